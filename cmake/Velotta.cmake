@@ -1,0 +1,41 @@
+# Helpers shared by the deliverables' CMakeLists.
+
+# velotta_sources(<out-var> <dir>): every .cpp below <dir>, without its tests/ folder.
+function(velotta_sources out dir)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(FILTER found EXCLUDE REGEX "/tests/")
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# velotta_tests(<name> DIR <dir> LIBS <libs...>): one GoogleTest program from <dir>/*.cpp,
+# its cases registered with ctest. GUI tests run on the offscreen platform at a fixed DPI.
+function(velotta_tests name)
+    if(NOT VELOTTA_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+        VELOTTA_BIN_DIR="${VELOTTA_BIN_DIR}"
+        VELOTTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        VELOTTA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES
+            TIMEOUT 600
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96")
+endfunction()
+
+# velotta_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.
+function(velotta_bench name)
+    if(NOT benchmark_FOUND)
+        return()
+    endif()
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

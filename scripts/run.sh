@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release configuration and starts the sequencer.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$top/build"
+if [ -x "$top/build/bin/Velotta" ]; then
+    exec "$top/build/bin/Velotta" "$@"
+fi
+echo "The sequencer program is not built yet; the libraries and tests are in $top/build."
