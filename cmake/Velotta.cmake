@@ -7,16 +7,20 @@ function(velotta_sources out dir)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# velotta_tests(<name> DIR <dir> LIBS <libs...>): one GoogleTest program from <dir>/*.cpp,
-# its cases registered with ctest. GUI tests run on the offscreen platform at a fixed DPI.
+# velotta_tests(<name> DIR <dir> LIBS <libs...> [OWN_MAIN]): one GoogleTest program from
+# <dir>/*.cpp, its cases registered with ctest. GUI tests run on the offscreen platform at a fixed
+# DPI; a folder whose tests need a QApplication writes its own main() and says OWN_MAIN.
 function(velotta_tests name)
     if(NOT VELOTTA_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "OWN_MAIN" "DIR" "LIBS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    if(NOT T_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         VELOTTA_BIN_DIR="${VELOTTA_BIN_DIR}"

@@ -38,13 +38,13 @@ static_assert(offsetof(tagEVENT, msg) == 20);
 static_assert(sizeof(uniQUAD) == 4);
 
 enum EventType : std::uint8_t {
-    EVT_CHANNEL = 0,       // short MIDI message in msg; notes carry their duration
-    EVT_METER = 1,         // meta track: denominator, numerator, clocks per click, 32nds
-    EVT_TEMPO = 2,         // meta track: microseconds per quarter note
-    EVT_KEY = 3,           // not played
-    EVT_MCI = 11,          // msg: text slot of an MCI command string
-    EVT_WAVE = 12,         // msg byte 0: wave slot
-    EVT_SYSEX = 13,        // msg0: system-exclusive bank entry
+    EVT_CHANNEL = 0, // short MIDI message in msg; notes carry their duration
+    EVT_METER = 1,   // meta track: denominator, numerator, clocks per click, 32nds
+    EVT_TEMPO = 2,   // meta track: microseconds per quarter note
+    EVT_KEY = 3,     // not played
+    EVT_MCI = 11,    // msg: text slot of an MCI command string
+    EVT_WAVE = 12,   // msg byte 0: wave slot
+    EVT_SYSEX = 13,  // msg0: system-exclusive bank entry
     EVT_MARKER = 14,
     EVT_UNKNOWN_DATA = 15, // msg: unknown-data slot
     EVT_LYRIC = 16,        // msg0: display line; msg: offset (low 16) and length (high 16)
@@ -52,12 +52,16 @@ enum EventType : std::uint8_t {
     EVT_PREPARE_LINE = 18, // msg0: the line current at its position; msg: a change-line entry
     EVT_DISPLAY = 19,      // flags: display command; msg0: text length; msg: text slot
     EVT_SINGER = 20,
-    EVT_SMF_TEXT = 65,     // msg: text slot (kind byte keeps the meta kind)
-    EVT_SMF_LYRIC = 69,    // msg: text slot
+    EVT_SMF_TEXT = 65,  // msg: text slot (kind byte keeps the meta kind)
+    EVT_SMF_LYRIC = 69, // msg: text slot
 };
 
 inline constexpr std::uint8_t EVENT_SELECTED = 0x01;
 
 // Types 16 to 31 go to the lyric display ahead of time; types below 16 are playable.
-inline constexpr bool IsLyricLikeType(std::uint8_t type) { return type >= 16 && type <= 31; }
-inline constexpr bool IsPlayableType(std::uint8_t type) { return type < 16; }
+inline constexpr bool IsLyricLikeType(std::uint8_t type) {
+    return type >= 16 && type <= 31;
+}
+inline constexpr bool IsPlayableType(std::uint8_t type) {
+    return type < 16;
+}
