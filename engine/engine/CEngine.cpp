@@ -1,0 +1,145 @@
+// The engine object: construction, creation of the shared block and the engine's parts, and
+// the timer settings.
+
+#include "seqcore/CEngine.h"
+
+#include "seqcore/CMusic.h"
+
+#include "BusyByte.h"
+
+#include "platform/Clock.h"
+
+#include <sys/utsname.h>
+
+#include <cstdlib>
+
+namespace {
+
+CEngine g_engine;
+
+int SystemMajorVersion() {
+    utsname name{};
+    if (uname(&name) != 0) {
+        return 0;
+    }
+    return std::atoi(name.release);
+}
+
+} // namespace
+
+CEngine* GetEngine() {
+    return &g_engine;
+}
+
+CEngine::CEngine() : m_majorVersion(SystemMajorVersion()), m_clock(&platform::SystemClock()) {}
+
+CEngine::~CEngine() {
+    Delete();
+    UnloadTransfer();
+}
+
+void CEngine::SetClock(platform::Clock* clock) {
+    m_clock = clock ? clock : &platform::SystemClock();
+}
+
+BOOL CEngine::Create(BYTE bitType) {
+    SetBitType(bitType);
+    if (!Delete()) {
+        return FALSE;
+    }
+    EngineBlock* backEnd = SubInitEngine();
+    m_block = static_cast<EngineBlock*>(SubGetAddress(backEnd));
+    if (!m_block) {
+        return FALSE;
+    }
+    SetBlockDefaults();
+    // The play list's sentinels hold back-end addresses: the timer walks them.
+    m_block->head.next = &backEnd->tail;
+    m_block->head.previous = &backEnd->head;
+    m_block->tail.next = &backEnd->tail;
+    m_block->tail.previous = &backEnd->head;
+
+    auto* clipboard = new CMusic;
+    m_musics[CLIPBOARD_SONG] = clipboard;
+    return clipboard->Create(CLIPBOARD_SONG);
+}
+
+void CEngine::SetBlockDefaults() {
+    EngineBlock& b = *m_block;
+    b.stateMessage = WM_USER;
+    b.eventMessage = WM_USER + 1;
+    b.stopCode = SMN_STOP;
+    b.positionCode = SMN_POSITION;
+    b.progCode = SMN_PROG;
+    b.songCount = 0;
+    b.songsPlaying = 0;
+    b.playTracks = 0;
+    b.activeSong = 0;
+    b.stoppedByItself = 0;
+    b.playTime = 0;
+    b.busy = 0;
+    b.timerSetting = 1;
+    b.timerId = 0;
+    b.resolution = 1;
+    SetTimerDelay(1);
+    b.bytesThisTick = 0;
+    SetPostTimerDelay(0);
+    b.missedTicks = 1;
+    b.lyricLead = 100;
+}
+
+BOOL CEngine::Delete() {
+    if (!m_module) {
+        return TRUE;
+    }
+    const BOOL songs = DeleteMusics();
+    if (m_block) {
+        SubStop();
+    }
+    return songs;
+}
+
+BOOL CEngine::SetTimerDelay(DWORD ms) {
+    if (!m_block) {
+        return FALSE;
+    }
+    m_block->period = ms;
+    m_block->byteLimit = ms * 64;
+    return TRUE;
+}
+
+BOOL CEngine::SetPostTimerDelay(DWORD ms) {
+    if (!m_block) {
+        return FALSE;
+    }
+    m_block->reportInterval = ms;
+    return TRUE;
+}
+
+void CEngine::SetLyricTimming(short ms) {
+    if (m_block) {
+        m_block->lyricLead = ms;
+    }
+}
+
+void CEngine::SetTimer(UINT setting) {
+    if (m_block) {
+        m_block->timerSetting = setting;
+    }
+}
+
+void CEngine::SetTimerResolution(UINT ms) {
+    if (m_block) {
+        m_block->resolution = ms;
+    }
+}
+
+BOOL CEngine::IsTimerProcess() const {
+    return m_block && std::atomic_ref<std::uint8_t>(m_block->busy).load(std::memory_order_acquire);
+}
+
+void CEngine::SetTimerProcess(int busy) {
+    if (m_block) {
+        std::atomic_ref<std::uint8_t>(m_block->busy).store(busy ? 1 : 0, std::memory_order_release);
+    }
+}

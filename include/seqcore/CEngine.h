@@ -1,0 +1,147 @@
+#pragma once
+// The one engine object of the library, reached through GetEngine(). It binds the bridge
+// library by name and through it the output back end, owns the EngineBlock shared with the
+// back end, the table of 256 songs (song 255 is the clipboard song), the MIDI device managers
+// and the message object that receives the back end's notices, and it starts and stops the
+// playback of whole songs.
+//
+// Thread: every member runs on the user-interface thread, except the block reads of the
+// MIDI-input callback. Back-end calls go through the Sub* wrappers, which use the transfer set
+// of the current bit type and return 0 (or null) while no bridge is loaded.
+
+#include "records/EngineBlock.h"
+#include "records/WinTypes.h"
+#include "records/tagEVENT.h"
+#include "seqcore/TransferTable.h"
+
+#include <cstdint>
+
+namespace platform {
+class Clock;
+}
+
+class CMusic;
+class CMsgController;
+class CMIDIOutDeviceManager;
+class CMIDIInDeviceManager;
+
+class CEngine {
+public:
+    CEngine();
+    ~CEngine();
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
+
+    // Binding and creation.
+    BOOL ConnectSubModule();
+    BOOL TerminateSubModule();
+    BOOL IsTransferLoaded() const { return m_module != nullptr; }
+    BOOL SetBitType(BYTE bitType);
+    BOOL Create(BYTE bitType);
+    BOOL Delete();
+
+    // Songs.
+    CMusic* CreateMusic(int index);
+    BOOL DeleteMusic(BYTE n);
+    BOOL DeleteMusics();
+    void UpdateUseMusicsMap();
+    CMusic* GetMusic(BYTE n) const { return m_musics[n]; }
+    CMusic* GetClipBoard() const { return m_musics[CLIPBOARD_SONG]; }
+    int GetNumMusics() const { return m_block ? m_block->songCount : 0; }
+    CMusic* GetUseMusic(int pos) const;
+    int GetUseMusicNumber(int pos) const;
+    tagMUSIC* GetMusicPointer(BYTE n) const { return m_block ? &m_block->songs[n] : nullptr; }
+    BOOL SetActiveMusic(BYTE n);
+    BOOL LoadMusic(BYTE n);
+    BOOL UpdateOutDevice();
+
+    // Playback of every song of the song list; each takes the busy byte around its loop.
+    BOOL Play(int notify);
+    BOOL Pause(int notify, int backup);
+    BOOL Stop(int notify, int backup);
+    // Playback of one song; the caller holds the busy byte. Pass the song number as a BYTE:
+    // Stop(int, int) is the all-songs operation.
+    BOOL Play(BYTE n, int notify);
+    BOOL Stop(BYTE n, int notify);
+
+    // Timer settings.
+    BOOL SetTimerDelay(DWORD ms);
+    BOOL SetPostTimerDelay(DWORD ms);
+
+    // Message object and lyric display window.
+    BOOL CreateMessageControlWindow();
+    BOOL DeleteMessageControlWindow();
+    BOOL SetLyricWindow(HWND window);
+
+    // Accessors of engine and block fields; block fields read 0 while there is no block.
+    short GetLyricTimming() const { return m_block ? m_block->lyricLead : 0; }
+    void SetLyricTimming(short ms);
+    BYTE GetBitType() const { return m_bitType; }
+    BOOL IsWinNT() const { return m_winNT; }
+    int GetMajorVersion() const { return m_majorVersion; }
+    DWORD GetTimerDelay() const { return m_block ? m_block->period : 0; }
+    long GetCurrentPlayTime() const { return m_block ? m_block->playTime : 0; }
+    int GetNumPlayMusics() const { return m_block ? m_block->songsPlaying : 0; }
+    int GetNumPlayTracks() const { return m_block ? m_block->playTracks : 0; }
+    BOOL IsTimerProcess() const;
+    void SetTimerProcess(int busy);
+    UINT GetTimer() const { return m_block ? m_block->timerSetting : 0; }
+    void SetTimer(UINT setting);
+    UINT GetTimerID() const { return m_block ? m_block->timerId : 0; }
+    UINT GetTimerResolution() const { return m_block ? m_block->resolution : 0; }
+    void SetTimerResolution(UINT ms);
+    DWORD GetNumSendBytes() const { return m_block ? m_block->bytesThisTick : 0; }
+    BOOL IsPlay() const { return GetTimerID() != 0; }
+    BYTE GetActiveMusic() const { return m_block ? m_block->activeSong : 0; }
+    CMsgController* GetMsgCtrlWnd() const { return m_msgController; }
+    HWND GetLyricWindow() const { return m_lyricWindow; }
+    CMIDIOutDeviceManager* GetMODM() const { return m_modm; }
+    CMIDIInDeviceManager* GetMIDM() const { return m_midm; }
+    EngineBlock* GetEngineBlock() const { return m_block; }
+
+    // The clock that count-in and panic wait on; the system clock unless one is set.
+    platform::Clock& GetClock() const { return *m_clock; }
+    void SetClock(platform::Clock* clock);
+
+    // Back-end wrappers: the transfer function of the same operation from the current set.
+    void* SubGetAddress(void* backEnd);
+    void* SubMemoryAlloc(DWORD bytes);
+    BOOL SubMemoryFree(void* backEnd);
+    HWND SubSetNotifyWindow(HWND window);
+    BOOL SubIsOutDeviceOpen(short device);
+    BOOL SubOutDeviceOpen(short device);
+    BOOL SubOutDeviceClose(short device);
+    BOOL SubSendEventMsg(short device, tagEVENT* event);
+    BOOL SubSendSysExMsg(tagSYSEX* entry);
+    BOOL SubSendShortMsg(short device, DWORD message);
+    BOOL SubSendLongMsg(short device, BYTE* data, DWORD length);
+    DWORD SubGetOutDeviceFlags(short device);
+    void SubSetOutDeviceFlags(short device, DWORD flags);
+
+private:
+    const TransferTable* Set() const;
+    EngineBlock* SubInitEngine();
+    BOOL SubAddPlayTrack(tagTRACK* backEnd);
+    BOOL SubDeletePlayTrack(tagTRACK* backEnd);
+    BOOL SubPlay();
+    BOOL SubStop();
+    void SetBlockDefaults();
+    void UnloadTransfer();
+
+    void* m_module = nullptr; // the bridge library, null until ConnectSubModule
+    TransferTable m_transfer16{};
+    TransferTable m_transfer32{};
+    HWND m_lyricWindow = nullptr;
+    BYTE m_bitType = 32;
+    BOOL m_winNT = TRUE;
+    int m_majorVersion = 0;
+    EngineBlock* m_block = nullptr;
+    CMusic* m_musics[MAX_SONGS] = {};
+    CMsgController* m_msgController = nullptr;
+    CMIDIOutDeviceManager* m_modm = nullptr;
+    CMIDIInDeviceManager* m_midm = nullptr;
+    platform::Clock* m_clock;
+};
+
+// The engine object of this library.
+CEngine* GetEngine();
