@@ -7,6 +7,7 @@
 CMusic::CMusic() = default;
 
 CMusic::~CMusic() {
+    DeleteCallbacks();
     Delete();
 }
 

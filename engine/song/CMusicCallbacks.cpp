@@ -1,0 +1,100 @@
+// The song's notification procedures and its play range From..Thru.
+
+#include "seqcore/CMusic.h"
+
+#include <new>
+
+int CMusic::RegisterCallback(DWORD mask, MusicCallbackProc proc, void* user) {
+    std::lock_guard lock(m_callbackMutex);
+    for (std::size_t i = 0; i < m_callbacks.size(); ++i) {
+        if (!m_callbacks[i].proc) {
+            m_callbacks[i] = {static_cast<int>(i), mask, proc, user};
+            return static_cast<int>(i);
+        }
+    }
+    try {
+        const int key = static_cast<int>(m_callbacks.size());
+        m_callbacks.push_back({key, mask, proc, user});
+        return key;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+BOOL CMusic::UnregisterCallback(int key) {
+    if (key < 0) {
+        return FALSE;
+    }
+    std::lock_guard lock(m_callbackMutex);
+    for (CallbackSlot& slot : m_callbacks) {
+        if (slot.key == key) {
+            slot = {-1, 0, nullptr, nullptr};
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CMusic::DeleteCallbacks() {
+    std::lock_guard lock(m_callbackMutex);
+    m_callbacks.clear();
+    m_callbacks.shrink_to_fit();
+    return TRUE;
+}
+
+BOOL CMusic::CallRegisterProcedures(DWORD mask, MCBPARAM p1, MCBPARAM p2, MCBPARAM p3) {
+    for (std::size_t i = 0;; ++i) {
+        CallbackSlot slot;
+        {
+            std::lock_guard lock(m_callbackMutex);
+            if (i >= m_callbacks.size()) {
+                return TRUE;
+            }
+            slot = m_callbacks[i];
+        }
+        if ((slot.mask & mask) && slot.proc &&
+            !slot.proc(slot.key, slot.mask & mask, slot.user, p1, p2, p3)) {
+            return FALSE;
+        }
+    }
+}
+
+BOOL CMusic::CallPositionChangeProcedures() {
+    const tagMUSIC* d = GetData();
+    return CallRegisterProcedures(MCB_POSITION, d ? static_cast<MCBPARAM>(d->tick) : 0,
+                                  d ? static_cast<MCBPARAM>(d->msec) : 0, 0);
+}
+
+BOOL CMusic::CallStatusChangeProcedures() {
+    const tagMUSIC* d = GetData();
+    return CallRegisterProcedures(MCB_STATUS, d ? d->status : 0, 0, 0);
+}
+
+BOOL CMusic::CallFromThruChangeProcedures() {
+    return CallRegisterProcedures(MCB_FROM_THRU, static_cast<MCBPARAM>(m_from),
+                                  static_cast<MCBPARAM>(m_thru), 0);
+}
+
+BOOL CMusic::CallDataUpdateProcedures(long hint) {
+    return CallRegisterProcedures(MCB_DATA_UPDATE, static_cast<MCBPARAM>(hint), 0, 0);
+}
+
+BOOL CMusic::NotifyFromThru(int notify) {
+    return notify ? CallFromThruChangeProcedures() : TRUE;
+}
+
+BOOL CMusic::SetFrom(long tick, int notify) {
+    m_from = tick;
+    return NotifyFromThru(notify);
+}
+
+BOOL CMusic::SetThru(long tick, int notify) {
+    m_thru = tick;
+    return NotifyFromThru(notify);
+}
+
+BOOL CMusic::SetFromThru(long from, long thru, int notify) {
+    m_from = from;
+    m_thru = thru;
+    return NotifyFromThru(notify);
+}
