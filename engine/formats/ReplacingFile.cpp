@@ -1,0 +1,98 @@
+#include "formats/ReplacingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+namespace seqcore {
+namespace {
+
+// The file a path names, following symbolic links when it exists; the path itself otherwise.
+std::string ResolveTarget(const char* path) {
+    char resolved[PATH_MAX];
+    struct stat st {};
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, resolved))
+        return resolved;
+    return path;
+}
+
+std::string RandomSuffix() {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<int> pick(0, int(sizeof(letters)) - 2);
+    std::string suffix(8, ' ');
+    for (char& c : suffix)
+        c = letters[pick(device)];
+    return suffix;
+}
+
+} // namespace
+
+std::FILE* ReplacingFile::Create(const char* target) {
+    Discard();
+    if (!target || !*target)
+        return nullptr;
+    std::string path = ResolveTarget(target);
+    struct stat old {};
+    bool exists = stat(path.c_str(), &old) == 0;
+    // Writing in place would have failed on these, so the replacement must fail too.
+    if (exists && (!S_ISREG(old.st_mode) || access(path.c_str(), W_OK) != 0))
+        return nullptr;
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = folder + "." + name + "." + RandomSuffix();
+        // The umask applies to a new file's mode; a replaced file keeps its own.
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        if (exists)
+            fchmod(fd, old.st_mode & 07777);
+        m_file = fdopen(fd, "wb");
+        if (!m_file) {
+            close(fd);
+            unlink(temp.c_str());
+            return nullptr;
+        }
+        m_target = path;
+        m_temp = temp;
+        return m_file;
+    }
+    return nullptr;
+}
+
+bool ReplacingFile::Commit() {
+    if (!m_file)
+        return false;
+    bool written = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
+    bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    bool renamed = written && closed && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (!renamed)
+        unlink(m_temp.c_str());
+    m_temp.clear();
+    m_target.clear();
+    return renamed;
+}
+
+void ReplacingFile::Discard() {
+    if (!m_file)
+        return;
+    std::fclose(m_file);
+    m_file = nullptr;
+    unlink(m_temp.c_str());
+    m_temp.clear();
+    m_target.clear();
+}
+
+} // namespace seqcore

@@ -1,0 +1,34 @@
+#pragma once
+// A file written beside its target and renamed over it only when every byte is out: a save that
+// fails at any point leaves the old file as it was. The new file keeps the old one's mode; a
+// target that is a symbolic link has the file it points at replaced.
+
+#include <cstdio>
+#include <string>
+
+namespace seqcore {
+
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ~ReplacingFile() { Discard(); }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Creates the temporary file in the target's folder and returns its stream ("wb"), or null
+    // when the target cannot be written (a folder, a read-only file, an unwritable folder).
+    std::FILE* Create(const char* target);
+    // Flushes, syncs and closes the stream, then renames the temporary file over the target;
+    // false (and the temporary file removed) when any step fails.
+    bool Commit();
+    // Closes and removes the temporary file; the target is untouched.
+    void Discard();
+    bool IsOpen() const { return m_file != nullptr; }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::string m_target;
+    std::string m_temp;
+};
+
+} // namespace seqcore
