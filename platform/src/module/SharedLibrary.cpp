@@ -1,0 +1,55 @@
+#include "platform/SharedLibrary.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <system_error>
+
+namespace platform {
+
+std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path,
+                                                   std::string* error) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        if (error) {
+            const char* reason = dlerror();
+            *error = reason ? reason : "cannot open " + path.string();
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<SharedLibrary>(new SharedLibrary(handle, path));
+}
+
+SharedLibrary::SharedLibrary(void* handle, std::filesystem::path path)
+    : m_handle(handle), m_path(std::move(path)) {}
+
+SharedLibrary::~SharedLibrary() {
+    dlclose(m_handle);
+}
+
+void* SharedLibrary::Symbol(const char* name) const {
+    return dlsym(m_handle, name);
+}
+
+std::filesystem::path ModuleFolderOf(const void* address) {
+    Dl_info info{};
+    link_map* module = nullptr;
+    if (!dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) || !module)
+        return {};
+    // The program itself has an empty name in the loader's list; its dli_fname is argv[0].
+    if (!module->l_name || !*module->l_name)
+        return ProgramFolder();
+    std::error_code ec;
+    auto file = std::filesystem::canonical(module->l_name, ec);
+    if (ec)
+        file = std::filesystem::absolute(module->l_name, ec);
+    return file.parent_path();
+}
+
+std::filesystem::path ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
+} // namespace platform
