@@ -43,3 +43,29 @@ function(velotta_bench name)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# velotta_bundle(<name> DIR <folder>): compiles every file below <folder> into the binary Qt
+# resource bundle ${VELOTTA_BIN_DIR}/<name>.rcc (target <name>_rcc, built by default). Paths in
+# the bundle are the files' paths relative to <folder>; the program registers the bundle under
+# ":/<name>".
+function(velotta_bundle name)
+    cmake_parse_arguments(B "" "DIR" "" ${ARGN})
+    get_filename_component(dir ${B_DIR} ABSOLUTE)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*)
+    list(SORT files)
+    set(qrc "<RCC>\n  <qresource prefix=\"/\">\n")
+    foreach(file ${files})
+        file(RELATIVE_PATH relative ${dir} ${file})
+        string(APPEND qrc "    <file alias=\"${relative}\">${file}</file>\n")
+    endforeach()
+    string(APPEND qrc "  </qresource>\n</RCC>\n")
+    set(qrc_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc)
+    file(CONFIGURE OUTPUT ${qrc_file} CONTENT "${qrc}" @ONLY)
+    set(out ${VELOTTA_BIN_DIR}/${name}.rcc)
+    add_custom_command(OUTPUT ${out}
+        COMMAND Qt6::rcc --binary -o ${out} ${qrc_file}
+        DEPENDS ${qrc_file} ${files} Qt6::rcc
+        COMMENT "Resource bundle ${name}.rcc"
+        VERBATIM)
+    add_custom_target(${name}_rcc ALL DEPENDS ${out})
+endfunction()

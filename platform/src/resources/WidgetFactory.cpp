@@ -1,0 +1,28 @@
+#include "platform/WidgetFactory.h"
+
+#include <QHash>
+
+namespace platform {
+namespace {
+
+QHash<QString, WidgetFactory>& Factories() {
+    static QHash<QString, WidgetFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void RegisterWidgetClass(const QString& className, WidgetFactory factory) {
+    Factories().insert(className, std::move(factory));
+}
+
+void UnregisterWidgetClass(const QString& className) {
+    Factories().remove(className);
+}
+
+QWidget* CreateRegisteredWidget(const QString& className, QWidget* parent) {
+    const auto it = Factories().constFind(className);
+    return it == Factories().cend() ? nullptr : (*it)(parent);
+}
+
+} // namespace platform
