@@ -1,0 +1,174 @@
+// Painting with Qt: a page rendered offscreen (saved as lyric-page.png in the build folder for
+// people to look at), the clip, colours and effects as pixels, the painter's state, the faces that
+// stand for the pages' font names, and the decoding of page bytes.
+#include "MarkupTestSupport.h"
+#include "PageText.h"
+#include "QPainterMarkupDevice.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+const QColor kBackground(0, 0, 64);
+
+QImage BlankImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780); // 96 pixels per inch
+    image.setDotsPerMeterY(3780);
+    image.fill(kBackground);
+    return image;
+}
+
+QImage Render(const std::string& page, int width, int height, int cx, int cy) {
+    QImage image = BlankImage(width, height);
+    ParsePage(page);
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    DrawHTML(&painter, cx, cy);
+    return image;
+}
+
+// Pixels of `image` inside `area` within `tolerance` of `color` in every component.
+int CountNear(const QImage& image, const QColor& color, QRect area = {}, int tolerance = 24) {
+    if (area.isNull())
+        area = image.rect();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) <= tolerance &&
+                std::abs(c.green() - color.green()) <= tolerance &&
+                std::abs(c.blue() - color.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST(Render, LyricPageForPeopleToLookAt) {
+    const std::string page =
+        "<HTML><HEAD><TITLE>not drawn</TITLE></HEAD><BODY>\r\n"
+        "<H1>Moonlight Song</H1><BR>\r\n"
+        "<ALIGN TYPE=center><FONT FACE=\"Times New Roman\" SIZE=16 COLOR=yellow>"
+        "<O TYPE=outline COLOR=red>Under the silver moon</O></FONT></ALIGN><BR>"
+        "<ALIGN TYPE=center><O COLOR=black>we sing along</O></ALIGN><BR>\r\n"
+        "<FONT FACE=Arial SIZE=12>Plain words in Arial, long enough to wrap onto the next line "
+        "of the pane and then a little further.</FONT><BR>\r\n"
+        "<ALIGN TYPE=right><I>in italics on the right</I></ALIGN><BR>"
+        "<B>bold</B>, <I>italic</I>, <U>underlined</U> and a <A HREF=\"x\">link</A>.<BR>\r\n"
+        "<FONT FACE=\"MS Sans Serif\" BACKGROUND=teal>On a teal background</FONT><BR>"
+        "<FONT COLOR=#80ff80>Caf\xc3\xa9 in UTF-8, </FONT><FONT COLOR=aqua>caf\xe9 in Windows-1252"
+        "</FONT><BR><H3>A heading</H3>and the text after it\r\n"
+        "</BODY></HTML>\r\n";
+    const QImage image = Render(page, 480, 360, 480, 360);
+    const QString path = QStringLiteral(MARKREAD_OUTPUT_DIR "/lyric-page.png");
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    EXPECT_GT(CountNear(image, Qt::yellow), 50);
+    EXPECT_GT(CountNear(image, Qt::red), 50);
+    EXPECT_GT(CountNear(image, Qt::blue), 10);
+    EXPECT_GT(CountNear(image, QColor(0, 0x80, 0x80), {}, 4), 200); // the teal background
+}
+
+TEST(Render, ColoursAndEffectsAsPixels) {
+    // Large glyphs, so that their insides are the pure colour.
+    const QImage colours = Render("<BODY><FONT SIZE=40 COLOR=red>WW</FONT><BR>"
+                                  "<FONT SIZE=40><A HREF=x>WW</A></FONT>",
+                                  400, 200, 400, 200);
+    EXPECT_GT(CountNear(colours, Qt::red, QRect(0, 0, 400, 60), 8), 100);
+    EXPECT_GT(CountNear(colours, Qt::blue, QRect(0, 60, 400, 80), 8), 100);
+    EXPECT_EQ(CountNear(colours, Qt::blue, QRect(0, 0, 400, 55), 8), 0);
+
+    const QImage outlined =
+        Render("<BODY><O TYPE=outline COLOR=lime><FONT SIZE=40>WW", 400, 100, 400, 100);
+    EXPECT_GT(CountNear(outlined, Qt::white, {}, 8), 100);
+    EXPECT_GT(CountNear(outlined, Qt::green, {}, 8), 50);
+
+    const QImage plain = Render("<BODY><FONT SIZE=40>WW", 400, 100, 400, 100);
+    EXPECT_EQ(CountNear(plain, Qt::green, {}, 8), 0);
+}
+
+TEST(Render, DrawsOnlyInsideTheClip) {
+    std::string page = "<BODY>";
+    for (int i = 0; i < 30; ++i)
+        page += "A fitting line of text<BR>";
+    const QImage image = Render(page, 300, 300, 200, 100);
+    EXPECT_GT(CountNear(image, Qt::white, QRect(0, 0, 200, 100)), 100);
+    EXPECT_EQ(CountNear(image, kBackground, QRect(0, 100, 300, 200), 0), 300 * 200);
+    EXPECT_EQ(CountNear(image, kBackground, QRect(200, 0, 100, 100), 0), 100 * 100);
+}
+
+TEST(Render, LeavesThePainterAsItWas) {
+    QImage image = BlankImage(200, 100);
+    ParsePage("<FONT SIZE=30 FACE=Arial COLOR=red BACKGROUND=blue>x<O>y");
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    const QFont font = painter.font();
+    DrawHTML(&painter, 200, 100);
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::white));
+    EXPECT_EQ(painter.font(), font);
+    EXPECT_FALSE(painter.hasClipping());
+    EXPECT_EQ(painter.backgroundMode(), Qt::TransparentMode);
+}
+
+TEST(Render, NothingWithoutADocumentOrAPainter) {
+    ParsePage("<BODY>text");
+    DrawHTML(nullptr, 100, 100);
+    MarkreaderToNULL();
+    QImage image = BlankImage(100, 50);
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    DrawHTML(&painter, 100, 50);
+    painter.end();
+    EXPECT_EQ(CountNear(image, kBackground, {}, 0), 100 * 50);
+}
+
+TEST(Render, FaceNamesOfPagesResolveToInstalledFonts) {
+    const struct {
+        const char* page;
+        const char* installed;
+    } cases[] = {{"Arial", "Liberation Sans"},
+                 {"arial", "Liberation Sans"},
+                 {"Times New Roman", "Liberation Serif"},
+                 {"MS Sans Serif", "DejaVu Sans"},
+                 {"", "DejaVu Sans"},
+                 {"Liberation Mono", "Liberation Mono"}};
+    for (const auto& c : cases) {
+        const QString face = ResolveFaceName(c.page);
+        EXPECT_EQ(face, QString::fromLatin1(c.installed)) << c.page;
+        EXPECT_EQ(QFontInfo(QFont(face)).family(), face) << "not installed: " << c.installed;
+    }
+}
+
+TEST(PageText, Utf8Validity) {
+    const struct {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"plain", true},
+        {"caf\xc3\xa9", true},
+        {"\xe3\x81\x82\xf0\x9f\x8e\xb5", true},
+        {"caf\xe9", false},          // Windows-1252
+        {"\x82\xa0", false},         // Shift-JIS
+        {"\xc0\xaf", false},         // overlong
+        {"\xed\xa0\x80", false},     // surrogate
+        {"\xe3\x81", false},         // cut short
+        {"\xf4\x90\x80\x80", false}, // beyond U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes, std::strlen(c.bytes)), c.valid) << c.bytes;
+}
+
+TEST(PageText, Decoding) {
+    EXPECT_EQ(DecodePageText("caf\xc3\xa9", 5), QStringLiteral(u"café"));
+    EXPECT_EQ(DecodePageText("caf\xe9 \x80", 6), QStringLiteral(u"café €"));
+    // Bytes the code page leaves undefined become replacement characters, the rest stays.
+    EXPECT_EQ(DecodePageText("a\x81z\xe9", 4), QStringLiteral(u"a\uFFFDzé"));
+}
+
+} // namespace
