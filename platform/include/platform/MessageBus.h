@@ -1,0 +1,86 @@
+#pragma once
+// Window messages between programs of one user. A window endpoint that should be reachable from
+// other processes listens under its class name ("ZENT3REMOTE", "MSG_ZQCORE", "ZENT3LYRIC", ...);
+// others find it by class name, post to it, send to it and wait for its answer, or send it
+// WM_COPYDATA records. Endpoints are local sockets in a folder that only the user can open.
+//
+// Handles are numbers that mean the same window in every process (NewHandle), so a window handle
+// passed in wParam or lParam can be used by the receiver. A bus belongs to the thread that made
+// it (the user-interface thread); its handlers run there, inside the event loop or inside a
+// SendMessage that is waiting for its answer, as sent messages do.
+
+#include <records/WinTypes.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+inline constexpr UINT WM_COPYDATA = 0x004A;
+
+// The record of WM_COPYDATA, whose lParam points to it. The receiver copies what it keeps before
+// its handler returns; the sender keeps ownership of the data.
+struct COPYDATASTRUCT {
+    std::uintptr_t dwData;
+    DWORD cbData;
+    void* lpData;
+};
+
+namespace platform {
+
+class MessageBus {
+public:
+    // A window's message procedure; for WM_COPYDATA lParam points to a COPYDATASTRUCT.
+    using Handler = std::function<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam)>;
+
+    static constexpr int kDefaultTimeoutMs = 5000;
+    // The largest WM_COPYDATA record that crosses; larger ones are refused.
+    static constexpr DWORD kMaxCopyData = 16u << 20;
+
+    // folder: where the endpoints live; by default the user's own (DefaultFolder).
+    explicit MessageBus(const QString& folder = DefaultFolder());
+    ~MessageBus();
+    MessageBus(const MessageBus&) = delete;
+    MessageBus& operator=(const MessageBus&) = delete;
+
+    // The user's private endpoint folder: "velotta-bus" under $XDG_RUNTIME_DIR, else a folder
+    // "/tmp/velotta-bus-<uid>-XXXXXX" made with mkdtemp. The folder must be the user's own, not
+    // a link, and open to nobody else (0700); an empty string when no such folder can be had.
+    static QString DefaultFolder();
+    // Checks (or makes, mode 0700) a folder that only the user can open.
+    static bool UsePrivateFolder(const QString& folder);
+    // A handle no other window of this machine has (odd, so never the address of an object).
+    static HWND NewHandle();
+
+    const QString& Folder() const;
+    bool IsUsable() const;
+
+    // Makes window reachable under className (letters, digits, "_" and "-") with its title and
+    // parent; messages for it go to handler. False when the folder is unusable or the name bad.
+    bool Listen(HWND window, const QString& className, const QString& title, HWND parent,
+                Handler handler);
+    void Unlisten(HWND window);
+
+    // The first live window of that class (and that title and parent, when given); null when
+    // there is none. Endpoints left behind by programs that ended are cleared away.
+    HWND FindWindow(const QString& className, const QString& title = QString(),
+                    HWND parent = nullptr);
+    // True while the window's program runs and the window listens.
+    bool IsWindow(HWND window);
+    // Queues the message for the window; false when it cannot be reached. WM_COPYDATA cannot be
+    // posted.
+    bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Delivers the message and waits for the window's answer; nothing when the window cannot be
+    // reached, goes away or does not answer within the timeout. For WM_COPYDATA lParam points to
+    // the sender's COPYDATASTRUCT, whose data is carried over.
+    std::optional<LRESULT> SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       int timeoutMs = kDefaultTimeoutMs);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform
