@@ -10,7 +10,8 @@ CFileReader::~CFileReader() {
     Close();
 }
 
-int CFileReader::Open(const char* name, HINSTANCE module, int wholeFile, const char* resourceType) {
+int CFileReader::Open(const char* name, ResourceModule module, int wholeFile,
+                      const char* resourceType) {
     if (!Close() || !name)
         return 0;
     if (module) {

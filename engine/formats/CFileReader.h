@@ -16,14 +16,15 @@ public:
     ~CFileReader() override;
 
     // Load codes of the formats: 1 loaded, 0 not this format, 2 newer version, -1 damaged.
-    virtual long Load(CMusic* song, const char* path, HINSTANCE module,
+    virtual long Load(CMusic* song, const char* path, ResourceModule module,
                       const char* resourceType) = 0;
-    virtual long LoadTrack(CTrack* track, const char* path, WORD timebase, HINSTANCE module,
+    virtual long LoadTrack(CTrack* track, const char* path, WORD timebase, ResourceModule module,
                            const char* resourceType) = 0;
 
     // Opens the file `name` ("rb"), or with a module the resource `name` of `resourceType` in
     // it. wholeFile (file source only) reads the whole file into the file image.
-    virtual int Open(const char* name, HINSTANCE module, int wholeFile, const char* resourceType);
+    virtual int Open(const char* name, ResourceModule module, int wholeFile,
+                     const char* resourceType);
     virtual int Close();
     // Reads size x count bytes; from an image or a resource nothing is copied unless all remain.
     virtual int Read(void* dst, int size, int count);

@@ -1,25 +1,28 @@
 #pragma once
-// One resource of a loaded module, found by name and type: read-only bytes that stay with the
-// module; this object only holds them for as long as a reader needs them.
+// One resource of a module, found by name and type in the module's resource bundle: the bundle
+// file "data/<type>/<name>". This object holds its bytes for as long as a reader needs them.
 
 #include <records/WinTypes.h>
 
-#include <cstdint>
-#include <memory>
+#include <QByteArray>
 
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*; // a loaded module with its resources
+#include <cstdint>
+
+namespace platform {
+class ResourceBundle;
+}
+
+// A module as far as its resources go: its resource bundle.
+using ResourceModule = const platform::ResourceBundle*;
 
 class ModuleResource {
 public:
     // Finds resource `name` of `type` in `module`; 0 when any of them is missing.
-    int Find(HINSTANCE module, const char* name, const char* type);
+    int Find(ResourceModule module, const char* name, const char* type);
     void Release();
-    const BYTE* Data() const { return m_data; }
-    std::int64_t Size() const { return m_size; }
+    const BYTE* Data() const { return reinterpret_cast<const BYTE*>(m_bytes.constData()); }
+    std::int64_t Size() const { return m_bytes.size(); }
 
 private:
-    std::shared_ptr<const void> m_hold;
-    const BYTE* m_data = nullptr;
-    std::int64_t m_size = 0;
+    QByteArray m_bytes;
 };

@@ -2,6 +2,8 @@
 
 #include "ScratchFolder.h"
 
+#include "platform/ResourceBundle.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,8 +14,8 @@ namespace {
 // The base is abstract; the load operations of a format play no part here.
 class RawReader : public CFileReader {
 public:
-    long Load(CMusic*, const char*, HINSTANCE, const char*) override { return 0; }
-    long LoadTrack(CTrack*, const char*, WORD, HINSTANCE, const char*) override { return 0; }
+    long Load(CMusic*, const char*, ResourceModule, const char*) override { return 0; }
+    long LoadTrack(CTrack*, const char*, WORD, ResourceModule, const char*) override { return 0; }
 };
 
 const std::vector<unsigned char> kTenBytes = {0x01, 0x02, 0x03, 0x04, 0x05,
@@ -149,6 +151,43 @@ TEST_F(FileReaderTest, OpenRefusesWhatCannotBeRead) {
         BYTE b = 0;
         EXPECT_EQ(reader.ReadU8(&b), 0);
     }
+}
+
+TEST_F(FileReaderTest, ModuleResourcesAreReadLikeAnImage) {
+    auto bundle = platform::ResourceBundle::Open("rFormatsTest", nullptr, VELOTTA_BIN_DIR);
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_EQ(reader.Open("SONG", bundle.get(), 1, "MIDI"), 1);
+    EXPECT_TRUE(reader.IsResourceMode());
+    EXPECT_FALSE(reader.IsFileImageMode()); // wholeFile is for files only
+    DWORD magic = 0, length = 0;
+    ASSERT_EQ(reader.ReadU32BE(&magic), 1);
+    EXPECT_EQ(magic, 0x4D546864u);
+    EXPECT_EQ(reader.GetRemaining(), 4);
+    EXPECT_EQ(reader.SkipResource(4), 1);
+    BYTE past = 0;
+    EXPECT_EQ(reader.ReadU8(&past), 0);
+    EXPECT_EQ(reader.SkipResource(1), 0);
+    ASSERT_EQ(reader.Seek(-4, 2), 1);
+    ASSERT_EQ(reader.ReadU32BE(&length), 1);
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(reader.Read(&length, 1, 1), 0);
+
+    ASSERT_EQ(reader.Open("128", bundle.get(), 0, "MIDI"), 1); // present and empty
+    EXPECT_EQ(reader.GetRemaining(), 0);
+    EXPECT_EQ(reader.Read(&length, 0, 1), 1);
+    struct Missing {
+        const char* name;
+        const char* type;
+    };
+    for (Missing m : {Missing{"SONG", nullptr}, Missing{"NONE", "MIDI"}, Missing{"SONG", "WAVE"},
+                      Missing{"../MIDI/SONG", "MIDI"}, Missing{nullptr, "MIDI"}}) {
+        EXPECT_EQ(reader.Open(m.name, bundle.get(), 0, m.type), 0);
+        EXPECT_FALSE(reader.IsResourceMode());
+    }
+    ASSERT_EQ(reader.Open("SONG", bundle.get(), 0, "MIDI"), 1);
+    ASSERT_EQ(reader.Close(), 1);
+    EXPECT_FALSE(reader.IsResourceMode());
+    EXPECT_EQ(reader.ReadU32(&length), 0);
 }
 
 TEST_F(FileReaderTest, ReopeningClosesTheFormerSource) {
