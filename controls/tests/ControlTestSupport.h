@@ -1,0 +1,128 @@
+#pragma once
+// Helpers of the controls' tests: real mouse events, recorded notifications, the test bundle
+// and pixels read from grab().
+
+#include "Controls/CControlBase.h"
+
+#include "platform/ResourceBundle.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace controls::testing {
+
+// The test skins: strings and bitmaps of "rControlsTest.rcc".
+inline SkinModule TestBundle() {
+    static std::unique_ptr<platform::ResourceBundle> bundle = [] {
+        QString error;
+        auto opened = platform::ResourceBundle::Open(QStringLiteral("rControlsTest"), &error,
+                                                     QStringLiteral(VELOTTA_BIN_DIR));
+        EXPECT_TRUE(opened) << error.toStdString();
+        return opened;
+    }();
+    return bundle.get();
+}
+
+struct Notice {
+    int id;
+    int code;
+    LPARAM value;
+    bool operator==(const Notice&) const = default;
+};
+
+inline void PrintTo(const Notice& n, std::ostream* os) {
+    *os << "{id " << n.id << ", code " << n.code << ", value " << n.value << "}";
+}
+
+// Records every notification a control sends to its parent.
+class Notices {
+public:
+    explicit Notices(CControlBase& control) {
+        QObject::connect(&control, &CControlBase::ControlNotification,
+                         [this](int id, int code, LPARAM value) {
+                             m_notices.push_back({id, code, value});
+                         });
+    }
+    const std::vector<Notice>& All() const { return m_notices; }
+    std::vector<LPARAM> Values() const {
+        std::vector<LPARAM> values;
+        for (const Notice& n : m_notices) {
+            values.push_back(n.value);
+        }
+        return values;
+    }
+    void Clear() { m_notices.clear(); }
+
+private:
+    std::vector<Notice> m_notices;
+};
+
+// Mouse events as the window system delivers them; moves carry the buttons still held.
+inline void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(w, button, {}, at);
+}
+inline void Release(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseRelease(w, button, {}, at);
+}
+inline void Move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton,
+                     held, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+inline void Click(QWidget* w, QPoint at) {
+    Press(w, at);
+    Release(w, at);
+}
+// Press, release, double-click, release: the order of a double-click.
+inline void DoubleClick(QWidget* w, QPoint at) {
+    Press(w, at);
+    Release(w, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    Release(w, at);
+}
+
+inline QImage Grab(QWidget* w) {
+    return w->grab().toImage();
+}
+inline QColor PixelAt(QWidget* w, int x, int y) {
+    return QColor::fromRgb(Grab(w).pixel(x, y));
+}
+// A colour of the application's (fixed) palette, as painted: 8 bits a channel.
+inline QColor Sys(QPalette::ColorRole role, QPalette::ColorGroup group = QPalette::Active) {
+    return QColor::fromRgb(QApplication::palette().color(group, role).rgb());
+}
+
+} // namespace controls::testing
+
+namespace controls::testing {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+// Shows a widget on the offscreen screen and lets it paint.
+inline void ShowAndSettle(QWidget* w) {
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+}
+
+} // namespace controls::testing
