@@ -1,0 +1,87 @@
+#include "platform/Clock.h"
+#include "platform/WaveInDevice.h"
+#include "platform/WaveOutDevice.h"
+
+#include "RtAudioWaveDevices.h"
+
+#include <mutex>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// A device list built from the system on first use, which a replacement may stand in for.
+template <typename List>
+class DeviceListSlot {
+public:
+    explicit DeviceListSlot(List (*build)()) : m_build(build) {}
+
+    List Get() {
+        std::lock_guard lock(m_mutex);
+        if (m_replacement)
+            return *m_replacement;
+        if (!m_system)
+            m_system = m_build();
+        return *m_system;
+    }
+    void Replace(std::optional<List> list) {
+        std::lock_guard lock(m_mutex);
+        m_replacement = std::move(list);
+    }
+
+private:
+    List (*m_build)();
+    std::mutex m_mutex;
+    std::optional<List> m_system;
+    std::optional<List> m_replacement;
+};
+
+WaveOutDeviceList BuildOutputs() {
+    WaveOutDeviceList list;
+    for (RtAudioDeviceInfo& info : RtAudioDevices(false))
+        list.push_back(std::make_shared<RtAudioWaveOutDevice>(std::move(info)));
+    if (list.empty())
+        list.push_back(std::make_shared<NullWaveOutDevice>(SystemClock()));
+    return list;
+}
+
+WaveInDeviceList BuildInputs() {
+    WaveInDeviceList list;
+    for (RtAudioDeviceInfo& info : RtAudioDevices(true))
+        list.push_back(std::make_shared<RtAudioWaveInDevice>(std::move(info)));
+    return list;
+}
+
+DeviceListSlot<WaveOutDeviceList>& Outputs() {
+    static DeviceListSlot<WaveOutDeviceList> slot(&BuildOutputs);
+    return slot;
+}
+
+DeviceListSlot<WaveInDeviceList>& Inputs() {
+    static DeviceListSlot<WaveInDeviceList> slot(&BuildInputs);
+    return slot;
+}
+
+} // namespace
+
+WaveOutDeviceList WaveOutDevices() {
+    return Outputs().Get();
+}
+void SetWaveOutDevices(WaveOutDeviceList devices) {
+    Outputs().Replace(std::move(devices));
+}
+void UseSystemWaveOutDevices() {
+    Outputs().Replace(std::nullopt);
+}
+
+WaveInDeviceList WaveInDevices() {
+    return Inputs().Get();
+}
+void SetWaveInDevices(WaveInDeviceList devices) {
+    Inputs().Replace(std::move(devices));
+}
+void UseSystemWaveInDevices() {
+    Inputs().Replace(std::nullopt);
+}
+
+} // namespace platform
