@@ -4,6 +4,7 @@
 #include "seqcore/CEngine.h"
 
 #include "seqcore/CMusic.h"
+#include "seqcore/CWavePlay.h"
 
 #include "BusyByte.h"
 
@@ -59,6 +60,9 @@ BOOL CEngine::Create(BYTE bitType) {
     m_block->tail.next = &backEnd->tail;
     m_block->tail.previous = &backEnd->head;
 
+    m_wavePlay = new CWavePlay;
+    m_wavePlay->QueryDevices();
+
     auto* clipboard = new CMusic;
     m_musics[CLIPBOARD_SONG] = clipboard;
     return clipboard->Create(CLIPBOARD_SONG);
@@ -96,6 +100,8 @@ BOOL CEngine::Delete() {
     if (m_block) {
         SubStop();
     }
+    delete m_wavePlay;
+    m_wavePlay = nullptr;
     return songs;
 }
 

@@ -24,6 +24,7 @@ class CMusic;
 class CMsgController;
 class CMIDIOutDeviceManager;
 class CMIDIInDeviceManager;
+class CWavePlay;
 
 class CEngine {
 public:
@@ -97,6 +98,7 @@ public:
     HWND GetLyricWindow() const { return m_lyricWindow; }
     CMIDIOutDeviceManager* GetMODM() const { return m_modm; }
     CMIDIInDeviceManager* GetMIDM() const { return m_midm; }
+    CWavePlay* GetWavePlayer() const { return m_wavePlay; }
     EngineBlock* GetEngineBlock() const { return m_block; }
 
     // The clock that count-in and panic wait on; the system clock unless one is set.
@@ -140,6 +142,7 @@ private:
     CMsgController* m_msgController = nullptr;
     CMIDIOutDeviceManager* m_modm = nullptr;
     CMIDIInDeviceManager* m_midm = nullptr;
+    CWavePlay* m_wavePlay = nullptr;
     platform::Clock* m_clock;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/WaveFile.h"
 #include "platform/WaveInDevice.h"
 #include "platform/WaveOutDevice.h"
+#include "platform/testing/Eventually.h"
 #include "platform/testing/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,12 @@
 #include <thread>
 
 using namespace platform;
+using platform::testing::Eventually;
 using platform::testing::FakeClock;
 
 namespace {
 
 // Waits (in real time, generously) for something another thread does.
-template <typename Pred>
-bool Eventually(Pred pred) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Gives the device's pacing thread time to look at the clock (it does every 10 ms).
 void LetPacerRun() {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -233,6 +224,7 @@ TEST(WaveFileInDeviceTest, DecodesEveryWidthAsSoxDoes) {
         clock.Advance(60);
         ASSERT_TRUE(Eventually([&] { return capture.Count() == 1; }));
         const std::vector<std::int16_t> got = AsInt16(capture.Joined());
+        device.Close(); // before the block goes
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_NEAR(got[i], expected[i], c.tolerance) << i;
     }
