@@ -7,6 +7,7 @@
 #include "records/WinTypes.h"
 #include "records/tagEVENT.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -145,6 +146,18 @@ enum SubModuleNotify : std::uint16_t {
     SMN_STOP = 1283,
 };
 
+// The busy byte: taken by one atomic exchange of 1 (held when it was 0), released by a store of 0.
+// Both sides touch it only through these.
+inline bool TryTakeBusy(EngineBlock& block) {
+    return std::atomic_ref<std::uint8_t>(block.busy).exchange(1, std::memory_order_acquire) == 0;
+}
+inline void ReleaseBusy(EngineBlock& block) {
+    std::atomic_ref<std::uint8_t>(block.busy).store(0, std::memory_order_release);
+}
+inline bool IsBusy(EngineBlock& block) {
+    return std::atomic_ref<std::uint8_t>(block.busy).load(std::memory_order_acquire) != 0;
+}
+
 inline constexpr int MAX_SONGS = 256;
 inline constexpr int MAX_TRACKS = 256;
 inline constexpr int CLIPBOARD_SONG = 255;
@@ -153,9 +166,12 @@ static_assert(sizeof(tagSYSEX) == 25);
 static_assert(offsetof(tagSYSEX, data) == 17);
 static_assert(sizeof(PlayTrackNode) == 24);
 static_assert(sizeof(tagTRACK) == 69);
+static_assert(offsetof(tagTRACK, device) == 7);
 static_assert(offsetof(tagTRACK, category) == 13);
+static_assert(offsetof(tagTRACK, playIndex) == 25);
 static_assert(offsetof(tagTRACK, selected) == 41);
 static_assert(offsetof(tagTRACK, events) == 45);
+static_assert(offsetof(tagTRACK, bank) == 53);
 static_assert(offsetof(tagTRACK, node) == 61);
 static_assert(sizeof(tagMETRONOME) == 76);
 static_assert(offsetof(tagMETRONOME, beatClick) == 28);
@@ -164,13 +180,25 @@ static_assert(sizeof(tagMUSIC) == 176);
 static_assert(offsetof(tagMUSIC, ticksPerPeriod) == 9);
 static_assert(offsetof(tagMUSIC, metronome) == 41);
 static_assert(offsetof(tagMUSIC, defaultDevice) == 117);
+static_assert(offsetof(tagMUSIC, msecAccumulator) == 33);
+static_assert(offsetof(tagMUSIC, endTick) == 121);
+static_assert(offsetof(tagMUSIC, tick) == 129);
 static_assert(offsetof(tagMUSIC, tracks) == 137);
+static_assert(offsetof(tagMUSIC, metaTrack) == 145);
 static_assert(offsetof(tagMUSIC, sysExCount) == 153);
+static_assert(offsetof(tagMUSIC, sysExs) == 157);
 static_assert(offsetof(tagMUSIC, sync) == 165);
+static_assert(offsetof(tagMUSIC, ticksPerClock) == 168);
 static_assert(offsetof(tagMUSIC, lastClockTick) == 172);
 static_assert(offsetof(EngineBlock, songCount) == 22);
 static_assert(offsetof(EngineBlock, songs) == 279);
 static_assert(offsetof(EngineBlock, songsPlaying) == 279 + 176 * 256);
+static_assert(offsetof(EngineBlock, playTracks) == 45336);
 static_assert(offsetof(EngineBlock, busy) == 45340);
+static_assert(offsetof(EngineBlock, playTime) == 45341);
+static_assert(offsetof(EngineBlock, missedTicks) == 45347);
+static_assert(offsetof(EngineBlock, period) == 45363);
+static_assert(offsetof(EngineBlock, byteLimit) == 45375);
 static_assert(offsetof(EngineBlock, head) == 45379);
+static_assert(offsetof(EngineBlock, tail) == 45403);
 static_assert(sizeof(EngineBlock) == 45427);

@@ -1,0 +1,42 @@
+// The engine block and the memory the back end hands out to the engine.
+
+#include "Backend.h"
+
+#include "midiport32/midiport32.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace midiport32;
+
+EngineBlock* _32_InitEngine() {
+    Backend& backend = TheBackend();
+    _32_Stop();
+    std::memset(static_cast<void*>(&backend.block), 0, sizeof backend.block);
+    backend.notifyWindow = nullptr;
+    backend.devices.Build(platform::MidiOutDevices(), backend.block);
+    return &backend.block;
+}
+
+HWND _32_SetNotifyWindow(HWND window) {
+    Backend& backend = TheBackend();
+    HWND previous = backend.notifyWindow.exchange(window);
+    backend.block.notifyWindow = window;
+    return previous;
+}
+
+void* _32_MemoryAlloc(DWORD bytes) {
+    return bytes == 0 ? nullptr : std::calloc(1, bytes);
+}
+
+BOOL _32_MemoryFree(void* memory) {
+    if (memory == nullptr) {
+        return FALSE;
+    }
+    std::free(memory);
+    return TRUE;
+}
+
+void* _32_GetAddress(void* address) {
+    return address;
+}
