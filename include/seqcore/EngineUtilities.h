@@ -1,0 +1,11 @@
+#pragma once
+// Small functions of the engine library that other parts share.
+
+#include "records/WinTypes.h"
+
+#include <cstdio>
+
+// Copies `bytes` bytes from the source stream's position to the destination's through a buffer
+// of `block` bytes: whole blocks, then the rest. 1 when every read and write moved the full
+// amount; 0 at the first short one, when the buffer cannot be had or `block` is 0.
+int FileCopy(std::FILE* destination, std::FILE* source, DWORD bytes, DWORD block);
