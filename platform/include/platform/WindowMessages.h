@@ -6,9 +6,9 @@
 
 #include <records/WinTypes.h>
 
-namespace platform {
-
 inline constexpr UINT WM_TIMER = 0x0113;
+
+namespace platform {
 
 // How long SendMessage waits for a window on another thread.
 inline constexpr unsigned kSendTimeoutMs = 5000;

@@ -1,0 +1,40 @@
+#include "platform/ModalDialogs.h"
+
+#include "ServiceSlot.h"
+
+#include <QDialog>
+
+namespace platform {
+namespace {
+
+class ExecRunner final : public DialogRunner {
+public:
+    int Run(QDialog& dialog) override { return DialogResultFromExec(dialog.exec()); }
+};
+
+ServiceSlot<DialogRunner>& Slot() {
+    return SlotOf<DialogRunner, ExecRunner>();
+}
+
+} // namespace
+
+int DialogResultFromExec(int execResult) {
+    switch (execResult) {
+    case QDialog::Accepted:
+        return IDOK;
+    case QDialog::Rejected:
+        return IDCANCEL;
+    default:
+        return execResult;
+    }
+}
+
+DialogRunner* InstallDialogRunner(DialogRunner* runner) {
+    return Slot().Install(runner);
+}
+
+int DoModal(QDialog& dialog) {
+    return Slot().Current().Run(dialog);
+}
+
+} // namespace platform
