@@ -4,6 +4,7 @@
 #include "seqcore/CEngine.h"
 
 #include "seqcore/CMusic.h"
+#include "seqcore/COrbManager.h"
 #include "seqcore/CWavePlay.h"
 
 #include "BusyByte.h"
@@ -62,6 +63,12 @@ BOOL CEngine::Create(BYTE bitType) {
 
     m_wavePlay = new CWavePlay;
     m_wavePlay->QueryDevices();
+    // Without its library the engine goes on without a bank manager.
+    m_orbManager = new COrbManager;
+    if (!m_orbManager->Create()) {
+        delete m_orbManager;
+        m_orbManager = nullptr;
+    }
 
     auto* clipboard = new CMusic;
     m_musics[CLIPBOARD_SONG] = clipboard;
@@ -102,6 +109,8 @@ BOOL CEngine::Delete() {
     }
     delete m_wavePlay;
     m_wavePlay = nullptr;
+    delete m_orbManager;
+    m_orbManager = nullptr;
     return songs;
 }
 

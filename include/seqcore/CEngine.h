@@ -25,6 +25,7 @@ class CMsgController;
 class CMIDIOutDeviceManager;
 class CMIDIInDeviceManager;
 class CWavePlay;
+class COrbManager;
 
 class CEngine {
 public:
@@ -99,6 +100,8 @@ public:
     CMIDIOutDeviceManager* GetMODM() const { return m_modm; }
     CMIDIInDeviceManager* GetMIDM() const { return m_midm; }
     CWavePlay* GetWavePlayer() const { return m_wavePlay; }
+    // The sound card's bank manager; null when its library is missing.
+    COrbManager* GetOrbManager() const { return m_orbManager; }
     EngineBlock* GetEngineBlock() const { return m_block; }
 
     // The clock that count-in and panic wait on; the system clock unless one is set.
@@ -143,6 +146,7 @@ private:
     CMIDIOutDeviceManager* m_modm = nullptr;
     CMIDIInDeviceManager* m_midm = nullptr;
     CWavePlay* m_wavePlay = nullptr;
+    COrbManager* m_orbManager = nullptr;
     platform::Clock* m_clock;
 };
 

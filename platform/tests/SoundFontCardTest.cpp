@@ -4,13 +4,14 @@
 
 #include "platform/SoundFontCard.h"
 #include "platform/testing/SoundFontBuilder.h"
+#include "platform/testing/SoundMeasure.h"
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using namespace platform;
+using platform::testing::Rms;
+using platform::testing::RmsDifference;
 using platform::testing::SoundFontBuilder;
 
 namespace {
@@ -56,20 +57,6 @@ private:
     fluid_settings_t* m_settings;
     fluid_synth_t* m_synth;
 };
-
-double Rms(const std::vector<float>& a) {
-    double sum = 0;
-    for (float v : a)
-        sum += double(v) * v;
-    return std::sqrt(sum / double(a.size()));
-}
-
-double RmsDifference(const std::vector<float>& a, const std::vector<float>& b) {
-    std::vector<float> d(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        d[i] = a[i] - b[i];
-    return Rms(d);
-}
 
 class SoundFontCardTest : public ::testing::Test {
 protected:

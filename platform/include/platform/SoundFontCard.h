@@ -63,4 +63,8 @@ private:
     std::filesystem::path m_folder; // private folder for copies, made on first need
 };
 
+// The card of the process, on the first software synthesizer of the MIDI output list (the one
+// the MIDI mapper plays).
+SoundFontCard& SystemSoundFontCard();
+
 } // namespace platform
