@@ -1,12 +1,11 @@
 #include "Backend.h"
 
-#include "midiport32/Notices.h"
+#include "platform/WindowMessages.h"
 
 namespace midiport32 {
 namespace {
 
 Backend g_backend;
-std::atomic<NoticePoster> g_poster{nullptr};
 
 } // namespace
 
@@ -20,15 +19,9 @@ Backend& TheBackend() {
     return g_backend;
 }
 
-void SetNoticePoster(NoticePoster poster) {
-    g_poster = poster;
-}
-
 void Notify(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND window = g_backend.notifyWindow.load();
-    NoticePoster poster = g_poster.load();
-    if (window != nullptr && poster != nullptr) {
-        poster(window, message, wParam, lParam);
+    if (HWND window = g_backend.notifyWindow.load()) {
+        platform::PostMessage(window, message, wParam, lParam);
     }
 }
 

@@ -104,8 +104,8 @@ void PlayTick::Run(Backend& backend) {
 
     bool stopped = false;
     if (!anyPlaying) {
+        block.stoppedByItself = 1; // before the stop notice goes out
         _32_Stop();
-        block.stoppedByItself = 1;
         stopped = true;
     }
 

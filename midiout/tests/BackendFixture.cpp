@@ -1,28 +1,27 @@
 #include "BackendFixture.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
+#include <thread>
 
-namespace {
-
-std::mutex g_noticeMutex;
-std::vector<Notice> g_notices;
-
-void KeepNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    EXPECT_EQ(window, reinterpret_cast<HWND>(0x1234));
-    std::lock_guard lock(g_noticeMutex);
-    g_notices.push_back({message, wParam, lParam});
+std::vector<Notice> NoticeWindow::Notices() {
+    QCoreApplication::processEvents();
+    std::lock_guard lock(m_mutex);
+    return m_notices;
 }
 
-} // namespace
+LRESULT NoticeWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    std::lock_guard lock(m_mutex);
+    m_notices.push_back({message, wParam, lParam});
+    return 0;
+}
 
 void BackendFixture::SetUp() {
+    device0->Clear();
+    device1->Clear();
     platform::SetMidiOutDevices(Devices());
     midiport32::SetPlayTimerClock(&clock);
-    midiport32::SetNoticePoster(KeepNotice);
-    {
-        std::lock_guard lock(g_noticeMutex);
-        g_notices.clear();
-    }
     block = _32_InitEngine();
     block->stateMessage = 1024;
     block->eventMessage = 1025;
@@ -39,7 +38,7 @@ void BackendFixture::SetUp() {
     block->head.previous = &block->head;
     block->tail.next = &block->tail;
     block->tail.previous = &block->head;
-    _32_SetNotifyWindow(WINDOW);
+    _32_SetNotifyWindow(window.Handle());
 }
 
 void BackendFixture::TearDown() {
@@ -51,7 +50,6 @@ void BackendFixture::TearDown() {
     _32_InitEngine(); // closes the recording devices
     platform::UseSystemMidiOutDevices();
     midiport32::SetPlayTimerClock(nullptr);
-    midiport32::SetNoticePoster(nullptr);
     for (void* memory : allocated) {
         _32_MemoryFree(memory);
     }
@@ -110,10 +108,19 @@ void BackendFixture::SetEvents(tagTRACK& track, const std::vector<tagEVENT>& eve
 }
 
 void BackendFixture::Play(std::initializer_list<tagTRACK*> tracks) {
-    ASSERT_TRUE(_32_Play());
-    for (tagTRACK* track : tracks) {
-        ASSERT_TRUE(_32_AddPlayTrack(track));
+    // As the engine does: the play list changes only under the busy byte.
+    while (!TryTakeBusy(*block)) {
+        std::this_thread::yield();
     }
+    playStartMs = clock.NowMs();
+    const bool started = _32_Play();
+    bool linked = true;
+    for (tagTRACK* track : tracks) {
+        linked = _32_AddPlayTrack(track) && linked;
+    }
+    ReleaseBusy(*block);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(linked);
 }
 
 void BackendFixture::Tick(int count) {
@@ -123,18 +130,12 @@ void BackendFixture::Tick(int count) {
     }
 }
 
-std::vector<BackendFixture::Sent>
-BackendFixture::SentOn(platform::testing::RecordingMidiOutDevice& device) const {
+std::vector<Sent> BackendFixture::SentOn(platform::testing::RecordingMidiOutDevice& device) const {
     std::vector<Sent> sent;
     for (const auto& message : device.Messages()) {
-        sent.push_back({message.timeMs - 1, message.shortMessage});
+        sent.push_back({message.timeMs - playStartMs - 1, message.shortMessage});
     }
     return sent;
-}
-
-std::vector<Notice> BackendFixture::Notices() const {
-    std::lock_guard lock(g_noticeMutex);
-    return g_notices;
 }
 
 tagEVENT Note(std::int32_t tick, std::uint8_t key, std::int32_t duration, std::uint8_t velocity,

@@ -3,9 +3,9 @@
 // a hand-driven timer, the notices it posts, and songs built directly in the engine block the
 // way the engine builds them.
 
-#include "midiport32/Notices.h"
 #include "midiport32/PlayTimer.h"
 #include "midiport32/midiport32.h"
+#include "platform/MessageWindow.h"
 #include "platform/testing/FakeClock.h"
 #include "platform/testing/RecordingMidiOutDevice.h"
 
@@ -26,10 +26,33 @@ struct Notice {
     }
 };
 
+struct Sent {
+    std::int64_t tick;
+    std::uint32_t message;
+    bool operator==(const Sent&) const = default;
+    friend void PrintTo(const Sent& sent, std::ostream* os) {
+        *os << "{tick " << sent.tick << ", " << std::hex << sent.message << std::dec << "}";
+    }
+};
+
+// The engine's message window as the back end sees it: it keeps what is posted to it.
+class NoticeWindow final : public platform::MessageWindow {
+public:
+    ~NoticeWindow() override { DestroyWindow(); }
+    // What has arrived, once the posts queued so far are delivered.
+    std::vector<Notice> Notices();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::mutex m_mutex;
+    std::vector<Notice> m_notices;
+};
+
 class BackendFixture : public ::testing::Test {
 protected:
     static constexpr std::uint8_t SONG = 3;
-    static inline HWND const WINDOW = reinterpret_cast<HWND>(0x1234);
 
     void SetUp() override;
     void TearDown() override;
@@ -50,23 +73,17 @@ protected:
     // Advances the clock by one period and runs the tick that falls due, count times.
     void Tick(int count = 1);
     // The recorded short messages with the song tick they went out at (one tick per period).
-    struct Sent {
-        std::int64_t tick;
-        std::uint32_t message;
-        bool operator==(const Sent&) const = default;
-        friend void PrintTo(const Sent& sent, std::ostream* os) {
-            *os << "{tick " << sent.tick << ", " << std::hex << sent.message << std::dec << "}";
-        }
-    };
     std::vector<Sent> SentOn(platform::testing::RecordingMidiOutDevice& device) const;
-    std::vector<Notice> Notices() const;
+    std::vector<Notice> Notices() { return window.Notices(); }
 
     platform::testing::FakeClock clock;
     std::shared_ptr<platform::testing::RecordingMidiOutDevice> device0 =
         std::make_shared<platform::testing::RecordingMidiOutDevice>(clock, "zero");
     std::shared_ptr<platform::testing::RecordingMidiOutDevice> device1 =
         std::make_shared<platform::testing::RecordingMidiOutDevice>(clock, "one");
+    NoticeWindow window;
     EngineBlock* block = nullptr;
+    std::int64_t playStartMs = 0;
     std::vector<void*> allocated;
 };
 

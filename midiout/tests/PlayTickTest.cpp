@@ -236,7 +236,7 @@ TEST_F(PlayTick, PositionNoticesFollowTheReportInterval) {
     Play({&Track(0)});
     Tick(9);
     EXPECT_EQ(Notices(), (std::vector<Notice>{{1024, SMN_POSITION, 4}, {1024, SMN_POSITION, 8}}));
-    EXPECT_EQ(_32_SetNotifyWindow(nullptr), WINDOW);
+    EXPECT_EQ(_32_SetNotifyWindow(nullptr), window.Handle());
     Tick(4);
     EXPECT_EQ(Notices().size(), 2u);
 }
