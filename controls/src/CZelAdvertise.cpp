@@ -70,7 +70,9 @@ void CZelAdvertise::paintEvent(QPaintEvent*) {
     dc.fillRect(banner, controls::ToQColor(m_crBack));
     dc.setFont(font);
     dc.setPen(controls::ToQColor(m_crText));
-    dc.drawText(QPoint(m_nScrollX, textY + metrics.ascent()), m_text);
+    // A banner that does not scroll shows its text ending at the right edge.
+    const int x = m_nNoScroll != 0 ? banner.right() + 1 - m_nTextWidth : m_nScrollX;
+    dc.drawText(QPoint(x, textY + metrics.ascent()), m_text);
 }
 
 void CZelAdvertise::OnTimer(UINT nIDEvent) {
@@ -78,7 +80,7 @@ void CZelAdvertise::OnTimer(UINT nIDEvent) {
         return;
     }
     if (m_nNoScroll != 0) {
-        update(m_rect);
+        repaint(m_rect);
         return;
     }
     if (m_nScrollX < -m_nTextWidth) {
@@ -87,7 +89,7 @@ void CZelAdvertise::OnTimer(UINT nIDEvent) {
     const int from = std::max(0, m_nScrollX - 1);
     const QRect area(from, m_rect.top(), m_nScrollX + m_nTextWidth - from, m_rect.height());
     --m_nScrollX;
-    update(area);
+    repaint(area);
 }
 
 // Double-clicks reach this class as their own message, which it leaves alone.

@@ -44,6 +44,7 @@ void CZelLevel::InitLevelValue(int minimum, int maximum, int channels, COLORREF 
 }
 
 void CZelLevel::Layout() {
+    m_layoutSize = size();
     const int w = width();
     const int h = AreaHeight();
     const int slot = w / m_nChannels;
@@ -143,7 +144,8 @@ void CZelLevel::paintEvent(QPaintEvent*) {
 }
 
 void CZelLevel::resizeEvent(QResizeEvent*) {
-    if (!m_channels.empty()) {
+    // Qt may deliver a hidden widget's resize late; only a new size lays the bars out again.
+    if (!m_channels.empty() && size() != m_layoutSize) {
         Layout();
     }
 }

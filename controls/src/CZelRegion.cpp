@@ -15,30 +15,12 @@ using controls::SysColor;
 CZelRegion::CZelRegion(QWidget* parent) : CControlBase(parent), m_font(QStringLiteral("Arial")) {
     m_font.setPixelSize(controls::PointsToPixels(*this, 8));
     setFocusPolicy(Qt::StrongFocus);
-    RecalculateWindow();
-    m_nStatusRow = m_nBottomRow;
-}
-
-void CZelRegion::RecalculateWindow() {
-    const int m = m_nMargin;
-    m_nInnerHeight = height() - 2 * m;
-    m_nInnerWidth = width() - 2 * m;
-    m_nTopRow = m + 5;
-    m_nBottomRow = m_nInnerHeight + m - 17;
-    m_nSpan = m_nInnerHeight - 22;
-    m_nBarLeft = m + 3;
-    m_nBarRight = m + m_nBarWidth + 3;
-}
-
-void CZelRegion::resizeEvent(QResizeEvent*) {
-    RecalculateWindow();
 }
 
 void CZelRegion::SetRange(int minimum, int maximum, BOOL redraw) {
     m_nMin = minimum;
     m_nMax = maximum;
-    RecalculateWindow();
-    m_nStatusRow = m_nBottomRow;
+    m_nStatusRow = kBottom;
     if (redraw) {
         update();
     }
@@ -56,16 +38,16 @@ int CZelRegion::Clamp(int value) const {
 int CZelRegion::RowOf(int value) const {
     const qint64 range = qint64(m_nMax) - m_nMin;
     if (range <= 0) {
-        return m_nBottomRow;
+        return BottomRow();
     }
-    return m_nBottomRow - int((qint64(value) - m_nMin) * m_nSpan / range);
+    return BottomRow() - int((qint64(value) - m_nMin) * Span() / range);
 }
 
 int CZelRegion::ValueOfRow(int row) const {
-    if (m_nSpan <= 0) {
+    if (Span() <= 0) {
         return m_nMin;
     }
-    return int(m_nMin + (qint64(m_nBottomRow) - row) * (qint64(m_nMax) - m_nMin) / m_nSpan);
+    return int(m_nMin + (qint64(BottomRow()) - row) * (qint64(m_nMax) - m_nMin) / Span());
 }
 
 std::vector<CZelRegion::Range> CZelRegion::UsedRanges() const {
@@ -281,9 +263,9 @@ int CZelRegion::HitPart(QPoint point) const {
     const int x = point.x();
     const int y = point.y();
     const int t = Tolerance();
-    const bool inBar = m_nBarLeft <= x && x <= m_nBarRight;
-    const bool rightOfBar = x > m_nBarRight;
-    const bool inScale = m_nTopRow <= y && y <= m_nBottomRow;
+    const bool inBar = BarLeft() <= x && x <= BarRight();
+    const bool rightOfBar = x > BarRight();
+    const bool inScale = TopRow() <= y && y <= BottomRow();
     for (const Range& r : UsedRanges()) {
         const int upperRow = r.upperRow;
         const int lowerRow = r.lowerRow;
@@ -323,8 +305,8 @@ int CZelRegion::HitRegion(QPoint point) const {
         const int lowerRow = r.lowerRow;
         // The bar column takes the same one-row grace as the ends do in HitPart.
         const bool inBar =
-            m_nBarLeft <= x && x <= m_nBarRight && upperRow - 1 <= y && y <= lowerRow + 1;
-        const bool atLabels = x > m_nBarRight && upperRow - t <= y && y <= lowerRow + t;
+            BarLeft() <= x && x <= BarRight() && upperRow - 1 <= y && y <= lowerRow + 1;
+        const bool atLabels = x > BarRight() && upperRow - t <= y && y <= lowerRow + t;
         if (inBar || atLabels) {
             return r.index;
         }
@@ -478,17 +460,17 @@ CZelRegion::Colors CZelRegion::CurrentColors() const {
 
 void CZelRegion::DrawLabel(QPainter& dc, int row, int value, int shift, const QColor& textColor,
                            const QColor& marker) const {
-    row = std::clamp(row, m_nTopRow, std::max(m_nTopRow, m_nBottomRow));
+    row = std::clamp(row, TopRow(), std::max(TopRow(), BottomRow()));
     value = Clamp(value);
     // A small triangle pointing at the bar.
-    const int tip = m_nBarRight + 1;
+    const int tip = BarRight() + 1;
     dc.fillRect(tip, row, 1, 1, marker);
     for (int k = 1; k <= 3; ++k) {
         dc.fillRect(tip + k, row - k, 1, 2 * k + 1, marker);
     }
     const QFontMetrics metrics(m_font);
     dc.setPen(textColor);
-    dc.drawText(QPoint(m_nBarRight + 8, row + shift - metrics.ascent() / 2 + metrics.ascent()),
+    dc.drawText(QPoint(BarRight() + 8, row + shift - metrics.ascent() / 2 + metrics.ascent()),
                 LabelText(value));
 }
 
@@ -511,12 +493,12 @@ void CZelRegion::paintEvent(QPaintEvent*) {
     dc.fillRect(inside, hasFocus() ? focusBack : colors.background);
 
     // Scale.
-    dc.fillRect(m_nBarLeft, m_nTopRow, 1, m_nBottomRow - m_nTopRow, colors.scale);
-    dc.fillRect(m_nBarRight, m_nTopRow, 1, m_nBottomRow - m_nTopRow, colors.scale);
-    const int tickWidth = m_nBarRight + 3 - (m_nBarLeft - 2);
-    dc.fillRect(m_nBarLeft - 2, m_nTopRow, tickWidth, 1, colors.scale);
-    dc.fillRect(m_nBarLeft - 2, m_nBottomRow, tickWidth, 1, colors.scale);
-    dc.fillRect(m_nBarLeft + 1, m_nTopRow + 1, m_nBarWidth - 2, m_nSpan - 2, colors.background);
+    dc.fillRect(BarLeft(), TopRow(), 1, BottomRow() - TopRow(), colors.scale);
+    dc.fillRect(BarRight(), TopRow(), 1, BottomRow() - TopRow(), colors.scale);
+    const int tickWidth = BarRight() + 3 - (BarLeft() - 2);
+    dc.fillRect(BarLeft() - 2, TopRow(), tickWidth, 1, colors.scale);
+    dc.fillRect(BarLeft() - 2, BottomRow(), tickWidth, 1, colors.scale);
+    dc.fillRect(BarLeft() + 1, TopRow() + 1, m_nBarWidth - 2, Span() - 2, colors.background);
 
     // Inner border.
     const QColor dark = GetSysColor(*this, SysColor::DkShadow3D);
@@ -531,7 +513,7 @@ void CZelRegion::paintEvent(QPaintEvent*) {
 
     dc.setClipRect(inside);
     if (isEnabled()) {
-        const int row = std::clamp(m_nStatusRow, m_nTopRow, std::max(m_nTopRow, m_nBottomRow));
+        const int row = std::clamp(m_nStatusRow, TopRow(), std::max(TopRow(), BottomRow()));
         const QString status = LabelText(Clamp(ValueOfRow(row))) + QStringLiteral("       ");
         const QFontMetrics metrics(m_font);
         const QRect line(m + 1, h - m - 12, metrics.horizontalAdvance(status), metrics.height());
@@ -546,9 +528,9 @@ void CZelRegion::paintEvent(QPaintEvent*) {
     for (const Range& r : UsedRanges()) {
         const int upperRow = r.upperRow;
         const int lowerRow = r.lowerRow;
-        dc.fillRect(m_nBarLeft + 1, upperRow, m_nBarWidth - 1, lowerRow - upperRow, colors.fill);
-        dc.fillRect(m_nBarLeft + 1, upperRow, m_nBarRight - m_nBarLeft - 1, 1, colors.scale);
-        dc.fillRect(m_nBarLeft + 1, lowerRow, m_nBarRight - m_nBarLeft - 1, 1, colors.scale);
+        dc.fillRect(BarLeft() + 1, upperRow, m_nBarWidth - 1, lowerRow - upperRow, colors.fill);
+        dc.fillRect(BarLeft() + 1, upperRow, BarRight() - BarLeft() - 1, 1, colors.scale);
+        dc.fillRect(BarLeft() + 1, lowerRow, BarRight() - BarLeft() - 1, 1, colors.scale);
         const int gap = lowerRow - upperRow;
         const int shift = gap != 0 && gap < closeness ? (closeness - gap) / 2 : 0;
         const bool pressed = r.index == m_nPressedIndex && m_nPressedPart != kIdle;

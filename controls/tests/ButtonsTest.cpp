@@ -14,9 +14,6 @@ using namespace controls::testing;
 namespace {
 
 constexpr int kId = 2023;
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kGreen(0, 255, 0);
 
 class ButtonTest : public ::testing::Test {
 protected:

@@ -49,6 +49,7 @@ private:
     // The row of the bottom line of a bar.
     int BottomLine(const Channel& channel) const { return channel.top + channel.height; }
 
+    QSize m_layoutSize; // the size of the last layout
     std::vector<Channel> m_channels;
     int m_nChannels = 1;
     int m_nBands = 1;

@@ -10,6 +10,7 @@
 #include <QFont>
 
 #include <array>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -41,7 +42,6 @@ public:
     // numbers); flag not 0 appends " :" and the number. The table must outlive the ruler.
     void SetLabelTable(const char* table, int stride, int flag);
     void SetSingleRegion(BOOL single) { m_bSingle = single; }
-    void RecalculateWindow();
 
     // Marks what was unmarked and unmarks what was marked (in single mode: clears a range).
     void InvertRegions();
@@ -51,7 +51,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -86,6 +85,13 @@ private:
     void DeleteRegion(int index);
     void MergeRegions();
     void CountRegions();
+    // Geometry from the present size: the scale runs from TopRow (the maximum) to BottomRow
+    // (the minimum) over Span rows; the bar is the column BarLeft..BarRight.
+    int TopRow() const { return m_nMargin + 5; }
+    int BottomRow() const { return height() - m_nMargin - 17; }
+    int Span() const { return height() - 2 * m_nMargin - 22; }
+    int BarLeft() const { return m_nMargin + 3; }
+    int BarRight() const { return m_nMargin + m_nBarWidth + 3; }
     int Clamp(int value) const;
     int RowOf(int value) const;
     int ValueOfRow(int row) const;
@@ -114,15 +120,11 @@ private:
     int m_nMin = 0;
     int m_nMax = 127;
     std::array<Slot, kMaxRegions> m_slots{};
-    int m_nTopRow = 0;
-    int m_nBottomRow = 0;
-    int m_nSpan = 0;
-    int m_nBarLeft = 0;
-    int m_nBarRight = 0;
-    int m_nInnerWidth = 0;
-    int m_nInnerHeight = 0;
     int m_nCount = 0;
-    int m_nStatusRow = 0;
+    // The row whose value the status line shows (clamped into the scale: kBottom shows the
+    // minimum whatever the size).
+    static constexpr int kBottom = INT_MAX;
+    int m_nStatusRow = kBottom;
     QPoint m_pressPoint;
     QPoint m_lastPoint;
     int m_nPressedPart = kIdle;
