@@ -3,6 +3,8 @@
 
 #include "seqcore/CEngine.h"
 
+#include "seqcore/CMIDIInDeviceManager.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CWavePlay.h"
 
@@ -60,6 +62,14 @@ BOOL CEngine::Create(BYTE bitType) {
     m_block->tail.next = &backEnd->tail;
     m_block->tail.previous = &backEnd->head;
 
+    m_modm = new CMIDIOutDeviceManager;
+    if (!m_modm->CheckDevices(0)) {
+        return FALSE;
+    }
+    m_midm = new CMIDIInDeviceManager;
+    if (!m_midm->CheckDevices(0)) {
+        return FALSE;
+    }
     m_wavePlay = new CWavePlay;
     m_wavePlay->QueryDevices();
 
@@ -100,6 +110,10 @@ BOOL CEngine::Delete() {
     if (m_block) {
         SubStop();
     }
+    delete m_midm;
+    m_midm = nullptr;
+    delete m_modm;
+    m_modm = nullptr;
     delete m_wavePlay;
     m_wavePlay = nullptr;
     return songs;
