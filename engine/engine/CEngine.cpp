@@ -11,6 +11,7 @@
 #include "BusyByte.h"
 
 #include "platform/Clock.h"
+#include "platform/SharedLibrary.h"
 
 #include <sys/utsname.h>
 

@@ -51,8 +51,11 @@ ChildResult RunWithBridge(const std::string& bridgePath, const std::string& filt
         return {};
     }
     const fs::path folder = pattern;
+    // The engine library is copied, not linked: it finds the bridge beside its real path.
     for (const auto& entry : fs::directory_iterator(VELOTTA_BIN_DIR)) {
-        if (IsLibrary(entry.path())) {
+        if (entry.path().filename() == "libseqcore.so") {
+            fs::copy_file(entry.path(), folder / entry.path().filename());
+        } else if (IsLibrary(entry.path())) {
             fs::create_symlink(entry.path(), folder / entry.path().filename());
         }
     }

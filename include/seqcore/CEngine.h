@@ -15,10 +15,12 @@
 #include "seqcore/TransferTable.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 class Clock;
-}
+class SharedLibrary;
+} // namespace platform
 
 class CMusic;
 class CMsgController;
@@ -130,7 +132,7 @@ private:
     void SetBlockDefaults();
     void UnloadTransfer();
 
-    void* m_module = nullptr; // the bridge library, null until ConnectSubModule
+    std::unique_ptr<platform::SharedLibrary> m_module; // the bridge, null until connected
     TransferTable m_transfer16{};
     TransferTable m_transfer32{};
     HWND m_lyricWindow = nullptr;
