@@ -117,7 +117,8 @@ BOOL CEngine::Delete() {
     m_modm = nullptr;
     delete m_wavePlay;
     m_wavePlay = nullptr;
-    return songs;
+    const BOOL windows = DeleteMessageControlWindow();
+    return songs && windows;
 }
 
 BOOL CEngine::SetTimerDelay(DWORD ms) {

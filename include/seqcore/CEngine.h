@@ -24,6 +24,7 @@ class SharedLibrary;
 
 class CMusic;
 class CMsgController;
+class CRemoteWindow;
 class CMIDIOutDeviceManager;
 class CMIDIInDeviceManager;
 class CWavePlay;
@@ -142,6 +143,7 @@ private:
     EngineBlock* m_block = nullptr;
     CMusic* m_musics[MAX_SONGS] = {};
     CMsgController* m_msgController = nullptr;
+    CRemoteWindow* m_msgParent = nullptr; // the hidden window the message window belongs to
     CMIDIOutDeviceManager* m_modm = nullptr;
     CMIDIInDeviceManager* m_midm = nullptr;
     CWavePlay* m_wavePlay = nullptr;
