@@ -101,9 +101,7 @@ CMIDIInDeviceManager::~CMIDIInDeviceManager() {
 }
 
 BOOL CMIDIInDeviceManager::CheckDevices(int) {
-    if (m_used.empty()) {
-        m_used.resize(m_ports.size());
-    }
+    m_used.Allocate(m_ports.size());
     return TRUE;
 }
 
@@ -120,24 +118,15 @@ HMIDIIN CMIDIInDeviceManager::Handle(WORD device) const {
 }
 
 BOOL CMIDIInDeviceManager::SetDeviceUsed(WORD device, BYTE song, BOOL used) {
-    if (!IsValid(device) || m_used.empty()) {
-        return FALSE;
-    }
-    m_used[device].set(song, used != 0);
-    return TRUE;
+    return IsValid(device) && m_used.Set(device, song, used);
 }
 
 BOOL CMIDIInDeviceManager::IsDeviceUsed(WORD device, BYTE song) const {
-    return IsValid(device) && !m_used.empty() && m_used[device].test(song);
+    return IsValid(device) && m_used.IsUsed(device, song);
 }
 
 BOOL CMIDIInDeviceManager::IsDeviceOtherUsed(WORD device, BYTE song) const {
-    if (!IsValid(device) || m_used.empty()) {
-        return FALSE;
-    }
-    std::bitset<256> others = m_used[device];
-    others.reset(song);
-    return others.any();
+    return IsValid(device) && m_used.IsOtherUsed(device, song);
 }
 
 WORD CMIDIInDeviceManager::GetDevice(WORD device) {

@@ -24,9 +24,7 @@ CMIDIOutDeviceManager::~CMIDIOutDeviceManager() {
 }
 
 BOOL CMIDIOutDeviceManager::CheckDevices(int) {
-    if (m_used.empty()) {
-        m_used.resize(m_names.size() + 1);
-    }
+    m_used.Allocate(m_names.size() + 1);
     return TRUE;
 }
 
@@ -39,24 +37,15 @@ bool CMIDIOutDeviceManager::IsReal(short device) const {
 }
 
 BOOL CMIDIOutDeviceManager::SetDeviceUsed(short device, BYTE song, BOOL used) {
-    if (!IsReal(device) || m_used.empty()) {
-        return FALSE;
-    }
-    m_used[device + 1].set(song, used != 0);
-    return TRUE;
+    return IsReal(device) && m_used.Set(device + 1, song, used);
 }
 
 BOOL CMIDIOutDeviceManager::IsDeviceUsed(short device, BYTE song) const {
-    return IsReal(device) && !m_used.empty() && m_used[device + 1].test(song);
+    return IsReal(device) && m_used.IsUsed(device + 1, song);
 }
 
 BOOL CMIDIOutDeviceManager::IsDeviceOtherUsed(short device, BYTE song) const {
-    if (!IsReal(device) || m_used.empty()) {
-        return FALSE;
-    }
-    std::bitset<256> others = m_used[device + 1];
-    others.reset(song);
-    return others.any();
+    return IsReal(device) && m_used.IsOtherUsed(device + 1, song);
 }
 
 short CMIDIOutDeviceManager::GetDevice(short device) {

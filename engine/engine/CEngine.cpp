@@ -8,8 +8,6 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/CWavePlay.h"
 
-#include "BusyByte.h"
-
 #include "platform/Clock.h"
 #include "platform/SharedLibrary.h"
 
@@ -157,11 +155,16 @@ void CEngine::SetTimerResolution(UINT ms) {
 }
 
 BOOL CEngine::IsTimerProcess() const {
-    return m_block && std::atomic_ref<std::uint8_t>(m_block->busy).load(std::memory_order_acquire);
+    return m_block && IsBusy(*m_block);
 }
 
 void CEngine::SetTimerProcess(int busy) {
-    if (m_block) {
-        std::atomic_ref<std::uint8_t>(m_block->busy).store(busy ? 1 : 0, std::memory_order_release);
+    if (!m_block) {
+        return;
+    }
+    if (busy) {
+        TryTakeBusy(*m_block);
+    } else {
+        ReleaseBusy(*m_block);
     }
 }

@@ -10,10 +10,10 @@
 // never sees them half changed, and a song that unregisters is not called afterwards.
 
 #include "records/WinTypes.h"
+#include "seqcore/DeviceUseMarks.h"
 #include "seqcore/MidiInHeader.h"
 
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -85,7 +85,7 @@ private:
 
     std::atomic<int> m_lastResult{0};
     std::vector<std::unique_ptr<HMIDIIN__>> m_ports; // one per device, read at creation
-    std::vector<std::bitset<256>> m_used;
+    DeviceUseMarks m_used;
     std::string m_nameBuffer;
     std::atomic<bool> m_reset{false};
     std::atomic<CMusic*> m_callMusics[256] = {};

@@ -7,8 +7,8 @@
 // Thread: the user-interface thread; sends also from the MIDI-input thread (echo).
 
 #include "records/WinTypes.h"
+#include "seqcore/DeviceUseMarks.h"
 
-#include <bitset>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ private:
     bool IsReal(short device) const; // the mapper or a device
     const std::string* NameOf(short device) const;
 
-    std::vector<std::string> m_names;     // the system's devices, read at creation
-    std::string m_nameBuffer;             // what GetName returns
-    std::vector<std::bitset<256>> m_used; // index 0 the mapper, i + 1 device i
+    std::vector<std::string> m_names; // the system's devices, read at creation
+    std::string m_nameBuffer;         // what GetName returns
+    DeviceUseMarks m_used;            // index 0 the mapper, i + 1 device i
 };

@@ -11,46 +11,15 @@ RtMidiInDevice::~RtMidiInDevice() {
 }
 
 std::vector<std::string> RtMidiInDevice::PortNames() {
-    std::vector<std::string> names;
-    std::unique_ptr<RtMidiIn> client = MakeRtMidiClient<RtMidiIn>();
-    if (!client) {
-        return names;
-    }
-    bool failed = false;
-    client->setErrorCallback(OnRtMidiError, &failed);
-    const unsigned count = client->getPortCount();
-    for (unsigned i = 0; i < count && !failed; ++i) {
-        std::string name = client->getPortName(i);
-        if (!failed && !name.empty()) {
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
+    return RtMidiPortNames<RtMidiIn>();
 }
 
 int RtMidiInDevice::DoOpen() {
-    std::unique_ptr<RtMidiIn> in = MakeRtMidiClient<RtMidiIn>();
-    if (!in) {
-        return MIDI_NO_DEVICE;
-    }
-    m_failed = false;
-    in->setErrorCallback(OnRtMidiError, &m_failed);
-    // System-exclusive, timing and active-sensing messages all pass.
-    in->ignoreTypes(false, false, false);
-    in->setCallback(OnInput, this);
-    // Ports are found by name: their numbers shift when other ports come and go.
-    const unsigned count = in->getPortCount();
-    for (unsigned i = 0; i < count && !m_failed; ++i) {
-        if (in->getPortName(i) == Name()) {
-            in->openPort(i, RTMIDI_CLIENT_NAME);
-            if (m_failed || !in->isPortOpen()) {
-                return MIDI_ERROR;
-            }
-            m_in = std::move(in);
-            return MIDI_OK;
-        }
-    }
-    return MIDI_NO_DEVICE;
+    return OpenRtMidiPort(Name(), &m_failed, m_in, [this](RtMidiIn& in) {
+        // System-exclusive, timing and active-sensing messages all pass.
+        in.ignoreTypes(false, false, false);
+        in.setCallback(OnInput, this);
+    });
 }
 
 int RtMidiInDevice::DoClose() {
