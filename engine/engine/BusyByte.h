@@ -4,7 +4,6 @@
 
 #include "records/EngineBlock.h"
 
-#include <atomic>
 #include <thread>
 
 // Takes the byte for the life of the object, yielding while the tick holds it, and releases it
@@ -12,17 +11,13 @@
 class BusyHold {
 public:
     explicit BusyHold(EngineBlock* block) : m_block(block) {
-        if (!m_block) {
-            return;
-        }
-        std::atomic_ref<std::uint8_t> busy(m_block->busy);
-        while (busy.exchange(1, std::memory_order_acquire) != 0) {
+        while (m_block && !TryTakeBusy(*m_block)) {
             std::this_thread::yield();
         }
     }
     ~BusyHold() {
         if (m_block) {
-            std::atomic_ref<std::uint8_t>(m_block->busy).store(0, std::memory_order_release);
+            ReleaseBusy(*m_block);
         }
     }
     BusyHold(const BusyHold&) = delete;

@@ -3,13 +3,14 @@
 
 #include "seqcore/CEngine.h"
 
+#include "seqcore/CMIDIInDeviceManager.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/COrbManager.h"
 #include "seqcore/CWavePlay.h"
 
-#include "BusyByte.h"
-
 #include "platform/Clock.h"
+#include "platform/SharedLibrary.h"
 
 #include <sys/utsname.h>
 
@@ -61,6 +62,14 @@ BOOL CEngine::Create(BYTE bitType) {
     m_block->tail.next = &backEnd->tail;
     m_block->tail.previous = &backEnd->head;
 
+    m_modm = new CMIDIOutDeviceManager;
+    if (!m_modm->CheckDevices(0)) {
+        return FALSE;
+    }
+    m_midm = new CMIDIInDeviceManager;
+    if (!m_midm->CheckDevices(0)) {
+        return FALSE;
+    }
     m_wavePlay = new CWavePlay;
     m_wavePlay->QueryDevices();
     // Without its library the engine goes on without a bank manager.
@@ -107,11 +116,16 @@ BOOL CEngine::Delete() {
     if (m_block) {
         SubStop();
     }
+    delete m_midm;
+    m_midm = nullptr;
+    delete m_modm;
+    m_modm = nullptr;
     delete m_wavePlay;
     m_wavePlay = nullptr;
     delete m_orbManager;
     m_orbManager = nullptr;
-    return songs;
+    const BOOL windows = DeleteMessageControlWindow();
+    return songs && windows;
 }
 
 BOOL CEngine::SetTimerDelay(DWORD ms) {
@@ -150,11 +164,16 @@ void CEngine::SetTimerResolution(UINT ms) {
 }
 
 BOOL CEngine::IsTimerProcess() const {
-    return m_block && std::atomic_ref<std::uint8_t>(m_block->busy).load(std::memory_order_acquire);
+    return m_block && IsBusy(*m_block);
 }
 
 void CEngine::SetTimerProcess(int busy) {
-    if (m_block) {
-        std::atomic_ref<std::uint8_t>(m_block->busy).store(busy ? 1 : 0, std::memory_order_release);
+    if (!m_block) {
+        return;
+    }
+    if (busy) {
+        TryTakeBusy(*m_block);
+    } else {
+        ReleaseBusy(*m_block);
     }
 }

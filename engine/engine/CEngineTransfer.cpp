@@ -2,31 +2,21 @@
 
 #include "seqcore/CEngine.h"
 
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
 
 #include <string>
 #include <type_traits>
 
 namespace {
 
-// The folder of this library, from the path the loader found it under.
-std::string EngineFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&GetEngine), &info) == 0 || !info.dli_fname) {
-        return ".";
-    }
-    std::string path = info.dli_fname;
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 template <class F>
-bool BindOne(void* module, const std::string& prefix, const char* operation, F& slot) {
-    slot = reinterpret_cast<F>(dlsym(module, (prefix + operation).c_str()));
+bool BindOne(const platform::SharedLibrary& module, const std::string& prefix,
+             const char* operation, F& slot) {
+    slot = module.SymbolAs<F>((prefix + operation).c_str());
     return slot != nullptr;
 }
 
-bool BindSet(void* module, const char* prefix, TransferTable& t) {
+bool BindSet(const platform::SharedLibrary& module, const char* prefix, TransferTable& t) {
     const std::string p = prefix;
     return BindOne(module, p, "GetAddress", t.GetAddress) &&
            BindOne(module, p, "MemoryAlloc", t.MemoryAlloc) &&
@@ -73,18 +63,18 @@ BOOL CEngine::ConnectSubModule() {
     if (m_module) {
         return TRUE;
     }
-    const std::string path = EngineFolder() + "/libBridger.so";
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The bridge lies beside this library.
+    auto module = platform::SharedLibrary::Open(
+        platform::ModuleFolderOf(reinterpret_cast<const void*>(&GetEngine)) / "libBridger.so");
     if (!module) {
         return FALSE;
     }
     TransferTable t16{};
     TransferTable t32{};
-    if (!BindSet(module, "Transfer_16_", t16) || !BindSet(module, "Transfer_32_", t32)) {
-        dlclose(module);
-        return FALSE;
+    if (!BindSet(*module, "Transfer_16_", t16) || !BindSet(*module, "Transfer_32_", t32)) {
+        return FALSE; // the library is unloaded with its object
     }
-    m_module = module;
+    m_module = std::move(module);
     m_transfer16 = t16;
     m_transfer32 = t32;
     return TRUE;
@@ -102,8 +92,7 @@ void CEngine::UnloadTransfer() {
     if (!m_module) {
         return;
     }
-    dlclose(m_module);
-    m_module = nullptr;
+    m_module.reset();
     m_block = nullptr;
     m_transfer16 = {};
     m_transfer32 = {};

@@ -9,6 +9,8 @@ CMusic::CMusic() = default;
 CMusic::~CMusic() {
     DeleteCallbacks();
     Delete();
+    DeleteOutPortMap();
+    DeleteInPortMap();
 }
 
 int CMusic::Create(BYTE number) {

@@ -15,13 +15,16 @@
 #include "seqcore/TransferTable.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 class Clock;
-}
+class SharedLibrary;
+} // namespace platform
 
 class CMusic;
 class CMsgController;
+class CRemoteWindow;
 class CMIDIOutDeviceManager;
 class CMIDIInDeviceManager;
 class CWavePlay;
@@ -133,7 +136,7 @@ private:
     void SetBlockDefaults();
     void UnloadTransfer();
 
-    void* m_module = nullptr; // the bridge library, null until ConnectSubModule
+    std::unique_ptr<platform::SharedLibrary> m_module; // the bridge, null until connected
     TransferTable m_transfer16{};
     TransferTable m_transfer32{};
     HWND m_lyricWindow = nullptr;
@@ -143,6 +146,7 @@ private:
     EngineBlock* m_block = nullptr;
     CMusic* m_musics[MAX_SONGS] = {};
     CMsgController* m_msgController = nullptr;
+    CRemoteWindow* m_msgParent = nullptr; // the hidden window the message window belongs to
     CMIDIOutDeviceManager* m_modm = nullptr;
     CMIDIInDeviceManager* m_midm = nullptr;
     CWavePlay* m_wavePlay = nullptr;

@@ -1,0 +1,182 @@
+// What arrives on the song's input ports: filters, echo to the output (MIDI thru), the input
+// procedures, and the song's echo, sync, synth-mode and autosave settings.
+
+#include "seqcore/CMusic.h"
+
+#include "seqcore/CEngine.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool IsNote(BYTE status) {
+    return (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
+}
+
+BYTE Clamp(int value) {
+    return static_cast<BYTE>(std::clamp(value, 0, 127));
+}
+
+// The filter kind of a channel message: notes, key pressure, controller, program, channel
+// pressure, pitch bend.
+int KindOf(BYTE status) {
+    const int high = status >> 4;
+    return high <= 9 ? 0 : high - 9;
+}
+
+} // namespace
+
+BOOL CMusic::ProcessMIDIInput(UINT kind, std::uintptr_t p1, std::uintptr_t p2) {
+    if (kind == MIM_DATA) {
+        uniQUAD message{static_cast<std::uint32_t>(p1)};
+        const BYTE status = message.b[0];
+        if (status >= 0xF0) {
+            // System messages pass every filter and are not echoed.
+        } else if (!m_channelFilter[status & 0x0F] || !m_typeFilter[KindOf(status)]) {
+            return TRUE;
+        } else {
+            Echo(message);
+        }
+        CallRegisterProcedures(MCB_MIDI_INPUT, 1, message.dw, p2);
+    } else if (kind == MIM_LONGDATA) {
+        const auto* header = reinterpret_cast<const MIDIHDR*>(p1);
+        CallRegisterProcedures(MCB_MIDI_INPUT, 2, reinterpret_cast<MCBPARAM>(header->data),
+                               header->bytesRecorded);
+    }
+    return TRUE;
+}
+
+// Channel, key offset and velocity offset of the echo: a note's velocity 0 stays 0.
+static uniQUAD Transform(uniQUAD message, int channel, int key, int velocity) {
+    if (channel >= 0 && channel <= 15) {
+        message.b[0] = static_cast<BYTE>((message.b[0] & 0xF0) | channel);
+    }
+    if (IsNote(message.b[0])) {
+        message.b[1] = Clamp(message.b[1] + key);
+        if (message.b[2] > 0) {
+            message.b[2] = Clamp(message.b[2] + velocity);
+        }
+    }
+    return message;
+}
+
+BOOL CMusic::Echo(uniQUAD message) {
+    CMIDIOutDeviceManager* modm = GetEngine()->GetMODM();
+    if (m_echoMode == 2 || !modm || !m_data) {
+        return TRUE;
+    }
+    short device = m_data->defaultDevice;
+    if (m_echoMode == 1) {
+        message = Transform(message, m_echoChannel, m_echoKey, m_echoVelocity);
+        if (m_echoPort != -1) {
+            device = modm->GetDevice(OutPortToDevice(static_cast<WORD>(m_echoPort)));
+        }
+    }
+    return modm->SendShortMsg(device, message.dw);
+}
+
+// ---- Echo settings and input filters ----
+
+int CMusic::SetEchoMode(int mode) {
+    if (mode < 0 || mode > 2) {
+        return 0;
+    }
+    m_echoMode = mode;
+    return 1;
+}
+
+int CMusic::SetEchoPort(int port) {
+    if (port < -1) {
+        return 0;
+    }
+    m_echoPort = port;
+    return 1;
+}
+
+int CMusic::SetEchoChannel(int channel) {
+    if (channel < 0 || channel > 15) {
+        return 0;
+    }
+    m_echoChannel = channel;
+    return 1;
+}
+
+int CMusic::SetEchoKey(int key) {
+    if (key < -127 || key > 127) {
+        return 0;
+    }
+    m_echoKey = key;
+    return 1;
+}
+
+int CMusic::SetEchoVelocity(int velocity) {
+    if (velocity < -127 || velocity > 127) {
+        return 0;
+    }
+    m_echoVelocity = velocity;
+    return 1;
+}
+
+int CMusic::IsEnableChannelFilter(int channel) const {
+    return channel >= 0 && channel < 16 ? m_channelFilter[channel] : 0;
+}
+
+int CMusic::EnableChannelFilter(int channel, int on) {
+    if (channel < 0 || channel >= 16) {
+        return 0;
+    }
+    return std::exchange(m_channelFilter[channel], on);
+}
+
+int CMusic::IsEnableTypeFilter(int kind) const {
+    return kind >= 0 && kind < 6 ? m_typeFilter[kind] : 0;
+}
+
+int CMusic::EnableTypeFilter(int kind, int on) {
+    if (kind < 0 || kind >= 6) {
+        return 0;
+    }
+    return std::exchange(m_typeFilter[kind], on);
+}
+
+// ---- Sync, synth mode and autosave ----
+
+BYTE CMusic::SetSyncType(BYTE type) {
+    if (IsPlay() || !m_data) {
+        return 0;
+    }
+    return std::exchange(m_data->sync, type);
+}
+
+WORD CMusic::SetSyncOutPort(WORD port) {
+    CMIDIOutDeviceManager* modm = GetEngine()->GetMODM();
+    if (IsPlay() || !m_data || !modm) {
+        return 0;
+    }
+    m_data->clockDevice = modm->GetDevice(OutPortToDevice(port));
+    return std::exchange(m_syncOutPort, port);
+}
+
+void CMusic::SetSynthMode(SBANK mode) {
+    m_synthMode = mode <= 2 ? mode : 255;
+}
+
+WORD CMusic::SetAutoSaveTime(WORD minutes) {
+    m_autoSaveTime = minutes;
+    m_autoSaveCount = minutes;
+    return minutes;
+}
+
+BOOL CMusic::AutoSaveCount() {
+    if (IsPlay() || m_autoSaveTime == 0) {
+        return FALSE;
+    }
+    if (m_autoSaveCount <= 1) {
+        m_autoSaveCount = m_autoSaveTime;
+        return TRUE;
+    }
+    --m_autoSaveCount;
+    return FALSE;
+}

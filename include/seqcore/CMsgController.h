@@ -1,0 +1,55 @@
+#pragma once
+// The engine's message window (class "MSG_ZQCORE", title "MESSAGE"), a child of the engine's
+// hidden window of class "ZENT3REMOTE". It is the back end's notify window: it receives the play
+// timer's notices and passes each on to the windows registered for its kind, up to 10 per kind.
+//
+// Thread: created, used and destroyed on the user-interface thread, whose event loop runs its
+// window procedure; the play timer only posts to it.
+
+#include "records/WinTypes.h"
+
+#include "platform/MessageWindow.h"
+
+#include <array>
+
+// Notice that other modules post to the message window to reach its Notifications list.
+inline constexpr WPARAM MSG_NOTIFICATIONS = 1520;
+
+class CMsgController final : public platform::MessageWindow {
+public:
+    explicit CMsgController(HWND parent);
+    ~CMsgController() override;
+
+    // TRUE when the window is in the list already or took its first free slot; FALSE when the
+    // list is full. The matching Unregister is FALSE when the window is not in the list.
+    BOOL RegisterStopMsg(HWND window) { return Register(m_stop, window); }
+    BOOL RegisterProgMsg(HWND window) { return Register(m_prog, window); }
+    BOOL RegisterMiscMsg(HWND window) { return Register(m_misc, window); }
+    BOOL RegisterEventMsg(HWND window) { return Register(m_event, window); }
+    BOOL RegisterNotifications(HWND window) { return Register(m_notifications, window); }
+    BOOL UnregisterStopMsg(HWND window) { return Unregister(m_stop, window); }
+    BOOL UnregisterProgMsg(HWND window) { return Unregister(m_prog, window); }
+    BOOL UnregisterMiscMsg(HWND window) { return Unregister(m_misc, window); }
+    BOOL UnregisterEventMsg(HWND window) { return Unregister(m_event, window); }
+    BOOL UnregisterNotifications(HWND window) { return Unregister(m_notifications, window); }
+
+    static constexpr const char* CLASS_NAME = "MSG_ZQCORE";
+    static constexpr const char* PARENT_CLASS_NAME = "ZENT3REMOTE";
+    static constexpr const char* TITLE = "MESSAGE";
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    using List = std::array<HWND, 10>;
+    static BOOL Register(List& list, HWND window);
+    static BOOL Unregister(List& list, HWND window);
+    static void PostToList(const List& list, WPARAM code, LPARAM lParam);
+    void OnStop(LPARAM song);
+
+    List m_stop{};
+    List m_prog{};
+    List m_misc{};
+    List m_event{};
+    List m_notifications{};
+};

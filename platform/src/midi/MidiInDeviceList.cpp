@@ -1,0 +1,42 @@
+#include "platform/MidiInDevice.h"
+
+#include "RtMidiInDevice.h"
+
+#include <optional>
+
+namespace platform {
+namespace {
+
+std::mutex g_listMutex;
+std::optional<MidiInDeviceList> g_system;
+std::optional<MidiInDeviceList> g_replacement;
+
+const MidiInDeviceList& SystemList() {
+    if (!g_system) {
+        MidiInDeviceList list;
+        for (std::string& name : RtMidiInDevice::PortNames()) {
+            list.push_back(std::make_shared<RtMidiInDevice>(std::move(name)));
+        }
+        g_system = std::move(list);
+    }
+    return *g_system;
+}
+
+} // namespace
+
+MidiInDeviceList MidiInDevices() {
+    std::lock_guard lock(g_listMutex);
+    return g_replacement ? *g_replacement : SystemList();
+}
+
+void SetMidiInDevices(MidiInDeviceList devices) {
+    std::lock_guard lock(g_listMutex);
+    g_replacement = std::move(devices);
+}
+
+void UseSystemMidiInDevices() {
+    std::lock_guard lock(g_listMutex);
+    g_replacement.reset();
+}
+
+} // namespace platform
