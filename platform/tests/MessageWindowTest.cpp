@@ -144,14 +144,15 @@ TEST(SendMessage, AMessageNotTakenInTimeIsNeverHandled) {
 TEST(SendMessage, AHandlerThatHasStartedIsWaitedForPastTheTimeout) {
     RecordingWindow window;
     window.handler = [](UINT, WPARAM, LPARAM) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         return LRESULT(7);
     };
     std::atomic<bool> done{false};
     BOOL sent = FALSE;
     LRESULT result = 0;
     std::thread sender([&] {
-        sent = SendMessageTimeout(window.Handle(), WM_USER, 0, 0, 300, &result);
+        // Long enough for this thread to take the message even on a loaded machine.
+        sent = SendMessageTimeout(window.Handle(), WM_USER, 0, 0, 1000, &result);
         done = true;
     });
     ASSERT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
