@@ -247,7 +247,8 @@ void MergeClick(tagEVENT& stored, const tagEVENT& given) {
     const DWORD key = std::min<DWORD>((given.msg >> 8) & 0xFF, 127);
     const DWORD velocity = std::clamp<DWORD>((given.msg >> 16) & 0xFF, 1, 127);
     stored.msg = status | key << 8 | velocity << 16;
-    stored.duration = std::clamp<std::int32_t>(given.duration, 0, 999);
+    const std::int32_t duration = given.duration;
+    stored.duration = std::clamp<std::int32_t>(duration, 0, 999);
 }
 
 } // namespace

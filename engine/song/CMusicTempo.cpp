@@ -223,7 +223,8 @@ int CMusic::UpdateEventMSec() {
         if (!m_tracks[m_useMap[i]]->ComputeMSec())
             return 0;
     }
-    return 1;
+    // The ends in milliseconds of the tracks and of the song moved with the events.
+    return UpdateMaxLength(1, 0);
 }
 
 // ---- Conversions ----
