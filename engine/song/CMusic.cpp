@@ -4,6 +4,7 @@
 #include "seqcore/CMusic.h"
 
 #include "seqcore/CEngine.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CTrack.h"
 
 #include "formats/CFileReader.h"
@@ -262,6 +263,10 @@ int CMusic::SetMetronome(tagMETRONOME* in) {
     MergeClick(m.accentClick, in->accentClick);
     m.beatPort = in->beatPort;
     m.accentPort = in->accentPort;
+    if (CMIDIOutDeviceManager* devices = GetEngine()->GetMODM()) {
+        m.beatDevice = devices->GetDevice(OutPortToDevice(WORD(in->beatPort)));
+        m.accentDevice = devices->GetDevice(OutPortToDevice(WORD(in->accentPort)));
+    }
     SetDataChange(1);
     return 1;
 }

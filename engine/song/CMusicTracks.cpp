@@ -151,7 +151,7 @@ int CMusic::SetActiveTrack(BYTE number, int notify) {
     m_activeTrack = number;
     if (m_data != nullptr) {
         CTrack* track = m_tracks[number];
-        m_data->defaultDevice = track ? track->GetOutDevice() : std::int16_t(-2);
+        m_data->defaultDevice = track ? track->GetOutDevice() : GetDefaultOutDevice(-2);
     }
     if (notify)
         return CallRegisterProcedures(MCB_ACTIVE_TRACK, number, 0, 0);

@@ -4,6 +4,7 @@
 #include "seqcore/CTrack.h"
 
 #include "seqcore/CEngine.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
 
 #include <algorithm>
@@ -334,10 +335,8 @@ DWORD CTrack::ApplyOverride(DWORD message) {
 }
 
 int CTrack::SendShort(DWORD message) {
-    const short device = GetOutDevice();
-    if (device == -2)
-        return 1;
-    return GetEngine()->SubSendShortMsg(device, message) ? 1 : 0;
+    CMIDIOutDeviceManager* devices = GetEngine()->GetMODM();
+    return devices != nullptr && devices->SendShortMsg(GetOutDevice(), message) ? 1 : 0;
 }
 
 int CTrack::SendTrackSetMsg() {

@@ -127,6 +127,14 @@ TEST_F(SongObject, MetronomeTakesChannelsAndClampsClicks) {
     EXPECT_EQ(V(stored->accentClick.msg), 0x9Fu | 10 << 8 | 127 << 16);
     EXPECT_EQ(V(stored->accentClick.duration), 0);
     EXPECT_EQ(V(stored->beatPort), 2);
+    EXPECT_EQ(V(stored->beatDevice), -2) << "a port without a device";
+    ASSERT_TRUE(song->SetNumOutPorts(1));
+    ASSERT_TRUE(song->SetOutPortDevice(0, 0));
+    m.beatPort = 0;
+    m.accentPort = 3;
+    ASSERT_TRUE(song->SetMetronome(&m));
+    EXPECT_EQ(V(stored->beatDevice), 0);
+    EXPECT_EQ(V(stored->accentDevice), 0) << "ports wrap around the port count";
     EXPECT_FALSE(song->SetMetronome(nullptr));
 }
 
