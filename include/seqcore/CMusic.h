@@ -9,8 +9,10 @@
 #include "records/EngineBlock.h"
 #include "records/WinTypes.h"
 #include "records/tagEVENT.h"
+#include "seqcore/MapArray.h"
 #include "seqcore/MidiInHeader.h"
 #include "seqcore/MusicCallback.h"
+#include "seqcore/SongMaps.h"
 
 #include <memory>
 #include <mutex>
@@ -18,6 +20,20 @@
 
 // The synth mode a song asks of the sound card: 0 to 2; 255 leaves the card as it is.
 using SBANK = BYTE;
+
+class CTrack;
+
+// File types a song was last read from or written to.
+enum MusicFileType : BYTE {
+    MFT_NONE = 0,
+    MFT_NATIVE = 1,
+    MFT_OLD_NATIVE = 2,
+    MFT_SMF = 3,
+    MFT_KARAOKE = 4,
+};
+
+inline constexpr BYTE MUSIC_TEXTS = 8;
+inline constexpr std::size_t MUSIC_TEXT_LENGTH = 256;
 
 class CMusic {
 public:
@@ -35,6 +51,247 @@ public:
     int Delete();
     BYTE GetNumber() const { return m_data ? m_data->number : 0; }
     void SetNumber(BYTE number);
+
+    // A new empty song named "Untitled" of the native file type.
+    int New();
+    // Reads a song file: 1 loaded, -1 no reader knows it or it is damaged (the song is then a
+    // new song), 2 a newer version, -2 a fatal failure.
+    long Load(const char* path);
+    // Writes a song file of `kind` (0 the song's own file type); 1 on success. A failed save
+    // leaves the file that was there before.
+    int Save(const char* path, BYTE kind, short version);
+    int SetTimebase(WORD timebase, int update);
+    int IsEmpty();
+    int SetStatus(BYTE state, int on, int notify);
+    tagMETRONOME* GetMetronome(tagMETRONOME* out);
+    int SetMetronome(tagMETRONOME* in);
+
+    // --- Texts, file identity and settings (CMusicTexts.cpp, CMusicSettings.cpp) ---
+    char* GetText(BYTE index, char* out);
+    int GetTextLength(BYTE index);
+    int SetText(BYTE index, const char* text);
+    char* GetKeyWords(char* out);
+    char* GetComments(char* out);
+    int SetKeyWords(const char* text);
+    int SetComments(const char* text);
+    char* GetFilePath(char* out);
+    char* GetFileName(char* out);
+    int SetFilePath(const char* path);
+    int SetFileName(const char* path);
+    void SetClassification(BYTE index, BYTE value);
+    BYTE GetClassification(BYTE index) const { return index < 16 ? m_classification[index] : 0; }
+    BYTE* GetClassificationPointer() { return m_classification; }
+    void SetFileType(BYTE type, short version);
+    BYTE GetFileType() const { return m_fileType; }
+    short GetFileVersion() const { return m_fileVersion; }
+    int IsDataChange() const { return m_dataChange; }
+    void SetDataChange(int changed) { m_dataChange = changed ? 1 : 0; }
+    int IsDataNew() const { return m_dataNew; }
+
+    WORD GetSongType() const { return m_songType; }
+    void SetSongType(WORD type) { m_songType = type; }
+    WORD GetScoreRating() const { return m_scoreRating; }
+    void SetScoreRating(WORD rating) { m_scoreRating = rating; }
+    WORD GetLocaleLanguage() const { return m_localeLanguage; }
+    void SetLocaleLanguage(WORD language) { m_localeLanguage = language; }
+    WORD GetSyncFrame() const { return m_syncFrame; }
+    void SetSyncFrame(WORD index) { m_syncFrame = index > 3 ? 3 : index; }
+    WORD GetSyncFPS() const { return m_framesPerSecond[m_syncFrame]; }
+    int IsUpdateMSec() const { return m_tempoChanged; }
+    void SetTempoChange(int changed) { m_tempoChanged = changed; }
+    int IsSendControls() const { return m_sendControls; }
+
+    int IsChannelTableUsed() const { return m_channelTableUsed; }
+    void SetUseChannelTable(int used) { m_channelTableUsed = used; }
+    BYTE GetChannelTable(int channel) const;
+    int SetChannelTable(int channel, int value);
+    long GetRecordLoopStart() const { return m_recordLoopStart; }
+    void SetRecordLoopStart(long tick) { m_recordLoopStart = tick; }
+    long GetRecordLoopEnd() const { return m_data ? long(m_data->unused5) : 0; }
+    void SetRecordLoopEnd(long tick);
+    long GetRecordStartRegion() const { return m_recordStartRegion; }
+    void SetRecordStartRegion(long tick) { m_recordStartRegion = tick; }
+    long GetRecordEndRegion() const { return m_recordEndRegion; }
+    void SetRecordEndRegion(long tick) { m_recordEndRegion = tick; }
+    DWORD GetRecordMode(DWORD mask) const { return m_recordMode & mask; }
+    void SetRecordMode(DWORD bits, int on);
+    WORD GetRecordCountIn() const { return m_recordCountIn; }
+    void SetRecordCountIn(WORD measures) { m_recordCountIn = measures > 16 ? 16 : measures; }
+    long GetSelectStart() const { return m_selectStart; }
+    void SetSelectStart(long tick) { m_selectStart = tick; }
+    long GetSelectEnd() const { return m_selectEnd; }
+    void SetSelectEnd(long tick) { m_selectEnd = tick; }
+    void SetSelectRegion(long start, long end);
+    DWORD GetFlags() const { return m_flags; }
+    DWORD GetFlag(DWORD mask) const { return m_flags & mask; }
+    void SetFlags(DWORD flags) { m_flags = flags; }
+    void SetFlag(DWORD bits) { m_flags |= bits; }
+
+    // Fields of the play record.
+    WORD GetTimebase() const { return m_data ? m_data->timebase : 0; }
+    long GetTotalTS() const { return m_data ? m_data->endTick : 0; }
+    long GetTotalAT() const { return m_data ? m_data->endMsec : 0; }
+    long GetPosition() const { return m_data ? m_data->tick : 0; }
+    long GetMSecPosition() const { return m_data ? m_data->msec : 0; }
+    BYTE GetStatus(BYTE mask) const { return m_data ? BYTE(m_data->status & mask) : 0; }
+    int IsRecord() const { return (GetStatus(MS_RECORD | MS_PAUSE)) == MS_RECORD; }
+    void SetEnd(int end);
+    int IsEnd() const { return m_data ? m_data->atEnd : 0; }
+    long GetMIDIClock() const { return m_data ? m_data->ticksPerClock : 0; }
+    short GetCurrentOutDevice() const { return m_data ? m_data->defaultDevice : -2; }
+
+    // --- Tracks of the song (CMusicTracks.cpp) ---
+    virtual BYTE GetNumTracks() { return m_trackCount; }
+    virtual CTrack* GetUseTrack(int position);
+    virtual short GetUseTrackNumber(int position);
+    virtual void UpdateUseTracksMap();
+    virtual tagTRACK* GetTrackDatas(int engineSide);
+    virtual tagTRACK* GetTrackData(short number, int engineSide);
+    virtual int DeleteTracks();
+    virtual CTrack* GetMetaTrack() { return m_metaTrack; }
+    virtual CTrack* GetTrack(int number) { return GetTrack(short(number)); }
+    virtual CTrack* GetTrack(short number);
+    virtual int InsertTrack(int number, int replace, int notify);
+    virtual int InsertTrack(BYTE number, int replace, int notify);
+    virtual int DeleteTrack(int number, int notify);
+    virtual int DeleteTrack(BYTE number, int notify);
+    virtual BYTE GetActiveTrack() { return m_activeTrack; }
+    virtual int SetActiveTrack(int number) { return SetActiveTrack(BYTE(number), 1); }
+    virtual int SetActiveTrack(BYTE number, int notify);
+    virtual int InsertActiveTrack(int replace) { return InsertTrack(m_activeTrack, replace, 0); }
+    virtual int GenerateMetaTrack();
+    virtual int DeleteEvent(BYTE track, DWORD index);
+    virtual int InsertEvent(BYTE track, DWORD index, long tick, long duration, WORD msg0, DWORD msg,
+                            BYTE type, BYTE flags);
+    virtual int InsertEvent(BYTE track, long tick, long duration, WORD msg0, DWORD msg, BYTE type,
+                            BYTE flags, DWORD* outIndex);
+    virtual int InsertEventSmart(BYTE track, DWORD index);
+    virtual int ChangeEventPosition(BYTE track, DWORD index, long tick, DWORD* outIndex);
+    virtual int ChangeEventDuration(BYTE track, DWORD index, long duration);
+    virtual int ChangeEventChannel(BYTE track, DWORD index, BYTE channel);
+    virtual int ChangeEventData1(BYTE track, DWORD index, BYTE value);
+    virtual int ChangeEventData2(BYTE track, DWORD index, BYTE value);
+    virtual int ChangeEventData(BYTE track, DWORD index, BYTE data1, BYTE data2);
+    virtual int ChangeEventMessage0(BYTE track, DWORD index, WORD value);
+    virtual int ChangeEventMessage1(BYTE track, DWORD index, DWORD value);
+    virtual int ChangeEventMessage(BYTE track, DWORD index, WORD msg0, DWORD msg);
+
+    short GetMelodyTrack() const { return m_melodyTrack; }
+    short GetLyricTrack() const { return m_lyricTrack; }
+    short GetMinorLyricTrack() const { return m_minorLyricTrack; }
+    int SetMelodyTrack(short number);
+    int SetLyricTrack(short number);
+    int SetMinorLyricTrack(short number);
+    int HasLyric();
+    int SetMaxLength(short number, int fromTrack, int notify);
+    int UpdateMaxLength(int rescan, int notify);
+    int GetMeasBeatTick(BYTE track, DWORD index, short* measure, short* beat, short* tick);
+    int GetHrMmScMs(BYTE track, DWORD index, short* h, short* m, short* s, short* ms);
+    int GetHrMmScFm(BYTE track, DWORD index, short* h, short* m, short* s, short* frames);
+    long GetTotalTS(BYTE track);
+    long GetTotalAT(BYTE track);
+    tagEVENT* GetEvents(BYTE track);
+    long GetNumEvents(BYTE track);
+    long GetTotalNumEvents();
+    long GetTotalNumEvents(BYTE type);
+    long GetTotalNumEvents(BYTE type, BYTE statusHigh);
+
+    // --- Tempo map and time conversions (CMusicTempo.cpp) ---
+    int SetNumTempos(DWORD count);
+    int AddNumTempos(DWORD count) { return SetNumTempos(m_tempos.count + count); }
+    int DeleteTempos();
+    DWORD GetNumTempos() const { return m_tempos.count; }
+    tagTEMPO* GetTempos() const { return m_tempos.data; }
+    tagTEMPO* GetTempo(DWORD index) const { return m_tempos.At(index); }
+    DWORD TickToTempoIndex(long tick) const;
+    tagTEMPO* TickToTempo(long tick) const { return GetTempo(TickToTempoIndex(tick)); }
+    // Refuse a tempo that is not finite or not above 0.
+    int InsertTempo(long tick, float bpm, int notify);
+    int InsertTempo(DWORD index, long tick, float bpm, int notify);
+    int SetTempo(DWORD index, float bpm);
+    DWORD GetMPQNTempo(DWORD index) const;
+    int SetMPQNTempo(DWORD index, DWORD microsecondsPerQuarter);
+    int DeleteTempo(DWORD index, int notify);
+    int DeleteMultiTempos(DWORD first, DWORD last, int notify);
+    int MergeTempos(DWORD count, tagTEMPO* entries, long shift);
+    int ShiftTempos(long shift);
+    int SlideTempos(DWORD first, DWORD last, long shift);
+    int SortTempos();
+    int UpdateTempoMSec(int skipEvents);
+    int UpdateEventMSec();
+
+    long TickToMSec(long tick) const;
+    long MSecToTick(long msec) const;
+    void GetHrMmScMs(long msec, short* hours, short* minutes, short* seconds,
+                     short* milliseconds) const;
+    long HrMmScMsToMSec(int hours, int minutes, int seconds, int milliseconds) const;
+    void GetHrMmScFm(long msec, short* hours, short* minutes, short* seconds, short* frames) const;
+    long HrMmScFmToMSec(int hours, int minutes, int seconds, int frames) const;
+
+    // --- Meter, key and marker maps (CMusicMeter.cpp, CMusicKey.cpp) ---
+    int SetNumMeters(DWORD count);
+    int AddNumMeters(DWORD count) { return SetNumMeters(m_meters.count + count); }
+    int DeleteMeters();
+    DWORD GetNumMeters() const { return m_meters.count; }
+    tagMETERSIGNATURE* GetMeters() const { return m_meters.data; }
+    tagMETERSIGNATURE* GetMeter(DWORD index) const { return m_meters.At(index); }
+    int InsertMeter(long tick, BYTE denominator, BYTE numerator, BYTE clocks, BYTE n32nds,
+                    int notify);
+    int InsertMeter(DWORD index, long tick, BYTE denominator, BYTE numerator, BYTE clocks,
+                    BYTE n32nds, int notify);
+    int SetMeter(DWORD index, BYTE denominator, BYTE numerator, BYTE clocks, BYTE n32nds);
+    int DeleteMeter(DWORD index, int notify);
+    int DeleteMultiMeters(DWORD first, DWORD last, int notify);
+    int UpdateMeasure();
+    DWORD TickToMeterIndex(long tick) const;
+    DWORD MeasureToMeterIndex(DWORD measure) const;
+    tagMETERSIGNATURE* TickToMeter(long tick) const { return GetMeter(TickToMeterIndex(tick)); }
+    tagMETERSIGNATURE* MeasureToMeter(DWORD measure) const {
+        return GetMeter(MeasureToMeterIndex(measure));
+    }
+    int MergeMeters(DWORD count, tagMETERSIGNATURE* entries, long shift);
+    int ShiftMeters(long shift);
+    int SlideMeters(DWORD first, DWORD last, long shift);
+    int SortMeters();
+
+    DWORD TickToMeasure(long tick) const;
+    long MeasureToTick(DWORD measure) const;
+    long TickPerMeasure(long tick) const;
+    long TickPerBeat(long tick) const;
+    long MeasBeatTickToTick(short measure, short beat, short tick) const;
+    int TickToMeasBeatTick(long tick, short* measure, short* beat, short* tickInBeat) const;
+
+    int SetNumKeys(DWORD count);
+    int AddNumKeys(DWORD count) { return SetNumKeys(m_keys.count + count); }
+    int DeleteKeys();
+    DWORD GetNumKeys() const { return m_keys.count; }
+    tagKEYSIGNATURE* GetKeys() const { return m_keys.data; }
+    tagKEYSIGNATURE* GetKey(DWORD index) const { return m_keys.At(index); }
+    int InsertKey(long tick, char sharpsFlats, int minor, int notify);
+    int InsertKey(DWORD index, long tick, char sharpsFlats, int minor, int notify);
+    int SetKey(DWORD index, char sharpsFlats);
+    int DeleteKey(DWORD index, int notify);
+    int DeleteMultiKeys(DWORD first, DWORD last, int notify);
+    DWORD TickToKeyIndex(long tick) const;
+    DWORD MeasureToKeyIndex(DWORD measure) const;
+    tagKEYSIGNATURE* TickToKey(long tick) const { return GetKey(TickToKeyIndex(tick)); }
+    tagKEYSIGNATURE* MeasureToKey(DWORD measure) const {
+        return GetKey(MeasureToKeyIndex(measure));
+    }
+    int MergeKeys(DWORD count, tagKEYSIGNATURE* entries, long shift);
+    int ShiftKeys(long shift);
+    int SlideKeys(DWORD first, DWORD last, long shift);
+    int SortKeys();
+
+    int SetNumMarkers(DWORD count);
+    int DeleteMarkers();
+    DWORD GetNumMarkers() const { return m_markers.count; }
+    tagMARKER* GetMarkers() const { return m_markers.data; }
+    tagMARKER* GetMarker(DWORD index) const { return m_markers.At(index); }
+    int InsertMarker(long tick, const char* text, long value);
+    int InsertMarker(DWORD index, long tick, const char* text, long value);
+    int SetMarker(DWORD index, const char* text, long value);
+    int DeleteMarker(DWORD index);
 
     // --- Callbacks and play range (CMusicCallbacks.cpp) ---
     // Registration returns the key, -1 when the list cannot grow. Lists may change while they
@@ -125,6 +382,74 @@ protected:
 private:
     // --- Life cycle and identity ---
     tagMUSIC* m_data = nullptr;
+    int m_dataChange = 0;
+    int m_dataNew = 1;
+
+    // --- Texts, file identity and settings ---
+    WORD m_songType = 0;
+    WORD m_scoreRating = 0;
+    WORD m_localeLanguage = 0;
+    WORD m_syncFrame = 3;
+    WORD m_framesPerSecond[4] = {24, 25, 30, 30};
+    int m_tempoChanged = 0;
+    int m_sendControls = 0;
+    char m_texts[MUSIC_TEXTS][MUSIC_TEXT_LENGTH + 1] = {};
+    char m_filePath[260] = {};
+    char m_fileName[512] = {};
+    BYTE m_classification[16] = {};
+    char* m_keyWords = nullptr;
+    char* m_comments = nullptr;
+    BYTE m_fileType = MFT_NONE;
+    short m_fileVersion = -1;
+    int m_channelTableUsed = 0;
+    BYTE m_channelTable[16] = {};
+    long m_recordLoopStart = 0;
+    long m_recordStartRegion = 0;
+    long m_recordEndRegion = 0;
+    DWORD m_recordMode = 0;
+    WORD m_recordCountIn = 0;
+    long m_selectStart = 0;
+    long m_selectEnd = 0;
+    DWORD m_flags = 0;
+    int ReplaceHeapText(char*& member, const char* text);
+
+    // --- Tracks of the song ---
+    int SetTrackMark(short& number, short wanted, int (CTrack::*mark)(int));
+    long CountEvents(bool (*counts)(const tagEVENT&, BYTE, BYTE), BYTE type, BYTE status);
+    short m_longestTrack = 0;
+    short m_melodyTrack = -2;
+    short m_lyricTrack = -2;
+    short m_minorLyricTrack = -2;
+    BYTE m_trackCount = 0;
+    BYTE m_activeTrack = 0;
+    BYTE m_useMap[MAX_TRACKS] = {};
+    CTrack* m_metaTrack = nullptr;
+    CTrack* m_tracks[MAX_TRACKS] = {};
+
+    // --- Tempo, meter, key and marker maps ---
+    bool FindTwin(long tick, BYTE type, DWORD& index);
+    int DeleteTwins(const std::vector<long>& ticks, BYTE type, int notify);
+    void SetLiveTempo(float bpm);
+    int SetTempoAndTwin(DWORD index, float bpm, DWORD twinMessage);
+    template <class T>
+    int ResizeMap(MapArray<T>& map, DWORD count);
+    template <class T>
+    int ClearMap(MapArray<T>& map);
+    template <class T>
+    int RemoveMapEntry(MapArray<T>& map, DWORD index, bool shrink, bool freeWhenEmpty);
+    template <class T>
+    int RemoveMapRange(MapArray<T>& map, DWORD first, DWORD end);
+    template <class T>
+    int RemoveMapRangeWithTwins(MapArray<T>& map, DWORD first, DWORD last, BYTE type, int notify);
+    template <class T>
+    int SlideMap(MapArray<T>& map, DWORD first, DWORD last, long shift,
+                 int (CMusic::*shiftAll)(long), int (CMusic::*sort)());
+    template <class R, class... P, class... A>
+    R ForwardToTrack(BYTE track, R (CTrack::*op)(P...), A... args);
+    MapArray<tagTEMPO> m_tempos;
+    MapArray<tagMETERSIGNATURE> m_meters;
+    MapArray<tagKEYSIGNATURE> m_keys;
+    MapArray<tagMARKER> m_markers;
 
     // --- Callbacks and play range ---
     struct CallbackSlot {
