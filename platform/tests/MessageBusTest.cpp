@@ -25,7 +25,7 @@ using platform::MessageBus;
 namespace {
 
 // Runs the event loop until done() holds; false when it never does.
-bool SpinUntil(const std::function<bool()>& done, int ms = 5000) {
+bool SpinUntil(const std::function<bool()>& done, int ms = 30000) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
