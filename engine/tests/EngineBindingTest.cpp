@@ -76,3 +76,21 @@ CHILD_TEST(CompleteBridge, ConnectCreateAndTerminate) {
     EXPECT_EQ(e.SubMemoryAlloc(16), nullptr);
     EXPECT_TRUE(e.Delete()) << "a second delete after unloading is harmless";
 }
+
+TEST(EngineBinding, RealBridgeServesBothSets) {
+    CEngine& e = *GetEngine();
+    ASSERT_TRUE(e.ConnectSubModule());
+    EXPECT_TRUE(IsMapped("libBridger.so"));
+    for (BYTE bits : {BYTE{16}, BYTE{32}}) {
+        ASSERT_TRUE(e.Create(bits)) << int(bits);
+        EXPECT_EQ(e.GetBitType(), bits);
+        EXPECT_EQ(+e.GetEngineBlock()->lyricLead, 100);
+        void* memory = e.SubMemoryAlloc(57);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(e.SubGetAddress(memory), memory);
+        EXPECT_TRUE(e.SubMemoryFree(memory));
+        EXPECT_TRUE(e.SubIsOutDeviceOpen(-2)) << "the null device is always open";
+    }
+    EXPECT_TRUE(e.TerminateSubModule());
+    EXPECT_FALSE(IsMapped("libBridger.so"));
+}
