@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::int64_t NS_PER_MS = 1'000'000;
 constexpr std::int64_t NS_PER_S = 1'000'000'000;
-// A timer this many periods behind (a suspended machine) gives up the lost periods.
-constexpr std::int64_t MAX_BACKLOG_PERIODS = 100;
+// A timer more than a second behind (a suspended machine) gives up the lost periods.
+constexpr std::int64_t MAX_BACKLOG_NS = NS_PER_S;
 
 std::int64_t MonotonicNs() {
     timespec now{};
@@ -106,7 +106,7 @@ void TimerThread::Loop(std::uint32_t periodMs) {
         Call();
         // Late periods run back to back; a timer far behind drops them instead.
         const std::int64_t now = MonotonicNs();
-        if (now - next > MAX_BACKLOG_PERIODS * period) {
+        if (now - next > MAX_BACKLOG_NS) {
             next = now;
         }
     }

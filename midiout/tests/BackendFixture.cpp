@@ -1,4 +1,5 @@
 #include "BackendFixture.h"
+#include "EngineDefaults.h"
 
 #include <QCoreApplication>
 
@@ -22,22 +23,7 @@ void BackendFixture::SetUp() {
     device1->Clear();
     platform::SetMidiOutDevices(Devices());
     midiport32::SetPlayTimerClock(&clock);
-    block = _32_InitEngine();
-    block->stateMessage = 1024;
-    block->eventMessage = 1025;
-    block->stopCode = SMN_STOP;
-    block->positionCode = SMN_POSITION;
-    block->progCode = SMN_PROG;
-    block->timerSetting = 1;
-    block->resolution = 1;
-    block->period = 1;
-    block->byteLimit = 64;
-    block->missedTicks = 1;
-    block->lyricLead = 100;
-    block->head.next = &block->tail;
-    block->head.previous = &block->head;
-    block->tail.next = &block->tail;
-    block->tail.previous = &block->head;
+    block = InitEngineWithDefaults();
     _32_SetNotifyWindow(window.Handle());
 }
 
