@@ -4,6 +4,8 @@
 
 #include "seqcore/CTrack.h"
 
+#include "platform/SongText.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -48,11 +50,11 @@ int CTrack::DeleteLyric() {
 long CTrack::AddLyricText(char* text) {
     if (text == nullptr)
         return -1;
-    DWORD length = 0;
-    for (; text[length] != '\0' && length < MAX_SYLLABLE; ++length) {
-        if (text[length] == '\r' || text[length] == '\n')
-            text[length] = ' ';
+    for (DWORD i = 0; text[i] != '\0' && i < MAX_SYLLABLE; ++i) {
+        if (text[i] == '\r' || text[i] == '\n')
+            text[i] = ' ';
     }
+    const DWORD length = DWORD(platform::CutToWidth(text, MAX_SYLLABLE));
     text[length] = '\0';
     const DWORD offset = m_lyricSize;
     if (offset > MAX_LYRIC_OFFSET || !SetLyricSize(offset + length))
@@ -70,7 +72,8 @@ long CTrack::GetLyric(const tagEVENT* event, char* out) {
     const DWORD offset = event->msg & 0xFFFF;
     if (offset >= m_lyricSize)
         return 0;
-    const DWORD length = std::min<DWORD>(event->msg >> 16, m_lyricSize - offset);
+    // A syllable is at most 255 bytes, so a damaged length never overruns a caller's buffer.
+    const DWORD length = std::min({event->msg >> 16, m_lyricSize - offset, MAX_SYLLABLE});
     if (out != nullptr) {
         std::memcpy(out, m_lyric + offset, length);
         out[length] = '\0';
@@ -103,6 +106,10 @@ int CTrack::SetNumChangeLines(DWORD count) {
         std::free(m_changeLines);
         m_changeLines = grown;
         m_changeLineCapacity = count + EVENT_BLOCK;
+    } else if (count > m_changeLineCount) {
+        // Entries that come into use start at zero, whatever an earlier, longer list left.
+        std::memset(m_changeLines + m_changeLineCount, 0,
+                    (count - m_changeLineCount) * sizeof(std::int32_t));
     }
     m_changeLineCount = count;
     MarkChanged();
@@ -166,20 +173,35 @@ int CTrack::ReconstructLyric(int) {
     if (m_lyricSize == 0 || m_lyric == nullptr || m_changeLines == nullptr)
         return 1;
     const long count = GetNumEvents();
-    DWORD textSize = 0;
+    // First pass: the size of the new text and the number of lines, and a check that every
+    // offset, line start and line length still fits its 16 bits; nothing changes on failure.
+    DWORD position = 0;
+    DWORD lineStart = 0;
     DWORD breaks = 0;
     DWORD prepares = 0;
     for (long i = 0; i < count; ++i) {
         const tagEVENT& e = m_events[i];
-        if (e.type == EVT_LYRIC)
-            textSize += DWORD(GetLyric(&e, nullptr));
-        breaks += e.type == EVT_LINE_BREAK;
-        prepares += e.type == EVT_PREPARE_LINE;
+        if (e.type == EVT_LYRIC) {
+            if (position > MAX_LYRIC_OFFSET)
+                return 0;
+            position += DWORD(GetLyric(&e, nullptr));
+        } else if (e.type == EVT_LINE_BREAK) {
+            if (position - lineStart > MAX_LYRIC_OFFSET || position > MAX_LYRIC_OFFSET)
+                return 0;
+            lineStart = position;
+            ++breaks;
+        } else if (e.type == EVT_PREPARE_LINE) {
+            ++prepares;
+        }
     }
+    if (position - lineStart > MAX_LYRIC_OFFSET)
+        return 0;
+    const DWORD textSize = position;
     auto* text = static_cast<char*>(std::calloc(std::size_t(textSize) + EVENT_BLOCK, 1));
     if (text == nullptr)
         return 0;
-    // One entry per line, and one after every prepare line, so that no entry is read unwritten.
+    // One entry per line, and one after every prepare line, so that no entry is read unwritten
+    // and the count never exceeds what was written.
     const DWORD entries = std::max(breaks, prepares) + 1;
     const DWORD keptCount = m_changeLineCount;
     if (!SetNumChangeLines(entries)) {
@@ -190,18 +212,21 @@ int CTrack::ReconstructLyric(int) {
 
     std::vector<std::pair<long, DWORD>> prepareLines; // event index, line current there
     std::vector<long> lineBreaks;                     // event index of the break before line n+1
+    lineBreaks.reserve(breaks);
+    prepareLines.reserve(prepares);
     DWORD line = 0;
     DWORD lineLength = 0;
-    DWORD lineStart = 0;
-    DWORD position = 0;
+    lineStart = 0;
+    position = 0;
     m_changeLines[0] = 0;
     for (long i = 0; i < count; ++i) {
         tagEVENT& e = m_events[i];
         if (e.type == EVT_LYRIC) {
             const DWORD length = DWORD(GetLyric(&e, nullptr));
-            std::memcpy(text + position, m_lyric + (e.msg & 0xFFFF), length);
+            if (length != 0)
+                std::memcpy(text + position, m_lyric + (e.msg & 0xFFFF), length);
             e.msg0 = WORD(line);
-            e.msg = length << 16 | (position & 0xFFFF);
+            e.msg = length << 16 | position;
             lineLength += length;
             position += length;
         } else if (e.type == EVT_LINE_BREAK) {
@@ -216,7 +241,7 @@ int CTrack::ReconstructLyric(int) {
     }
     m_changeLines[line] = LineEntry(lineLength, lineStart);
     for (DWORD n = line + 1; n < entries; ++n)
-        m_changeLines[n] = LineEntry(0, position);
+        m_changeLines[n] = LineEntry(0, std::min(position, MAX_LYRIC_OFFSET));
     m_changeLineCount = prepares;
 
     for (DWORD n = 0; n < lineBreaks.size(); ++n) {

@@ -165,6 +165,7 @@ public:
     virtual int ChangeEventMessage1(DWORD index, DWORD value);
     virtual int ChangeEventMessage(DWORD index, WORD msg0, DWORD msg);
     virtual int DragEvent(long first, long last, long delta);
+    virtual int ChangeEventLyricText(DWORD index, char* text);
     virtual int GetMeasBeatTick(DWORD index, short* measure, short* beat, short* tick);
     virtual int ShiftEvents(long delta);
     virtual int SlideEvents(DWORD first, DWORD last, long delta);
@@ -172,6 +173,11 @@ public:
     virtual int ReconstructTrack();
     virtual int DeleteMultiEvents(DWORD first, DWORD last);
     virtual int ReconstructLyric(int rebuild);
+    virtual int InsertLyric(long tick, long duration, char* text, DWORD* outIndex, int notify);
+    virtual int AutoSyncLyric(BYTE srcTrack, long first, long srcIndex, long count);
+    virtual int AutoSyncLyric(BYTE srcTrack, long tick, long count);
+    virtual int ConvertTextToEvent(long tick, long endTick, char* text);
+    virtual long ExtractLyricEvent(BYTE& type, char* text);
     virtual int SetNumChangeLines(DWORD count);
     virtual DWORD GetNumChangeLines();
     virtual int AddNumChangeLines(DWORD count);
@@ -181,6 +187,8 @@ public:
     virtual int SetChangeLine(DWORD index, long value);
     virtual int InsertChangeLine(DWORD index, long value, int notify);
     virtual int DeleteChangeLine(DWORD index, int notify);
+    virtual int AutoArrangeCLPL();
+    virtual int DeleteAllImageChanges();
 
     // ---- Set-up values and identity. ----
     short GetPort() { return m_port; }
@@ -251,6 +259,15 @@ public:
     long AddLyricText(char* text);
     long GetLyric(const tagEVENT* event, char* out);
     long GetLyric(DWORD index, char* out);
+    // The display lines 0 to count - 1, each followed by CR LF, into `buffer` of `size` bytes.
+    int GenerateLyricText(char* buffer, int size);
+    // Index of the line break that ends the line of the syllable at `index`, -1 when a syllable
+    // or the end of the track comes first.
+    long CheckEndOfLine(long index);
+    // Display commands at the pauses of the lyric, by gaps in milliseconds or by lines.
+    long AutoInsertImageChanges(long gapMs);
+    long AutoInsertImageChanges(long gap1, long gap2);
+    long AutoInsertImageChanges(long a, long b, long c, long d);
 
     // True for a note: a channel message with a note-on status.
     static bool IsNote(const tagEVENT& e) {
