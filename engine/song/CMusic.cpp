@@ -88,6 +88,8 @@ int CMusic::Create() {
     metronome.beatPort = metronome.accentPort = 0;
 
     SetFileName("Untitled");
+    if (!ResetSysExs())
+        return 0;
     if (!InsertTempo(0L, 100.0f, 0) || !InsertMeter(0L, 4, 4, 32, 8, 0) ||
         !InsertKey(0L, 0, 0, 0) || !UpdateTempoMSec(0) || !UpdateMeasure())
         return 0;
@@ -102,10 +104,11 @@ int CMusic::Delete() {
     const int meters = DeleteMeters();
     const int keys = DeleteKeys();
     const int markers = DeleteMarkers();
+    const int sysExs = DeleteSysExs();
     const int tracks = DeleteTracks();
     ReplaceHeapText(m_keyWords, nullptr);
     ReplaceHeapText(m_comments, nullptr);
-    return tempos && meters && keys && markers && tracks;
+    return tempos && meters && keys && markers && sysExs && tracks;
 }
 
 void CMusic::SetNumber(BYTE number) {
@@ -142,7 +145,10 @@ long CMusic::Load(const char* path) {
     case 1:
         m_dataNew = 0;
         m_dataChange = 0;
-        if (!SetFilePath(path) || !CallRegisterProcedures(MCB_LENGTH, MCBPARAM(GetTotalTS()), 0, 0))
+        if (!SetFilePath(path))
+            return -2;
+        SendAutoSysExs(); // a refused send does not fail the load
+        if (!CallRegisterProcedures(MCB_LENGTH, MCBPARAM(GetTotalTS()), 0, 0))
             return -2;
         return 1;
     case 0:

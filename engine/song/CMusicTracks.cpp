@@ -74,6 +74,9 @@ int CMusic::InsertTrack(int number, int replace, int notify) {
 }
 
 int CMusic::InsertTrack(BYTE number, int replace, int notify) {
+    // The track count is a byte: a 256th track would read as none at all.
+    if (m_tracks[number] == nullptr && m_trackCount == MAX_TRACKS - 1)
+        return 0;
     if (m_tracks[number] != nullptr && (!replace || !DeleteTrack(number, 0)))
         return 0;
     auto* track = new CTrack;

@@ -197,4 +197,105 @@ TEST_F(SongTracks, ControllerStateIsSentUpToAPosition) {
     GetEngine()->SubOutDeviceClose(0);
 }
 
+TEST_F(SongTracks, TheLastFreeNumberIsKeptSoTheCountFitsItsByte) {
+    for (int number = 0; number < 255; ++number)
+        ASSERT_TRUE(song->InsertTrack(BYTE(number), 0, 0)) << number;
+    EXPECT_EQ(song->GetNumTracks(), 255);
+    EXPECT_FALSE(song->InsertTrack(BYTE(255), 0, 0));
+    EXPECT_EQ(song->GetTrack(short(255)), nullptr);
+    EXPECT_EQ(song->GetNumTracks(), 255);
+    EXPECT_TRUE(song->InsertTrack(BYTE(254), 1, 0)) << "replacing a track is no new track";
+    ASSERT_TRUE(song->DeleteTrack(BYTE(0), 0));
+    EXPECT_TRUE(song->InsertTrack(BYTE(255), 0, 0));
+    EXPECT_EQ(song->GetUseTrackNumber(254), 255);
+}
+
+TEST_F(SongTracks, ActiveMelodyAndMinorLyricTracks) {
+    std::vector<std::vector<MCBPARAM>> calls;
+    song->RegisterCallback(MCB_ACTIVE_TRACK, Collect, &calls);
+    ASSERT_TRUE(song->SetNumOutPorts(1));
+    ASSERT_TRUE(song->SetOutPortDevice(0, 0));
+    AddTrack(1);
+    AddTrack(3)->SetOutDevice(-1);
+
+    ASSERT_TRUE(song->SetActiveTrack(BYTE(3), 1));
+    EXPECT_EQ(song->GetActiveTrack(), 3);
+    EXPECT_EQ(song->GetCurrentOutDevice(), -1) << "the device of the active track";
+    EXPECT_EQ(calls, (std::vector<std::vector<MCBPARAM>>{{MCB_ACTIVE_TRACK, 3, 0}}));
+    ASSERT_TRUE(song->SetActiveTrack(BYTE(8), 0));
+    EXPECT_EQ(song->GetCurrentOutDevice(), 0) << "no track there: the device of port 0";
+    ASSERT_TRUE(song->SetActiveTrack(BYTE(3), 0));
+    ASSERT_TRUE(song->DeleteTrack(BYTE(3), 0));
+    EXPECT_EQ(song->GetActiveTrack(), 3) << "deleting the active track leaves its number";
+
+    ASSERT_TRUE(song->SetLyricTrack(1));
+    EXPECT_FALSE(song->HasLyric()) << "a lyric track without lyric text";
+    std::string text = "la";
+    ASSERT_TRUE(song->GetTrack(short(1))->InsertLyric(0, 60, text.data(), nullptr, 1));
+    EXPECT_TRUE(song->HasLyric());
+    ASSERT_TRUE(song->SetMelodyTrack(1));
+    EXPECT_TRUE(song->GetTrack(short(1))->IsMelody());
+    ASSERT_TRUE(song->SetMelodyTrack(-2));
+    EXPECT_FALSE(song->GetTrack(short(1))->IsMelody());
+    ASSERT_TRUE(song->SetMelodyTrack(1));
+    ASSERT_TRUE(song->DeleteTrack(BYTE(1), 0));
+    EXPECT_EQ(song->GetMelodyTrack(), -2);
+    EXPECT_FALSE(song->HasLyric());
+    EXPECT_FALSE(song->SetMelodyTrack(256));
+    EXPECT_FALSE(song->SetMelodyTrack(-3));
+
+    AddTrack(2);
+    AddTrack(4);
+    ASSERT_TRUE(song->SetMinorLyricTrack(2));
+    ASSERT_TRUE(song->SetMinorLyricTrack(4));
+    EXPECT_FALSE(song->GetTrack(short(2))->IsMinorLyric()) << "the mark moved";
+    EXPECT_TRUE(song->GetTrack(short(4))->IsMinorLyric());
+    ASSERT_TRUE(song->DeleteTrack(BYTE(4), 0));
+    EXPECT_EQ(song->GetMinorLyricTrack(), 4) << "the minor number is left as it is";
+    EXPECT_TRUE(song->SetMinorLyricTrack(-2));
+    EXPECT_EQ(song->GetMinorLyricTrack(), -2);
+}
+
+TEST_F(SongTracks, LengthRecomputedFromZeroAndEveryTrack) {
+    ASSERT_TRUE(InsertNote(AddTrack(4), 100, 20));
+    ASSERT_TRUE(InsertNote(AddTrack(6), 400, 80));
+    std::vector<std::vector<MCBPARAM>> calls;
+    song->RegisterCallback(MCB_LENGTH, Collect, &calls);
+    ASSERT_TRUE(song->UpdateMaxLength(1, 1));
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0][1], 0u) << "the length starts again from 0";
+    EXPECT_EQ(calls[1][1], 120u);
+    EXPECT_EQ(calls[2][1], 480u);
+    EXPECT_FALSE(song->SetMaxLength(9, 1, 1)) << "no track 9";
+    ASSERT_TRUE(song->SetMaxLength(1000, 0, 0));
+    EXPECT_EQ(song->GetTotalAT(), 1000);
+}
+
+TEST_F(SongTracks, EventTotalsCountTheTracksButNotTheMetaTrack) {
+    CTrack* one = AddTrack(1);
+    CTrack* two = AddTrack(2);
+    auto insert = [](CTrack* t, long tick, DWORD msg, BYTE type) {
+        return t->InsertEvent(tick, 0L, WORD(0), msg, type, BYTE(0), nullptr, 0);
+    };
+    ASSERT_TRUE(InsertNote(one, 0, 10));
+    ASSERT_TRUE(insert(one, 5, 0xB0 | 7 << 8 | 100 << 16, EVT_CHANNEL));
+    ASSERT_TRUE(InsertNote(two, 10, 10));
+    ASSERT_TRUE(insert(two, 20, 0, EVT_MARKER));
+    ASSERT_TRUE(insert(two, 30, 0x80 | 60 << 8, EVT_CHANNEL));
+    ASSERT_TRUE(song->GenerateMetaTrack());
+
+    EXPECT_EQ(song->GetTotalNumEvents(), 5);
+    EXPECT_EQ(song->GetTotalNumEvents(BYTE(EVT_CHANNEL)), 4);
+    EXPECT_EQ(song->GetTotalNumEvents(BYTE(EVT_CHANNEL), BYTE(0x90)), 2);
+    EXPECT_EQ(song->GetTotalNumEvents(BYTE(EVT_METER)), 0);
+    EXPECT_EQ(song->GetNumEvents(BYTE(2)), 3);
+    EXPECT_EQ(song->GetNumEvents(BYTE(3)), 0);
+    EXPECT_EQ(song->GetEvents(BYTE(3)), nullptr);
+    EXPECT_TRUE(song->InsertEvent(BYTE(2), 40L, 0L, 0, 0xB0 | 10 << 8, EVT_CHANNEL, 0, nullptr));
+    EXPECT_FALSE(song->InsertEvent(BYTE(3), 40L, 0L, 0, 0xB0, EVT_CHANNEL, 0, nullptr));
+    EXPECT_TRUE(song->DeleteEvent(BYTE(2), 0));
+    EXPECT_FALSE(song->DeleteEvent(BYTE(3), 0));
+    EXPECT_EQ(song->GetNumEvents(BYTE(2)), 3);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "seqcore/MidiInHeader.h"
 #include "seqcore/MusicCallback.h"
 #include "seqcore/SongMaps.h"
+#include "seqcore/tagSYSEXSUBSET.h"
 
 #include <memory>
 #include <mutex>
@@ -139,6 +140,42 @@ public:
     int IsEnd() const { return m_data ? m_data->atEnd : 0; }
     long GetMIDIClock() const { return m_data ? m_data->ticksPerClock : 0; }
     short GetCurrentOutDevice() const { return m_data ? m_data->defaultDevice : -2; }
+
+    // --- System-exclusive bank (CMusicSysEx.cpp) ---
+    // 256 slots addressed by their index, which is also each entry's id. The player's entries
+    // and their bytes live in back-end memory; names and ports stay in the song.
+    virtual tagSYSEX* GetSysExsPointer(int engineSide);
+    virtual int SetNumSysExs(WORD count);
+    virtual int AllocSysExData(WORD id, DWORD size);
+    virtual int FreeSysExData(WORD id);
+    virtual WORD GetNumSysExs() { return m_usedSysExs; }
+    virtual int DeleteSysExs();
+    virtual int SetSysExData(WORD index, const BYTE* data, DWORD size);
+    virtual int IsSysExUsed(WORD index);
+    virtual tagSYSEX* GetSysExs() { return GetSysExsPointer(1); }
+    virtual tagSYSEX* GetSysEx(WORD index);
+    virtual BYTE* GetSysExData(WORD index, int engineSide);
+    virtual int SetSysExID(WORD index, WORD id);
+    virtual int SetSysExAuto(WORD index, int on);
+    virtual int SetSysExOutDevice(WORD index, short device);
+    virtual DWORD GetSysExSize(WORD index);
+    virtual WORD GetSysExID(WORD index);
+    virtual short GetSysExOutDevice(WORD index);
+    virtual int IsSysExAuto(WORD index);
+    virtual int AddSysEx();
+    virtual int InsertSysEx(WORD index, int replace);
+    virtual int DeleteSysEx(WORD index);
+    virtual int SendSysExMsg(WORD index);
+    virtual int SendAutoSysExs();
+
+    int SetSysExName(WORD index, const char* name);
+    char* GetSysExName(WORD index, char* out);
+    int SetSysExPort(WORD index, WORD port);
+    WORD GetSysExPort(WORD index);
+    tagSYSEXSUBSET* GetSysExSubset(WORD index) {
+        return index < SYSEX_SLOTS ? &m_sysExSubsets[index] : nullptr;
+    }
+    tagSYSEXSUBSET* GetSysExSubsets() { return m_sysExSubsets; }
 
     // --- Tracks of the song (CMusicTracks.cpp) ---
     virtual BYTE GetNumTracks() { return m_trackCount; }
@@ -412,6 +449,13 @@ private:
     long m_selectEnd = 0;
     DWORD m_flags = 0;
     int ReplaceHeapText(char*& member, const char* text);
+
+    // --- System-exclusive bank ---
+    int ResetSysExs();
+    void LinkTracksToSysExs();
+    void ClearSysExEntry(WORD index);
+    WORD m_usedSysExs = 0;
+    tagSYSEXSUBSET m_sysExSubsets[SYSEX_SLOTS] = {};
 
     // --- Tracks of the song ---
     int SetTrackMark(short& number, short wanted, int (CTrack::*mark)(int));
