@@ -65,7 +65,35 @@ void CMsgController::OnStop(LPARAM song) {
     }
 }
 
+void CMsgController::OnSync(WPARAM wParam, LPARAM lParam) {
+    CMusic* music = GetEngine()->GetMusic(static_cast<BYTE>(wParam >> 8));
+    if (!music) {
+        return;
+    }
+    switch (wParam & 0xFF) {
+    case SYNC_POSITION:
+        music->SetPosition(lParam, -1, 1);
+        break;
+    case SYNC_PLAY:
+        if (!music->IsPlay()) {
+            music->Play(1);
+        }
+        break;
+    case SYNC_PAUSE:
+        if (music->IsPlay()) {
+            music->Pause(1, 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 LRESULT CMsgController::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == MSG_SYNC) {
+        OnSync(wParam, lParam);
+        return 0;
+    }
     if (message != WM_USER) {
         return 0;
     }

@@ -100,6 +100,8 @@ int CMusic::Create() {
 }
 
 int CMusic::Delete() {
+    // The timer must let go of the tracks before they are freed.
+    Stop(0, 1);
     const int tempos = DeleteTempos();
     const int meters = DeleteMeters();
     const int keys = DeleteKeys();
@@ -131,6 +133,9 @@ int CMusic::New() {
 }
 
 long CMusic::Load(const char* path) {
+    if (IsPlay()) {
+        Stop(1, 1);
+    }
     CallRegisterProcedures(MCB_STATUS, 32, 0, 0);
     long result = 0;
     for (int order = 0; order < seqcore::SONG_READERS && result == 0; ++order) {
@@ -164,6 +169,10 @@ long CMusic::Load(const char* path) {
 }
 
 int CMusic::Save(const char* path, BYTE kind, short version) {
+    const bool wasPlaying = IsPlay();
+    if (wasPlaying) {
+        Pause(1, 1);
+    }
     if (kind == 0)
         kind = m_fileType == MFT_NONE ? BYTE(MFT_NATIVE) : m_fileType;
     std::unique_ptr<CFileWriter> writer = seqcore::MakeSongWriter(kind);
@@ -171,6 +180,9 @@ int CMusic::Save(const char* path, BYTE kind, short version) {
         return 0;
     m_dataChange = 0;
     m_dataNew = 0;
+    if (wasPlaying) {
+        Play(1);
+    }
     return 1;
 }
 

@@ -5,19 +5,15 @@
 
 #include "seqcore/CEngine.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
+#include "seqcore/CMsgController.h"
+
+#include "engine/BusyByte.h"
+#include "platform/WindowMessages.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-bool IsNote(BYTE status) {
-    return (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
-}
-
-BYTE Clamp(int value) {
-    return static_cast<BYTE>(std::clamp(value, 0, 127));
-}
 
 // The filter kind of a channel message: notes, key pressure, controller, program, channel
 // pressure, pitch bend.
@@ -33,7 +29,7 @@ BOOL CMusic::ProcessMIDIInput(UINT kind, std::uintptr_t p1, std::uintptr_t p2) {
         uniQUAD message{static_cast<std::uint32_t>(p1)};
         const BYTE status = message.b[0];
         if (status >= 0xF0) {
-            // System messages pass every filter and are not echoed.
+            SystemMessageProcess(message);
         } else if (!m_channelFilter[status & 0x0F] || !m_typeFilter[KindOf(status)]) {
             return TRUE;
         } else {
@@ -48,33 +44,53 @@ BOOL CMusic::ProcessMIDIInput(UINT kind, std::uintptr_t p1, std::uintptr_t p2) {
     return TRUE;
 }
 
-// Channel, key offset and velocity offset of the echo: a note's velocity 0 stays 0.
-static uniQUAD Transform(uniQUAD message, int channel, int key, int velocity) {
-    if (channel >= 0 && channel <= 15) {
-        message.b[0] = static_cast<BYTE>((message.b[0] & 0xF0) | channel);
-    }
-    if (IsNote(message.b[0])) {
-        message.b[1] = Clamp(message.b[1] + key);
-        if (message.b[2] > 0) {
-            message.b[2] = Clamp(message.b[2] + velocity);
-        }
-    }
-    return message;
-}
+// ---- External sync ----
 
-BOOL CMusic::Echo(uniQUAD message) {
-    CMIDIOutDeviceManager* modm = GetEngine()->GetMODM();
-    if (m_echoMode == 2 || !modm || !m_data) {
+BOOL CMusic::SystemMessageProcess(uniQUAD message) {
+    if (!m_data || !(m_data->sync & SYNC_FOLLOW)) {
         return TRUE;
     }
-    short device = m_data->defaultDevice;
-    if (m_echoMode == 1) {
-        message = Transform(message, m_echoChannel, m_echoKey, m_echoVelocity);
-        if (m_echoPort != -1) {
-            device = modm->GetDevice(OutPortToDevice(static_cast<WORD>(m_echoPort)));
-        }
+    // What moves the transport is done on the user-interface thread, by the message window.
+    switch (message.b[0]) {
+    case 0xF2:
+        PostSync(CMsgController::SYNC_POSITION,
+                 TicksOfSixteenths(message.b[1] + message.b[2] * 128L));
+        break;
+    case 0xF8:
+        AdvanceByClock();
+        break;
+    case 0xFA:
+    case 0xFB:
+        PostSync(CMsgController::SYNC_PLAY, 0);
+        break;
+    case 0xFC:
+        PostSync(CMsgController::SYNC_PAUSE, 0);
+        break;
+    default:
+        break;
     }
-    return modm->SendShortMsg(device, message.dw);
+    return TRUE;
+}
+
+void CMusic::PostSync(int action, long tick) {
+    if (CMsgController* window = GetEngine()->GetMsgCtrlWnd()) {
+        platform::PostMessage(window->Handle(), CMsgController::MSG_SYNC,
+                              WPARAM(GetNumber()) << 8 | WPARAM(action), tick);
+    }
+}
+
+// One clock of an external clock moves a playing song on by ticks per clock.
+void CMusic::AdvanceByClock() {
+    BusyHold hold(GetEngine()->GetEngineBlock());
+    if (!IsPlay()) {
+        return;
+    }
+    const long tick = m_data->tick + std::max<long>(1, m_data->ticksPerClock);
+    m_data->tick = tick;
+    m_data->tickAccumulator = tick;
+    // The milliseconds follow the tempo map (not the tick count).
+    m_data->msec = TickToMSec(tick);
+    m_data->msecAccumulator = m_data->msec;
 }
 
 // ---- Echo settings and input filters ----

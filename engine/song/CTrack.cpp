@@ -324,7 +324,9 @@ int CTrack::SetPort(WORD port) {
         m_port = short(port);
         MarkChanged();
     }
-    return SendTrackSetMsg();
+    // The song resolves the device of every port user again, this track's included.
+    const int resolved = m_music == nullptr || m_music->SetAllOutDevice();
+    return SendTrackSetMsg() && resolved;
 }
 
 DWORD CTrack::ApplyOverride(DWORD message) {

@@ -1,12 +1,14 @@
 #pragma once
 // A test fixture with the engine bound to the real bridge and back end, over two recording
-// output devices and two scripted input devices, on a hand-driven clock.
+// output devices and two scripted input devices, on a hand-driven clock that waits take no
+// real time on.
+
+#include "JumpClock.h"
 
 #include "seqcore/CEngine.h"
 
 #include "platform/MidiInDevice.h"
 #include "platform/MidiOutDevice.h"
-#include "platform/testing/FakeClock.h"
 #include "platform/testing/RecordingMidiOutDevice.h"
 #include "platform/testing/ScriptedMidiInDevice.h"
 
@@ -48,7 +50,7 @@ protected:
     }
 
     CEngine& engine = *GetEngine();
-    platform::testing::FakeClock clock;
+    JumpClock clock;
     std::shared_ptr<platform::testing::RecordingMidiOutDevice> out0, out1;
     std::shared_ptr<platform::testing::ScriptedMidiInDevice> in0, in1;
 };

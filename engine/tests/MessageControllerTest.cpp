@@ -126,7 +126,8 @@ CHILD_TEST(MessageWindows, CreatedFoundAndTakingTheNotices) {
     platform::PostMessage(controller->Handle(), WM_USER, SMN_STOP, 3);
     platform::PostMessage(controller->Handle(), WM_USER, SMN_STOP, 4); // no such song
     Deliver();
-    EXPECT_EQ(statuses, (std::vector<Received>{{MCB_STATUS, 0, 0}}));
+    EXPECT_EQ(statuses, (std::vector<Received>{{MCB_STATUS, MS_STOPPED, 0}}))
+        << "a new song is stopped";
     EXPECT_EQ(lyric.got.size(), 2u);
     EXPECT_EQ(lyric.got[0], (Received{WM_USER, 0x102, 0}));
 

@@ -33,6 +33,11 @@ public:
     BOOL UnregisterEventMsg(HWND window) { return Unregister(m_event, window); }
     BOOL UnregisterNotifications(HWND window) { return Unregister(m_notifications, window); }
 
+    // External sync of a song, posted from the MIDI-input thread: wParam song << 8 | action,
+    // lParam the tick of SYNC_POSITION.
+    static constexpr UINT MSG_SYNC = WM_USER + 2;
+    enum SyncAction { SYNC_POSITION, SYNC_PLAY, SYNC_PAUSE };
+
     static constexpr const char* CLASS_NAME = "MSG_ZQCORE";
     static constexpr const char* PARENT_CLASS_NAME = "ZENT3REMOTE";
     static constexpr const char* TITLE = "MESSAGE";
@@ -46,6 +51,7 @@ private:
     static BOOL Unregister(List& list, HWND window);
     static void PostToList(const List& list, WPARAM code, LPARAM lParam);
     void OnStop(LPARAM song);
+    static void OnSync(WPARAM wParam, LPARAM lParam);
 
     List m_stop{};
     List m_prog{};

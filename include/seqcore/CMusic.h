@@ -22,6 +22,10 @@
 // The synth mode a song asks of the sound card: 0 to 2; 255 leaves the card as it is.
 using SBANK = BYTE;
 
+// Bits of a song's sync byte.
+inline constexpr BYTE SYNC_FOLLOW = 1; // the song follows external MIDI clock
+inline constexpr BYTE SYNC_SEND = 2;   // the song sends MIDI clock on its sync out port
+
 class CTrack;
 
 // File types a song was last read from or written to.
@@ -380,6 +384,8 @@ public:
     // Runs on the MIDI-input thread for every message of an input port of this song.
     BOOL ProcessMIDIInput(UINT kind, std::uintptr_t p1, std::uintptr_t p2);
     BOOL Echo(uniQUAD message);
+    // External sync (song position, clock, start, continue, stop) for a song that follows it.
+    BOOL SystemMessageProcess(uniQUAD message);
 
     int GetEchoMode() const { return m_echoMode; }
     int SetEchoMode(int mode);
@@ -410,8 +416,47 @@ public:
     void SetAutoSaveCount(int count) { m_autoSaveCount = count; }
     BOOL AutoSaveCount();
 
-    // --- Transport (CMusicTransport.cpp) ---
+    // --- Sending with track settings (CMusicSend.cpp) ---
+    // With a track: its channel override (0..15), key offset and velocity offset apply, on its
+    // device. Without: on the song's default device, nothing sent when that is the null device.
+    BOOL SendShortMsg(int track, DWORD message);
+    BOOL SendShortMsg(CTrack* track, DWORD message);
+    BOOL SendShortMsg(DWORD message);
+    BOOL SendShortMsg(uniQUAD message) { return SendShortMsg(message.dw); }
+    BOOL SendLongMsg(BYTE* data, DWORD length);
+    // Resolves every device again from the ports: tracks, default device, metronome, clock.
+    BOOL SetAllOutDevice();
+    BOOL UpdateOutDevice();
+
+    // --- Transport (CMusicTransport.cpp, CMusicCountIn.cpp) ---
+    // Play, Pause, Stop, SetPosition and SetMSecPosition take the engine's busy byte around
+    // their Process twins, which run with it held. All run on the user-interface thread.
     BOOL IsPlay() const;
+    BOOL Play(int notify);
+    BOOL PlayProcess(int notify);
+    BOOL Pause(int notify, int backup);
+    BOOL PauseProcess(int notify, int backup);
+    BOOL Stop(int notify, int backup);
+    BOOL StopProcess(int notify, int backup);
+    // send: 1 sends the controller state at the new position, -1 does when the song's
+    // send-controls switch is on, 0 does not.
+    BOOL SetPosition(long tick, int send, int notify);
+    BOOL SetPositionProcess(long tick, int send, int notify);
+    BOOL SetMSecPosition(long ms, int send, int notify);
+    BOOL SetMSecPositionProcess(long ms, int send, int notify);
+    BOOL SendControls(long tick);
+    BOOL SetSendControls(int on);
+    BOOL MoveNextMeasure();
+    BOOL MovePrevMeasure();
+    BOOL PlayAll();
+    BOOL PauseAll(int notify);
+    BOOL StopAll(int notify);
+    BOOL MoveNextMeasureAll();
+    BOOL MovePrevMeasureAll();
+    // Clicks the count-in measures on the beat device, waiting on the engine's clock.
+    BOOL RecordCountIn(int notify);
+    // Resets the controllers of all 16 channels on every output port.
+    BOOL Panic(int controls);
 
 protected:
     int Create();
@@ -507,6 +552,21 @@ private:
     mutable std::mutex m_callbackMutex; // guards m_callbacks, never held during a call
     long m_from = 0;
     long m_thru = 0;
+
+    // --- Transport ---
+    bool SendsControls(int send) const;
+    BOOL MovePosition(BOOL (CMusic::*process)(long, int, int), long where, int send, int notify);
+    BOOL StorePosition(long tick, long ms, int notify);
+    BOOL SetPlaySpeed();
+    BOOL SetMetronomeBeat();
+    BOOL SendSongPosition();
+    long SixteenthsAt(long tick) const;
+    long TicksOfSixteenths(long sixteenths) const;
+    void PostSync(int action, long tick);
+    void AdvanceByClock();
+    BOOL SendClockMessage(DWORD message);
+    BOOL SettleTempoChange();
+    void CountIn();
 
     // --- Ports and devices ---
     struct InPortBuffer {

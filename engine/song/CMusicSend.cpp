@@ -1,0 +1,111 @@
+// Short and long messages sent with a track's settings or on the song's default device, the
+// echo of what arrives on the song's input (MIDI thru), and the devices behind the ports.
+
+#include "seqcore/CMusic.h"
+
+#include "seqcore/CEngine.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
+#include "seqcore/CTrack.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsNote(BYTE status) {
+    return (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
+}
+
+BYTE Clamp(int value) {
+    return static_cast<BYTE>(std::clamp(value, 0, 127));
+}
+
+// A channel (0..15, else the message keeps its own), a key offset and a velocity offset applied
+// to a channel message; a note's velocity 0 stays 0.
+uniQUAD Transform(uniQUAD message, int channel, int key, int velocity) {
+    if (channel >= 0 && channel <= 15) {
+        message.b[0] = static_cast<BYTE>((message.b[0] & 0xF0) | channel);
+    }
+    if (IsNote(message.b[0])) {
+        message.b[1] = Clamp(message.b[1] + key);
+        if (message.b[2] > 0) {
+            message.b[2] = Clamp(message.b[2] + velocity);
+        }
+    }
+    return message;
+}
+
+uniQUAD WithTrack(uniQUAD message, CTrack& track) {
+    return Transform(message, track.GetChannel(), track.GetKey(), track.GetVelocity());
+}
+
+CMIDIOutDeviceManager* Modm() {
+    return GetEngine()->GetMODM();
+}
+
+} // namespace
+
+BOOL CMusic::SendShortMsg(int track, DWORD message) {
+    if (track < 0 || track >= MAX_TRACKS) {
+        return FALSE;
+    }
+    return SendShortMsg(GetTrack(track), message);
+}
+
+BOOL CMusic::SendShortMsg(CTrack* track, DWORD message) {
+    CMIDIOutDeviceManager* modm = Modm();
+    if (!track || !modm) {
+        return FALSE;
+    }
+    return modm->SendShortMsg(track->GetOutDevice(), WithTrack(uniQUAD{message}, *track).dw);
+}
+
+BOOL CMusic::SendShortMsg(DWORD message) {
+    CMIDIOutDeviceManager* modm = Modm();
+    return modm && m_data && modm->SendShortMsg(m_data->defaultDevice, message);
+}
+
+BOOL CMusic::SendLongMsg(BYTE* data, DWORD length) {
+    CMIDIOutDeviceManager* modm = Modm();
+    return modm && m_data && modm->SendLongMsg(m_data->defaultDevice, data, length);
+}
+
+BOOL CMusic::Echo(uniQUAD message) {
+    CMIDIOutDeviceManager* modm = Modm();
+    if (m_echoMode == 2 || !modm || !m_data) {
+        return TRUE;
+    }
+    short device = m_data->defaultDevice;
+    if (m_echoMode == 1) {
+        message = Transform(message, m_echoChannel, m_echoKey, m_echoVelocity);
+        if (m_echoPort != -1) {
+            device = modm->GetDevice(OutPortToDevice(static_cast<WORD>(m_echoPort)));
+        }
+    } else if (CTrack* active = GetTrack(int(GetActiveTrack()))) {
+        message = WithTrack(message, *active);
+    }
+    return modm->SendShortMsg(device, message.dw);
+}
+
+BOOL CMusic::SetAllOutDevice() {
+    CMIDIOutDeviceManager* modm = Modm();
+    if (!modm || !m_data) {
+        return TRUE;
+    }
+    const auto deviceOf = [&](int port) { return modm->GetDevice(OutPortToDevice(WORD(port))); };
+    for (int pos = 0; pos < GetNumTracks(); ++pos) {
+        if (CTrack* track = GetUseTrack(pos)) {
+            track->SetOutDevice(deviceOf(track->GetPort()));
+        }
+    }
+    CTrack* active = GetTrack(int(GetActiveTrack()));
+    m_data->defaultDevice = active ? active->GetOutDevice() : GetDefaultOutDevice(-2);
+    tagMETRONOME& metronome = m_data->metronome;
+    metronome.beatDevice = deviceOf(metronome.beatPort);
+    metronome.accentDevice = deviceOf(metronome.accentPort);
+    m_data->clockDevice = deviceOf(m_syncOutPort);
+    return TRUE;
+}
+
+BOOL CMusic::UpdateOutDevice() {
+    return GetEngine()->UpdateOutDevice();
+}
