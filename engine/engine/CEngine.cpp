@@ -11,12 +11,16 @@
 
 #include "platform/Clock.h"
 #include "platform/SharedLibrary.h"
+#include "platform/WindowMessages.h"
 
 #include <sys/utsname.h>
 
 #include <cstdlib>
 
 namespace {
+
+// Posted to the lyric display when the engine library unloads.
+constexpr WPARAM LCMD_ENGINE_CLOSED = 0x603;
 
 CEngine g_engine;
 
@@ -37,6 +41,10 @@ CEngine* GetEngine() {
 CEngine::CEngine() : m_majorVersion(SystemMajorVersion()), m_clock(&platform::SystemClock()) {}
 
 CEngine::~CEngine() {
+    // A lyric display that is still there learns that the engine is going away.
+    if (m_lyricWindow && platform::IsWindow(m_lyricWindow)) {
+        platform::PostMessage(m_lyricWindow, WM_USER, LCMD_ENGINE_CLOSED, 0);
+    }
     Delete();
     UnloadTransfer();
 }

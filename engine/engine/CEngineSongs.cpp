@@ -93,3 +93,18 @@ int CEngine::GetUseMusicNumber(int pos) const {
     }
     return m_block->songList[pos];
 }
+
+BOOL CEngine::SetActiveMusic(BYTE n) {
+    if (m_block && m_block->activeSong == n) {
+        return TRUE;
+    }
+    if (!m_block || !m_musics[n]) {
+        return FALSE;
+    }
+    m_block->activeSong = n;
+    return TRUE;
+}
+
+BOOL CEngine::LoadMusic(BYTE) {
+    return TRUE;
+}

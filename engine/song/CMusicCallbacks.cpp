@@ -2,6 +2,10 @@
 
 #include "seqcore/CMusic.h"
 
+#include "seqcore/CTrack.h"
+
+#include <algorithm>
+
 #include <new>
 
 int CMusic::RegisterCallback(DWORD mask, MusicCallbackProc proc, void* user) {
@@ -97,4 +101,31 @@ BOOL CMusic::SetFromThru(long from, long thru, int notify) {
     m_from = from;
     m_thru = thru;
     return NotifyFromThru(notify);
+}
+
+BOOL CMusic::UpdateFromThru(int wholeMeasures, int notify) {
+    long from = GetTotalTS();
+    long thru = 0;
+    bool selected = false;
+    for (int pos = 0; pos < GetNumTracks(); ++pos) {
+        CTrack* track = GetUseTrack(pos);
+        if (!track || !track->IsEventSelected()) {
+            continue;
+        }
+        const tagEVENT* events = track->GetEvents(1);
+        for (long i = 0; i < track->GetNumEvents(); ++i) {
+            if (events[i].flags & EVENT_SELECTED) {
+                selected = true;
+                from = std::min<long>(from, events[i].tick);
+                thru = std::max<long>(thru, events[i].tick);
+            }
+        }
+    }
+    if (!selected) {
+        from = thru = 0;
+    } else if (wholeMeasures) {
+        from = MeasureToTick(TickToMeasure(from));
+        thru = MeasureToTick(TickToMeasure(thru) + 1) - 1;
+    }
+    return SetFromThru(from, thru, notify);
 }

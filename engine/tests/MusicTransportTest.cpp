@@ -220,3 +220,27 @@ TEST_F(MusicTransport, EngineTransportOfEverySong) {
     EXPECT_EQ(engine.GetNumPlayMusics(), 0);
     EXPECT_FALSE(engine.IsTimerProcess());
 }
+
+TEST_F(MusicTransport, PlayRangeFollowsTheSelectedEvents) {
+    AddNote(250, 10, 60);
+    AddNote(700, 10, 62);
+    AddNote(1300, 10, 64);
+    calls.clear();
+    song->RegisterCallback(MCB_FROM_THRU, Keep, this);
+
+    ASSERT_TRUE(song->UpdateFromThru(1, 1));
+    EXPECT_EQ(song->GetFrom(), 0) << "nothing selected";
+    EXPECT_EQ(song->GetThru(), 0);
+    EXPECT_EQ(calls, (std::vector<Call>{{MCB_FROM_THRU, 0}}));
+
+    track->Select(0);
+    ASSERT_TRUE(song->UpdateFromThru(1, 0));
+    EXPECT_EQ(song->GetFrom(), 0);
+    EXPECT_EQ(song->GetThru(), 479) << "the last tick of the event's measure";
+    track->Select(1);
+    ASSERT_TRUE(song->UpdateFromThru(0, 0));
+    EXPECT_EQ(song->GetFrom(), 250);
+    EXPECT_EQ(song->GetThru(), 700);
+    ASSERT_TRUE(song->UpdateFromThru(1, 0));
+    EXPECT_EQ(song->GetThru(), 959);
+}

@@ -352,6 +352,9 @@ public:
     BOOL SetFrom(long tick, int notify);
     BOOL SetThru(long tick, int notify);
     BOOL SetFromThru(long from, long thru, int notify);
+    // From..Thru becomes the span of the selected events of every track (with wholeMeasures,
+    // widened to whole measures); 0..0 when nothing is selected.
+    BOOL UpdateFromThru(int wholeMeasures, int notify);
 
     // --- Ports and devices (CMusicPorts.cpp) ---
     // Output ports map to output devices (-2 a port without one), input ports to input
