@@ -5,6 +5,8 @@
 
 #include "seqcore/CEngine.h"
 
+#include "bank/BankFiles.h"
+
 #include "platform/OrbManager.h"
 #include "platform/SharedLibrary.h"
 
@@ -14,6 +16,11 @@ COrbManager::COrbManager() = default;
 
 COrbManager::~COrbManager() {
     Release();
+    for (const std::string& folder : m_tempFolders) {
+        std::error_code ignored;
+        if (seqcore::BankTempFolder::IsBankFolder(folder))
+            std::filesystem::remove_all(folder, ignored);
+    }
 }
 
 BOOL COrbManager::Create() {

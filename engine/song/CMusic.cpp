@@ -107,10 +107,12 @@ int CMusic::Delete() {
     const int keys = DeleteKeys();
     const int markers = DeleteMarkers();
     const int sysExs = DeleteSysExs();
+    const int waves = DeleteWaves();
+    const int banks = DeleteSoundFonts();
     const int tracks = DeleteTracks();
     ReplaceHeapText(m_keyWords, nullptr);
     ReplaceHeapText(m_comments, nullptr);
-    return tempos && meters && keys && markers && sysExs && tracks;
+    return tempos && meters && keys && markers && sysExs && waves && banks && tracks;
 }
 
 void CMusic::SetNumber(BYTE number) {

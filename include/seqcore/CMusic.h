@@ -13,14 +13,13 @@
 #include "seqcore/MidiInHeader.h"
 #include "seqcore/MusicCallback.h"
 #include "seqcore/SongMaps.h"
+#include "seqcore/SoundFontBanks.h"
 #include "seqcore/tagSYSEXSUBSET.h"
+#include "seqcore/tagWAVE.h"
 
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// The synth mode a song asks of the sound card: 0 to 2; 255 leaves the card as it is.
-using SBANK = BYTE;
 
 // Bits of a song's sync byte.
 inline constexpr BYTE SYNC_FOLLOW = 1; // the song follows external MIDI clock
@@ -419,6 +418,39 @@ public:
     void SetAutoSaveCount(int count) { m_autoSaveCount = count; }
     BOOL AutoSaveCount();
 
+    // --- Waves and SoundFont banks (CMusicWaves.cpp, CMusicBanks.cpp) ---
+    // Changes mark the song modified. Wave data blocks come from std::malloc and belong to the
+    // song; the readers fill a wave's fields directly after InsertWave.
+    WORD GetNumWaves() const { return m_numWaves; }
+    tagWAVE** GetWaves() { return m_waves; }
+    tagWAVE* GetWave(BYTE index) const { return m_waves[index]; }
+    int InsertWave(BYTE index);
+    int DeleteWave(BYTE index);
+    int DeleteWaves();
+    // Stores a copy of `size` bytes; 0 for an empty slot or when memory runs out (the wave then
+    // keeps its old data).
+    int SetWaveData(BYTE index, const BYTE* data, DWORD size);
+    int SetWaveName(BYTE index, const char* name);
+    BYTE* GetWaveData(BYTE index) const;
+    DWORD GetWaveSize(BYTE index) const;
+    char* GetWaveName(BYTE index, char* out);
+
+    BYTE GetNumSoundFonts() const { return m_numSoundFonts; }
+    int SetNumSoundFonts(BYTE n);
+    char* GetSoundFontFileName(BYTE bank, char* out);
+    int SetSoundFontFileName(BYTE bank, const char* path);
+    int IsSoundFontLoaded(BYTE bank) const { return GetSoundFontFlag(bank, SF_LOADED); }
+    int SetSoundFontLoaded(BYTE bank, int on) { return SetSoundFontFlag(bank, SF_LOADED, on); }
+    int IsSoundFontSBKFile(BYTE bank) const { return GetSoundFontFlag(bank, SF_BANK_FILE); }
+    int SetSoundFontSBKFile(BYTE bank, int on) { return SetSoundFontFlag(bank, SF_BANK_FILE, on); }
+    int IsSoundFontTempFile(BYTE bank) const { return GetSoundFontFlag(bank, SF_TEMP_FILE); }
+    // Unlike the other flags: nothing for a bank of 128 or more, and never a modification.
+    int SetSoundFontTempFile(BYTE bank, int on);
+    int IsSoundFontFileLink(BYTE bank) const { return GetSoundFontFlag(bank, SF_FILE_LINK); }
+    int SetSoundFontFileLink(BYTE bank, int on) { return SetSoundFontFlag(bank, SF_FILE_LINK, on); }
+    // Empties the list; the synth mode becomes the card's current one.
+    int DeleteSoundFonts();
+
     // --- Sending with track settings (CMusicSend.cpp) ---
     // With a track: its channel override (0..15), key offset and velocity offset apply, on its
     // device. Without: on the song's default device, nothing sent when that is the null device.
@@ -593,4 +625,13 @@ private:
     SBANK m_synthMode = 0;
     WORD m_autoSaveTime = 0;
     int m_autoSaveCount = 0;
+
+    // --- Waves and SoundFont banks ---
+    int GetSoundFontFlag(BYTE bank, BYTE bit) const;
+    int SetSoundFontFlag(BYTE bank, BYTE bit, int on);
+    WORD m_numWaves = 0;
+    tagWAVE* m_waves[MAX_WAVES] = {};
+    BYTE m_numSoundFonts = 0;
+    BYTE m_soundFontFlags[MAX_SOUNDFONTS] = {};
+    char m_soundFontNames[MAX_SOUNDFONTS][SOUNDFONT_NAME_LENGTH + 1] = {};
 };

@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform {
 class SharedLibrary;
 struct OrbConnection;
 } // namespace platform
+
+class CMusic;
 
 class COrbManager {
 public:
@@ -46,6 +49,18 @@ public:
     // The card's reason for the last refused command (platform OrbResult), 0 when none.
     std::uint32_t GetLastResult() const { return m_lastResult; }
 
+    // Loads bank `bank` of `song` into the card (from the song's file, a linked file or a bank
+    // file the user added).
+    BOOL LoadSoundFontIntoOrb(CMusic* song, BYTE bank, int native);
+    // Copies a bank held in a song file into a file of its own.
+    BOOL ExportSoundFont(const char* songFile, BYTE bank, const char* outFile, int nativeFormat);
+    // Before a save: copies each bank held in the song's file into a private folder of this
+    // call and marks it a temporary bank file under that name.
+    BOOL ExtractSoundFontsToTemp(CMusic* song);
+    // After a save: removes the song's temporary copies (only files in folders this manager
+    // made) and forgets their names.
+    BOOL DeleteSoundFontTempFiles(CMusic* song);
+
 private:
     std::uint32_t Call(std::uint32_t command, std::intptr_t arg, void* out);
     void Release();
@@ -58,4 +73,5 @@ private:
     BOOL m_changed = FALSE;
     BOOL m_loaded[USER_BANKS] = {};
     std::uint32_t m_lastResult = 0;
+    std::set<std::string> m_tempFolders; // folders of temporary bank copies still in use
 };
