@@ -13,14 +13,6 @@ namespace {
 
 constexpr long NO_NEXT_SYLLABLE = 0x7FFFFFFF;
 
-bool InTickOrder(const tagEVENT* events, long count) {
-    for (long i = 1; i < count; ++i) {
-        if (events[i].tick < events[i - 1].tick)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int CTrack::AutoSyncLyric(BYTE srcTrack, long first, long srcIndex, long count) {
@@ -85,8 +77,9 @@ int CTrack::AutoSyncLyric(BYTE srcTrack, long first, long srcIndex, long count) 
             e.msec = m_events[*next].msec;
         }
     }
-    // Events outside the range may now stand out of order with it.
-    if (!InTickOrder(m_events, numEvents) && !ReconstructTrack())
+    // Events outside the range may now stand out of order with it, and a line mark between two
+    // syllables of one tick cannot keep its place; the sort changes nothing in a track in order.
+    if (!ReconstructTrack())
         return 0;
     if (!ReconstructLyric(1))
         return 0;
