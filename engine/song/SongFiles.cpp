@@ -2,17 +2,29 @@
 
 #include "song/SongFiles.h"
 
-#include "formats/CFileReader.h"
-#include "formats/CFileWriter.h"
+#include "formats/CKaraokeWriter.h"
+#include "formats/CSMFReader.h"
 
 namespace seqcore {
 
-std::unique_ptr<CFileReader> MakeSongReader(int) {
-    return nullptr;
+std::unique_ptr<CFileReader> MakeSongReader(int order) {
+    switch (order) {
+    case 2:
+        return std::make_unique<CSMFReader>();
+    default:
+        return nullptr;
+    }
 }
 
-std::unique_ptr<CFileWriter> MakeSongWriter(BYTE) {
-    return nullptr;
+std::unique_ptr<CFileWriter> MakeSongWriter(BYTE kind) {
+    switch (kind) {
+    case 3:
+        return std::make_unique<CSMFWriter>();
+    case 4:
+        return std::make_unique<CKaraokeWriter>();
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace seqcore

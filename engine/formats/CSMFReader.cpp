@@ -1,0 +1,382 @@
+// The Standard MIDI File reader: the file and its chunks, the three track readers and the
+// karaoke layout. The walk over a track's events is in CSMFReaderEvents.cpp.
+
+#include "formats/CSMFReader.h"
+
+#include <seqcore/CMusic.h>
+#include <seqcore/CTrack.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char HEADER_TAG[] = "MThd";
+constexpr char TRACK_TAG[] = "MTrk";
+constexpr char KARAOKE_NAME[] = "SOFT KARAOKE";
+constexpr char KARAOKE_TEXT[] = "@KMIDI KARAOKE FILE";
+
+// True for a meta event of `type` whose text, upper-cased letter by letter, is `mark`.
+bool IsMark(const CSMFReader::Event& e, BYTE type, const char* mark) {
+    const std::size_t length = std::strlen(mark);
+    if (e.status != 0xFF || e.metaType != type || e.length != length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (std::toupper(e.payload[i]) != static_cast<unsigned char>(mark[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CSMFReader::CSMFReader() {
+    for (int i = 0; i < PENDING_NOTES; ++i)
+        m_pending[i] = PendingNote{i + 1 < PENDING_NOTES ? i + 1 : -1, 0, 0, 0, nullptr, 0};
+    std::fill(std::begin(m_pendingHead), std::end(m_pendingHead), -1);
+    std::fill(std::begin(m_pendingTail), std::end(m_pendingTail), -1);
+}
+
+CSMFReader::~CSMFReader() = default;
+
+long CSMFReader::Load(CMusic* song, const char* path, ResourceModule module,
+                      const char* resourceType) {
+    if (song == nullptr)
+        return -1;
+    m_song = song;
+    if (!Open(path, module, 0, resourceType))
+        return -1;
+    const long result = ReadMidiFile();
+    if (result != 1)
+        return result;
+    if (!Close() || !song->UpdateTempoMSec(0) || !song->UpdateMeasure() ||
+        !song->UpdateMaxLength(1, 0))
+        return -1;
+    song->SetFileType(m_karaoke ? MFT_KARAOKE : MFT_SMF, m_format);
+    return song->SetFilePath(path) ? 1 : -1;
+}
+
+long CSMFReader::LoadTrack(CTrack* track, const char* path, WORD timebase, ResourceModule module,
+                           const char* resourceType) {
+    if (track == nullptr)
+        return 0;
+    m_track = track;
+    m_songTimebase = timebase;
+    if (!Open(path, module, 0, resourceType))
+        return -1;
+    const long header = ReadFileHeader();
+    if (header != 1)
+        return header;
+    if (m_format == 0)
+        return 0;
+    DWORD length = 0;
+    if (!ReadChunkHeader(&length, nullptr) || !Seek(long(length), 1))
+        return 0;
+    const int karaoke = TestKaraokeMarks();
+    if (karaoke != 1)
+        return karaoke == 0 ? -4 : -1;
+    if (!ReadWordsTrack(track) || !Close())
+        return -1;
+
+    tagEVENT* events = track->GetEvents(1);
+    const long count = track->GetNumEvents();
+    const double scale = m_scale;
+    for (long i = 0; i < count; ++i) {
+        events[i].tick = std::int32_t(std::trunc(events[i].tick * scale + 0.5));
+        events[i].duration = std::int32_t(std::trunc(events[i].duration * scale + 0.5));
+    }
+    if (!track->ComputeMSec() || !track->UpdateMaxLength() || !track->ReconstructLyric(1))
+        return -2;
+    return 1;
+}
+
+long CSMFReader::ReadFileHeader() {
+    char tag[4];
+    if (!Read(tag, 4, 1))
+        return -1;
+    if (std::memcmp(tag, HEADER_TAG, 4) != 0)
+        return 0;
+    return ReadHeaderChunk();
+}
+
+long CSMFReader::ReadMidiFile() {
+    const long header = ReadFileHeader();
+    if (header != 1)
+        return header;
+    if (m_format == 0)
+        return ReadSingleTrack() ? 1 : -1;
+
+    if (!ReadConductorTrack())
+        return -1;
+    // A karaoke file has the mark track and the words track after the conductor track.
+    if (m_trackCount >= 3) {
+        const int karaoke = TestKaraokeMarks();
+        if (karaoke < 0)
+            return -1;
+        if (karaoke == 1) {
+            m_karaoke = 1;
+            m_trackCount -= 2;
+        }
+    }
+    for (int n = m_firstTrack; n < m_firstTrack + m_trackCount - 1 && SongHasRoom(n); ++n) {
+        if (!m_song->InsertTrack(n, 0, 0) || !ReadTrack(n))
+            return -1;
+    }
+    if (m_karaoke && !ReadWordsTrack(nullptr))
+        return -1;
+    return 1;
+}
+
+bool CSMFReader::SongHasRoom(int number) {
+    // A song holds at most 255 tracks, numbered 0 to 255.
+    return number < MAX_TRACKS && m_song->GetNumTracks() < MAX_TRACKS - 1;
+}
+
+int CSMFReader::ReadHeaderChunk() {
+    DWORD length = 0;
+    WORD format = 0;
+    WORD tracks = 0;
+    WORD division = 0;
+    if (!ReadU32BE(&length) || length != 6 || !ReadU16BE(&format))
+        return -1;
+    if ((format & 0xFF) > 1)
+        return 2;
+    if (!ReadU16BE(&tracks) || !ReadU16BE(&division))
+        return -1;
+    m_format = short(format & 0xFF);
+    m_trackCount = tracks;
+    if (division & 0x8000) {
+        // Frames per second (negative) and ticks per frame: ticks count real time, which a
+        // song holds as that many ticks per quarter note at 60 beats per minute.
+        const int frames = -static_cast<signed char>(division >> 8);
+        const int ticksPerFrame = division & 0xFF;
+        if (frames <= 0 || ticksPerFrame == 0)
+            return -1;
+        division = WORD(frames * ticksPerFrame);
+        m_smpte = true;
+    }
+    if (division == 0)
+        return -1;
+    m_division = division;
+    if (m_song != nullptr) {
+        if (!m_song->SetTimebase(division, 1))
+            return -1;
+        if (m_smpte && !m_song->InsertTempo(0L, 60.0f, 0))
+            return -1;
+    } else {
+        m_scale = float(m_songTimebase) / float(division);
+    }
+    return 1;
+}
+
+int CSMFReader::ReadChunkHeader(DWORD* length, std::int64_t* afterTag) {
+    for (;;) {
+        char tag[4];
+        if (!Read(tag, 4, 1))
+            return 0;
+        std::int64_t position = 0;
+        if (afterTag != nullptr && !GetPosition(&position))
+            return 0;
+        if (!ReadU32BE(length))
+            return 0;
+        const std::int64_t remaining = GetRemaining();
+        if (remaining < 0 || std::int64_t(*length) > remaining)
+            return 0;
+        if (std::memcmp(tag, TRACK_TAG, 4) == 0) {
+            if (afterTag != nullptr)
+                *afterTag = position;
+            return 1;
+        }
+        if (!Seek(long(*length), 1))
+            return 0;
+    }
+}
+
+int CSMFReader::ReadChunkData(DWORD length) {
+    if (length > DWORD(INT32_MAX) || !AllocBuffer(int(length)))
+        return 0;
+    return length == 0 || Read(GetBuffer(), int(length), 1);
+}
+
+int CSMFReader::SizeTrack(CTrack* track, DWORD count, tagEVENT** array) {
+    *array = nullptr;
+    if (count == 0)
+        return 1;
+    if (track == nullptr || !track->SetNumEvents(long(count)))
+        return 0;
+    *array = track->GetEvents(1);
+    return *array != nullptr;
+}
+
+template <class SizeTracks>
+int CSMFReader::ReadTrackChunk(int conductor, SizeTracks sizeTracks) {
+    m_conductor = conductor;
+    m_firstPort = 1;
+    DWORD length = 0;
+    if (!ReadChunkHeader(&length, nullptr))
+        return 0;
+    if (length == 0)
+        return 1;
+    if (!ReadChunkData(length) || !CountEvents() || !sizeTracks() || !ConvertEvents())
+        return 0;
+    return FreeBuffer();
+}
+
+int CSMFReader::ReadConductorTrack() {
+    m_track = nullptr;
+    m_firstTrack = 0;
+    return ReadTrackChunk(1, [this] {
+        if (m_eventCount != 0) {
+            if (!m_song->InsertTrack(0, 0, 0))
+                return 0;
+            m_track = m_song->GetTrack(0);
+            m_firstTrack = 1;
+        }
+        return SizeTrack(m_track, m_eventCount, &m_events);
+    });
+}
+
+int CSMFReader::ReadTrack(int number) {
+    m_track = m_song->GetTrack(number);
+    return m_track != nullptr &&
+           ReadTrackChunk(0, [this] { return SizeTrack(m_track, m_eventCount, &m_events); });
+}
+
+int CSMFReader::ReadSingleTrack() {
+    return ReadTrackChunk(1, [this] { return SizeChannelTracks(); });
+}
+
+int CSMFReader::SizeChannelTracks() {
+    // Song track `number` named `name`, sized to `count` events.
+    auto make = [this](int number, const char* name, DWORD count, CTrack** track,
+                       tagEVENT** events) -> int {
+        if (!m_song->InsertTrack(number, 0, 0))
+            return 0;
+        *track = m_song->GetTrack(number);
+        return *track != nullptr && (*track)->SetName(name) && SizeTrack(*track, count, events);
+    };
+    for (int c = 0; c < 16; ++c) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Channel %d", c + 1);
+        if (!make(c, name, m_channelCount[c], &m_channelTracks[c], &m_channelEvents[c]))
+            return 0;
+    }
+    return m_systemCount == 0 ||
+           make(16, "System Messages", m_systemCount, &m_systemTrack, &m_systemEvents);
+}
+
+int CSMFReader::TrimTracks() {
+    if (m_format == 1)
+        return m_eventIndex == m_eventCount || m_track->SetNumEvents(long(m_eventIndex));
+    for (int c = 0; c < 16; ++c) {
+        if (m_channelIndex[c] != m_channelCount[c] &&
+            !m_channelTracks[c]->SetNumEvents(long(m_channelIndex[c])))
+            return 0;
+    }
+    return m_systemIndex == m_systemCount || m_systemTrack->SetNumEvents(long(m_systemIndex));
+}
+
+// ---- Karaoke layout ----
+
+int CSMFReader::TestKaraokeMarks() {
+    std::int64_t start = 0;
+    if (!GetPosition(&start))
+        return -1;
+    const BYTE status = m_runningStatus;
+    auto notKaraoke = [this, &start, status]() {
+        m_runningStatus = status;
+        FreeBuffer();
+        return SetPosition(&start) ? 0 : -1;
+    };
+    DWORD length = 0;
+    if (!ReadChunkHeader(&length, nullptr) || length == 0 || !ReadChunkData(length))
+        return notKaraoke();
+    Event name;
+    Event text;
+    long tick = 0;
+    if (!NextEvent(name, &tick) || !IsMark(name, 0x03, KARAOKE_NAME) || !NextEvent(text, &tick) ||
+        !IsMark(text, 0x01, KARAOKE_TEXT))
+        return notKaraoke();
+    m_runningStatus = status;
+    FreeBuffer();
+    if (!ReadChunkHeader(&length, &m_wordsPosition))
+        return -1;
+    if (length == 0)
+        return SetPosition(&start) ? 0 : -1;
+    return Seek(long(length), 1) ? 1 : -1;
+}
+
+int CSMFReader::ReadWordsTrack(CTrack* track) {
+    int number = -1;
+    if (track == nullptr) {
+        number = m_firstTrack + m_trackCount - 1;
+        if (!SongHasRoom(number))
+            return 1;
+        if (!m_song->InsertTrack(number, 0, 0))
+            return 0;
+        track = m_song->GetTrack(number);
+        if (track == nullptr)
+            return 0;
+    }
+    DWORD length = 0;
+    if (!SetPosition(&m_wordsPosition) || !ReadU32BE(&length) ||
+        std::int64_t(length) > GetRemaining() || !ReadChunkData(length))
+        return 0;
+
+    long tick = 0;
+    bool titleTaken = false;
+    DWORD lines = 0;
+    for (;;) {
+        Event e;
+        if (!NextEvent(e, &tick))
+            return 0;
+        if (e.status == 0xFF && e.metaType == 0x2F)
+            break;
+        if (e.status == 0xFF && e.metaType == 0x03) {
+            if (!track->SetName(MetaText(e, 256)))
+                return 0;
+        } else if (e.status == 0xFF && e.metaType == 0x01) {
+            if (!ReadWordsText(track, tick, e, &titleTaken, &lines))
+                return 0;
+        } else if (number >= 0) {
+            // Not a words track after all: the song loads without words.
+            return m_song->DeleteTrack(number, 0) ? FreeBuffer() : 0;
+        }
+    }
+    if (!track->SetNumChangeLines(lines) || !track->ReconstructLyric(1))
+        return 0;
+    if (number >= 0 && !m_song->SetLyricTrack(short(number)))
+        return 0;
+    return FreeBuffer();
+}
+
+int CSMFReader::ReadWordsText(CTrack* track, long tick, const Event& e, bool* titleTaken,
+                              DWORD* lines) {
+    char* text = MetaText(e, e.length);
+    if (text[0] == '@') {
+        if (text[1] == 'T' && !*titleTaken && m_song != nullptr) {
+            *titleTaken = true;
+            return m_song->SetText(0, text + 2);
+        }
+        return 1;
+    }
+    if (text[0] == '\\' || text[0] == '/') {
+        if (!track->InsertEvent(tick, 0, 0, 0, EVT_LINE_BREAK, 0, nullptr, 0) ||
+            !track->InsertEvent(tick, 0, 0, 0, EVT_PREPARE_LINE, 0, nullptr, 0))
+            return 0;
+        ++*lines;
+        if (text[0] == '/' && text[1] == '\0')
+            return 1;
+        ++text;
+    }
+    return track->InsertLyric(tick, 20, text, nullptr, 1);
+}
+
+char* CSMFReader::MetaText(const Event& e, DWORD limit) {
+    const DWORD length = e.length < limit ? e.length : limit;
+    m_textCopy.assign(reinterpret_cast<const char*>(e.payload), length);
+    return m_textCopy.data();
+}

@@ -1,0 +1,179 @@
+#pragma once
+// Reads a Standard MIDI File of format 0 or 1 into a song: tracks of events (format 0 split by
+// channel), the tempo, meter and key maps, markers, the system-exclusive bank and the song
+// texts; a karaoke file's words track becomes the song's lyric track. LoadTrack imports only
+// the words of a karaoke file into one track of another song.
+//
+// Every track chunk is read into the general buffer and walked twice: the first pass counts
+// the events to store, the track arrays are sized, the second pass fills them in place. Both
+// passes decode events with the same code so that they agree. Every read checks that its bytes
+// are there, and every length from the file is bounded by the bytes that remain. A reader lives
+// for one load; the native readers derive from it and use its members and ReadVarLen.
+
+#include "formats/CFileReader.h"
+
+#include <records/tagEVENT.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMusic;
+class CTrack;
+
+class CSMFReader : public CFileReader {
+public:
+    CSMFReader();
+    ~CSMFReader() override;
+
+    // 1 loaded, 0 not a Standard MIDI File, 2 format 2 or above, -1 unreadable or damaged.
+    long Load(CMusic* song, const char* path, ResourceModule module,
+              const char* resourceType) override;
+    // Imports the words track of a karaoke file into `track`, rescaled to `timebase`: 1
+    // imported; 0 no track, not a Standard MIDI File or format 0; 2 format 2 or above; -4 not a
+    // karaoke file; -1 unreadable or damaged; -2 the track could not be finished.
+    long LoadTrack(CTrack* track, const char* path, WORD timebase, ResourceModule module,
+                   const char* resourceType) override;
+
+    // One event as it stands in the track buffer; meta and system-exclusive payloads point
+    // into the buffer.
+    struct Event {
+        long tick = 0;
+        BYTE status = 0;
+        BYTE data1 = 0;
+        BYTE data2 = 0;
+        BYTE metaType = 0;
+        const BYTE* payload = nullptr;
+        DWORD length = 0;
+    };
+
+    // 1 read, 0 not a Standard MIDI File, 2 format 2 or above, -1 damaged.
+    virtual long ReadMidiFile();
+    // 1 read, 2 format 2 or above, -1 damaged.
+    virtual int ReadHeaderChunk();
+    virtual int ReadConductorTrack();
+    virtual int ReadSingleTrack();
+    virtual int ReadTrack(int number);
+    // Into `track`, or with none into a new lyric track after the music tracks.
+    virtual int ReadWordsTrack(CTrack* track);
+    // 1 a karaoke file (the words track is skipped and its position kept), 0 not one, -1 failed.
+    virtual int TestKaraokeMarks();
+    // First pass over the track buffer: counts the events to store (per channel and for system
+    // messages in format 0).
+    virtual int CountEvents();
+    virtual int CountEvent(const Event& e);
+    // A variable-length quantity at the general buffer's cursor, or -1 when it runs past the
+    // end of the buffer or exceeds 0x7FFFFFFF.
+    virtual long ReadVarLen();
+    // 0 ends the walk of the track.
+    virtual int ReadMetaEvent(const Event& e);
+    // Second pass: fills the sized arrays, closes the notes left open and trims the arrays to
+    // what was converted; 0 when the load must fail.
+    virtual int ConvertEvents();
+    // 0 ends the walk of the track.
+    virtual int ConvertEvent(const Event& e);
+    virtual int ReadSysExEvent(const Event& e);
+    // Registers a note-on; 0 when every pending slot is taken (the note then keeps length 0).
+    virtual int OpenNote(BYTE channel, BYTE key, tagEVENT* event, long tick);
+    // Closes the oldest pending note of the channel and key.
+    virtual int CloseNotes(BYTE channel, BYTE key, long tick);
+    virtual int LinkNote(int slot);
+    virtual int CloseNote(int slot, long tick);
+
+    static constexpr int PENDING_NOTES = 1024;
+    static constexpr int MAX_SYSEX = 256;
+
+protected:
+    enum class Pass { Count, Convert };
+
+    // The "MThd" tag and the header chunk: 1 read, 0 not a Standard MIDI File, 2 format 2 or
+    // above, -1 damaged.
+    long ReadFileHeader();
+
+    // Finds the next "MTrk" chunk (other chunks are passed over) and reads its length, which
+    // must not exceed the bytes that remain; afterTag receives the position after the tag.
+    int ReadChunkHeader(DWORD* length, std::int64_t* afterTag);
+    // Reads `length` bytes of chunk into the general buffer.
+    int ReadChunkData(DWORD length);
+    // Reads the delta time and the event after it at the general buffer's cursor, adding the
+    // delta to *tick; 0 at the end of the buffer or when the event cannot be decoded.
+    int NextEvent(Event& e, long* tick);
+    // The same from p, which moves past what was read, up to `end`.
+    int DecodeEvent(Event& e, long* tick, const BYTE*& p, const BYTE* end);
+    // Walks the track buffer from its start; returns the tick where the walk ended.
+    long Walk(Pass pass);
+    void CloseAllNotes(long tick);
+    // Whether a meta event of `type` becomes an event of the current track.
+    bool MetaIsStored(BYTE type) const;
+    // Whether a system-exclusive message takes a bank entry, and whether it becomes an event.
+    static bool SysExTakesEntry(const Event& e);
+    bool SysExIsEvent(long tick) const;
+    // Where the next event with `status` goes, or null when its array is full.
+    tagEVENT* NextSlot(BYTE status);
+    // Stores an event at the next slot for its status; null when there is none.
+    tagEVENT* Store(const Event& e, BYTE type, DWORD msg, WORD msg0);
+    // The frame the three track readers share: the chunk, the counting pass, sizeTracks()
+    // to make and size the song tracks, the converting pass.
+    template <class SizeTracks>
+    int ReadTrackChunk(int conductor, SizeTracks sizeTracks);
+    int SizeTrack(CTrack* track, DWORD count, tagEVENT** array);
+    // Whether the song can take track `number`; the file's further tracks are ignored.
+    bool SongHasRoom(int number);
+    // Format 0: tracks "Channel 1" to "Channel 16", and "System Messages" when needed.
+    int SizeChannelTracks();
+    int TrimTracks();
+    int ReadWordsText(CTrack* track, long tick, const Event& e, bool* titleTaken, DWORD* lines);
+    // The text of a meta event, zero-terminated and cut to `limit` bytes.
+    char* MetaText(const Event& e, DWORD limit);
+
+    // Members the native readers use.
+    CMusic* m_song = nullptr;
+    CTrack* m_track = nullptr;
+    tagEVENT* m_events = nullptr;
+    DWORD m_eventIndex = 0;
+    DWORD m_eventCount = 0;
+    float m_scale = 1.0f;
+    WORD m_songTimebase = 120;
+    int m_conductor = 0;
+
+    short m_format = 0;
+    int m_trackCount = 0;
+    WORD m_division = 0;
+    bool m_smpte = false; // the division counts ticks per second; tempo events are ignored
+    BYTE m_runningStatus = 0;
+    BYTE m_firstTrack = 0;
+    BYTE m_port = 0;
+    WORD m_sysExCounter = 0;
+    int m_countedSysEx = 0; // entries the counting pass has seen in the current track
+    int m_firstPort = 0;
+    int m_karaoke = 0;
+    DWORD m_channelIndex[16] = {};
+    DWORD m_systemIndex = 0;
+    DWORD m_channelCount[16] = {};
+    DWORD m_systemCount = 0;
+    std::int64_t m_wordsPosition = 0;
+    CTrack* m_channelTracks[16] = {};
+    tagEVENT* m_channelEvents[16] = {};
+    CTrack* m_systemTrack = nullptr;
+    tagEVENT* m_systemEvents = nullptr;
+    // Set when the file holds what no song can take (a tempo of 0): the load fails.
+    bool m_damaged = false;
+
+private:
+    // Pending notes: one first-in first-out chain per channel and key through the slots.
+    struct PendingNote {
+        int next;
+        BYTE used;
+        BYTE channel;
+        BYTE key;
+        tagEVENT* event;
+        long tick;
+    };
+    PendingNote m_pending[PENDING_NOTES];
+    int m_pendingHead[16 * 128];
+    int m_pendingTail[16 * 128];
+    int m_freeSlot = 0;
+    int m_pendingCount = 0;
+    std::string m_textCopy;
+    std::vector<BYTE> m_sysExCopy;
+};

@@ -1,0 +1,362 @@
+// Reading Standard MIDI Files into songs: tracks and channels, note pairing, meta events,
+// system exclusive, results of bad headers, and the karaoke layout.
+
+#include "formats/CSMFReader.h"
+
+#include "SmfTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace smftest;
+
+namespace {
+
+class SmfReaderTest : public ::testing::Test {
+protected:
+    // Reads `file` into the fresh song with the reader itself.
+    long Read(const Bytes& file) {
+        ScratchFolder::WriteBytes(path, file);
+        CSMFReader reader;
+        return reader.Load(song.get(), path.c_str(), nullptr, nullptr);
+    }
+    std::vector<tagEVENT> TrackEvents(int number) { return Events(song->GetTrack(number)); }
+    std::string Name(int number) { return song->GetTrack(number)->GetName(nullptr); }
+
+    ScratchFolder folder;
+    std::string path = folder.File("song.mid");
+    Song song;
+};
+
+DWORD NoteOn(int channel, int key, int velocity) {
+    return DWORD(0x90 | channel) | DWORD(key) << 8 | DWORD(velocity) << 16;
+}
+
+} // namespace
+
+TEST_F(SmfReaderTest, FormatZeroSplitsByChannelAndKeepsSystemMessagesApart) {
+    const Bytes events = Ev(0, {0x90, 60, 100}) + Ev(0, {0x99, 36, 90}) + Ev(96, {0x80, 60, 0}) +
+                         Ev(0, {0x89, 36, 0}) + EndOfTrack();
+    ASSERT_EQ(Read(Smf(0, 96, {events})), 1);
+    EXPECT_EQ(song->GetNumTracks(), 16);
+    EXPECT_EQ(Name(0), "Channel 1");
+    EXPECT_EQ(Name(15), "Channel 16");
+    EXPECT_EQ(song->GetTrack(16), nullptr);
+    ASSERT_EQ(TrackEvents(0).size(), 1u);
+    EXPECT_EQ(TrackEvents(0)[0].msg, NoteOn(0, 60, 100));
+    EXPECT_EQ(TrackEvents(0)[0].duration, 96);
+    ASSERT_EQ(TrackEvents(9).size(), 1u);
+    EXPECT_EQ(TrackEvents(9)[0].duration, 96);
+    for (int c : {1, 2, 8, 10, 15})
+        EXPECT_TRUE(TrackEvents(c).empty()) << c;
+    EXPECT_EQ(song->GetFileType(), MFT_SMF);
+    EXPECT_EQ(song->GetFileVersion(), 0);
+    EXPECT_EQ(song->GetTimebase(), 96);
+
+    Song other;
+    const Bytes withClock =
+        Ev(0, {0x90, 60, 100}) + Ev(10, {0xF8}) + Ev(10, {0x80, 60, 0}) + EndOfTrack();
+    ScratchFolder::WriteBytes(path, Smf(0, 96, {withClock}));
+    CSMFReader reader;
+    ASSERT_EQ(reader.Load(other.get(), path.c_str(), nullptr, nullptr), 1);
+    ASSERT_NE(other->GetTrack(16), nullptr);
+    EXPECT_STREQ(other->GetTrack(16)->GetName(nullptr), "System Messages");
+    ASSERT_EQ(Events(other->GetTrack(16)).size(), 1u);
+    EXPECT_EQ(Events(other->GetTrack(16))[0].msg, 0xF8u);
+    EXPECT_EQ(Events(other->GetTrack(16))[0].tick, 10);
+}
+
+TEST_F(SmfReaderTest, PairsNotesOldestFirstWithRunningStatus) {
+    // Running status carries 0x90 over a note-off (velocity 0) and the notes after it. Two
+    // note-ons of key 64 with other notes pending between and after them: a note-off closes
+    // the oldest open note of its key only.
+    const Bytes music = Ev(0, {0x90, 60, 64}) + Ev(10, {60, 0}) + Ev(0, {64, 80}) +
+                        Ev(5, {67, 81}) + Ev(5, {64, 82}) + Ev(2, {69, 83}) + Ev(8, {0x80, 64, 0}) +
+                        Ev(10, {0x90, 64, 0}) + Ev(0, {0x80, 67, 0}) + Ev(0, {69, 0}) +
+                        EndOfTrack(40);
+    ASSERT_EQ(Read(Smf(1, 120, {EndOfTrack(), music})), 1);
+    const std::vector<tagEVENT> events = TrackEvents(0);
+    ASSERT_EQ(events.size(), 5u);
+    const std::pair<DWORD, int> expected[] = {{NoteOn(0, 60, 64), 10},
+                                              {NoteOn(0, 64, 80), 20},
+                                              {NoteOn(0, 67, 81), 25},
+                                              {NoteOn(0, 64, 82), 20},
+                                              {NoteOn(0, 69, 83), 18}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(events[i].msg, expected[i].first) << i;
+        EXPECT_EQ(events[i].duration, expected[i].second) << i;
+    }
+}
+
+TEST_F(SmfReaderTest, NotesLeftOpenEndWithTheirTrackAndAFullTableKeepsReading) {
+    // 1,030 notes without note-offs: the pending table takes 1,024 of them; the rest stay
+    // unpaired, and the controller after them is still read.
+    Bytes music;
+    for (int i = 0; i < 1030; ++i)
+        music = music + Ev(i == 0 ? 0 : 1, {BYTE(0x90 | (i / 128 % 16)), BYTE(i % 128), 100});
+    music = music + Ev(10, {0xB0, 7, 90}) + EndOfTrack(50);
+    const Bytes left = Ev(0, {0x90, 48, 100}) + EndOfTrack(200);
+    ASSERT_EQ(Read(Smf(1, 120, {EndOfTrack(), music, left})), 1);
+    const std::vector<tagEVENT> events = TrackEvents(0);
+    ASSERT_EQ(events.size(), 1031u);
+    const long end = 1029 + 10 + 50;
+    EXPECT_EQ(events[0].duration, end);
+    EXPECT_EQ(events[1023].duration, end - 1023);
+    EXPECT_EQ(events[1024].duration, 0);
+    EXPECT_EQ(events[1030].msg, 0xB0u | 7 << 8 | 90 << 16);
+    ASSERT_EQ(TrackEvents(1).size(), 1u);
+    EXPECT_EQ(TrackEvents(1)[0].duration, 200);
+}
+
+TEST_F(SmfReaderTest, MetaEventsFillTheMapsTextsAndSlots) {
+    const Bytes conductor = Meta(0, 0x03, "Title") + Meta(0, 0x02, "(c) Us") +
+                            Meta(0, 0x01, "dropped here") +
+                            Meta(0, 0x51, std::string("\x07\xA1\x20", 3)) +
+                            Meta(0, 0x58, std::string("\x06\x03\x18\x08", 4)) +
+                            Meta(0, 0x59, std::string("\xFD\x01", 2)) + Meta(480, 0x06, "Verse") +
+                            Meta(0, 0x51, std::string("\x0F\x42\x40", 3)) + EndOfTrack();
+    const Bytes music = Meta(0, 0x03, "Piano") + Meta(0, 0x21, std::string("\x02", 1)) +
+                        Meta(0, 0x01, "hello") + Meta(10, 0x05, "la") + Meta(0, 0x07, "cue") +
+                        Meta(0, 0x7F, std::string("\x00\x01\x02", 3)) +
+                        Meta(0, 0x21, std::string("\x05", 1)) + EndOfTrack();
+    ASSERT_EQ(Read(Smf(1, 480, {conductor, music})), 1);
+    EXPECT_STREQ(song->GetText(0, nullptr), "Title");
+    EXPECT_STREQ(song->GetText(7, nullptr), "(c) Us");
+    ASSERT_EQ(song->GetNumTempos(), 2u);
+    EXPECT_FLOAT_EQ(+song->GetTempo(0)->bpm, 120.0f);
+    EXPECT_EQ(+song->GetTempo(1)->tick, 480);
+    EXPECT_FLOAT_EQ(+song->GetTempo(1)->bpm, 60.0f);
+    ASSERT_EQ(song->GetNumMeters(), 1u);
+    EXPECT_EQ(+song->GetMeter(0)->numerator, 6);
+    EXPECT_EQ(+song->GetMeter(0)->denominator, 8);
+    ASSERT_EQ(song->GetNumKeys(), 1u);
+    EXPECT_EQ(+song->GetKey(0)->sharpsFlats, -3);
+    EXPECT_EQ(+song->GetKey(0)->minor, 1);
+    ASSERT_EQ(song->GetNumMarkers(), 1u);
+    EXPECT_STREQ(song->GetMarker(0)->text, "Verse");
+
+    CTrack* track = song->GetTrack(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(Name(0), "Piano");
+    EXPECT_EQ(track->GetPort(), 2) << "only the first port prefix sets the track's port";
+    const std::vector<tagEVENT> events = TrackEvents(0);
+    ASSERT_EQ(events.size(), 4u);
+    const std::pair<BYTE, BYTE> expected[] = {
+        {EVT_SMF_TEXT, 1}, {EVT_SMF_LYRIC, 5}, {EVT_SMF_TEXT, 7}, {EVT_UNKNOWN_DATA, 0x7F}};
+    const char* texts[] = {"hello", "la", "cue"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(events[i].type, expected[i].first) << i;
+        if (i < 3) {
+            const tagTEXTBUFFER* slot = track->GetTextBuffer(events[i].msg, nullptr);
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->kind, expected[i].second);
+            EXPECT_STREQ(slot->text, texts[i]);
+        }
+    }
+    const tagUNKNOWDATA* data = track->GetUnknowData(events[3].msg);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->kind, 0x7F);
+    ASSERT_EQ(data->size, 3u);
+    EXPECT_EQ(std::memcmp(data->data, "\x00\x01\x02", 3), 0);
+}
+
+TEST_F(SmfReaderTest, SystemExclusiveBecomesBankEntries) {
+    const Bytes conductor = Meta(0, 0x21, std::string("\x01", 1)) +
+                            Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) + EndOfTrack();
+    // An escape carries its bytes as they are, and the event after it is read normally.
+    const Bytes music = Ev(10, {0xF0, 0x03, 0x43, 0x10, 0xF7}) + Ev(5, {0xF7, 0x02, 0xF8, 0xFA}) +
+                        Ev(5, {0xB0, 7, 100}) + EndOfTrack();
+    ASSERT_EQ(Read(Smf(1, 120, {conductor, music})), 1);
+    ASSERT_EQ(song->GetNumSysExs(), 3);
+    EXPECT_TRUE(song->IsSysExAuto(0));
+    EXPECT_EQ(song->GetSysExPort(0), 1);
+    ASSERT_EQ(song->GetSysExSize(0), 6u);
+    EXPECT_EQ(std::memcmp(song->GetSysExData(0, 1), "\xF0\x7E\x7F\x09\x01\xF7", 6), 0);
+    EXPECT_FALSE(song->IsSysExAuto(1));
+    ASSERT_EQ(song->GetSysExSize(1), 4u);
+    EXPECT_EQ(std::memcmp(song->GetSysExData(1, 1), "\xF0\x43\x10\xF7", 4), 0);
+    ASSERT_EQ(song->GetSysExSize(2), 2u);
+    EXPECT_EQ(std::memcmp(song->GetSysExData(2, 1), "\xF8\xFA", 2), 0);
+
+    const std::vector<tagEVENT> events = TrackEvents(0);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, EVT_SYSEX);
+    EXPECT_EQ(events[0].tick, 10);
+    EXPECT_EQ(events[0].msg0, 1);
+    EXPECT_EQ(events[1].type, EVT_SYSEX);
+    EXPECT_EQ(events[1].msg0, 2);
+    EXPECT_EQ(events[2].tick, 20);
+    EXPECT_EQ(events[2].msg, 0xB0u | 7 << 8 | 100 << 16);
+}
+
+TEST_F(SmfReaderTest, HeaderResults) {
+    const Bytes track = Ev(0, {0x90, 60, 1}) + EndOfTrack(10);
+    Bytes longHeader = Chunk("MThd", {0, 1, 0, 1, 0, 120, 0}) + Track(track);
+    Bytes tempoZero = Smf(1, 120, {Meta(0, 0x51, std::string("\0\0\0", 3)) + EndOfTrack(), track});
+    const struct {
+        const char* what;
+        Bytes file;
+        long result;
+    } cases[] = {
+        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, 0},
+        {"format 2", Smf(2, 120, {track}), 2},
+        {"shorter than a tag", Bytes{'M', 'T'}, -1},
+        {"header length 7", longHeader, -1},
+        {"division 0", Smf(1, 0, {track}), -1},
+        {"tempo 0", tempoZero, -1},
+        {"fewer tracks than counted", Header(1, 3, 120) + Track(track), -1},
+        {"track length past the end", Header(0, 1, 120) + Bytes{'M', 'T', 'r', 'k', 0, 0, 1, 0},
+         -1},
+    };
+    for (const auto& c : cases) {
+        Song fresh;
+        ScratchFolder::WriteBytes(path, c.file);
+        CSMFReader reader;
+        EXPECT_EQ(reader.Load(fresh.get(), path.c_str(), nullptr, nullptr), c.result) << c.what;
+    }
+    CSMFReader reader;
+    EXPECT_EQ(reader.Load(song.get(), folder.File("missing.mid").c_str(), nullptr, nullptr), -1);
+}
+
+TEST_F(SmfReaderTest, LoadingThroughTheSongEmptiesItOnFailure) {
+    ASSERT_EQ(Read(Smf(1, 120, {EndOfTrack(), Ev(0, {0x90, 60, 1}) + EndOfTrack(10)})), 1);
+    ScratchFolder::WriteBytes(path, Smf(1, 0, {EndOfTrack()}));
+    EXPECT_EQ(song->Load(path.c_str()), -1);
+    EXPECT_EQ(song->GetNumTracks(), 0);
+    EXPECT_STREQ(song->GetFileName(nullptr), "Untitled");
+
+    ScratchFolder::WriteBytes(path, Smf(1, 240, {EndOfTrack(), Ev(0, {0xC0, 5}) + EndOfTrack()}));
+    ASSERT_EQ(song->Load(path.c_str()), 1);
+    EXPECT_EQ(song->GetTimebase(), 240);
+    EXPECT_EQ(song->GetFileType(), MFT_SMF);
+    EXPECT_EQ(song->GetFileVersion(), 1);
+    EXPECT_STREQ(song->GetFilePath(nullptr), path.c_str());
+    EXPECT_FALSE(song->IsDataChange());
+}
+
+TEST_F(SmfReaderTest, ConductorChannelEventsGoToTrackZeroAndTracksASongCannotHoldAreIgnored) {
+    std::vector<Bytes> tracks{Ev(0, {0xC0, 3}) + EndOfTrack()};
+    for (int i = 1; i < 300; ++i)
+        tracks.push_back(Ev(0, {0xB0, BYTE(i / 128), BYTE(i % 128)}) + EndOfTrack());
+    ASSERT_EQ(Read(Smf(1, 120, tracks)), 1);
+    ASSERT_EQ(TrackEvents(0).size(), 1u);
+    EXPECT_EQ(TrackEvents(0)[0].msg, 0xC0u | 3 << 8);
+    // Song track n holds file track n, up to the 255 tracks a song holds.
+    EXPECT_EQ(song->GetNumTracks(), 255);
+    EXPECT_EQ(song->GetTrack(255), nullptr);
+    for (int n : {1, 128, 254}) {
+        ASSERT_EQ(TrackEvents(n).size(), 1u) << n;
+        EXPECT_EQ(TrackEvents(n)[0].msg, 0xB0u | DWORD(n / 128) << 8 | DWORD(n % 128) << 16);
+    }
+}
+
+// ---- Karaoke layout ----
+
+namespace {
+
+Bytes KaraokeFile(const std::string& name, const std::string& mark, const Bytes& words,
+                  const Bytes& music, int division = 120) {
+    return Smf(1, division,
+               {Meta(0, 0x03, "Song") + EndOfTrack(),
+                Meta(0, 0x03, name) + Meta(0, 0x01, mark) + EndOfTrack(), words, music});
+}
+
+} // namespace
+
+TEST_F(SmfReaderTest, KaraokeWordsBecomeTheLyricTrack) {
+    const Bytes words = Meta(0, 0x03, "Words") + Meta(0, 0x01, "@LENGL") +
+                        Meta(0, 0x01, "@TMy Title") + Meta(0, 0x01, "@Tnot this") +
+                        Meta(10, 0x01, "Hel") + Meta(10, 0x01, "lo ") + Meta(20, 0x01, "/") +
+                        Meta(0, 0x01, "\\") + Meta(10, 0x01, "/world") + EndOfTrack();
+    const Bytes music = Ev(0, {0x90, 60, 100}) + Ev(40, {0x80, 60, 0}) + EndOfTrack();
+    // The marks are recognised in any case.
+    ASSERT_EQ(Read(KaraokeFile("soft karaoke", "@kmidi karaoke file", words, music)), 1);
+    EXPECT_EQ(song->GetFileType(), MFT_KARAOKE);
+    EXPECT_STREQ(song->GetText(0, nullptr), "My Title");
+    EXPECT_EQ(song->GetNumTracks(), 2);
+    ASSERT_EQ(TrackEvents(0).size(), 1u);
+    ASSERT_EQ(song->GetLyricTrack(), 1);
+    CTrack* lyric = song->GetTrack(1);
+    EXPECT_EQ(Name(1), "Words");
+    // "/" alone: a line break and a prepare line, no syllable; "\" alone: both and an empty
+    // syllable; "/world": both and the syllable.
+    std::vector<std::pair<int, BYTE>> seen;
+    std::vector<std::string> syllables;
+    for (const tagEVENT& e : Events(lyric)) {
+        seen.emplace_back(e.tick, e.type);
+        if (e.type == EVT_LYRIC) {
+            char text[300];
+            lyric->GetLyric(&e, text);
+            syllables.push_back(text);
+            EXPECT_EQ(e.duration, 20);
+        }
+    }
+    const std::vector<std::pair<int, BYTE>> expected = {
+        {10, EVT_LYRIC},        {20, EVT_LYRIC},        {40, EVT_LINE_BREAK}, {40, EVT_LINE_BREAK},
+        {40, EVT_PREPARE_LINE}, {40, EVT_PREPARE_LINE}, {40, EVT_LYRIC},      {50, EVT_LINE_BREAK},
+        {50, EVT_PREPARE_LINE}, {50, EVT_LYRIC}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(syllables, (std::vector<std::string>{"Hel", "lo ", "", "world"}));
+    EXPECT_EQ(lyric->GetNumChangeLines(), 3u);
+}
+
+TEST_F(SmfReaderTest, FilesWithoutBothMarksAreNotKaraoke) {
+    const Bytes words = Meta(0, 0x01, "La") + EndOfTrack();
+    const Bytes music = Ev(0, {0xC0, 1}) + EndOfTrack();
+    ASSERT_EQ(Read(KaraokeFile("Soft Karaoke", "@KMIDI KARAOKE", words, music)), 1);
+    EXPECT_EQ(song->GetFileType(), MFT_SMF);
+    EXPECT_EQ(song->GetNumTracks(), 3);
+    EXPECT_EQ(song->GetLyricTrack(), -2);
+
+    // A format-1 file of one track is read without the test.
+    Song single;
+    ScratchFolder::WriteBytes(path, Smf(1, 120, {Ev(0, {0xC0, 1}) + EndOfTrack()}));
+    CSMFReader reader;
+    ASSERT_EQ(reader.Load(single.get(), path.c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(single->GetNumTracks(), 1);
+}
+
+TEST_F(SmfReaderTest, AWordsTrackWithOtherEventsLoadsWithoutWords) {
+    const Bytes words = Meta(0, 0x01, "La") + Ev(0, {0x90, 60, 100}) + EndOfTrack();
+    const Bytes music = Ev(0, {0xC0, 1}) + EndOfTrack();
+    ASSERT_EQ(Read(KaraokeFile("Soft Karaoke", "@KMIDI KARAOKE FILE", words, music)), 1);
+    EXPECT_EQ(song->GetFileType(), MFT_KARAOKE);
+    EXPECT_EQ(song->GetNumTracks(), 1);
+    EXPECT_EQ(song->GetLyricTrack(), -2);
+}
+
+TEST_F(SmfReaderTest, LoadTrackImportsRescaledWords) {
+    const Bytes words = Meta(0, 0x01, "@TIgnored") + Meta(480, 0x01, "One") +
+                        Meta(240, 0x01, "/Two") + Ev(0, {0xB0, 1, 2}) + EndOfTrack();
+    // Division 480 into a song of timebase 120.
+    ScratchFolder::WriteBytes(
+        path, KaraokeFile("Soft Karaoke", "@KMIDI KARAOKE FILE", words, EndOfTrack(), 480));
+    CTrack* track = song.Track(3);
+    CSMFReader reader;
+    ASSERT_EQ(reader.LoadTrack(track, path.c_str(), 120, nullptr, nullptr), 1);
+    EXPECT_STREQ(song->GetText(0, nullptr), "");
+    std::vector<std::pair<int, BYTE>> seen;
+    for (const tagEVENT& e : Events(track))
+        seen.emplace_back(e.tick, e.type);
+    const std::vector<std::pair<int, BYTE>> expected = {
+        {120, EVT_LYRIC}, {180, EVT_LINE_BREAK}, {180, EVT_PREPARE_LINE}, {180, EVT_LYRIC}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Events(track)[0].duration, 5);
+
+    const struct {
+        const char* what;
+        Bytes file;
+        long result;
+    } cases[] = {
+        {"plain format 1", Smf(1, 120, {EndOfTrack(), EndOfTrack(), EndOfTrack()}), -4},
+        {"format 0", Smf(0, 120, {EndOfTrack()}), 0},
+        {"not MIDI", Bytes{'X', 'X', 'X', 'X'}, 0},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder::WriteBytes(path, c.file);
+        CSMFReader other;
+        EXPECT_EQ(other.LoadTrack(track, path.c_str(), 120, nullptr, nullptr), c.result) << c.what;
+    }
+    CSMFReader none;
+    EXPECT_EQ(none.LoadTrack(nullptr, path.c_str(), 120, nullptr, nullptr), 0);
+}
