@@ -5,12 +5,22 @@
 
 #include "seqcore/CEngine.h"
 
+#include "app/ResourceMessage.h"
 #include "bank/BankFiles.h"
 
+#include "platform/MessageBox.h"
 #include "platform/OrbManager.h"
 #include "platform/SharedLibrary.h"
 
 using namespace platform;
+
+namespace {
+
+// The engine's strings for a bank the card refused.
+constexpr UINT kBankCaption = 1003;
+constexpr UINT kBankNotLoadedText = 1007;
+
+} // namespace
 
 COrbManager::COrbManager() = default;
 
@@ -101,16 +111,16 @@ BOOL COrbManager::LoadUserBank(const char* file, int bank, long offset) {
     if (!file || bank < ORB_FIRST_USER_BANK || bank > ORB_LAST_USER_BANK || !Open())
         return FALSE;
     OrbInfo info{};
-    if (Call(ORB_QUERY_INFO, reinterpret_cast<std::intptr_t>(&info), nullptr) == ORB_OK) {
-        const bool whole = offset <= 0;
-        OrbLoadRequest request{whole ? ORB_WHOLE_FILE : std::uint32_t(offset), file,
-                               whole ? 0u : 1u};
-        if (Call(ORB_LOAD_USER_BANK, bank, &request) == ORB_OK) {
-            m_loaded[bank] = TRUE;
-            return TRUE;
-        }
+    if (Call(ORB_QUERY_INFO, reinterpret_cast<std::intptr_t>(&info), nullptr) != ORB_OK)
+        return FALSE;
+    const bool whole = offset <= 0;
+    OrbLoadRequest request{whole ? ORB_WHOLE_FILE : std::uint32_t(offset), file, whole ? 0u : 1u};
+    if (Call(ORB_LOAD_USER_BANK, bank, &request) != ORB_OK) {
+        ShowResourceMessage(kBankNotLoadedText, kBankCaption, MB_OK | MB_ICONERROR);
+        return FALSE;
     }
-    return FALSE;
+    m_loaded[bank] = TRUE;
+    return TRUE;
 }
 
 BOOL COrbManager::FreeUserBank(int bank) {

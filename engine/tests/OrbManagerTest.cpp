@@ -5,12 +5,15 @@
 
 #include "seqcore/CEngine.h"
 #include "seqcore/COrbManager.h"
+#include "seqcore/CSeqcoreApp.h"
 #include "seqcore/CWavePlay.h"
 
 #include "platform/MidiOutDevice.h"
 #include "platform/OrbManager.h"
+#include "platform/ResourceBundle.h"
 #include "platform/SharedLibrary.h"
 #include "platform/testing/OfflineSynth.h"
+#include "platform/testing/ScriptedServices.h"
 #include "platform/testing/SoundFontBuilder.h"
 #include "platform/testing/SoundMeasure.h"
 
@@ -19,6 +22,7 @@
 using platform::testing::OfflineSynth;
 using platform::testing::Rms;
 using platform::testing::RmsDifference;
+using platform::testing::ScriptedMessageBoxes;
 using platform::testing::SoundFontBuilder;
 
 namespace {
@@ -100,10 +104,15 @@ TEST_F(OrbManagerTest, ABankChangesItsProgramsAndTheEndGivesTheCardBack) {
         EXPECT_FALSE(manager.IsUserBankLoaded(6));
 
         // The synthesizer takes SoundFont 2 banks only, and says so.
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(CSeqcoreApp::InitInstance(VELOTTA_BIN_DIR));
         const std::string old = File("old.sbk", SoundFontBuilder::Square(0, 1));
         EXPECT_FALSE(manager.LoadUserBank(old.c_str(), 7, 0));
         EXPECT_EQ(manager.GetLastResult(), platform::ORB_NOT_SOUNDFONT2);
         EXPECT_FALSE(manager.IsUserBankLoaded(7));
+        ASSERT_EQ(boxes.Asked().size(), 1u);
+        EXPECT_EQ(boxes.Asked()[0].text, CSeqcoreApp::Resources()->LoadString(1007));
+        EXPECT_EQ(boxes.Asked()[0].caption, CSeqcoreApp::Resources()->LoadString(1003));
         EXPECT_FALSE(manager.LoadUserBank(bank.c_str(), 128, 0));
         EXPECT_FALSE(manager.LoadUserBank(bank.c_str(), 0, 0));
     }

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 struct HWND__;
-using HWND = HWND__*; // a window endpoint of the platform's message layer
+using HWND = HWND__*;    // a window endpoint of the platform's message layer
+using HINSTANCE = void*; // a loaded module, as the dynamic loader names it (dlsym takes it)
 using BOOL = int;
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;

@@ -42,6 +42,10 @@ private:
 // the address belongs to no loaded module.
 std::filesystem::path ModuleFolderOf(const void* address);
 
+// The dynamic loader's handle of the loaded module that contains address (dlsym looks names up
+// on it); null when the address belongs to no loaded module.
+void* ModuleHandleOf(const void* address);
+
 // The folder of the running program's executable.
 std::filesystem::path ProgramFolder();
 

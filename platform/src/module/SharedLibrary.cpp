@@ -31,19 +31,47 @@ void* SharedLibrary::Symbol(const char* name) const {
     return dlsym(m_handle, name);
 }
 
-std::filesystem::path ModuleFolderOf(const void* address) {
+namespace {
+
+// The loader's entry of the module that contains address, or null. The program itself has an
+// empty name in the loader's list.
+const link_map* ModuleOf(const void* address) {
     Dl_info info{};
     link_map* module = nullptr;
-    if (!dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) || !module)
+    if (!dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP))
+        return nullptr;
+    return module;
+}
+
+bool IsProgram(const link_map* module) {
+    return !module->l_name || !*module->l_name;
+}
+
+} // namespace
+
+std::filesystem::path ModuleFolderOf(const void* address) {
+    const link_map* module = ModuleOf(address);
+    if (!module)
         return {};
-    // The program itself has an empty name in the loader's list; its dli_fname is argv[0].
-    if (!module->l_name || !*module->l_name)
+    if (IsProgram(module))
         return ProgramFolder();
     std::error_code ec;
     auto file = std::filesystem::canonical(module->l_name, ec);
     if (ec)
         file = std::filesystem::absolute(module->l_name, ec);
     return file.parent_path();
+}
+
+void* ModuleHandleOf(const void* address) {
+    const link_map* module = ModuleOf(address);
+    if (!module)
+        return nullptr;
+    const char* name = IsProgram(module) ? nullptr : module->l_name;
+    // Already loaded: this only looks the handle up; the extra reference is given back at once.
+    void* handle = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle;
 }
 
 std::filesystem::path ProgramFolder() {

@@ -3,6 +3,16 @@
 #include <memory>
 #include <new>
 
+int IsNumberText(const char* text) {
+    if (!text || !*text)
+        return 0;
+    for (; *text; ++text) {
+        if (!(*text >= '0' && *text <= '9') && *text != '+' && *text != '-')
+            return 0;
+    }
+    return 1;
+}
+
 int FileCopy(std::FILE* destination, std::FILE* source, DWORD bytes, DWORD block) {
     if (!destination || !source || block == 0)
         return 0;
