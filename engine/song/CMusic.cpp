@@ -127,6 +127,8 @@ int CMusic::New() {
     SetFileType(MFT_NATIVE, -1);
     m_dataNew = 1;
     m_dataChange = 0;
+    if (!SetAllOutDevice())
+        result = 0;
     if (!CallRegisterProcedures(MCB_LENGTH, MCBPARAM(GetTotalTS()), 0, 0))
         result = 0;
     if (!CallRegisterProcedures(MCB_STATUS, 16, 0, 0))

@@ -97,6 +97,11 @@ BOOL CMusic::SetAllOutDevice() {
             track->SetOutDevice(deviceOf(track->GetPort()));
         }
     }
+    for (WORD entry = 0; entry < SYSEX_SLOTS; ++entry) {
+        if (IsSysExUsed(entry)) {
+            SetSysExOutDevice(entry, deviceOf(GetSysExPort(entry)));
+        }
+    }
     CTrack* active = GetTrack(int(GetActiveTrack()));
     m_data->defaultDevice = active ? active->GetOutDevice() : GetDefaultOutDevice(-2);
     tagMETRONOME& metronome = m_data->metronome;

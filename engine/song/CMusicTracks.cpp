@@ -92,6 +92,8 @@ int CMusic::InsertTrack(BYTE number, int replace, int notify) {
     if (number == m_activeTrack)
         SetActiveTrack(number, notify);
     SetDataChange(1);
+    if (!SetAllOutDevice())
+        return 0;
     if (notify)
         return CallRegisterProcedures(MCB_STATUS, 64, number, 0);
     return 1;

@@ -5,6 +5,7 @@
 
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
+#include "seqcore/CTrack.h"
 
 using MusicOutputPorts = EngineFixture;
 
@@ -29,6 +30,27 @@ TEST_F(MusicOutputPorts, PortsWrapAndPortZeroIsTheDefaultDevice) {
     EXPECT_TRUE(song.SetOutPortDevice(1, -2));
     EXPECT_FALSE(engine.GetMODM()->IsDeviceUsed(1, 0)) << "no port names device 1 any more";
     EXPECT_TRUE(engine.GetMODM()->IsDeviceUsed(0, 0));
+}
+
+TEST_F(MusicOutputPorts, NewTracksResolveEveryDeviceFromThePortsAgain) {
+    CMusic& song = *engine.CreateMusic(0);
+    ASSERT_TRUE(song.SetNumOutPorts(2));
+    ASSERT_TRUE(song.SetOutPortDevice(0, 0));
+    ASSERT_TRUE(song.SetOutPortDevice(1, 1));
+    ASSERT_TRUE(song.InsertSysEx(5, 0));
+    ASSERT_TRUE(song.SetSysExPort(5, 1));
+    ASSERT_TRUE(song.InsertTrack(2, 0, 0));
+    ASSERT_TRUE(song.GetTrack(2)->SetPort(1));
+    ASSERT_EQ(song.GetSysExOutDevice(5), 1);
+    ASSERT_EQ(song.GetTrack(2)->GetOutDevice(), 1);
+
+    // Port 1 now names device 0: nothing follows until the devices are resolved again, which a
+    // new track does.
+    ASSERT_TRUE(song.SetOutPortDevice(1, 0));
+    EXPECT_EQ(song.GetSysExOutDevice(5), 1);
+    ASSERT_TRUE(song.InsertTrack(3, 0, 0));
+    EXPECT_EQ(song.GetSysExOutDevice(5), 0);
+    EXPECT_EQ(song.GetTrack(2)->GetOutDevice(), 0);
 }
 
 TEST_F(MusicOutputPorts, ManagerNamesIdsAndNullDevice) {
