@@ -34,6 +34,13 @@ public:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    static void WriteText(const std::string& path, const std::string& text) {
+        WriteBytes(path, {text.begin(), text.end()});
+    }
+    static std::string ReadText(const std::string& path) {
+        const std::vector<unsigned char> bytes = ReadBytes(path);
+        return {bytes.begin(), bytes.end()};
+    }
 
 private:
     std::filesystem::path m_path;

@@ -40,16 +40,6 @@ std::string Lines(CTrack& t) {
     return buffer.data();
 }
 
-std::vector<std::string> Syllables(CTrack& t) {
-    std::vector<std::string> texts;
-    for (long i = 0; i < t.GetNumEvents(); ++i) {
-        char out[256];
-        if (t.GetEvent(DWORD(i), 1)->type == EVT_LYRIC && t.GetLyric(DWORD(i), out) >= 0)
-            texts.push_back(out);
-    }
-    return texts;
-}
-
 int Convert(CTrack& t, long tick, long endTick, const char* text) {
     std::string copy = text;
     return t.ConvertTextToEvent(tick, endTick, copy.data());

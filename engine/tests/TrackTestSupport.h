@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace tracktest {
@@ -52,6 +53,17 @@ inline std::vector<BYTE> Types(CTrack& t) {
     for (const tagEVENT& e : Events(t))
         types.push_back(e.type);
     return types;
+}
+
+// The texts of the track's syllables, in event order.
+inline std::vector<std::string> Syllables(CTrack& t) {
+    std::vector<std::string> texts;
+    for (long i = 0; i < t.GetNumEvents(); ++i) {
+        char out[256];
+        if (t.GetEvent(DWORD(i), 1)->type == EVT_LYRIC && t.GetLyric(DWORD(i), out) >= 0)
+            texts.push_back(out);
+    }
+    return texts;
 }
 
 // Checks order, selection bookkeeping, the track's end and its longest note.

@@ -17,6 +17,7 @@
 #include "seqcore/tagSYSEXSUBSET.h"
 #include "seqcore/tagWAVE.h"
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -38,6 +39,8 @@ enum MusicFileType : BYTE {
 
 inline constexpr BYTE MUSIC_TEXTS = 8;
 inline constexpr std::size_t MUSIC_TEXT_LENGTH = 256;
+// Size of each text buffer CMusic::GetEventName fills.
+inline constexpr std::size_t EVENT_NAME_TEXT = 256;
 
 class CMusic {
 public:
@@ -492,6 +495,41 @@ public:
     BOOL RecordCountIn(int notify);
     // Resets the controllers of all 16 channels on every output port.
     BOOL Panic(int controls);
+
+    // --- Lyric files, interchange text and event names (CMusicLyricFiles.cpp,
+    // CMusicInterchange.cpp, CMusicEventName.cpp) ---
+    // Imports into track `track` (-1 to 255; any other number takes the first free track) the
+    // words of a song file, an interchange text or, with isText, a plain text: 1 imported, 2 a
+    // file of a newer version, -1 unreadable, -2 failure, -3 no free track, -4 a Standard MIDI
+    // File that is not a karaoke file. A failed import leaves the track as it was.
+    long ImportLyricFromFile(const char* path, short track, int isText);
+    // A plain text of "/"-separated syllables and lines, timed to the melody track when there is
+    // one: 1, -1 the file cannot be opened, -2 failure, -3 no free track.
+    long ImportLyricTextFile(const char* path, short track);
+    // Makes track `track` the lyric track holding the syllables of `text`; 1 or 0.
+    int ImportLyric(BYTE track, char* text);
+    // Reads an interchange text into track `track`: its song texts and every track section.
+    // 0 read; -1 no such track, the file cannot be opened, lacks the header or a section fails.
+    long ImportLyricTrackFromIChg(const char* path, BYTE track);
+    // Reads one track section up to "/End" into track `track`: the number of events added, -1
+    // on failure.
+    long ImportTrackFromIChg(std::FILE* file, BYTE track);
+    // Writes the song texts and the lyric track as an interchange text, times in ticks or with
+    // useMsec in milliseconds: the number of events written, -1 without a lyric track or when
+    // the file cannot be written (the file that was there stays).
+    long ExportLyricTrackAsIChg(const char* path, int useMsec);
+    // One track section: the number of events written, -1 no such track.
+    long ExportTrackAsIChg(std::FILE* file, BYTE track, int useMsec);
+    int ExportInformations(std::FILE* file);
+    // The title and the display lines of the lyric track as CR LF lines: 1 written, 0 not.
+    int ExportLyricTrackAsText(const char* path);
+    // The texts of an event-list row (channel, kind, data 1, data 2, length; buffers of
+    // EVENT_NAME_TEXT bytes, or null) and the alignment value; 1, 0 no such track or event.
+    // A wave event's duration becomes its wave's playing time.
+    int GetEventName(BYTE track, DWORD index, long& value, char* channel, char* kind, char* data1,
+                     char* data2, char* length);
+    int GetEventName(BYTE track, tagEVENT* event, long& value, char* channel, char* kind,
+                     char* data1, char* data2, char* length);
 
 protected:
     int Create();

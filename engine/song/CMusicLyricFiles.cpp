@@ -1,0 +1,90 @@
+// The words of a song moved between its lyric track and files: plain texts of syllables and
+// lines, the words of other song files, and the lyric track written out as text lines.
+
+#include "seqcore/CMusic.h"
+#include "seqcore/CTrack.h"
+
+#include "formats/ReplacingFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The most a plain lyric text is read of.
+constexpr std::size_t MAX_TEXT_FILE = 65535;
+
+// The track an import goes to: -1 to 255 by its low 8 bits, any other number the first number
+// without a track; -1 when every number has one.
+int ImportTarget(CMusic& song, short track) {
+    if (track >= -1 && track < MAX_TRACKS)
+        return BYTE(track);
+    for (int n = 0; n < MAX_TRACKS; ++n) {
+        if (song.GetTrack(n) == nullptr)
+            return n;
+    }
+    return -1;
+}
+
+} // namespace
+
+int CMusic::ImportLyric(BYTE track, char* text) {
+    if (text == nullptr || (GetTrack(short(track)) == nullptr && !InsertTrack(track, 0, 0)))
+        return 0;
+    CTrack* t = GetTrack(short(track));
+    if (!t->Create(this, short(track)) || !SetLyricTrack(short(track)))
+        return 0;
+    SetDataChange(1);
+    return t->ConvertTextToEvent(0, -1, text);
+}
+
+long CMusic::ImportLyricTextFile(const char* path, short track) {
+    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr)
+        return -1;
+    std::string text(MAX_TEXT_FILE, '\0');
+    text.resize(std::fread(text.data(), 1, MAX_TEXT_FILE, file));
+    std::fclose(file);
+    // The file is one zero-terminated text.
+    text.resize(std::strlen(text.c_str()));
+
+    const int n = ImportTarget(*this, track);
+    if (n < 0)
+        return -3;
+    if (GetTrack(n) == nullptr && !InsertTrack(BYTE(n), 0, 0))
+        return -2;
+    if (!ImportLyric(BYTE(n), text.data()))
+        return -2;
+    if (m_melodyTrack != -2) {
+        if (!GetTrack(n)->AutoSyncLyric(BYTE(m_melodyTrack), 0L, -1L) || !UpdateMaxLength(0, 1))
+            return -2;
+    }
+    return 1;
+}
+
+int CMusic::ExportLyricTrackAsText(const char* path) {
+    CTrack* t = m_lyricTrack >= 0 ? GetTrack(m_lyricTrack) : nullptr;
+    if (path == nullptr || t == nullptr || !t->HasLyric())
+        return 0;
+    const char* lyric = t->GetLyric();
+    const DWORD size = t->GetLyricSize();
+    const DWORD lines = t->GetNumChangeLines();
+    // Every line must lie inside the lyric text before anything is written.
+    for (DWORD i = 0; i < lines; ++i) {
+        const DWORD entry = DWORD(t->GetChangeLine(i));
+        if ((entry & 0xFFFF) + (entry >> 16) > size)
+            return 0;
+    }
+    seqcore::ReplacingFile out;
+    std::FILE* file = out.Create(path);
+    if (file == nullptr)
+        return 0;
+    std::fprintf(file, "%s\r\n", GetText(0, nullptr));
+    for (DWORD i = 0; i < lines; ++i) {
+        const DWORD entry = DWORD(t->GetChangeLine(i));
+        std::fwrite(lyric + (entry & 0xFFFF), 1, entry >> 16, file);
+        std::fputs("\r\n", file);
+    }
+    return !std::ferror(file) && out.Commit() ? 1 : 0;
+}
