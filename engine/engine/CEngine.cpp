@@ -8,6 +8,7 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/COrbManager.h"
 #include "seqcore/CWavePlay.h"
+#include "seqcore/LyricProtocol.h"
 
 #include "platform/Clock.h"
 #include "platform/SharedLibrary.h"
@@ -18,9 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Posted to the lyric display when the engine library unloads.
-constexpr WPARAM LCMD_ENGINE_CLOSED = 0x603;
 
 CEngine g_engine;
 

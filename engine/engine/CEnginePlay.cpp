@@ -34,6 +34,7 @@ BOOL CEngine::Play(int notify) {
     if (m_block) {
         m_block->missedTicks = 1;
     }
+    RefreshLyricDisplay();
     return TRUE;
 }
 

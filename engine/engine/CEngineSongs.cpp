@@ -102,9 +102,12 @@ BOOL CEngine::SetActiveMusic(BYTE n) {
         return FALSE;
     }
     m_block->activeSong = n;
+    RefreshLyricDisplay();
     return TRUE;
 }
 
-BOOL CEngine::LoadMusic(BYTE) {
+BOOL CEngine::LoadMusic(BYTE n) {
+    if (m_block && m_block->activeSong == n)
+        RefreshLyricDisplay();
     return TRUE;
 }

@@ -8,6 +8,8 @@
 
 #include "engine/BusyByte.h"
 
+#include "platform/WindowMessages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,8 +38,18 @@ BOOL CMusic::SendClockMessage(DWORD message) {
 // ---- Play, pause and stop ----
 
 BOOL CMusic::Play(int notify) {
-    BusyHold hold(Block());
-    return PlayProcess(notify);
+    {
+        BusyHold hold(Block());
+        if (!PlayProcess(notify))
+            return FALSE;
+    }
+    CEngine& engine = *GetEngine();
+    const HWND lyric = engine.GetLyricWindow();
+    if (lyric && platform::IsWindow(lyric)) {
+        engine.TitleTransmit(lyric);
+        engine.LyricTransmit(lyric);
+    }
+    return TRUE;
 }
 
 BOOL CMusic::PlayProcess(int notify) {

@@ -48,26 +48,28 @@ void Deliver() {
 
 } // namespace
 
-TEST(MessageController, ListsHoldTenWindowsEachOnce) {
+TEST(MessageController, ListsHoldSixteenWindowsEachOnce) {
     CMsgController controller(nullptr);
-    std::vector<std::unique_ptr<Receiver>> windows(11);
+    constexpr int kFull = int(CMsgController::LIST_SIZE);
+    static_assert(kFull >= 16, "every song window of a session gets its notices");
+    std::vector<std::unique_ptr<Receiver>> windows(kFull + 1);
     for (auto& w : windows) {
         w = std::make_unique<Receiver>();
     }
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kFull; ++i) {
         ASSERT_TRUE(controller.RegisterStopMsg(windows[i]->Handle()));
     }
     EXPECT_TRUE(controller.RegisterStopMsg(windows[3]->Handle())) << "already there";
-    EXPECT_FALSE(controller.RegisterStopMsg(windows[10]->Handle()));
-    EXPECT_TRUE(controller.RegisterMiscMsg(windows[10]->Handle())) << "lists are separate";
+    EXPECT_FALSE(controller.RegisterStopMsg(windows[kFull]->Handle()));
+    EXPECT_TRUE(controller.RegisterMiscMsg(windows[kFull]->Handle())) << "lists are separate";
     EXPECT_TRUE(controller.UnregisterStopMsg(windows[3]->Handle()));
     EXPECT_FALSE(controller.UnregisterStopMsg(windows[3]->Handle()));
-    EXPECT_TRUE(controller.RegisterStopMsg(windows[10]->Handle()));
+    EXPECT_TRUE(controller.RegisterStopMsg(windows[kFull]->Handle()));
 
     platform::PostMessage(controller.Handle(), WM_USER, SMN_STOP, -1);
     Deliver();
     EXPECT_TRUE(windows[3]->got.empty());
-    for (int i : {0, 9, 10}) {
+    for (int i : {0, kFull - 1, kFull}) {
         EXPECT_EQ(windows[i]->got, (std::vector<Received>{{WM_USER, SMN_STOP, -1}})) << i;
     }
 }

@@ -78,6 +78,30 @@ public:
     BOOL DeleteMessageControlWindow();
     BOOL SetLyricWindow(HWND window);
 
+    // Records for the lyric display; each does nothing and returns 1 without a window, and
+    // returns -1 when there is nothing to send or the window did not take the record.
+    // The active song's title: the byte count sent.
+    long TitleTransmit(HWND window);
+    // The active song's lyric text: the byte count sent.
+    long LyricTransmit(HWND window);
+    // The record of a display line (type 17, the line and its change-line entry): 0.
+    long LineInfoTransmit(HWND window, short line);
+    // The lyric text in lines for the lyric page: 0.
+    long LyricTextTransmit(HWND window);
+    // Event `index` of a track as it plays; lyric types only from the song's lyric track: 0.
+    long RTEventTransmit(HWND window, BYTE song, BYTE track, long index);
+    // Markup for the lyric window's info pane, or the text that clears it.
+    BOOL DisplayHtm(const char* text);
+    BOOL ClearHtm();
+    // One WM_COPYDATA record (LyricDataCode) from the message window; false when the window
+    // did not take it.
+    BOOL SendLyricRecord(HWND window, std::uintptr_t code, const void* data, DWORD bytes);
+    // A notice (LyricCommand) sent to the lyric window; false when none is known or it did not
+    // take it.
+    BOOL SendLyricCommand(WPARAM code);
+    // Stopped notice, title, lyric text and started notice to a live lyric window.
+    void RefreshLyricDisplay();
+
     // Accessors of engine and block fields; block fields read 0 while there is no block.
     short GetLyricTimming() const { return m_block ? m_block->lyricLead : 0; }
     void SetLyricTimming(short ms);

@@ -94,6 +94,8 @@ public:
     int IsDataChange() const { return m_dataChange; }
     void SetDataChange(int changed) { m_dataChange = changed ? 1 : 0; }
     int IsDataNew() const { return m_dataNew; }
+    // Marks the song as never saved (an autosave keeps a new song new).
+    void SetDataNew(int isNew) { m_dataNew = isNew ? 1 : 0; }
 
     WORD GetSongType() const { return m_songType; }
     void SetSongType(WORD type) { m_songType = type; }

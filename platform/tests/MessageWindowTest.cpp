@@ -1,7 +1,7 @@
 #include "platform/MessageWindow.h"
 #include "platform/MessageRoute.h"
 
-#include "EventLoop.h"
+#include "platform/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "platform/ResourceBundle.h"
 #include "platform/testing/ScriptedServices.h"
 
-#include "EventLoop.h"
 #include "ModalHelper.h"
 #include "TempFolder.h"
+#include "platform/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // it (the user-interface thread); its handlers run there, inside the event loop or inside a
 // SendMessage that is waiting for its answer, as sent messages do.
 
-#include <records/WinTypes.h>
+#include "platform/WindowMessages.h"
 
 #include <QString>
 
@@ -17,16 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-inline constexpr UINT WM_COPYDATA = 0x004A;
-
-// The record of WM_COPYDATA, whose lParam points to it. The receiver copies what it keeps before
-// its handler returns; the sender keeps ownership of the data.
-struct COPYDATASTRUCT {
-    std::uintptr_t dwData;
-    DWORD cbData;
-    void* lpData;
-};
+#include <vector>
 
 namespace platform {
 
@@ -69,6 +60,16 @@ public:
                     HWND parent = nullptr);
     // True while the window's program runs and the window listens.
     bool IsWindow(HWND window);
+
+    // The windows that have an endpoint in the folder, this bus's own included, live or not.
+    std::vector<HWND> Endpoints() const;
+    struct WindowInfo {
+        QString className;
+        QString title;
+        HWND parent = nullptr;
+    };
+    // What a live window says of itself; nothing when it cannot be reached.
+    std::optional<WindowInfo> Describe(HWND window);
     // Queues the message for the window; false when it cannot be reached. WM_COPYDATA cannot be
     // posted.
     bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);

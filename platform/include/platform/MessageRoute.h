@@ -17,11 +17,18 @@ public:
     virtual BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual BOOL Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned timeoutMs,
                       LRESULT* result) = 0;
+    // Whether the remote window still exists; IsWindow asks it.
+    virtual BOOL IsAlive(HWND) { return TRUE; }
 };
 
 // A new handle whose messages go to route; FindWindow finds it by class name and title.
 HWND RegisterRemoteWindow(std::shared_ptr<MessageRoute> route, const std::string& className,
                           const std::string& title, HWND parent = nullptr);
+// The same under the handle the window's own process gave it, so that the handle means the same
+// window here as there; FALSE when the handle is null or names a window already.
+BOOL RegisterRemoteWindow(HWND window, std::shared_ptr<MessageRoute> route,
+                          const std::string& className, const std::string& title,
+                          HWND parent = nullptr);
 void UnregisterRemoteWindow(HWND window);
 
 // Called on the window's thread when a local window with a class name is created (true) or

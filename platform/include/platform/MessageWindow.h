@@ -40,6 +40,11 @@ protected:
     // Handles one message on the window's thread.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
+    // Whether a message that another program posted or sent may reach WindowProc (the message
+    // bus asks before it delivers). A window takes nothing from other programs unless it says
+    // so. Called on the bus's thread while the window exists; it must only look at the message.
+    virtual bool AcceptsFromOtherPrograms(UINT message, WPARAM wParam, LPARAM lParam) const;
+
 private:
     friend class WindowReceiver;
 

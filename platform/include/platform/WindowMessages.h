@@ -6,7 +6,18 @@
 
 #include <records/WinTypes.h>
 
+#include <cstdint>
+
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_COPYDATA = 0x004A;
+
+// The record of WM_COPYDATA, whose lParam points to it. The receiver copies what it keeps before
+// its handler returns; the sender keeps ownership of the data.
+struct COPYDATASTRUCT {
+    std::uintptr_t dwData;
+    DWORD cbData;
+    void* lpData;
+};
 
 namespace platform {
 

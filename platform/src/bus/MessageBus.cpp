@@ -177,6 +177,32 @@ public:
         return Peer(key) != nullptr;
     }
 
+    std::vector<std::uint64_t> Endpoints() const {
+        std::vector<std::uint64_t> keys;
+        if (!m_usable)
+            return keys;
+        const QStringList names = QDir(m_folder).entryList(
+            {QStringLiteral("*.*")}, QDir::System | QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& name : names) {
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            bool ok = false;
+            const std::uint64_t key = name.mid(dot + 1).toULongLong(&ok, 16);
+            if (ok && key != 0 && IsClassName(name.left(dot)))
+                keys.push_back(key);
+        }
+        return keys;
+    }
+
+    std::optional<WindowInfo> Describe(std::uint64_t key) {
+        CheckThread();
+        if (!m_usable || key == 0)
+            return std::nullopt;
+        const Connection* peer = Peer(key);
+        if (!peer)
+            return std::nullopt;
+        return WindowInfo{peer->className, peer->title, Window(peer->parent)};
+    }
+
     bool Post(std::uint64_t key, UINT msg, WPARAM wParam, LPARAM lParam) {
         CheckThread();
         if (msg == WM_COPYDATA)
@@ -489,6 +515,17 @@ HWND MessageBus::FindWindow(const QString& className, const QString& title, HWND
 
 bool MessageBus::IsWindow(HWND window) {
     return m_impl->IsWindow(Key(window));
+}
+
+std::vector<HWND> MessageBus::Endpoints() const {
+    std::vector<HWND> windows;
+    for (std::uint64_t key : m_impl->Endpoints())
+        windows.push_back(Window(key));
+    return windows;
+}
+
+std::optional<MessageBus::WindowInfo> MessageBus::Describe(HWND window) {
+    return m_impl->Describe(Key(window));
 }
 
 bool MessageBus::PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -120,6 +120,10 @@ BOOL MessageWindow::KillTimer(std::uintptr_t id) {
     return m_receiver ? m_receiver->KillTimer(id) : FALSE;
 }
 
+bool MessageWindow::AcceptsFromOtherPrograms(UINT, WPARAM, LPARAM) const {
+    return false;
+}
+
 void MessageWindow::SetWindowText(const std::string& title) {
     if (m_handle)
         WindowRegistry::Instance().SetTitle(m_handle, title);

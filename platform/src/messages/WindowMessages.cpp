@@ -79,7 +79,11 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL IsWindow(HWND window) {
-    return WindowRegistry::Instance().With(window, [](const WindowRecord&) {}) ? TRUE : FALSE;
+    std::shared_ptr<MessageRoute> route;
+    if (!WindowRegistry::Instance().With(window,
+                                         [&](const WindowRecord& record) { route = record.route; }))
+        return FALSE;
+    return route ? route->IsAlive(window) : TRUE;
 }
 
 HWND FindWindow(const char* className, const char* title) {
@@ -90,14 +94,31 @@ HWND FindWindowEx(HWND parent, HWND childAfter, const char* className, const cha
     return WindowRegistry::Instance().Find(parent, childAfter, className, title);
 }
 
-HWND RegisterRemoteWindow(std::shared_ptr<MessageRoute> route, const std::string& className,
+namespace {
+
+WindowRecord RemoteRecord(std::shared_ptr<MessageRoute> route, const std::string& className,
                           const std::string& title, HWND parent) {
     WindowRecord record;
     record.route = std::move(route);
     record.className = className;
     record.title = title;
     record.parent = parent;
-    return WindowRegistry::Instance().Add(std::move(record));
+    return record;
+}
+
+} // namespace
+
+HWND RegisterRemoteWindow(std::shared_ptr<MessageRoute> route, const std::string& className,
+                          const std::string& title, HWND parent) {
+    return WindowRegistry::Instance().Add(RemoteRecord(std::move(route), className, title, parent));
+}
+
+BOOL RegisterRemoteWindow(HWND window, std::shared_ptr<MessageRoute> route,
+                          const std::string& className, const std::string& title, HWND parent) {
+    return WindowRegistry::Instance().AddAs(
+               window, RemoteRecord(std::move(route), className, title, parent))
+               ? TRUE
+               : FALSE;
 }
 
 void UnregisterRemoteWindow(HWND window) {

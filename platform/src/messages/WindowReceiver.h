@@ -42,6 +42,10 @@ public:
 
     // Runs the owner's WindowProc; 0 once the owner is gone.
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // The owner's answer to AcceptsFromOtherPrograms; false once the owner is gone.
+    bool AcceptsFromOtherPrograms(UINT message, WPARAM wParam, LPARAM lParam) const {
+        return m_owner && m_owner->AcceptsFromOtherPrograms(message, wParam, lParam);
+    }
     // Ends the receiver: at once, or after the handler that is running now returns.
     void Retire();
 

@@ -1,5 +1,7 @@
 #include "WindowRegistry.h"
 
+#include "platform/MessageBus.h"
+
 #include <strings.h>
 
 namespace platform {
@@ -17,10 +19,24 @@ WindowRegistry& WindowRegistry::Instance() {
 }
 
 HWND WindowRegistry::Add(WindowRecord record) {
+    const HWND window = MessageBus::NewHandle();
     std::unique_lock lock(m_mutex);
-    const std::uintptr_t key = m_next++;
-    m_windows.emplace(key, std::move(record));
-    return Handle(key);
+    m_windows.emplace(Key(window), std::move(record));
+    return window;
+}
+
+bool WindowRegistry::AddAs(HWND window, WindowRecord record) {
+    std::unique_lock lock(m_mutex);
+    return window && m_windows.emplace(Key(window), std::move(record)).second;
+}
+
+std::vector<WindowRegistry::LocalWindow> WindowRegistry::LocalWindows() const {
+    std::shared_lock lock(m_mutex);
+    std::vector<LocalWindow> windows;
+    for (const auto& [key, record] : m_windows)
+        if (record.receiver && !record.className.empty())
+            windows.push_back({Handle(key), record.className, record.title, record.parent});
+    return windows;
 }
 
 std::optional<WindowRecord> WindowRegistry::Remove(HWND window) {

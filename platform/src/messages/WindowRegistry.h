@@ -1,6 +1,8 @@
 #pragma once
 // The process's table of window handles: local endpoints and routes to remote windows.
-// Handles count up from 1 and are never reused.
+// Local handles are unique on the machine (MessageBus::NewHandle), so a handle means the same
+// window in every process; remote windows keep the handle their own process gave them. Handles
+// are never reused.
 
 #include "platform/MessageRoute.h"
 
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +30,8 @@ public:
     static WindowRegistry& Instance();
 
     HWND Add(WindowRecord record);
+    // Adds the record under a handle chosen elsewhere; false when the handle is null or taken.
+    bool AddAs(HWND window, WindowRecord record);
     // The removed record; nothing when the handle names no window.
     std::optional<WindowRecord> Remove(HWND window);
     void SetTitle(HWND window, std::string title);
@@ -43,6 +48,15 @@ public:
         return true;
     }
 
+    struct LocalWindow {
+        HWND window;
+        std::string className;
+        std::string title;
+        HWND parent;
+    };
+    // The local windows that have a class name, in creation order.
+    std::vector<LocalWindow> LocalWindows() const;
+
     HWND Find(HWND parent, HWND childAfter, const char* className, const char* title) const;
 
     int AddListener(WindowListener listener);
@@ -55,7 +69,6 @@ private:
 
     mutable std::shared_mutex m_mutex;
     std::map<std::uintptr_t, WindowRecord> m_windows;
-    std::uintptr_t m_next = 1;
 
     std::mutex m_listenerMutex;
     std::map<int, WindowListener> m_listeners;
