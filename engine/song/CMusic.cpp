@@ -35,6 +35,7 @@ void SetClick(tagEVENT& click, DWORD message, std::int32_t duration) {
 CMusic::CMusic() = default;
 
 CMusic::~CMusic() {
+    DeleteUndo();
     DeleteCallbacks();
     Delete();
     DeleteOutPortMap();
@@ -52,6 +53,9 @@ int CMusic::Create(BYTE number) {
 
 int CMusic::Create() {
     Delete();
+    // Records of the old song name tracks and entries that are gone, even when the new song
+    // cannot be built.
+    ClearUndoMemory();
     if (m_data == nullptr)
         return 0;
     CEngine* engine = GetEngine();

@@ -27,6 +27,8 @@ inline constexpr BYTE SYNC_FOLLOW = 1; // the song follows external MIDI clock
 inline constexpr BYTE SYNC_SEND = 2;   // the song sends MIDI clock on its sync out port
 
 class CTrack;
+class CMusicBackupData;
+class CUndoStack;
 
 // File types a song was last read from or written to.
 enum MusicFileType : BYTE {
@@ -533,6 +535,24 @@ public:
     int GetEventName(BYTE track, tagEVENT* event, long& value, char* channel, char* kind,
                      char* data1, char* data2, char* length);
 
+    // --- Undo and redo (engine/undo/CMusicUndo.cpp) ---
+    // The song owns every chain handed to Backup. `touched` is null or 256 ints, set to 1 for
+    // each track an undo or redo changed. The stack is made on first use with level 0 (no
+    // undo) until SetUndoLevel.
+    int Backup(CMusicBackupData* chain);
+    int Undo(int* touched);
+    int Redo(int* touched);
+    int UndoAction(CMusicBackupData* chain, CMusicBackupData** redoOut, int* touched);
+    int ClearUndoMemory();
+    int DeleteUndo();
+    int GetUndoLevel() const;
+    int SetUndoLevel(DWORD n);
+    int GetUndoStackTop() const;
+    CUndoStack* GetUndoStack() { return m_undoStack; }
+    CMusicBackupData* GetRedoData() { return m_redo; }
+    int CreateRedo();
+    int DeleteRedo();
+
 protected:
     int Create();
 
@@ -642,6 +662,12 @@ private:
     BOOL SendClockMessage(DWORD message);
     BOOL SettleTempoChange();
     void CountIn();
+
+    // --- Undo and redo ---
+    CUndoStack* UndoStack();
+    void ReplaceRedo(CMusicBackupData* chain);
+    CUndoStack* m_undoStack = nullptr;
+    CMusicBackupData* m_redo = nullptr;
 
     // --- Ports and devices ---
     struct InPortBuffer {
