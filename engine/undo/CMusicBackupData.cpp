@@ -39,12 +39,19 @@ int TrackNumber(CTrack* track) {
 
 } // namespace
 
-// The marks of a track that a copy of its events and set-up leaves out: lyric and language
-// category, melody flag and the reserved byte.
-void CMusicBackupData::CopyTrackMarks(CTrack* to, CTrack* from) {
+// A whole copy of a track, with what Copy leaves out: the lyric and language category, the
+// melody flag, the reserved byte, and an emptied change-line list (the lyric rebuild works
+// only on a track that has one).
+int CMusicBackupData::CopyWholeTrack(CTrack* to, CTrack* from) {
+    if (!to->Copy(from))
+        return 0;
     to->SetCategory(from->GetCategory());
     to->SetMelody(from->IsMelody());
     to->SetReserved(from->GetReserved());
+    if (from->GetChangeLines() != nullptr && to->GetChangeLines() == nullptr &&
+        (!to->AddNumChangeLines(1) || !to->DeleteChangeLine(0, 0)))
+        return 0;
+    return 1;
 }
 
 CMusicBackupData::CMusicBackupData(CMusic* music, DWORD label)
@@ -166,11 +173,10 @@ int CMusicBackupData::SaveTrack(DWORD action, DWORD kind, CTrack* track) {
     // nor touch the song's length.
     if (!copy->Create(nullptr, short(number)))
         return Fail();
-    const int copied = kind == BK_TRACK_SET ? copy->CopyTrackSet(track) : copy->Copy(track);
+    const int copied =
+        kind == BK_TRACK_SET ? copy->CopyTrackSet(track) : CopyWholeTrack(copy, track);
     if (!copied)
         return Fail();
-    if (kind == BK_TRACK)
-        CopyTrackMarks(copy, track);
     copy->SetMusic(m_music);
     return 1;
 }

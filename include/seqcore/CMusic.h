@@ -666,6 +666,9 @@ private:
     // --- Undo and redo ---
     CUndoStack* UndoStack();
     void ReplaceRedo(CMusicBackupData* chain);
+    // Replays a chain from its head; with `inverseOut` builds the chain that undoes the replay
+    // (given back also when a record fails, to put the song back).
+    int ReplayChain(CMusicBackupData* chain, CMusicBackupData** inverseOut, int* touched);
     CUndoStack* m_undoStack = nullptr;
     CMusicBackupData* m_redo = nullptr;
 

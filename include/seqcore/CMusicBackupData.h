@@ -147,7 +147,10 @@ private:
     template <class T>
     int SaveMap(DWORD kind, const T* entries, DWORD count);
     bool OwnsTrackCopy() const;
-    static void CopyTrackMarks(CTrack* to, CTrack* from);
+    static int CopyWholeTrack(CTrack* to, CTrack* from);
+    // What a replayed event change leaves to the end of its chain: the track's lyric, its end
+    // and longest note, and the song's end.
+    static int FinishTrack(CMusic* music, BYTE number);
 
     // Unpack, with lyric rebuilds of the touched tracks left to the caller when `pending` (256
     // flags) is given.
