@@ -69,7 +69,7 @@ std::int64_t CZe3Reader::ChunkLeft(std::int64_t end) {
 }
 
 int CZe3Reader::ReadFileText(DWORD length, std::int64_t end) {
-    if (std::int64_t(length) > ChunkLeft(end))
+    if (std::int64_t(length) > ChunkLeft(end) || std::int64_t(length) > GetRemaining())
         return 0;
     m_text.assign(length, '\0');
     return length == 0 || Read(m_text.data(), int(length), 1);
@@ -186,13 +186,8 @@ int CZe3Reader::DecodeTrackEvent(long tick, bool older) {
     if (m_eventIndex >= m_eventCount || m_events == nullptr || m_track == nullptr)
         return 0;
     // The change lines start with the first event of the lyric family.
-    if (!m_lineStarted && CTrack::LyricRank(type) >= 0) {
-        m_lineStarted = true;
-        m_changeLine = 0;
-        m_firstLine = 1;
-        if (!m_track->InsertChangeLine(0, 0, 0))
-            return 0;
-    }
+    if (!m_lineStarted && CTrack::LyricRank(type) >= 0 && !StartLyricLines())
+        return 0;
     tagEVENT& e = m_events[m_eventIndex];
     e = tagEVENT{};
     e.tick = std::int32_t(tick);
@@ -316,8 +311,22 @@ int CZe3Reader::DecodeTrackEvent(long tick, bool older) {
         return 1;
     }
 
-    // Lyric bookkeeping: display lines and the change-line list follow the syllables and breaks.
-    switch (type) {
+    if (!KeepLyricLines(e))
+        return 0;
+    ++m_eventIndex;
+    return 1;
+}
+
+int CZe3Reader::StartLyricLines() {
+    m_lineStarted = true;
+    m_changeLine = 0;
+    m_firstLine = 1;
+    return m_track->InsertChangeLine(0, 0, 0);
+}
+
+int CZe3Reader::KeepLyricLines(tagEVENT& e) {
+    // Display lines and the change-line list follow the syllables and breaks.
+    switch (e.type) {
     case EVT_LYRIC:
         e.msg0 = WORD(m_changeLine);
         if (m_changeLine == 0) {
@@ -329,7 +338,7 @@ int CZe3Reader::DecodeTrackEvent(long tick, bool older) {
             const DWORD line = DWORD(m_track->GetChangeLine(0));
             m_track->SetChangeLine(0, long(std::int32_t((line & 0xFFFF) | end << 16)));
         }
-        break;
+        return 1;
     case EVT_LINE_BREAK:
         if (m_changeLine == 0 && m_firstLine)
             m_track->SetChangeLine(0, 0);
@@ -337,24 +346,24 @@ int CZe3Reader::DecodeTrackEvent(long tick, bool older) {
             return 0;
         ++m_changeLine;
         e.msg0 = WORD(m_changeLine);
-        if (!m_track->InsertChangeLine(DWORD(m_changeLine), long(std::int32_t(e.msg)), 0))
-            return 0;
-        break;
+        return m_track->InsertChangeLine(DWORD(m_changeLine), long(std::int32_t(e.msg)), 0);
     case EVT_PREPARE_LINE:
         e.msg0 = WORD(m_changeLine + 1);
-        break;
+        return 1;
     default:
-        break;
+        return 1;
     }
-    ++m_eventIndex;
-    return 1;
 }
 
-int CZe3Reader::ReadBlockEvents(bool songBlock) {
+int CZe3Reader::ReadBlockEvents(bool songBlock, std::int64_t end) {
     m_eventIndex = 0;
     m_lineStarted = false;
     long tick = 0;
-    while (m_eventIndex < m_eventCount) {
+    // Native blocks end when every counted event is accounted for, older parts at their length.
+    auto more = [this, end] {
+        return end < 0 ? m_eventIndex < m_eventCount : GetBufferOffset() < end;
+    };
+    while (more()) {
         const long delta = ReadVarLen();
         if (delta < 0 || tick > INT32_MAX - delta)
             return 0;
@@ -362,6 +371,8 @@ int CZe3Reader::ReadBlockEvents(bool songBlock) {
         if (!(songBlock ? ReadSongEvent(tick) : ReadTrackEvent(tick)))
             return 0;
     }
+    if (end >= 0 && GetBufferOffset() != end)
+        return 0;
     if (songBlock || m_track == nullptr)
         return 1;
     return long(m_eventIndex) == m_track->GetNumEvents() ||

@@ -51,6 +51,34 @@ bool CZe3Writer::IsStoredEvent(const tagEVENT& e) {
 
 // ---- Chunks and texts ----
 
+int CZe3Writer::FinishSave(bool written, BYTE type, const std::string& target) {
+    FinishBanks(written);
+    if (!written)
+        return 0;
+    m_song->SetFileType(type, short(m_version));
+    return m_song->SetFilePath(target.c_str());
+}
+
+int CZe3Writer::ResolveSave(CMusic* song, const char* path, short* version, short fallback,
+                            std::initializer_list<short> accepted, std::string* target) {
+    if (song == nullptr)
+        return 0;
+    if (*version == -1)
+        *version = song->GetFileVersion();
+    if (*version == -1)
+        *version = fallback;
+    if (std::find(accepted.begin(), accepted.end(), *version) == accepted.end())
+        return 0;
+    if (path == nullptr)
+        path = song->GetFilePath(nullptr);
+    if (path == nullptr || *path == '\0')
+        return 0;
+    m_song = song;
+    m_version = WORD(*version);
+    target->assign(path);
+    return 1;
+}
+
 int CZe3Writer::OpenChunk(const char* name, std::int64_t* start) {
     return GetPos(start) && WriteU32(0) && Write(name, 6, 1);
 }

@@ -6,13 +6,32 @@
 
 #include "formats/CSMFWriter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 class CZe3Writer : public CSMFWriter {
 public:
     CZe3Writer();
     ~CZe3Writer() override;
+
+    // version: 300 or 350, or -1 for the song's own version (-1 there means 350). With no path
+    // the song's own path is used. 1 written.
+    int Save(CMusic* song, const char* path, short version) override;
+
+    virtual int WriteKeywords();
+    virtual int WriteHeader350();
+    // Version 3.50: the CEVENT chunk of plain event data.
+    virtual int WriteEvents();
+    virtual int WriteHeader300();
+    virtual int WriteLyricEvents300();
+    virtual int WriteLyricText300();
+    virtual int WritePackedMidi();
+    // The event data of version 3.50 into the general buffer: counts, the song part and one
+    // part per track with its set-up as events.
+    int WriteEventData();
 
     virtual int WriteBanks();
     virtual int WriteSysEx();
@@ -33,6 +52,14 @@ public:
     static bool IsStoredEvent(const tagEVENT& e);
 
 protected:
+    // The version and path a save asks for: `version` -1 takes the song's version, and -1 there
+    // `fallback`; no path takes the song's own. 0 when the version is not in `accepted` or
+    // there is no path.
+    int ResolveSave(CMusic* song, const char* path, short* version, short fallback,
+                    std::initializer_list<short> accepted, std::string* target);
+    // After a save: the bank files let go, and when the file was written the song takes its
+    // type, version and path.
+    int FinishSave(bool written, BYTE type, const std::string& target);
     // Starts a chunk: a length to be filled in and the 6-letter name.
     int OpenChunk(const char* name, std::int64_t* start);
     // Fills in the length of the chunk that starts at `start` and returns to the end.
@@ -49,6 +76,20 @@ protected:
     // An upper bound of the bytes of the song block and of one track's block.
     long EstimateSongBlock();
     static long EstimateTrackBlock(CTrack* track);
+    // Packs `length` bytes with the codec of `kind` into the packed buffer and scrambles them
+    // with `table`; the packed size, or -1.
+    long PackData(const BYTE* data, DWORD length, int kind, const BYTE* table,
+                  std::size_t tableSize);
+    // The same, written at the file position; the packed size, or -1.
+    long WritePacked(const BYTE* data, DWORD length, int kind, const BYTE* table,
+                     std::size_t tableSize);
+    // The header's song texts from 0 to 6: text 0 in 48 bytes, the others in 32.
+    int WriteFixedTexts();
+    // One track's part of version 3.50: set-up events, then its events with its channel,
+    // transposition and velocity offset applied.
+    int WriteTrackPart(CTrack* track, DWORD* count);
+    // The 1-based position of track `number` among the existing tracks, 0 for none.
+    WORD Position(short number) const;
     // The synth mode as the SFBANK chunk stores it.
     virtual BYTE StoredSynthMode();
     // The export of held banks to temporary files around a save, when the engine has a bank
@@ -60,6 +101,9 @@ private:
     int WriteHeldBank(BYTE bank, DWORD* length);
     int WriteMapEvent(int kind, DWORD index);
 
-    std::vector<BYTE> m_heldBanks; // bank files copied into the file being written
+    std::vector<BYTE> m_heldBanks;
+    BYTE m_positions[256] = {};
+    std::int64_t m_recordCountAt = 0; // version 3.00: where the lyric-record count goes // bank
+                                      // files copied into the file being written
     bool m_banksPrepared = false;
 };

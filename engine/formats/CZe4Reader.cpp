@@ -3,7 +3,6 @@
 
 #include "formats/CZe4Reader.h"
 
-#include "formats/CCodec.h"
 #include "formats/CZe4Writer.h"
 #include "formats/Scramble.h"
 
@@ -13,13 +12,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 constexpr BYTE TEXT_ORDER[MUSIC_TEXTS] = {0, 2, 1, 3, 4, 5, 6, 7};
-// Neither codec makes more than this many bytes of one packed byte (deflate stays near 1,032).
-constexpr std::int64_t MAX_EXPANSION = 1100;
 
 } // namespace
 
@@ -107,16 +103,8 @@ int CZe4Reader::ReadHeader() {
 }
 
 int CZe4Reader::Unpack(DWORD packedSize) {
-    std::unique_ptr<CCodec> codec = MakeCodec(m_compression);
-    if (codec == nullptr || packedSize > DWORD(INT_MAX) || !AllocPacked(int(packedSize)) ||
-        (packedSize > 0 && !Read(GetPacked(), int(packedSize), 1)))
-        return 0;
-    seqcore::Scramble(GetPacked(), packedSize, seqcore::kNativeScramble,
-                      seqcore::kNativeScrambleSize);
-    const int result =
-        codec->Decompress(GetBuffer(), GetPacked(), packedSize, DWORD(GetBufferSize()));
-    FreePacked();
-    return result == 1;
+    return ReadPacked(packedSize, m_compression, seqcore::kNativeScramble,
+                      seqcore::kNativeScrambleSize, GetBuffer(), DWORD(GetBufferSize()));
 }
 
 int CZe4Reader::ReadEventHeader(WORD* blocks, short* melody, short* lyric, short* minorLyric) {
@@ -143,8 +131,7 @@ int CZe4Reader::ReadEventHeader(WORD* blocks, short* melody, short* lyric, short
     else
         m_scale = float(m_songTimebase) / float(timebase);
     // The unpacked size is bounded by what the packed bytes can expand to.
-    if (unpacked == 0 || std::int64_t(unpacked) > std::int64_t(packed) * MAX_EXPANSION ||
-        unpacked > DWORD(INT_MAX) || !AllocBuffer(int(unpacked)))
+    if (unpacked == 0 || !UnpackedFits(unpacked, packed) || !AllocBuffer(int(unpacked)))
         return 0;
     return Unpack(packed);
 }
@@ -248,43 +235,6 @@ int CZe4Reader::ReadBlock() {
 
 int CZe4Reader::ReadTrackEvent(long tick) {
     return DecodeTrackEvent(tick, false);
-}
-
-int CZe4Reader::ReadLyrics(short block) {
-    std::int64_t end = 0;
-    const int found = EnterChunk("LYRICS", &end);
-    if (found <= 0)
-        return found == 0;
-    DWORD zero = 0;
-    DWORD length = 0;
-    if (!ReadU32(&zero) || !ReadU32(&zero))
-        return 0;
-    auto readInto = [this, &end](CTrack* track, DWORD textLength) {
-        if (std::int64_t(textLength) > ChunkLeft(end))
-            return 0;
-        if (textLength == 0)
-            return 1;
-        if (!track->SetLyricSize(textLength + 1) || !Read(track->GetLyric(), int(textLength), 1))
-            return 0;
-        track->GetLyric()[textLength] = '\0';
-        return 1;
-    };
-    if (block < 0) {
-        if (!ReadU32(&length) || std::int64_t(length) > ChunkLeft(end) || !Seek(long(length), 1))
-            return 0;
-        for (int n = 0; n < MAX_TRACKS; ++n) {
-            CTrack* track = m_song->GetTrack(n);
-            if (track != nullptr && (!ReadU32(&length) || !readInto(track, length)))
-                return 0;
-        }
-        return 1;
-    }
-    // The extension area counts as the first entry; the song block has none.
-    for (short entry = 0; entry < block; ++entry) {
-        if (!ReadU32(&length) || std::int64_t(length) > ChunkLeft(end) || !Seek(long(length), 1))
-            return 0;
-    }
-    return ReadU32(&length) && readInto(m_track, length);
 }
 
 short CZe4Reader::FindLyricBlock() {

@@ -21,15 +21,18 @@ public:
                    const char* resourceType) override;
 
     virtual int ReadHeader();
-    virtual int ReadEvents();
-    // block -1: the lyric texts of every track; else the entry of that block into the current
-    // track.
-    virtual int ReadLyrics(short block);
+    int ReadEvents() override;
     // The index of the lyric track's block among all blocks, read into the current track;
     // -2 when the file has no lyric track, -1 when it is damaged.
-    virtual short FindLyricBlock();
+    short FindLyricBlock() override;
     virtual int ReadBlock();
     int ReadTrackEvent(long tick) override;
+
+protected:
+    // The LYRICS chunk always has its extension area here.
+    bool LyricsHaveExtension() override { return true; }
+
+public:
     // Reads `packedSize` bytes, unscrambles them and unpacks them into the general buffer,
     // which must come out exactly full.
     virtual int Unpack(DWORD packedSize);

@@ -2,7 +2,6 @@
 
 #include "formats/CZe4Writer.h"
 
-#include "formats/CCodec.h"
 #include "formats/Scramble.h"
 
 #include <seqcore/CMusic.h>
@@ -26,29 +25,13 @@ BYTE CZe4Writer::StoredSynthMode() {
 }
 
 int CZe4Writer::Save(CMusic* song, const char* path, short version) {
-    if (song == nullptr)
+    std::string target;
+    if (!ResolveSave(song, path, &version, VERSION, {VERSION}, &target))
         return 0;
-    if (version == -1)
-        version = song->GetFileVersion();
-    if (version == -1)
-        version = VERSION;
-    if (version != VERSION)
-        return 0;
-    m_song = song;
-    m_version = WORD(version);
-    if (path == nullptr)
-        path = song->GetFilePath(nullptr);
-    if (path == nullptr || *path == '\0')
-        return 0;
-    const std::string target = path;
     const bool written = PrepareBanks() && Open(target.c_str(), 0) && Write(MAGIC, 19, 1) &&
                          WriteHeader() && WriteEvents() && WriteSysEx() && WriteLyrics() &&
                          WriteWaves() && WriteBanks() && Close();
-    FinishBanks(written);
-    if (!written)
-        return 0;
-    song->SetFileType(MFT_NATIVE, version);
-    return song->SetFilePath(target.c_str());
+    return FinishSave(written, MFT_NATIVE, target);
 }
 
 int CZe4Writer::WriteHeader() {
@@ -102,17 +85,8 @@ int CZe4Writer::WriteEvents() {
 }
 
 long CZe4Writer::Pack() {
-    std::unique_ptr<CCodec> codec = MakeCodec(m_compression);
-    const DWORD used = DWORD(GetBufferUsed());
-    const DWORD capacity = codec ? codec->GetMaxResultSize(used) : 0;
-    if (capacity == 0 || capacity > DWORD(INT_MAX) || !AllocPacked(int(capacity)) ||
-        !codec->Compress(GetPacked(), GetBuffer(), used, capacity))
-        return -1;
-    const DWORD size = codec->GetResultSize();
-    seqcore::Scramble(GetPacked(), size, seqcore::kNativeScramble, seqcore::kNativeScrambleSize);
-    const int written = Write(GetPacked(), int(size), 1);
-    FreePacked();
-    return written ? long(size) : -1;
+    return WritePacked(GetBuffer(), DWORD(GetBufferUsed()), m_compression, seqcore::kNativeScramble,
+                       seqcore::kNativeScrambleSize);
 }
 
 int CZe4Writer::WriteSongBlock() {

@@ -14,7 +14,7 @@ public:
     // version: 100, or -1 for the song's own version (-1 there means 100). With no path the
     // song's own path is used. 1 written.
     int Save(CMusic* song, const char* path, short version) override;
-    virtual int WriteEvents();
+    int WriteEvents() override;
     // Compresses and scrambles the general buffer's bytes and writes them at the file position;
     // the packed size, or -1.
     virtual long Pack();

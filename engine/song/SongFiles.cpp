@@ -13,6 +13,8 @@ std::unique_ptr<CFileReader> MakeSongReader(int order) {
     switch (order) {
     case 0:
         return std::make_unique<CZe4Reader>();
+    case 1:
+        return std::make_unique<CZe3Reader>();
     case 2:
         return std::make_unique<CSMFReader>();
     default:
@@ -24,6 +26,8 @@ std::unique_ptr<CFileWriter> MakeSongWriter(BYTE kind) {
     switch (kind) {
     case 1:
         return std::make_unique<CZe4Writer>();
+    case 2:
+        return std::make_unique<CZe3Writer>();
     case 3:
         return std::make_unique<CSMFWriter>();
     case 4:

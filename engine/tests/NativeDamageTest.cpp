@@ -15,39 +15,9 @@ using smftest::Song;
 
 namespace {
 
-// A small native file with every chunk and a few events of each kind.
 Bytes SmallNativeFile(const ScratchFolder& folder) {
     Song song;
-    song->SetText(0, "Cut");
-    song->SetKeyWords("k");
-    song->InsertTempo(0L, 100.0f, 0);
-    song->InsertMeter(96L, 8, 6, 24, 8, 0);
-    song->InsertKey(0L, -2, 1, 0);
-    song->InsertMarker(10L, "M", 0);
-    const BYTE sysex[] = {0xF0, 0x41, 0x10, 0xF7};
-    song->InsertSysEx(2, 0);
-    song->SetSysExData(2, sysex, sizeof sysex);
-    song->InsertWave(1);
-    const BYTE samples[] = {1, 2, 3, 4};
-    song->SetWaveData(1, samples, sizeof samples);
-    song->InsertTrack(0, 0, 0);
-    CTrack* track = song->GetTrack(0);
-    track->SetName("Lead");
-    const long text = track->AddTextBuffer("t", 1);
-    smftest::SetTrackEvents(track, {Ev(0, EVT_CHANNEL, 0x90 | 60 << 8 | 100 << 16, 96),
-                                    Ev(5, EVT_CHANNEL, 0xC0 | 5 << 8),
-                                    Ev(6, EVT_SMF_TEXT, DWORD(text)), Ev(7, EVT_SYSEX, 0, 0, 2),
-                                    Ev(8, EVT_WAVE, 1), Ev(300, EVT_CHANNEL, 0xE0 | 64 << 16)});
-    song->InsertTrack(1, 0, 0);
-    std::string words = "la/la\nlu\n";
-    song->GetTrack(1)->ConvertTextToEvent(0, -1, words.data());
-    song->SetLyricTrack(1);
-    const Bytes bank{'R', 'I', 'F', 'F', 0, 0, 0, 0};
-    ScratchFolder::WriteBytes(folder.File("b.sf2"), bank);
-    song->SetNumSoundFonts(1);
-    song->SetSoundFontFileName(2, folder.File("b.sf2").c_str());
-    song->SetSoundFontLoaded(2, 1);
-    song->SetSoundFontSBKFile(2, 1);
+    FillSmallSong(*song, folder.Path().string());
     const std::string path = folder.File("small.ze4");
     EXPECT_EQ(song->Save(path.c_str(), MFT_NATIVE, -1), 1);
     return ScratchFolder::ReadBytes(path);

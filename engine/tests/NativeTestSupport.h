@@ -154,6 +154,41 @@ inline tagEVENT Ev(long tick, BYTE type, DWORD msg, long duration = 0, WORD msg0
     return e;
 }
 
+// A small song with every chunk and a few events of each kind, for the damage sweeps; its bank
+// file "b.sf2" goes to `bankFolder`.
+inline void FillSmallSong(CMusic& song, const std::string& bankFolder) {
+    song.SetText(0, "Cut");
+    song.SetKeyWords("k");
+    song.InsertTempo(0L, 100.0f, 0);
+    song.InsertMeter(96L, 8, 6, 24, 8, 0);
+    song.InsertKey(0L, -2, 1, 0);
+    song.InsertMarker(10L, "M", 0);
+    const BYTE sysex[] = {0xF0, 0x41, 0x10, 0xF7};
+    song.InsertSysEx(2, 0);
+    song.SetSysExData(2, sysex, sizeof sysex);
+    song.InsertWave(1);
+    const BYTE samples[] = {1, 2, 3, 4};
+    song.SetWaveData(1, samples, sizeof samples);
+    song.InsertTrack(3, 0, 0);
+    CTrack* track = song.GetTrack(3);
+    track->SetName("Lead");
+    track->SetVolume(90);
+    const long text = track->AddTextBuffer("t", 1);
+    smftest::SetTrackEvents(track, {Ev(0, EVT_CHANNEL, 0x90 | 60 << 8 | 100 << 16, 96),
+                                    Ev(5, EVT_CHANNEL, 0xC0 | 5 << 8),
+                                    Ev(6, EVT_SMF_TEXT, DWORD(text)), Ev(7, EVT_SYSEX, 0, 0, 2),
+                                    Ev(8, EVT_WAVE, 1), Ev(300, EVT_CHANNEL, 0xE0 | 64 << 16)});
+    song.InsertTrack(5, 0, 0);
+    std::string words = "la/la\nlu\n";
+    song.GetTrack(5)->ConvertTextToEvent(0, -1, words.data());
+    song.SetLyricTrack(5);
+    ScratchFolder::WriteBytes(bankFolder + "/b.sf2", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    song.SetNumSoundFonts(1);
+    song.SetSoundFontFileName(2, (bankFolder + "/b.sf2").c_str());
+    song.SetSoundFontLoaded(2, 1);
+    song.SetSoundFontSBKFile(2, 1);
+}
+
 // Fills `song` with something of every kind a native file holds. `bankFolder` receives the
 // bank files the song refers to: "held.sf2" (held in the song file) and "linked.sf2".
 inline void FillRichSong(CMusic& song, const std::string& bankFolder) {
