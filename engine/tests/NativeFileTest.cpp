@@ -298,3 +298,22 @@ TEST_F(NativeFileTest, FailedSavesKeepTheOldFile) {
             EXPECT_NE(entry.path().filename().string()[0], '.') << c.what << ": temporary file";
     }
 }
+
+TEST_F(NativeFileTest, AllTracksASongCanHoldComeBack) {
+    // 255 tracks and the song block make 256 blocks: the count takes 16 bits in both formats.
+    Song song;
+    for (int n = 0; n < 255; ++n) {
+        ASSERT_TRUE(song->InsertTrack(n + 1, 0, 0));
+        smftest::SetTrackEvents(song->GetTrack(n + 1),
+                                {Ev(n, EVT_CHANNEL, 0x90 | DWORD(n % 128) << 8 | 64 << 16, 1)});
+    }
+    for (short version : {100, 350}) {
+        const std::string path = folder.File("full");
+        ASSERT_EQ(song->Save(path.c_str(), version == 100 ? MFT_NATIVE : MFT_OLD_NATIVE, version),
+                  1);
+        Song loaded;
+        ASSERT_EQ(loaded->Load(path.c_str()), 1) << version;
+        EXPECT_EQ(loaded->GetNumTracks(), 255) << version;
+        EXPECT_EQ(loaded->GetTotalNumEvents(), 255) << version;
+    }
+}
