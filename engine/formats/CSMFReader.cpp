@@ -80,7 +80,10 @@ long CSMFReader::LoadTrack(CTrack* track, const char* path, WORD timebase, Resou
         return karaoke == 0 ? -4 : -1;
     if (!ReadWordsTrack(track) || !Close())
         return -1;
+    return FinishImportedTrack(track);
+}
 
+long CSMFReader::FinishImportedTrack(CTrack* track) {
     tagEVENT* events = track->GetEvents(1);
     const long count = track->GetNumEvents();
     const double scale = m_scale;

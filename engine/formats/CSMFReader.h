@@ -126,6 +126,10 @@ protected:
     // The text of a meta event, zero-terminated and cut to `limit` bytes.
     char* MetaText(const Event& e, DWORD limit);
 
+    // An imported track rescaled from the file's timebase, its times and lyric rebuilt: 1, or
+    // -2 when that fails.
+    long FinishImportedTrack(CTrack* track);
+
     // Members the native readers use.
     CMusic* m_song = nullptr;
     CTrack* m_track = nullptr;

@@ -4,11 +4,17 @@
 
 #include "formats/CKaraokeWriter.h"
 #include "formats/CSMFReader.h"
+#include "formats/CZe4Reader.h"
+#include "formats/CZe4Writer.h"
 
 namespace seqcore {
 
 std::unique_ptr<CFileReader> MakeSongReader(int order) {
     switch (order) {
+    case 0:
+        return std::make_unique<CZe4Reader>();
+    case 1:
+        return std::make_unique<CZe3Reader>();
     case 2:
         return std::make_unique<CSMFReader>();
     default:
@@ -18,6 +24,10 @@ std::unique_ptr<CFileReader> MakeSongReader(int order) {
 
 std::unique_ptr<CFileWriter> MakeSongWriter(BYTE kind) {
     switch (kind) {
+    case 1:
+        return std::make_unique<CZe4Writer>();
+    case 2:
+        return std::make_unique<CZe3Writer>();
     case 3:
         return std::make_unique<CSMFWriter>();
     case 4:

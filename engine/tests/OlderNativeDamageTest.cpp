@@ -1,0 +1,84 @@
+// Damaged files of the older native format, both versions: every cut and corrupted copies of a
+// small file load or fail cleanly, never touching bytes that are not there.
+
+#include "formats/CZe3Reader.h"
+
+#include "NativeTestSupport.h"
+
+#include <algorithm>
+#include <random>
+
+using namespace nativetest;
+using smftest::Song;
+
+namespace {
+
+Bytes SmallOlderFile(const ScratchFolder& folder, short version) {
+    Song song;
+    FillSmallSong(*song, folder.Path().string());
+    const std::string path = folder.File("small.ze3");
+    EXPECT_EQ(song->Save(path.c_str(), MFT_OLD_NATIVE, version), 1);
+    return ScratchFolder::ReadBytes(path);
+}
+
+// Where each length-prefixed block or chunk after the magic ends.
+std::vector<std::size_t> BlockEnds(const Bytes& file) {
+    std::vector<std::size_t> ends;
+    for (std::size_t at = 16; at + 4 <= file.size();) {
+        at += 4 + GetLE(file, at, 4);
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+long Load(const ScratchFolder& folder, const Bytes& bytes) {
+    const std::string path = folder.File("damaged.ze3");
+    ScratchFolder::WriteBytes(path, bytes);
+    Song song;
+    CZe3Reader reader;
+    return reader.Load(song.get(), path.c_str(), nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(OlderNativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
+    for (short version : {350, 300}) {
+        ScratchFolder folder;
+        const Bytes file = SmallOlderFile(folder, version);
+        ASSERT_EQ(Load(folder, file), 1) << version;
+        // Version 3.50 is whole after its keyword block and after each chunk; version 3.00
+        // only without its last block, the bank chunk.
+        const std::vector<std::size_t> ends = BlockEnds(file);
+        ASSERT_GE(ends.size(), 3u);
+        const std::vector<std::size_t> whole =
+            version == 350 ? std::vector<std::size_t>(ends.begin() + 1, ends.end())
+                           : std::vector<std::size_t>{ends[ends.size() - 2]};
+        for (std::size_t length = 0; length < file.size(); ++length) {
+            const long expected = length < 9 ? 0
+                                  : std::find(whole.begin(), whole.end(), length) != whole.end()
+                                      ? 1
+                                      : -1;
+            EXPECT_EQ(Load(folder, Bytes(file.begin(), file.begin() + long(length))), expected)
+                << version << " cut at " << length;
+        }
+    }
+}
+
+TEST(OlderNativeDamageTest, CorruptedCopiesLoadOrFailCleanly) {
+    for (short version : {350, 300}) {
+        ScratchFolder folder;
+        const Bytes file = SmallOlderFile(folder, version);
+        std::mt19937 random(version);
+        for (int copy = 0; copy < 300; ++copy) {
+            Bytes bad = file;
+            const int changes = 1 + copy % 4;
+            for (int i = 0; i < changes; ++i) {
+                const std::size_t at = 16 + random() % (bad.size() - 16);
+                bad[at] = copy % 3 == 0 ? 0xFF : BYTE(random());
+            }
+            const long result = Load(folder, bad);
+            EXPECT_TRUE(result == 1 || result == -1)
+                << version << " copy " << copy << ": " << result;
+        }
+    }
+}
