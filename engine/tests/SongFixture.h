@@ -26,10 +26,10 @@ class SongTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static platform::testing::FakeClock clock;
-        if (s_device == nullptr) {
+        // Suites of other fixtures may have put their own devices in place meanwhile.
+        if (s_device == nullptr)
             s_device = std::make_shared<platform::testing::RecordingMidiOutDevice>(clock);
-            platform::SetMidiOutDevices({s_device});
-        }
+        platform::SetMidiOutDevices({s_device});
         CEngine* engine = GetEngine();
         if (!engine->IsTransferLoaded()) {
             ASSERT_TRUE(engine->ConnectSubModule());

@@ -1,11 +1,11 @@
 #include "platform/MessageBus.h"
 
 #include "BusFrame.h"
+#include "BusListener.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
@@ -58,7 +58,7 @@ public:
         QString title;
         HWND parent = nullptr;
         Handler handler;
-        QPointer<QLocalServer> server;
+        QPointer<bus::BusListener> server;
     };
     // One socket and what has arrived on it. Inbound: accepted by a listener (key = listener).
     // Outbound: connected to a window (key = that window), with what its hello said.
@@ -103,7 +103,7 @@ public:
                 peer.socket->waitForBytesWritten(100);
         for (auto& [key, listener] : m_listeners)
             if (listener.server)
-                listener.server->close();
+                listener.server->Close();
         // The sockets go with the context; none of them may call back into the maps meanwhile.
         for (QObject* child : m_context.children())
             QObject::disconnect(child, nullptr, &m_context, nullptr);
@@ -118,15 +118,13 @@ public:
             return false;
         Unlisten(key);
         QString path = QDir(m_folder).filePath(className + QLatin1Char('.') + HandleText(key));
-        QLocalServer::removeServer(path); // left behind by an ended program with our number
-        auto* server = new QLocalServer(&m_context);
-        server->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!server->listen(path)) {
+        QFile::remove(path); // left behind by an ended program with our number
+        auto* server = new bus::BusListener(&m_context);
+        if (!server->Listen(path)) {
             delete server;
             return false;
         }
-        QObject::connect(server, &QLocalServer::newConnection, &m_context,
-                         [this, key] { Accept(key); });
+        server->OnReady([this, key] { Accept(key); });
         m_listeners[key] = Listener{className, title, parent, std::move(handler), server};
         return true;
     }
@@ -137,7 +135,7 @@ public:
         if (it == m_listeners.end())
             return;
         if (it->second.server) {
-            it->second.server->close();
+            it->second.server->Close();
             it->second.server->deleteLater();
         }
         m_listeners.erase(it);
@@ -313,7 +311,7 @@ private:
             auto listener = m_listeners.find(key);
             if (listener == m_listeners.end() || !listener->second.server)
                 return;
-            QLocalSocket* socket = listener->second.server->nextPendingConnection();
+            QLocalSocket* socket = listener->second.server->NextConnection(&m_context);
             if (!socket)
                 return;
             std::uint64_t id = ++m_nextInbound;
@@ -459,7 +457,6 @@ private:
         for (std::uint64_t key : keys) {
             auto it = m_listeners.find(key);
             if (it != m_listeners.end() && it->second.server) {
-                it->second.server->waitForNewConnection(0);
                 Accept(key);
             }
         }
