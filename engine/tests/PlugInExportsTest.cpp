@@ -3,9 +3,9 @@
 
 #include "TransportFixture.h"
 
+#include "seqcore/CSeqcoreApp.h"
 #include "seqcore/CWavePlay.h"
 #include "seqcore/PlugInApi.h"
-#include "seqcore/CSeqcoreApp.h"
 
 #include "platform/WaveOutDevice.h"
 
@@ -29,15 +29,35 @@ F Bound(F, const char* name) {
 
 TEST(PlugInExports, EveryFunctionIsFoundByNameOnTheEngineHandle) {
     const char* names[] = {
-        "VLX_GetActiveTrack",    "VLX_GetTrackName",       "VLX_MergeEvents",
-        "VLX_MSecToTick",        "VLX_TickToMSec",         "VLX_TickToMBT",
-        "VLX_GetCurTick",        "VLX_GetCurMSec",         "VLX_PlayMIDI",
-        "VLX_PauseMIDI",         "VLX_StopMIDI",           "VLX_JumpMIDI",
-        "VLX_GetMIDIStatus",     "VLX_IsMIDIPlay",         "VLX_IsMIDIRecord",
-        "VLX_GetTotalTS",        "VLX_GetTickPerMeasure",  "VLX_GetTickPerBeat",
-        "VLX_RegisterCallback",  "VLX_UnregisterCallback", "VLX_CallRegisterProcedures",
-        "VLX_RealTimeMIDIInput", "VLX_UpdateFromThru",     "VLX_GetTrack",
+        "VLX_GetActiveTrack",
+        "VLX_GetTrackName",
+        "VLX_MergeEvents",
+        "VLX_MSecToTick",
+        "VLX_TickToMSec",
+        "VLX_TickToMBT",
+        "VLX_GetCurTick",
+        "VLX_GetCurMSec",
+        "VLX_PlayMIDI",
+        "VLX_PauseMIDI",
+        "VLX_StopMIDI",
+        "VLX_JumpMIDI",
+        "VLX_GetMIDIStatus",
+        "VLX_IsMIDIPlay",
+        "VLX_IsMIDIRecord",
+        "VLX_GetTotalTS",
+        "VLX_GetTickPerMeasure",
+        "VLX_GetTickPerBeat",
+        "VLX_RegisterCallback",
+        "VLX_UnregisterCallback",
+        "VLX_CallRegisterProcedures",
+        "VLX_RealTimeMIDIInput",
+        "VLX_UpdateFromThru",
+        "VLX_GetTrack",
         "VLX_WaveDeviceControl",
+        "VLX_Backup",
+        "VLX_CreateMusicBackupData",
+        "VLX_DeleteMusicBackupData",
+        "VLX_BackupDataPack",
     };
     HINSTANCE engine = GetVelottaEngineInstanceHandle();
     ASSERT_NE(engine, nullptr);
