@@ -2,12 +2,16 @@
 // lines, the words of other song files, and the lyric track written out as text lines.
 
 #include "seqcore/CMusic.h"
+#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
+#include "formats/CFileReader.h"
 #include "formats/ReplacingFile.h"
+#include "song/SongFiles.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,6 +32,74 @@ int ImportTarget(CMusic& song, short track) {
 }
 
 } // namespace
+
+long CMusic::ImportLyricFromFile(const char* path, short track, int isText) {
+    if (IsPlay())
+        Stop(1, 1);
+    if (isText)
+        return ImportLyricTextFile(path, track);
+    const int target = ImportTarget(*this, track);
+    if (target < 0)
+        return -3;
+    const BYTE n = BYTE(target);
+    const short oldLyricTrack = m_lyricTrack;
+    const int wasChanged = IsDataChange();
+    // An interchange text sets the song texts before its sections are read.
+    std::string oldTexts[7];
+    for (BYTE i = 0; i < 7; ++i)
+        oldTexts[i] = GetText(i, nullptr);
+    const char* keyWords = GetKeyWords(nullptr);
+    const std::string oldKeyWords = keyWords != nullptr ? keyWords : "";
+    const bool hadKeyWords = keyWords != nullptr;
+    // The old state is kept only to be put back when the import fails; it is not an undo step.
+    CMusicBackupData backup(this, DWORD(0));
+    if (CTrack* old = GetTrack(short(n))) {
+        if (!backup.PackChangeTrack(old))
+            return -2;
+    } else if (!InsertTrack(n, 0, 0)) {
+        return -2;
+    } else if (!backup.PackAddTrack(n)) {
+        DeleteTrack(n, 0);
+        return -2;
+    }
+    // Each reader starts from an empty lyric track.
+    auto prepare = [this, n]() {
+        CTrack* t = GetTrack(short(n));
+        return t != nullptr && t->Create(this, short(n)) && SetLyricTrack(short(n));
+    };
+    long result = prepare() ? 0 : -2;
+    for (int order = 0; order < seqcore::SONG_READERS && result == 0; ++order) {
+        std::unique_ptr<CFileReader> reader = seqcore::MakeSongReader(order);
+        if (reader == nullptr)
+            continue;
+        result = prepare()
+                     ? reader->LoadTrack(GetTrack(short(n)), path, GetTimebase(), nullptr, nullptr)
+                     : -2;
+    }
+    if (result == 1) {
+        UpdateMaxLength(0, 1);
+        SetDataChange(1);
+        return 1;
+    }
+    if (result == 0) {
+        // No song reader knows the file: it may be an interchange text.
+        result = !prepare() ? -2 : ImportLyricTrackFromIChg(path, n) != 0 ? -1 : 0;
+        CTrack* t = GetTrack(short(n));
+        if (result == 0 && t->ComputeMSec() && t->UpdateMaxLength())
+            return 1;
+        if (result == 0)
+            result = -2;
+    }
+    // Anything else puts the track back as it was.
+    if (!UndoAction(&backup, nullptr, nullptr))
+        return -2;
+    SetLyricTrack(oldLyricTrack);
+    for (BYTE i = 0; i < 7; ++i)
+        SetText(i, oldTexts[i].c_str());
+    SetKeyWords(hadKeyWords ? oldKeyWords.c_str() : nullptr);
+    SetDataChange(wasChanged);
+    return result == 2 || result == -4 || result == -2 ? result : -1;
+}
 
 int CMusic::ImportLyric(BYTE track, char* text) {
     if (text == nullptr || (GetTrack(short(track)) == nullptr && !InsertTrack(track, 0, 0)))
