@@ -38,14 +38,27 @@ BOOL CEngine::Play(int notify) {
     return TRUE;
 }
 
+// Recordings end after the busy byte is released (see CMusic::Pause).
 BOOL CEngine::Pause(int notify, int backup) {
-    BusyHold hold(m_block);
-    return EachListedSong(*this, [&](CMusic& music) { return music.PauseProcess(notify, backup); });
+    {
+        BusyHold hold(m_block);
+        if (!EachListedSong(*this,
+                            [&](CMusic& music) { return music.PauseProcess(notify, backup); })) {
+            return FALSE;
+        }
+    }
+    return EachListedSong(*this, [&](CMusic& music) { return music.RecordStop(notify, backup); });
 }
 
 BOOL CEngine::Stop(int notify, int backup) {
-    BusyHold hold(m_block);
-    return EachListedSong(*this, [&](CMusic& music) { return music.StopProcess(notify, backup); });
+    {
+        BusyHold hold(m_block);
+        if (!EachListedSong(*this,
+                            [&](CMusic& music) { return music.StopProcess(notify, backup); })) {
+            return FALSE;
+        }
+    }
+    return EachListedSong(*this, [&](CMusic& music) { return music.RecordStop(notify, backup); });
 }
 
 BOOL CEngine::Play(BYTE n, int) {

@@ -9,6 +9,7 @@
 
 #include "formats/CFileReader.h"
 #include "formats/CFileWriter.h"
+#include "song/RecordChain.h"
 #include "song/SongFiles.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void SetClick(tagEVENT& click, DWORD message, std::int32_t duration) {
 
 } // namespace
 
-CMusic::CMusic() = default;
+CMusic::CMusic() : m_recordChain(std::make_unique<RecordChain>()) {}
 
 CMusic::~CMusic() {
     DeleteUndo();

@@ -1,5 +1,5 @@
-// What arrives on the song's input ports: filters, echo to the output (MIDI thru), the input
-// procedures, and the song's echo, sync, synth-mode and autosave settings.
+// What arrives on the song's input ports: filters, the recording, echo to the output (MIDI
+// thru), the input procedures, and the song's echo, sync, synth-mode and autosave settings.
 
 #include "seqcore/CMusic.h"
 
@@ -33,10 +33,12 @@ BOOL CMusic::ProcessMIDIInput(UINT kind, std::uintptr_t p1, std::uintptr_t p2) {
         } else if (!m_channelFilter[status & 0x0F] || !m_typeFilter[KindOf(status)]) {
             return TRUE;
         } else {
+            KeepRecorded(kind, p1);
             Echo(message);
         }
         CallRegisterProcedures(MCB_MIDI_INPUT, 1, message.dw, p2);
     } else if (kind == MIM_LONGDATA) {
+        KeepRecorded(kind, p1);
         const auto* header = reinterpret_cast<const MIDIHDR*>(p1);
         CallRegisterProcedures(MCB_MIDI_INPUT, 2, reinterpret_cast<MCBPARAM>(header->data),
                                header->bytesRecorded);

@@ -140,9 +140,16 @@ long CMusic::TicksOfSixteenths(long sixteenths) const {
     return sixteenths * m_data->timebase / 4;
 }
 
+// A recording ends once the busy byte is free again: ending it waits for the input thread,
+// which takes the busy byte to read the position of what it records.
 BOOL CMusic::Pause(int notify, int backup) {
-    BusyHold hold(Block());
-    return PauseProcess(notify, backup);
+    {
+        BusyHold hold(Block());
+        if (!PauseProcess(notify, backup)) {
+            return FALSE;
+        }
+    }
+    return RecordStop(notify, backup);
 }
 
 BOOL CMusic::PauseProcess(int notify, int) {
@@ -161,8 +168,13 @@ BOOL CMusic::PauseProcess(int notify, int) {
 }
 
 BOOL CMusic::Stop(int notify, int backup) {
-    BusyHold hold(Block());
-    return StopProcess(notify, backup);
+    {
+        BusyHold hold(Block());
+        if (!StopProcess(notify, backup)) {
+            return FALSE;
+        }
+    }
+    return RecordStop(notify, backup);
 }
 
 BOOL CMusic::StopProcess(int notify, int) {

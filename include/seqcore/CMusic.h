@@ -29,6 +29,7 @@ inline constexpr BYTE SYNC_SEND = 2;   // the song sends MIDI clock on its sync 
 class CTrack;
 class CMusicBackupData;
 class CUndoStack;
+class RecordChain;
 
 // File types a song was last read from or written to.
 enum MusicFileType : BYTE {
@@ -473,6 +474,8 @@ public:
     // --- Transport (CMusicTransport.cpp, CMusicCountIn.cpp) ---
     // Play, Pause, Stop, SetPosition and SetMSecPosition take the engine's busy byte around
     // their Process twins, which run with it held. All run on the user-interface thread.
+    // Pause and Stop end a recording (RecordStop) after releasing the busy byte; whoever calls
+    // PauseProcess or StopProcess does the same.
     BOOL IsPlay() const;
     BOOL Play(int notify);
     BOOL PlayProcess(int notify);
@@ -552,6 +555,27 @@ public:
     CMusicBackupData* GetRedoData() { return m_redo; }
     int CreateRedo();
     int DeleteRedo();
+    // --- Selection over every track (CMusicSelect.cpp) ---
+    int IsSelected();
+    int IsEventSelected();
+    int IsAllSelected();
+    int SelectAll();
+    int DeselectAll(int notify);
+    int ReverseAll(int notify);
+
+    // --- Recording (CMusicRecord.cpp) ---
+    // What arrives on the input ports while the song records is kept and, when recording
+    // ends, merged as selected events into the active track or, with the channel table in
+    // use, into the track each channel names. Record mode bits: RECORD_REPLACE empties the
+    // recorded range of the target track first, RECORD_PUNCH keeps only what falls from the
+    // record start region to the record end region. On the user-interface thread, without
+    // the busy byte held: ending a recording waits for the input thread to leave the song.
+    static constexpr DWORD RECORD_REPLACE = 1;
+    static constexpr DWORD RECORD_PUNCH = 2;
+    BOOL Record(int notify);
+    BOOL RecordStop(int notify, int backup);
+    BOOL RecordTrack(BYTE track, DWORD count, tagEVENT* events, CMusicBackupData** chain,
+                     int notify);
 
 protected:
     int Create();
@@ -671,6 +695,10 @@ private:
     int ReplayChain(CMusicBackupData* chain, CMusicBackupData** inverseOut, int* touched);
     CUndoStack* m_undoStack = nullptr;
     CMusicBackupData* m_redo = nullptr;
+    // --- Recording ---
+    void KeepRecorded(UINT kind, std::uintptr_t p1);
+    BOOL MergeRecorded(std::vector<tagEVENT>& events, int notify, int backup);
+    std::unique_ptr<RecordChain> m_recordChain;
 
     // --- Ports and devices ---
     struct InPortBuffer {
