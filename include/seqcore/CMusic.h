@@ -555,7 +555,40 @@ public:
     CMusicBackupData* GetRedoData() { return m_redo; }
     int CreateRedo();
     int DeleteRedo();
-    // --- Selection over every track (CMusicSelect.cpp) ---
+
+    // --- Clipboard and selection editing (CMusicClipboard.cpp, CMusicRangeDelete.cpp,
+    // CMusicSelect.cpp) ---
+    // The clipboard is the engine's song 255. Content flags (of the operations and of the
+    // clipboard's flags word): CLIP_EVENTS the selected events of the selected tracks,
+    // CLIP_TEMPOS, CLIP_METERS, CLIP_KEYS the map entries over From..Thru. Paste modes:
+    // PASTE_REPLACE empties the destination range first, PASTE_INSERT moves everything from
+    // the paste position on later by `shift`; neither mixes. Range deletion: DELETE_CLOSE_GAP
+    // moves everything after the range earlier by its length, DELETE_WHOLE_MEASURES rounds the
+    // range to measure boundaries. An operation that fails part-way is rolled back.
+    static constexpr DWORD CLIP_EVENTS = 0x1;
+    static constexpr DWORD CLIP_TEMPOS = 0x2;
+    static constexpr DWORD CLIP_METERS = 0x4;
+    static constexpr DWORD CLIP_KEYS = 0x8;
+    static constexpr DWORD DELETE_CLOSE_GAP = 0x10;
+    static constexpr DWORD DELETE_WHOLE_MEASURES = 0x20;
+    static constexpr DWORD PASTE_REPLACE = 0x40;
+    static constexpr DWORD PASTE_INSERT = 0x80;
+    // Undo labels of the clipboard operations.
+    static constexpr DWORD UNDO_CUT = 42;
+    static constexpr DWORD UNDO_PASTE = 43;
+    static constexpr DWORD UNDO_CLEAR = 44;
+    int Copy(DWORD flags);
+    int Cut(DWORD flags, int backup);
+    // Pastes `times` times, the first at `tick` and each further one `shift` ticks later; the
+    // first clipboard track goes to track `track`, the others keep their spacing.
+    int Paste(BYTE track, long tick, int times, int shift, DWORD flags, int backup);
+    int DeleteSelectEvents(DWORD flags, int backup, DWORD undoCode);
+    // The clipboard's range in this song's measures and their first ticks; 0 without one.
+    DWORD GetClipStartMeasure();
+    DWORD GetClipEndMeasure();
+    long GetClipStartTick();
+    long GetClipEndTick();
+
     int IsSelected();
     int IsEventSelected();
     int IsAllSelected();
