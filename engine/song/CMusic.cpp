@@ -38,9 +38,10 @@ CMusic::CMusic() : m_recordChain(std::make_unique<RecordChain>()) {}
 CMusic::~CMusic() {
     DeleteUndo();
     DeleteCallbacks();
+    // Input first: once unregistered, the input thread no longer reaches the song.
+    DeleteInPortMap();
     Delete();
     DeleteOutPortMap();
-    DeleteInPortMap();
 }
 
 int CMusic::Create(BYTE number) {

@@ -163,12 +163,15 @@ TEST_F(MusicRecord, InputFromAnotherThreadWhileRecordingStartsAndStops) {
     for (int round = 0; round < 30; ++round) {
         ASSERT_TRUE(song->Record(0));
         RunTimer(10);
-        std::this_thread::yield();
+        // The keyboard plays into every take, whatever the load on the machine.
+        for (const int before = sent; sent == before;) {
+            std::this_thread::yield();
+        }
         ASSERT_TRUE(round % 2 ? song->Stop(0, 0) : song->Pause(0, 0));
     }
     done = true;
     keyboard.join();
-    EXPECT_GT(sent, 0);
+    EXPECT_GT(track->GetNumEvents(), 0);
     std::set<BYTE> types;
     for (long i = 0; i < track->GetNumEvents(); ++i) {
         const tagEVENT* e = track->GetEvent(DWORD(i), 1);
