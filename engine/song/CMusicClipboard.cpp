@@ -7,6 +7,7 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CTrack.h"
 
+#include "song/EditChain.h"
 #include "song/SongMapKinds.h"
 #include "song/TrackRange.h"
 
@@ -104,6 +105,7 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
     }
     const long from = scale(clip->GetFrom());
     const long length = scale(clip->GetThru()) - from;
+    EditChain chain(*this, UNDO_PASTE);
     bool tempos = false;
     bool meters = false;
     for (int round = 0; round < times; ++round) {
@@ -115,6 +117,10 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
             }
             tempos |= flag == CLIP_TEMPOS;
             meters |= flag == CLIP_METERS;
+            if (round == 0 &&
+                !chain.Pack([map](CMusicBackupData& r) { return (r.*map->packWhole)(); })) {
+                return chain.Rollback();
+            }
             const DWORD count = (this->*map->count)();
             DWORD first = (this->*map->indexAt)(p);
             if (map->tickOf(*this, first) < p) {
@@ -125,7 +131,7 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
                 // The entry at tick 0 stays; a pasted entry of tick 0 overwrites it.
                 const DWORD start = std::max<DWORD>(first, 1);
                 if (start <= last && !(this->*map->deleteMulti)(start, last, 1)) {
-                    return 0;
+                    return chain.Rollback();
                 }
             } else if ((flags & PASTE_INSERT) && first < count) {
                 if (first == 0) {
@@ -133,10 +139,10 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
                     // a copy.
                     if ((count > 1 && !(this->*map->slide)(1, count - 1, shift)) ||
                         !map->insert(*this, shift, *this, 0)) {
-                        return 0;
+                        return chain.Rollback();
                     }
                 } else if (!(this->*map->slide)(first, count - 1, shift)) {
-                    return 0;
+                    return chain.Rollback();
                 }
             }
             const DWORD entries = (clip->*map->count)();
@@ -147,13 +153,13 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
                 const int done = round == 0 ? map->assign(*this, (this->*map->indexAt)(p), *clip, 0)
                                             : map->insert(*this, p, *clip, 0);
                 if (!done) {
-                    return 0;
+                    return chain.Rollback();
                 }
                 k = 1;
             }
             for (; k < entries; ++k) {
                 if (!map->insert(*this, p + scale(map->tickOf(*clip, k)) - from, *clip, k)) {
-                    return 0;
+                    return chain.Rollback();
                 }
             }
         }
@@ -162,21 +168,28 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
             for (int pos = 0; pos < clip->GetNumTracks() && number < MAX_TRACKS; ++pos) {
                 CTrack* source = clip->GetUseTrack(pos);
                 CTrack* target = GetTrack(short(number));
+                const BYTE n = BYTE(number);
                 if (target == nullptr) {
-                    if (!InsertTrack(BYTE(number), 0, 0) || !(target = GetTrack(short(number))) ||
-                        !target->CopyTrackSet(source)) {
-                        return 0;
+                    if (!InsertTrack(n, 0, 0) ||
+                        !chain.Pack([n](CMusicBackupData& r) { return r.PackAddTrack(n); }) ||
+                        !(target = GetTrack(short(number))) || !target->CopyTrackSet(source)) {
+                        return chain.Rollback();
                     }
-                } else if (target->GetNumEvents() != 0) {
+                } else if (round == 0 && !chain.Pack([target](CMusicBackupData& r) {
+                               return r.PackChangeTrack(target);
+                           })) {
+                    return chain.Rollback();
+                }
+                if (target->GetNumEvents() != 0) {
                     if (flags & PASTE_REPLACE) {
                         if (!DeleteEventsInRange(*target, p, p + length)) {
-                            return 0;
+                            return chain.Rollback();
                         }
                     } else if (flags & PASTE_INSERT) {
                         const DWORD first = FirstEventAtOrAfter(*target, p);
                         const DWORD count = DWORD(target->GetNumEvents());
                         if (first < count && !target->SlideEvents(first, count - 1, shift)) {
-                            return 0;
+                            return chain.Rollback();
                         }
                     }
                 }
@@ -192,7 +205,7 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
                 }
                 if (!target->MergeEvents(source, DWORD(events.size()), events.data(),
                                          int(p - from))) {
-                    return 0;
+                    return chain.Rollback();
                 }
                 if (pos + 1 < clip->GetNumTracks()) {
                     number += clip->GetUseTrackNumber(pos + 1) - source->GetNumber();
@@ -202,13 +215,16 @@ int CMusic::Paste(BYTE track, long tick, int times, int shift, DWORD flags, int 
     }
     if (meters) {
         if (!UpdateMeasure() || !GenerateMetaTrack()) {
-            return 0;
+            return chain.Rollback();
         }
     } else if (tempos && !GenerateMetaTrack()) {
-        return 0;
+        return chain.Rollback();
     }
-    (void)backup;
-    return UpdateTempoMSec(0);
+    if (!UpdateTempoMSec(0)) {
+        return chain.Rollback();
+    }
+    chain.Commit(backup);
+    return 1;
 }
 
 namespace {

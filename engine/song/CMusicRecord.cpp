@@ -8,6 +8,7 @@
 #include "seqcore/CTrack.h"
 
 #include "engine/BusyByte.h"
+#include "song/EditChain.h"
 #include "song/RecordChain.h"
 #include "song/RecordConverter.h"
 #include "song/TrackRange.h"
@@ -141,14 +142,31 @@ BOOL CMusic::RecordStop(int notify, int backup) {
     return CallDataUpdateProcedures(-2);
 }
 
-BOOL CMusic::MergeRecorded(std::vector<tagEVENT>& events, int notify, int) {
+// The take becomes one undo step; a take that cannot be merged whole is taken back whole.
+BOOL CMusic::MergeRecorded(std::vector<tagEVENT>& events, int notify, int backup) {
     if (!DeselectAll(notify)) {
         return FALSE;
     }
-    if (!IsChannelTableUsed()) {
-        if (!RecordTrack(GetActiveTrack(), DWORD(events.size()), events.data(), nullptr, notify)) {
-            return FALSE;
+    EditChain chain(*this, UNDO_RECORD);
+    // The bank entries the take brought go with it.
+    for (const tagEVENT& e : events) {
+        const WORD entry = e.msg0;
+        if (e.type == EVT_SYSEX &&
+            !chain.Pack([entry](CMusicBackupData& r) { return r.PackAddSysEx(entry); })) {
+            return chain.Rollback();
         }
+    }
+    const auto record = [&](BYTE track, std::vector<tagEVENT>& own) {
+        return chain.Pack([&](CMusicBackupData& r) {
+            CMusicBackupData* into = &r;
+            return RecordTrack(track, DWORD(own.size()), own.data(), &into, notify) != FALSE;
+        });
+    };
+    if (!IsChannelTableUsed()) {
+        if (!record(GetActiveTrack(), events)) {
+            return chain.Rollback();
+        }
+        chain.Commit(backup);
         return UpdateFromThru(1, notify);
     }
     // Split by channel (system exclusive, whose message is 0, goes with channel 0). Channels
@@ -170,14 +188,15 @@ BOOL CMusic::MergeRecorded(std::vector<tagEVENT>& events, int notify, int) {
             continue;
         }
         done[track] = true;
-        if (!RecordTrack(track, DWORD(own.size()), own.data(), nullptr, notify)) {
-            return FALSE;
+        if (!record(track, own)) {
+            return chain.Rollback();
         }
     }
+    chain.Commit(backup);
     return UpdateFromThru(1, notify);
 }
 
-BOOL CMusic::RecordTrack(BYTE number, DWORD count, tagEVENT* events, CMusicBackupData**,
+BOOL CMusic::RecordTrack(BYTE number, DWORD count, tagEVENT* events, CMusicBackupData** chain,
                          int notify) {
     if (count == 0 || events == nullptr) {
         return FALSE;
@@ -193,8 +212,12 @@ BOOL CMusic::RecordTrack(BYTE number, DWORD count, tagEVENT* events, CMusicBacku
     std::stable_sort(kept.begin(), kept.end(),
                      [](const tagEVENT& a, const tagEVENT& b) { return a.tick < b.tick; });
 
+    CMusicBackupData* record = chain ? *chain : nullptr;
     CTrack* track = GetTrack(short(number));
     if (track) {
+        if (record && !record->PackChangeTrack(track)) {
+            return FALSE;
+        }
         if (GetRecordMode(RECORD_REPLACE)) {
             const auto [first, last] = std::minmax_element(
                 events, events + count,
@@ -206,7 +229,8 @@ BOOL CMusic::RecordTrack(BYTE number, DWORD count, tagEVENT* events, CMusicBacku
             }
         }
     } else {
-        if (!InsertTrack(number, 0, notify) || !(track = GetTrack(short(number)))) {
+        if (!InsertTrack(number, 0, notify) || !(track = GetTrack(short(number))) ||
+            (record && !record->PackAddTrack(number))) {
             return FALSE;
         }
     }

@@ -23,7 +23,7 @@ const SongMapKind TEMPO_MAP{
     [](const CMusic& song, DWORD i) { return long(song.GetTempo(i)->tick); },
     &CMusic::DeleteMultiTempos,
     &CMusic::SlideTempos,
-    &CMusic::SortTempos,
+    &CMusicBackupData::PackChangeTempos,
     [](CMusic& to, const CMusic& from, DWORD first, DWORD last) {
         return CopyEntries(&CMusic::SetNumTempos, &CMusic::GetTempos, to, from.GetTempo(first),
                            last - first + 1);
@@ -43,7 +43,7 @@ const SongMapKind METER_MAP{
     [](const CMusic& song, DWORD i) { return long(song.GetMeter(i)->tick); },
     &CMusic::DeleteMultiMeters,
     &CMusic::SlideMeters,
-    &CMusic::SortMeters,
+    &CMusicBackupData::PackChangeMeters,
     [](CMusic& to, const CMusic& from, DWORD first, DWORD last) {
         return CopyEntries(&CMusic::SetNumMeters, &CMusic::GetMeters, to, from.GetMeter(first),
                            last - first + 1);
@@ -67,7 +67,7 @@ const SongMapKind KEY_MAP{
     [](const CMusic& song, DWORD i) { return long(song.GetKey(i)->tick); },
     &CMusic::DeleteMultiKeys,
     &CMusic::SlideKeys,
-    &CMusic::SortKeys,
+    &CMusicBackupData::PackChangeKeys,
     [](CMusic& to, const CMusic& from, DWORD first, DWORD last) {
         return CopyEntries(&CMusic::SetNumKeys, &CMusic::GetKeys, to, from.GetKey(first),
                            last - first + 1);

@@ -3,6 +3,7 @@
 // range operations treat the three alike.
 
 #include "seqcore/CMusic.h"
+#include "seqcore/CMusicBackupData.h"
 
 struct SongMapKind {
     DWORD contentFlag; // CMusic::CLIP_TEMPOS, CLIP_METERS or CLIP_KEYS
@@ -11,7 +12,7 @@ struct SongMapKind {
     long (*tickOf)(const CMusic& song, DWORD index);
     int (CMusic::*deleteMulti)(DWORD first, DWORD last, int notify);
     int (CMusic::*slide)(DWORD first, DWORD last, long shift);
-    int (CMusic::*sort)();
+    int (CMusicBackupData::*packWhole)(); // an undo record of the whole map
     // `to`'s map becomes entries first..last of `from`'s, byte for byte.
     int (*copyRange)(CMusic& to, const CMusic& from, DWORD first, DWORD last);
     // Inserts the values of `from`'s entry at `tick` of `to` (replacing an entry of that tick).

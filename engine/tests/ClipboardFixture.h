@@ -91,5 +91,24 @@ protected:
 
     static CMusic& Clip() { return *GetEngine()->GetClipBoard(); }
 
+    // Everything an edit may change, selection marks left out, as plain numbers.
+    static std::vector<long> Snapshot(CMusic& music) {
+        std::vector<long> all;
+        for (int pos = 0; pos < music.GetNumTracks(); ++pos) {
+            CTrack* t = music.GetUseTrack(pos);
+            all.push_back(-1000 - t->GetNumber());
+            for (long i = 0; i < t->GetNumEvents(); ++i) {
+                const tagEVENT e = *t->GetEvent(DWORD(i), 1);
+                all.insert(all.end(), {e.tick, e.msec, e.duration, e.durationMsec, e.type,
+                                       e.flags & ~EVENT_SELECTED, e.msg0, long(e.msg)});
+            }
+        }
+        for (const TempoAt& t : Tempos(music))
+            all.insert(all.end(), {-1, t.tick, long(t.bpm * 1000)});
+        for (DWORD i = 0; i < music.GetNumMeters(); ++i)
+            all.insert(all.end(), {-2, music.GetMeter(i)->tick, music.GetMeter(i)->numerator});
+        return all;
+    }
+
     CMusic* dest = nullptr;
 };

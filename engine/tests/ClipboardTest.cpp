@@ -15,7 +15,6 @@ struct PasteCase {
     std::vector<TempoAt> tempos;
 };
 
-
 } // namespace
 
 TEST_F(Clipboard, PasteModesRepeatsAndMaps) {
@@ -83,8 +82,11 @@ TEST_F(Clipboard, PasteModesRepeatsAndMaps) {
             Note(*dest, 1, tick, 10, key);
         ASSERT_TRUE(dest->SetTempo(0, 90.0f));
         ASSERT_TRUE(dest->InsertTempo(1000L, 80.0f, 0));
+        ASSERT_TRUE(dest->UpdateTempoMSec(0));
 
-        ASSERT_TRUE(dest->Paste(1, 960, c.times, 480, c.flags, 0));
+        ASSERT_TRUE(dest->SetUndoLevel(5));
+        const std::vector<long> before = Snapshot(*dest);
+        ASSERT_TRUE(dest->Paste(1, 960, c.times, 480, c.flags, 1));
         EXPECT_EQ(Notes(*dest, 1), c.notes);
         EXPECT_EQ(Tempos(*dest), c.tempos);
         CTrack* t = dest->GetTrack(short(1));
@@ -93,6 +95,9 @@ TEST_F(Clipboard, PasteModesRepeatsAndMaps) {
             const tagEVENT* e = t->GetEvent(DWORD(i), 1);
             EXPECT_EQ(V(e->msec), dest->TickToMSec(e->tick)) << "times follow the tempo map";
         }
+        EXPECT_EQ(dest->GetUndoStackTop(), 1) << "one undo step";
+        EXPECT_EQ(dest->Undo(nullptr), 0);
+        EXPECT_EQ(Snapshot(*dest), before) << "undo puts the song back";
     }
     EXPECT_EQ(Notes(Clip(), 1), (std::vector<NoteAt>{{480, 100, 60}, {700, 10, 62}}))
         << "pasting leaves the clipboard as it was";
@@ -182,4 +187,24 @@ TEST_F(Clipboard, SelectionOverEveryTrack) {
     EXPECT_EQ(song->GetTrack(short(0))->GetNumSelectEvents(), 1);
     EXPECT_EQ(song->GetTrack(short(1))->GetNumSelectEvents(), 1);
     EXPECT_EQ(song->GetThru(), 10) << "the range follows the selection";
+}
+
+TEST_F(Clipboard, PasteThatFailsPartWayIsTakenBack) {
+    // Tracks 254 and 255 on the clipboard, with a tempo; the destination has every track but
+    // 255 and so cannot take another.
+    Note(*song, 254, 0, 10, 60, true);
+    Note(*song, 255, 0, 10, 61, true);
+    ASSERT_TRUE(song->SetFromThru(0, 479, 0));
+    ASSERT_TRUE(song->Copy(EVENTS | TEMPOS));
+    for (int n = 0; n < 255; ++n)
+        ASSERT_NE(Track(*dest, BYTE(n)), nullptr);
+    Note(*dest, 254, 100, 10, 50);
+    ASSERT_TRUE(dest->SetTempo(0, 90.0f));
+    ASSERT_TRUE(dest->UpdateTempoMSec(0));
+    ASSERT_TRUE(dest->SetUndoLevel(5));
+    const std::vector<long> before = Snapshot(*dest);
+
+    EXPECT_FALSE(dest->Paste(254, 0, 1, 0, EVENTS | TEMPOS | REPLACE, 1));
+    EXPECT_EQ(Snapshot(*dest), before) << "the tempo and track 254 are put back";
+    EXPECT_EQ(dest->GetUndoStackTop(), 0) << "nothing to undo";
 }

@@ -128,6 +128,7 @@ TEST_F(MusicRecord, ReplaceAndPunchKeepTheRangeOnly) {
 }
 
 TEST_F(MusicRecord, SplitByChannelFillsTheTrackOfEachChannel) {
+    ASSERT_TRUE(song->SetUndoLevel(5));
     song->SetUseChannelTable(1);
     ASSERT_TRUE(song->SetChannelTable(1, 3));
     ASSERT_TRUE(song->SetChannelTable(9, 5));
@@ -148,6 +149,11 @@ TEST_F(MusicRecord, SplitByChannelFillsTheTrackOfEachChannel) {
     ASSERT_EQ(five.size(), 2u) << "two channels into one track";
     EXPECT_EQ(five[0].message, 0x642499u);
     EXPECT_EQ(five[1].message, 0x64269Au);
+
+    EXPECT_EQ(song->GetUndoStackTop(), 1) << "the take is one undo step";
+    EXPECT_EQ(song->Undo(nullptr), 0);
+    EXPECT_EQ(song->GetTrack(3), nullptr);
+    EXPECT_EQ(song->GetTrack(5), nullptr);
 }
 
 TEST_F(MusicRecord, InputFromAnotherThreadWhileRecordingStartsAndStops) {

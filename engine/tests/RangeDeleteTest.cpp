@@ -3,6 +3,9 @@
 
 #include "ClipboardFixture.h"
 
+#include "seqcore/CMusicBackupData.h"
+#include "seqcore/CUndoStack.h"
+
 namespace {
 
 using RangeDelete = ClipboardTest;
@@ -15,7 +18,6 @@ struct DeleteCase {
     std::vector<TempoAt> tempos;
     std::vector<long> meters;
 };
-
 
 } // namespace
 
@@ -65,7 +67,9 @@ TEST_F(RangeDelete, RoundingClosingAndMaps) {
         ASSERT_TRUE(dest->UpdateTempoMSec(0));
         ASSERT_TRUE(dest->SetFromThru(500, 1400, 0));
 
-        ASSERT_TRUE(dest->DeleteSelectEvents(c.flags, 0, CMusic::UNDO_CLEAR));
+        ASSERT_TRUE(dest->SetUndoLevel(5));
+        const std::vector<long> before = Snapshot(*dest);
+        ASSERT_TRUE(dest->DeleteSelectEvents(c.flags, 1, CMusic::UNDO_CLEAR));
         EXPECT_EQ(Notes(*dest, 1), c.first);
         EXPECT_EQ(Notes(*dest, 2), c.second);
         EXPECT_EQ(Tempos(*dest), c.tempos);
@@ -80,6 +84,9 @@ TEST_F(RangeDelete, RoundingClosingAndMaps) {
                 EXPECT_EQ(V(e->msec), dest->TickToMSec(e->tick)) << "times follow the maps";
             }
         }
+        EXPECT_EQ(dest->GetUndoStackTop(), 1);
+        EXPECT_EQ(dest->Undo(nullptr), 0);
+        EXPECT_EQ(Snapshot(*dest), before) << "undo puts the song back";
     }
 }
 
@@ -107,7 +114,10 @@ TEST_F(RangeDelete, CutCopiesThenDeletes) {
     Note(*song, 0, 500, 10, 60, true);
     Note(*song, 0, 900, 10, 61);
     ASSERT_TRUE(song->SetFromThru(480, 959, 0));
-    ASSERT_TRUE(song->Cut(EVENTS, 0));
+    ASSERT_TRUE(song->SetUndoLevel(5));
+    ASSERT_TRUE(song->Cut(EVENTS, 1));
+    ASSERT_NE(song->GetUndoStack()->GetTopData(), nullptr);
+    EXPECT_EQ(song->GetUndoStack()->GetTopData()->GetNumber(), CMusic::UNDO_CUT);
     EXPECT_EQ(Notes(*song, 0), (std::vector<NoteAt>{{900, 10, 61}}));
     EXPECT_EQ(Notes(Clip(), 0), (std::vector<NoteAt>{{500, 10, 60}}));
 }

@@ -605,6 +605,7 @@ public:
     // the busy byte held: ending a recording waits for the input thread to leave the song.
     static constexpr DWORD RECORD_REPLACE = 1;
     static constexpr DWORD RECORD_PUNCH = 2;
+    static constexpr DWORD UNDO_RECORD = 45; // the undo label of a take
     BOOL Record(int notify);
     BOOL RecordStop(int notify, int backup);
     BOOL RecordTrack(BYTE track, DWORD count, tagEVENT* events, CMusicBackupData** chain,
