@@ -109,6 +109,18 @@ BOOL VLX_IsMIDIRecord(CMusic* music) {
     return OnSong<BOOL>(music, [](CMusic& m) { return m.IsRecord(); });
 }
 
+BOOL VLX_RecordMIDI(CMusic* music) {
+    return OnSong<BOOL>(music, [](CMusic& m) { return m.Record(1); });
+}
+
+BOOL VLX_RecordTrack(CMusic* music, BYTE track, DWORD count, tagEVENT* events,
+                     CMusicBackupData** chain, int notify) {
+    if (!events && count > 0)
+        return FALSE;
+    return OnSong<BOOL>(
+        music, [=](CMusic& m) { return m.RecordTrack(track, count, events, chain, notify); });
+}
+
 int VLX_RegisterCallback(CMusic* music, DWORD mask, MusicCallbackProc proc, void* user) {
     if (!music || !proc)
         return -1;

@@ -44,6 +44,8 @@ TEST(PlugInExports, EveryFunctionIsFoundByNameOnTheEngineHandle) {
         "VLX_GetMIDIStatus",
         "VLX_IsMIDIPlay",
         "VLX_IsMIDIRecord",
+        "VLX_RecordMIDI",
+        "VLX_RecordTrack",
         "VLX_GetTotalTS",
         "VLX_GetTickPerMeasure",
         "VLX_GetTickPerBeat",
@@ -162,6 +164,12 @@ TEST_F(PlugInSongFunctions, MergedEventsLandInTrackOrder) {
     BIND(VLX_MergeEvents)(song, 9, 2, events, 0, 1);
     BIND(VLX_MergeEvents)(song, 0, 2, nullptr, 0, 1);
     EXPECT_EQ(track->GetNumEvents(), 3);
+
+    // A recorded take goes in like a recording: into the track, as one merge.
+    EXPECT_TRUE(BIND(VLX_RecordTrack)(song, 0, 2, events, nullptr, 0));
+    EXPECT_EQ(track->GetNumEvents(), 5);
+    EXPECT_FALSE(BIND(VLX_RecordTrack)(song, 0, 2, nullptr, nullptr, 0));
+    EXPECT_EQ(track->GetNumEvents(), 5);
 }
 
 namespace {
@@ -244,4 +252,6 @@ TEST_F(PlugInSongFunctions, NoSongGivesNothing) {
     EXPECT_EQ(BIND(VLX_GetMIDIStatus)(nullptr, 0xFF), 0u);
     EXPECT_EQ(BIND(VLX_RegisterCallback)(nullptr, MCB_DATA_UPDATE, Listen, nullptr), -1);
     BIND(VLX_MergeEvents)(nullptr, 0, 0, nullptr, 0, 0);
+    EXPECT_FALSE(BIND(VLX_RecordMIDI)(nullptr));
+    EXPECT_FALSE(BIND(VLX_RecordTrack)(nullptr, 0, 0, nullptr, nullptr, 0));
 }
