@@ -2,6 +2,7 @@
 // melody, and the display lines written out as text, as the song document and the lyric
 // display do them. The engine runs on the build's own back end.
 
+#include "BenchEngine.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -24,14 +25,7 @@ std::string LyricText(long syllables) {
 }
 
 CMusic* Song() {
-    static CMusic* song = [] {
-        CEngine* engine = GetEngine();
-        if (!engine->IsTransferLoaded() && !engine->ConnectSubModule())
-            return static_cast<CMusic*>(nullptr);
-        if (engine->GetEngineBlock() == nullptr && !engine->Create(32))
-            return static_cast<CMusic*>(nullptr);
-        return engine->CreateMusic(-1);
-    }();
+    static CMusic* song = NewBenchSong();
     return song;
 }
 

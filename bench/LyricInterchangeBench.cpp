@@ -1,6 +1,7 @@
 // A long lyric track written as an interchange text and read back into an empty track, as the
 // song document's lyric export and import do. The engine runs on the build's own back end.
 
+#include "BenchEngine.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -16,14 +17,7 @@
 namespace {
 
 CMusic* Song() {
-    static CMusic* song = [] {
-        CEngine* engine = GetEngine();
-        if (!engine->IsTransferLoaded() && !engine->ConnectSubModule())
-            return static_cast<CMusic*>(nullptr);
-        if (engine->GetEngineBlock() == nullptr && !engine->Create(32))
-            return static_cast<CMusic*>(nullptr);
-        return engine->CreateMusic(-1);
-    }();
+    static CMusic* song = NewBenchSong();
     return song;
 }
 

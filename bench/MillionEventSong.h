@@ -3,6 +3,7 @@
 // million in all), four notes to every controller, a note every 48 ticks, with tempo changes;
 // and the loops they share.
 
+#include "BenchEngine.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -24,11 +25,6 @@ inline double PeakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
-}
-
-inline CMusic* NewSong() {
-    static const bool ready = GetEngine()->ConnectSubModule() && GetEngine()->Create(32);
-    return ready ? GetEngine()->CreateMusic(-1) : nullptr;
 }
 
 inline void FillSong(CMusic* song) {
@@ -60,7 +56,7 @@ inline void FillSong(CMusic* song) {
 // Saves the song to `path` with a new Writer on every iteration, `version` as it asks.
 template <class Writer>
 void SaveLoop(benchmark::State& state, const std::string& path, short version) {
-    CMusic* song = NewSong();
+    CMusic* song = NewBenchSong();
     FillSong(song);
     for (auto _ : state) {
         Writer writer;
@@ -82,7 +78,7 @@ inline void LoadLoop(benchmark::State& state, const std::string& path) {
     long events = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        CMusic* song = NewSong();
+        CMusic* song = NewBenchSong();
         state.ResumeTiming();
         if (song->Load(path.c_str()) != 1)
             state.SkipWithError("load failed");

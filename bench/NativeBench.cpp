@@ -23,7 +23,7 @@ std::string BenchFile() {
 const std::string& MillionEventFile() {
     static const std::string path = [] {
         std::string file = BenchFile();
-        CMusic* song = NewSong();
+        CMusic* song = NewBenchSong();
         FillSong(song);
         CZe4Writer writer;
         if (!writer.Save(song, file.c_str(), CZe4Writer::VERSION))

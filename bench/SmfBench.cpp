@@ -30,7 +30,7 @@ std::string BenchFile() {
 const std::string& MillionEventFile() {
     static const std::string path = [] {
         std::string file = BenchFile();
-        CMusic* song = NewSong();
+        CMusic* song = NewBenchSong();
         FillSong(song);
         CSMFWriter writer;
         if (!writer.Save(song, file.c_str(), 1))

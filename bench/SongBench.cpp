@@ -1,5 +1,6 @@
 // Time conversions on a song with a long tempo map.
 
+#include "BenchEngine.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 
@@ -11,12 +12,7 @@
 namespace {
 
 CMusic* SongWithTempos(int count) {
-    CEngine* engine = GetEngine();
-    if (!engine->IsTransferLoaded() && !engine->ConnectSubModule())
-        return nullptr;
-    if (engine->GetEngineBlock() == nullptr && !engine->Create(32))
-        return nullptr;
-    CMusic* song = engine->CreateMusic(-1);
+    CMusic* song = NewBenchSong();
     if (song == nullptr)
         return nullptr;
     for (int i = 1; i < count; ++i)

@@ -1,0 +1,16 @@
+#pragma once
+// The engine the benchmarks run on: bound to its back end and created once per process, then
+// a new empty song for each caller.
+
+#include "seqcore/CEngine.h"
+#include "seqcore/CMusic.h"
+
+// A new song of the running engine; null when the engine cannot be started.
+inline CMusic* NewBenchSong() {
+    CEngine* engine = GetEngine();
+    if (!engine->IsTransferLoaded() && !engine->ConnectSubModule())
+        return nullptr;
+    if (engine->GetEngineBlock() == nullptr && !engine->Create(32))
+        return nullptr;
+    return engine->CreateMusic(-1);
+}
