@@ -6,10 +6,15 @@
 #include "SongFixture.h"
 
 #include "seqcore/COrbManager.h"
+#include "seqcore/CSeqcoreApp.h"
+
+#include "platform/ResourceBundle.h"
 
 #include "platform/testing/OfflineSynth.h"
 #include "platform/testing/SoundFontBuilder.h"
 #include "platform/testing/SoundMeasure.h"
+
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <fstream>
@@ -171,6 +176,33 @@ TEST_F(SongBankLoadTest, LinkedAndAddedBankFiles) {
     const std::vector<BankEntry> damaged{{4, 1, "x.sf2", 0xFFFFFFF0u}};
     AsLoaded(song, Write("b.ze4", SongWithBanks(true, damaged)), 1, damaged);
     EXPECT_FALSE(manager->LoadSoundFontIntoOrb(song, 4, 1));
+}
+
+// This test program has no GUI application, as a tool that only converts files: the bank
+// manager's message about a bank the card refuses goes to standard error, and the song loads.
+TEST_F(SongBankLoadTest, ARefusedBankIsToldOnStandardErrorWithoutAGuiApplication) {
+    ASSERT_FALSE(QCoreApplication::instance()->inherits("QApplication"));
+    ASSERT_TRUE(CSeqcoreApp::InitInstance(VELOTTA_BIN_DIR));
+    const std::string old = Write("old.sbk", SoundFontBuilder::Square(0, 1));
+    song->SetNumSoundFonts(1);
+    song->SetSoundFontFileName(5, old.c_str());
+    song->SetSoundFontSBKFile(5, 1);
+    song->SetSoundFontLoaded(5, 1);
+    const std::string path = dir.File("refused.ze4");
+    ASSERT_EQ(song->Save(path.c_str(), MFT_NATIVE, -1), 1);
+
+    CMusic* loaded = GetEngine()->CreateMusic(-1);
+    ASSERT_NE(loaded, nullptr);
+    ::testing::internal::CaptureStderr();
+    const long result = loaded->Load(path.c_str());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(manager->IsUserBankLoaded(5));
+    const platform::ResourceBundle& strings = *CSeqcoreApp::Resources();
+    const QString message =
+        strings.LoadString(1003) + QStringLiteral(": ") + strings.LoadString(1007);
+    EXPECT_NE(told.find(message.toStdString()), std::string::npos) << told;
+    GetEngine()->DeleteMusic(loaded->GetNumber());
 }
 
 TEST_F(SongBankLoadTest, TemporaryCopiesBelongToOneSongOnly) {

@@ -1,5 +1,5 @@
 #include "platform/ResourceBundle.h"
-#include "platform/testing/ScriptedServices.h"
+#include "platform/testing/ScriptedDialogs.h"
 
 #include "ModalHelper.h"
 #include "TempFolder.h"
@@ -19,23 +19,25 @@ namespace {
 using namespace platform;
 using platform::testing::ScriptedDialogs;
 
-TEST(MessageBoxStyle, ButtonsAndDefaultButton) {
+TEST(MessageBoxStyle, ButtonsDefaultButtonAndEscapeButton) {
     const struct {
         UINT style;
         std::vector<int> buttons;
         int defaultButton;
+        int escapeButton;
     } cases[] = {
-        {MB_OK, {IDOK}, IDOK},
-        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL},
-        {MB_YESNOCANCEL | MB_ICONQUESTION, {IDYES, IDNO, IDCANCEL}, IDYES},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
-        {MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDYES}, // no third button: the first
-        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, IDABORT},
-        {MB_RETRYCANCEL | MB_ICONERROR, {IDRETRY, IDCANCEL}, IDRETRY},
+        {MB_OK, {IDOK}, IDOK, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, IDYES, IDNO}, // no third button: the first
+        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, IDABORT, IDIGNORE},
+        {MB_RETRYCANCEL | MB_ICONERROR, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MessageBoxButtons(c.style), c.buttons) << c.style;
         EXPECT_EQ(DefaultButtonOf(c.style), c.defaultButton) << c.style;
+        EXPECT_EQ(EscapeButtonOf(c.style), c.escapeButton) << c.style;
     }
 }
 

@@ -2,7 +2,9 @@
 // MCI-like command strings for media files, as songs carry them in their MCI events. Only a
 // listed set of verbs runs: "open" on an existing media file, and "play", "pause", "resume",
 // "stop", "seek", "status" and "close" on what was opened. Nothing that records, saves or edits
-// is taken. The commands run through an injectable runner; the default plays with Qt Multimedia.
+// is taken. The commands run through an injectable runner; the default plays with Qt Multimedia
+// in a process that links platform_gui, and answers MCIERR_CANNOT_LOAD_DRIVER (no device) in one
+// that does not.
 //
 // Thread: the user-interface thread.
 
@@ -57,6 +59,9 @@ public:
 
 // Installs runner for the process (null: the default); returns the one installed before.
 MediaCommandRunner* InstallMediaCommandRunner(MediaCommandRunner* runner);
+// The default: platform_gui registers its Qt Multimedia runner here when it is loaded (null when
+// it is unloaded); returns the one registered before.
+MediaCommandRunner* RegisterMediaPlayerRunner(MediaCommandRunner* runner);
 
 // Checks the command string and runs it; 0 or an MCIERR value.
 DWORD MciSendString(const char* command, HWND notify);

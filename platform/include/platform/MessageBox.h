@@ -1,6 +1,9 @@
 #pragma once
-// Message boxes through an injectable service: the default shows a QMessageBox, tests install a
-// scripted one (platform/testing/ScriptedServices.h) that records what was asked and answers.
+// Message boxes through an injectable service, so that tests install a scripted one
+// (platform/testing/ScriptedServices.h) that records what was asked and answers. Without one,
+// a process with a GUI application shows a QMessageBox (registered by platform_gui); any other
+// process (a test binary, a tool that only converts files) writes the box to standard error and
+// answers it with its escape button.
 
 #include <records/WinTypes.h>
 
@@ -51,6 +54,9 @@ public:
 // Installs service for the process (null: the default one); returns the one installed before.
 // GUI thread.
 MessageBoxService* InstallMessageBoxService(MessageBoxService* service);
+// The default while a GUI application exists: platform_gui registers its widget boxes here when
+// it is loaded (null when it is unloaded); returns the one registered before.
+MessageBoxService* RegisterWidgetMessageBoxService(MessageBoxService* service);
 
 int MessageBox(QWidget* parent, const QString& text, const QString& caption = {},
                UINT style = MB_OK);
@@ -58,8 +64,10 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption = {}
 int MessageBox(QWidget* parent, const ResourceBundle& bundle, UINT textId, UINT captionId = 0,
                UINT style = MB_OK);
 
-// The buttons of a style in order, and the one Enter presses.
+// The buttons of a style in order, the one Enter presses, and the one Escape or closing the box
+// answers (Cancel when there is one, else the last button).
 std::vector<int> MessageBoxButtons(UINT style);
 int DefaultButtonOf(UINT style);
+int EscapeButtonOf(UINT style);
 
 } // namespace platform

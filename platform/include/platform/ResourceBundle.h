@@ -13,21 +13,24 @@
 //   menus/<number>.menu         menus in the text form of MenuTemplate.h
 //   data/<TYPE>/<number>        raw data resources ("MAP" 192)
 // Lookups return a null or empty result for what the bundle does not hold.
+//
+// Strings, menus and data are read by the core library (platform); pictures, cursors, icons and
+// dialog templates by the GUI library (platform_gui), which a caller of those links.
 
 #include "platform/MenuTemplate.h"
 
 #include <records/WinTypes.h>
 
 #include <QByteArray>
-#include <QCursor>
 #include <QHash>
-#include <QIcon>
-#include <QImage>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
+class QCursor;
+class QIcon;
+class QImage;
 class QWidget;
 
 namespace platform {
@@ -49,6 +52,10 @@ public:
 
     // The string by number; a null QString when the table has none.
     QString LoadString(UINT id) const;
+    std::optional<MenuTemplate> LoadMenu(UINT id) const;
+    std::optional<QByteArray> LoadData(const QString& type, UINT id) const;
+
+    // In platform_gui:
     QImage LoadBitmap(UINT id) const;
     QImage LoadBitmap(const QString& name) const;
     std::optional<QCursor> LoadCursor(UINT id) const;
@@ -58,14 +65,14 @@ public:
     // Null when the bundle has no such template or it cannot be read.
     QWidget* LoadDialog(UINT id, QWidget* parent) const;
     QWidget* LoadDialog(const QString& name, QWidget* parent) const;
-    std::optional<MenuTemplate> LoadMenu(UINT id) const;
-    std::optional<QByteArray> LoadData(const QString& type, UINT id) const;
 
 private:
     ResourceBundle(QString name, QString file, QHash<UINT, QString> strings);
     // The first file "<folder>/<base>.<ext>" that exists, by the order of extensions.
     QString Find(const QString& folder, const QString& base,
                  std::initializer_list<const char*> extensions) const;
+    // The bytes of a file in the bundle; nothing when path is empty or cannot be read.
+    static std::optional<QByteArray> ReadAll(const QString& path);
 
     QString m_name;
     QString m_file;

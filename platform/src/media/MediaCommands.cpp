@@ -1,7 +1,6 @@
 #include "platform/MediaCommands.h"
 
 #include "../services/ServiceSlot.h"
-#include "QtMediaRunner.h"
 
 #include <sys/stat.h>
 
@@ -85,8 +84,14 @@ ParsedMediaCommand Refused(DWORD error) {
     return ParsedMediaCommand{std::nullopt, error};
 }
 
+// The runner of a process without the GUI library: there is no media device to play on.
+class NoMediaDevice final : public MediaCommandRunner {
+public:
+    DWORD Run(const MediaCommand&, HWND) override { return MCIERR_CANNOT_LOAD_DRIVER; }
+};
+
 ServiceSlot<MediaCommandRunner>& Slot() {
-    return SlotOf<MediaCommandRunner, QtMediaRunner>();
+    return SlotOf<MediaCommandRunner, NoMediaDevice>();
 }
 
 } // namespace
@@ -144,6 +149,10 @@ ParsedMediaCommand ParseMediaCommand(std::string_view text) {
 
 MediaCommandRunner* InstallMediaCommandRunner(MediaCommandRunner* runner) {
     return Slot().Install(runner);
+}
+
+MediaCommandRunner* RegisterMediaPlayerRunner(MediaCommandRunner* runner) {
+    return Slot().Register(runner);
 }
 
 DWORD MciSendString(const char* command, HWND notify) {

@@ -4,68 +4,40 @@
 #include "platform/ResourceBundle.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <algorithm>
-#include <utility>
+#include <cstdio>
 
 namespace platform {
 namespace {
 
-constexpr std::pair<int, QMessageBox::StandardButton> kButtons[] = {
-    {IDOK, QMessageBox::Ok},       {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort},
-    {IDRETRY, QMessageBox::Retry}, {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},
-    {IDNO, QMessageBox::No}};
-
-constexpr std::pair<UINT, QMessageBox::Icon> kIcons[] = {
-    {MB_ICONERROR, QMessageBox::Critical},
-    {MB_ICONQUESTION, QMessageBox::Question},
-    {MB_ICONWARNING, QMessageBox::Warning},
-    {MB_ICONINFORMATION, QMessageBox::Information}};
-
-template <typename Key, typename Value, std::size_t N>
-Value Lookup(const std::pair<Key, Value> (&table)[N], Key key, Value missing) {
-    for (const auto& [k, value] : table)
-        if (k == key)
-            return value;
-    return missing;
-}
-
-QMessageBox::StandardButton ToStandard(int id) {
-    return Lookup(kButtons, id, QMessageBox::NoButton);
-}
-
-QMessageBox::Icon IconOf(UINT style) {
-    return Lookup(kIcons, style & MB_ICONMASK, QMessageBox::NoIcon);
-}
-
-class WidgetMessageBoxes final : public MessageBoxService {
+// Boxes of a process without a GUI application: the text goes to standard error, and the box is
+// answered as if closed, so that nothing waits for a person who cannot see it.
+class ConsoleMessageBoxes final : public MessageBoxService {
 public:
     int Show(const MessageBoxRequest& request) override {
-        QMessageBox box(IconOf(request.style),
-                        request.caption.isEmpty() ? QCoreApplication::applicationName()
-                                                  : request.caption,
-                        request.text, QMessageBox::NoButton, request.parent);
-        const auto buttons = MessageBoxButtons(request.style);
-        for (int id : buttons)
-            box.addButton(ToStandard(id));
-        box.setDefaultButton(ToStandard(DefaultButtonOf(request.style)));
-        // Escape and closing the box answer Cancel when there is one, else the last button.
-        const int escape = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end()
-                               ? IDCANCEL
-                               : buttons.back();
-        box.setEscapeButton(ToStandard(escape));
-        box.exec();
-        for (int id : buttons)
-            if (box.clickedButton() == box.button(ToStandard(id)))
-                return id;
-        return escape;
+        const QString caption =
+            request.caption.isEmpty() ? QCoreApplication::applicationName() : request.caption;
+        const QByteArray line =
+            (caption.isEmpty() ? request.text : caption + QStringLiteral(": ") + request.text)
+                .toUtf8();
+        std::fprintf(stderr, "%s\n", line.constData());
+        std::fflush(stderr);
+        return EscapeButtonOf(request.style);
     }
 };
 
 ServiceSlot<MessageBoxService>& Slot() {
-    return SlotOf<MessageBoxService, WidgetMessageBoxes>();
+    return SlotOf<MessageBoxService, ConsoleMessageBoxes>();
+}
+
+bool GuiApplicationExists() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->inherits("QApplication");
+}
+
+int Show(const MessageBoxRequest& request) {
+    return Slot().Current(GuiApplicationExists()).Show(request);
 }
 
 } // namespace
@@ -93,19 +65,28 @@ int DefaultButtonOf(UINT style) {
     return index < buttons.size() ? buttons[index] : buttons[0];
 }
 
+int EscapeButtonOf(UINT style) {
+    const auto buttons = MessageBoxButtons(style);
+    return std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end() ? IDCANCEL
+                                                                                : buttons.back();
+}
+
 MessageBoxService* InstallMessageBoxService(MessageBoxService* service) {
     return Slot().Install(service);
 }
 
+MessageBoxService* RegisterWidgetMessageBoxService(MessageBoxService* service) {
+    return Slot().Register(service);
+}
+
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, UINT style) {
-    return Slot().Current().Show({parent, text, caption, style, 0, 0});
+    return Show({parent, text, caption, style, 0, 0});
 }
 
 int MessageBox(QWidget* parent, const ResourceBundle& bundle, UINT textId, UINT captionId,
                UINT style) {
     const QString caption = captionId ? bundle.LoadString(captionId) : QString();
-    return Slot().Current().Show(
-        {parent, bundle.LoadString(textId), caption, style, textId, captionId});
+    return Show({parent, bundle.LoadString(textId), caption, style, textId, captionId});
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "QtMediaRunner.h"
 
+#include "../services/Registered.h"
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -89,4 +91,9 @@ DWORD QtMediaRunner::Run(const MediaCommand& command, HWND notify) {
     return 0;
 }
 
+namespace {
+
+const Registered<QtMediaRunner, MediaCommandRunner, &RegisterMediaPlayerRunner> kQtMediaRunner;
+
+} // namespace
 } // namespace platform
