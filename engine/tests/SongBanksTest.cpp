@@ -9,7 +9,6 @@
 #include "seqcore/CSeqcoreApp.h"
 
 #include "platform/ResourceBundle.h"
-
 #include "platform/testing/OfflineSynth.h"
 #include "platform/testing/SoundFontBuilder.h"
 #include "platform/testing/SoundMeasure.h"
