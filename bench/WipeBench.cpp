@@ -54,9 +54,9 @@ void BM_WipeStep(benchmark::State& state) {
 
     const std::string lyric = "Somewhere over the rainbow way up high\nAnd the dreams";
     SendRecord(frame, LCD_LYRIC_TEXT, lyric);
-    SendRecord(frame, LCD_EVENT, Event(17, 0, 0, 38));
+    SendRecord(frame, LCD_EVENT, Event(17, 0, 38, 0));
     const int durationMs = 4000;
-    SendRecord(frame, LCD_EVENT, Event(16, 0, 0, 38, durationMs));
+    SendRecord(frame, LCD_EVENT, Event(16, 0, 38, durationMs));
 
     QImage screen(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     CTuno32Word& word = frame.Word();
@@ -73,8 +73,8 @@ void BM_WipeStep(benchmark::State& state) {
         frame.render(&screen, dirty.topLeft(), QRegion(dirty), QWidget::DrawChildren);
         if (word.WipeState().duration == 0) {
             state.PauseTiming();
-            SendRecord(frame, LCD_EVENT, Event(17, 0, 0, 38));
-            SendRecord(frame, LCD_EVENT, Event(16, 0, 0, 38, durationMs));
+            SendRecord(frame, LCD_EVENT, Event(17, 0, 38, 0));
+            SendRecord(frame, LCD_EVENT, Event(16, 0, 38, durationMs));
             state.ResumeTiming();
         }
     }

@@ -1,9 +1,10 @@
 #include "style/CTextStyle.h"
 
 #include "platform/Profile.h"
+#include "platform/SongText.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -28,8 +29,11 @@ constexpr const char* kColorKeys[4] = {"Color1", "Color2", "Color3", "Color4"};
 constexpr const char* kDefaultFace = "Times New Roman";
 constexpr int kDefaultWeight = 700;
 
-void SetFace(LogFont& font, const char* face) {
-    std::snprintf(font.faceName, sizeof font.faceName, "%s", face);
+// The face, cut to the record's 31 characters without splitting a character.
+void SetFace(LogFont& font, std::string_view face) {
+    const std::size_t length = platform::CutToWidth(face, sizeof font.faceName - 1);
+    std::memcpy(font.faceName, face.data(), length);
+    font.faceName[length] = '\0';
 }
 
 } // namespace
