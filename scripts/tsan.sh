@@ -5,7 +5,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-tsan"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELOTTA_SANITIZE=thread
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELOTTA_SANITIZE=thread \
+    -DVELOTTA_WERROR="${VELOTTA_WERROR:-OFF}"
 cmake --build "$build" --target seqcore_tests midiout_tests platform_tests
 export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96
 export TSAN_OPTIONS="suppressions=$top/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
