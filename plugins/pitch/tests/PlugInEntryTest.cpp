@@ -137,14 +137,16 @@ TEST_F(PlugInEntry, DeviceChoiceIsValidated) {
 }
 
 TEST_F(PlugInEntry, WithoutAnInputDeviceStartingFailsWithTheDevicesMessage) {
+    // Loading the library may have told of this machine's missing devices already.
+    const size_t before = boxes.Asked().size();
     platform::SetWaveInDevices({});
     Harka_wiCheckWaveInDev();
-    ASSERT_EQ(boxes.Asked().size(), 1u);
-    EXPECT_EQ(boxes.Asked()[0].text, QStringLiteral("There is no wave input device."));
+    ASSERT_EQ(boxes.Asked().size(), before + 1);
+    EXPECT_EQ(boxes.Asked()[before].text, QStringLiteral("There is no wave input device."));
     recognizer->SetMusic(song);
     EXPECT_EQ(Harka_StartRecognition(), 0);
-    ASSERT_EQ(boxes.Asked().size(), 2u);
-    EXPECT_EQ(boxes.Asked()[1].caption, QStringLiteral("Error in Opening Wave Device"));
+    ASSERT_EQ(boxes.Asked().size(), before + 2);
+    EXPECT_EQ(boxes.Asked()[before + 1].caption, QStringLiteral("Error in Opening Wave Device"));
     EXPECT_EQ(Harka_GetStatus(), 0);
 }
 

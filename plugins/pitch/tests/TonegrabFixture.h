@@ -103,11 +103,13 @@ protected:
         emit list->activated(entry);
     }
 
-    // Runs the plug-in on the song: the dialog starts recognition, listens for ms, stops, lets
-    // inspect look at it, and presses OK.
+    // Runs the plug-in on the song: the dialog starts recognition without MIDI Sync, listens for
+    // ms, stops, lets inspect look at it, and presses OK.
     int RunListening(long ms, const std::function<void(QDialog&)>& prepare = {},
                      const std::function<void(QDialog&)>& inspect = {}) {
         dialogs.Then([&](QDialog& dialog) {
+            // Timed by the test's clock alone: the song does not play along.
+            platform::GetDlgItemAs<QAbstractButton>(&dialog, 1017)->setChecked(false);
             if (prepare)
                 prepare(dialog);
             Press(dialog, 3);
