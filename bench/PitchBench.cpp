@@ -45,7 +45,7 @@ void BM_AnalysisTick(benchmark::State& state) {
     const int window = analyzer.GetWindowSamples();
     CHrkWaveIn input(platform::SystemClock());
     input.SetBuffers(window);
-    std::vector<float> voice(size_t(window));
+    std::vector<float> voice(static_cast<std::size_t>(window), 0.0f);
     FillVoice(voice.data(), window, s.rate);
     for (auto _ : state) {
         input.CopyLatest(analyzer.Samples(), size_t(window));
