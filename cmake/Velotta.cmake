@@ -22,6 +22,11 @@ function(velotta_tests name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # GCC 12 at -O3 raises -Wrestrict inside libstdc++'s std::string concatenation, which the
+    # tests use freely to build expected texts; the warning is a known false alarm there.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -Wno-restrict)
+    endif()
     target_compile_definitions(${name} PRIVATE
         VELOTTA_BIN_DIR="${VELOTTA_BIN_DIR}"
         VELOTTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

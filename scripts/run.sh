@@ -2,9 +2,7 @@
 # Installs what is missing, builds the release configuration and starts the sequencer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$top/build"
+"$top/scripts/build-release.sh"
 if [ -x "$top/build/bin/Velotta" ]; then
     exec "$top/build/bin/Velotta" "$@"
 fi
