@@ -68,7 +68,7 @@ def glyph_table():
         # Triplet and sextuplet marks: small digits just above the baseline.
         0xA3: [("three", 0, 30, 0.6)],
         0xA4: [("six", 0, 30, 0.6)],
-        0x5F: [("rect", 0, -15, q + 2 * 80, 15)],        # ledger line (measured only)
+        0x5F: [("rect", 0, -25, q + 2 * 80, 25)],        # ledger line (measured only)
         # Highlight heads.
         0xCF: [(HEAD_BLACK, 0, 0)],
         0xFA: [(HEAD_HALF, 0, 0)],

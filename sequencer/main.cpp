@@ -1,5 +1,6 @@
 // The sequencer program Velotta.
 #include "shell/CSequencerApp.h"
+#include "shell/TerminationSignal.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     CSequencerApp app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance();
+    TerminationSignal terminate([&app] { app.OnAppExit(0); });
     QApplication::exec();
     return app.ExitInstance();
 }

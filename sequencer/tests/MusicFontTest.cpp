@@ -1,5 +1,6 @@
 #include "shell/MusicFont.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -96,6 +97,45 @@ TEST_F(MusicFontTest, CodesDrawInARow) {
     const qreal advance = font.DrawCodes(painter, QPointF(0, 0), QByteArray("&#b", 3));
     painter.end();
     EXPECT_NEAR(advance, font.Advance('&') + font.Advance('#') + font.Advance('b'), 0.01);
+}
+
+// A sheet of every code with its number; each cell must hold ink. It is also the picture of the
+// screen "music-font" (scripts/screens.sh).
+TEST_F(MusicFontTest, SheetOfAllCodes) {
+    const MusicFont font(40);
+    constexpr int kColumns = 8, kCellW = 110, kCellH = 150;
+    const int rows = int((std::size(kCodes) + kColumns - 1) / kColumns);
+    QImage sheet(kColumns * kCellW, rows * kCellH, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (std::size_t i = 0; i < std::size(kCodes); ++i) {
+        const QRect cell(int(i % kColumns) * kCellW, int(i / kColumns) * kCellH, kCellW, kCellH);
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        // The five staff lines of the cell; the baseline is the bottom line.
+        const qreal top = cell.top() + 30;
+        for (int k = 0; k < 5; ++k) {
+            const qreal y = top + font.Ascent() - font.StaffUnit() + k * font.StaffUnit() / 4;
+            painter.drawLine(QPointF(cell.left() + 4, y), QPointF(cell.right() - 4, y));
+        }
+        painter.setPen(Qt::blue);
+        painter.drawText(cell.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral("0x%1").arg(kCodes[i], 2, 16, QLatin1Char('0')).toUpper());
+        painter.setPen(Qt::black);
+        font.Draw(painter, QPointF(cell.left() + 40, top), kCodes[i]);
+    }
+    painter.end();
+    for (std::size_t i = 0; i < std::size(kCodes); ++i) {
+        const QRect cell(int(i % kColumns) * kCellW + 30, int(i / kColumns) * kCellH + 24, 70, 120);
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ink += qGray(sheet.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 0) << std::hex << int(kCodes[i]);
+    }
+    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(sheet.save(folder + QStringLiteral("/music-font.png")));
 }
 
 } // namespace
