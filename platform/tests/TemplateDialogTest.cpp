@@ -2,6 +2,7 @@
 
 #include "platform/ResourceBundle.h"
 #include "platform/WidgetFactory.h"
+#include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedServices.h"
 
 #include <QLineEdit>
