@@ -123,8 +123,10 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
     m_mainFrame = std::make_unique<QWidget>();
     m_mainFrame->setWindowTitle(QStringLiteral("Velotta"));
     const QImage splash = m_ostra->LoadBitmap(IDB_SPLASH);
-    if (line.showSplash && !splash.isNull())
-        (new CSplashWnd(splash, m_plugIns->GetNumPlugIns() > 0))->show();
+    if (line.showSplash && !splash.isNull()) {
+        m_splash = new CSplashWnd(splash, m_plugIns->GetNumPlugIns() > 0);
+        m_splash->show();
+    }
 
     LoadSharedResources();
     if (!m_instruments.Load(*m_ostra, QApplication::palette()))
@@ -291,6 +293,7 @@ int CSequencerApp::ExitInstance() {
         return m_exitCode;
     m_exiting = true;
     IdleRefresh::Stop();
+    delete m_splash; // still up when the program ends at once
     for (CMusicFrame*& window : m_songWindows)
         delete window;
     m_currentSongWindow = nullptr;

@@ -28,6 +28,7 @@
 #include <vector>
 
 class CMusicFrame;
+class CSplashWnd;
 class CPlugInManager;
 class QWidget;
 
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<platform::BusBridge> m_bus;
     std::unique_ptr<CPlugInManager> m_plugIns;
     std::unique_ptr<QWidget> m_mainFrame;
+    QPointer<CSplashWnd> m_splash;
     std::array<CMusicFrame*, kMaxSongWindows> m_songWindows{};
     int m_songWindowCount = 0;
     QPointer<CMusicFrame> m_currentSongWindow;

@@ -22,8 +22,9 @@ QRgb Opaque(COLORREF color) {
 
 } // namespace
 
-CHrkDisplay::CHrkDisplay(QWidget* parent, bool verticalGrid)
-    : CControlBase(parent), m_verticalGrid(verticalGrid) {
+CHrkDisplay::CHrkDisplay(QWidget* parent, const char* className, bool verticalGrid)
+    : CControlBase(parent), platform::MessageWindow(className, {}, nullptr),
+      m_verticalGrid(verticalGrid) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (CHrkRecognizer* recognizer = CTonegrabApp::Recognizer())
         recognizer->AddListener(Handle());

@@ -40,8 +40,9 @@ public:
     const QImage& Canvas() const { return m_canvas; }
 
 protected:
-    // verticalGrid: whether the grid has vertical lines too.
-    CHrkDisplay(QWidget* parent, bool verticalGrid);
+    // className names the display's message window; verticalGrid: whether the grid has
+    // vertical lines too.
+    CHrkDisplay(QWidget* parent, const char* className, bool verticalGrid);
 
     // The recogniser finished an analysis tick.
     virtual void OnNotice() = 0;
@@ -66,13 +67,15 @@ protected:
 
     COLORREF m_bkColor = 0x000000;
 
-private:
+    // Sets a member that changes the whole picture and paints it again.
     template <class T>
     void SetAndRepaint(T& member, T value) {
         member = value;
         m_dirty = true;
         update();
     }
+
+private:
     void Rebuild();
     void DrawGrid();
 

@@ -10,7 +10,7 @@ constexpr int kNoteSpan = 40;
 
 } // namespace
 
-CHrkOscillo::CHrkOscillo(QWidget* parent) : CHrkDisplay(parent, false) {
+CHrkOscillo::CHrkOscillo(QWidget* parent) : CHrkDisplay(parent, "CHrkOscillo", false) {
     m_points.fill(-1);
     m_saved.fill(kNothingSaved);
 }

@@ -12,7 +12,7 @@ constexpr float kFullScale = 128.0f;
 
 } // namespace
 
-CHrkWave::CHrkWave(QWidget* parent) : CHrkDisplay(parent, true) {
+CHrkWave::CHrkWave(QWidget* parent) : CHrkDisplay(parent, "CHrkWave", true) {
     m_bkColor = 0x000000;
     // As many samples as half a capture window: the newest part of what was analysed.
     const CHrkRecognizer* recognizer = CTonegrabApp::Recognizer();
@@ -29,8 +29,7 @@ void CHrkWave::LoadResources(SkinModule module, int id) {
 }
 
 void CHrkWave::SetWaveColor(COLORREF color) {
-    m_waveColor = color;
-    SetBackgroundColor(m_bkColor);
+    SetAndRepaint(m_waveColor, color);
 }
 
 void CHrkWave::OnSized() {
