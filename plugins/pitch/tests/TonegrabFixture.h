@@ -16,7 +16,7 @@
 #include "platform/DialogItems.h"
 #include "platform/WaveInDevice.h"
 #include "platform/WindowMessages.h"
-#include "platform/testing/ScriptedServices.h"
+#include "platform/testing/ScriptedDialogs.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
