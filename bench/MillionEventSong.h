@@ -101,8 +101,9 @@ inline Run TimedLoad(const std::string& path, long* events) {
     return loaded == 1 ? run : Run{};
 }
 
-// Loads `path` into a new song on every iteration; only the load is timed.
-inline void LoadLoop(benchmark::State& state, const std::string& path) {
+// Loads `path` into a new song on every iteration; only the load is timed, in wall time or,
+// with `cpu`, in CPU time, which a busy machine stretches much less.
+inline void LoadLoop(benchmark::State& state, const std::string& path, bool cpu = false) {
     if (path.empty()) {
         state.SkipWithError("no file");
         return;
@@ -114,7 +115,7 @@ inline void LoadLoop(benchmark::State& state, const std::string& path) {
             state.SkipWithError("load failed");
             return;
         }
-        state.SetIterationTime(run.wall);
+        state.SetIterationTime(cpu ? run.cpu : run.wall);
     }
     state.counters["events"] = double(events);
     state.counters["peak_MB"] = PeakMegabytes();

@@ -72,11 +72,12 @@ void LoadSmf(benchmark::State& state) {
 }
 BENCHMARK(LoadSmf)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Load time over song sizes: Google Benchmark fits it to O(N) and prints the fit's error.
+// Load time over song sizes, in CPU time: Google Benchmark fits it to O(N) and prints the
+// fit's error.
 void LoadSmfSize(benchmark::State& state) {
     const long size = long(state.range(0));
     const std::string& path = SmfFile(size);
-    LoadLoop(state, path);
+    LoadLoop(state, path, true);
     state.counters["ns_per_event"] =
         benchmark::Counter(double(size) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -68,11 +68,30 @@ public:
         m_owned.reset(new (std::nothrow) std::uint8_t[std::size_t(size)]());
         if (!m_owned)
             return 0;
+        m_capacity = size;
+        View(m_owned.get(), size);
+        return 1;
+    }
+    // An area of size bytes that the caller fills whole at once, as a read does: the memory of
+    // the old area serves again when it holds that many, and nothing is zeroed. 0 as Alloc.
+    int Refill(std::int64_t size) {
+        if (size < 0) {
+            Free();
+            return 0;
+        }
+        if (!m_owned || size > m_capacity) {
+            Free();
+            m_owned.reset(new (std::nothrow) std::uint8_t[std::size_t(size)]);
+            if (!m_owned)
+                return 0;
+            m_capacity = size;
+        }
         View(m_owned.get(), size);
         return 1;
     }
     void Free() {
         m_owned.reset();
+        m_capacity = 0;
         View(nullptr, 0);
     }
     std::uint8_t* Data() { return m_owned.get(); }
@@ -91,6 +110,7 @@ public:
 
 private:
     std::unique_ptr<std::uint8_t[]> m_owned;
+    std::int64_t m_capacity = 0;
 };
 
 } // namespace seqcore

@@ -199,7 +199,8 @@ int CSMFReader::ReadChunkHeader(DWORD* length, std::int64_t* afterTag) {
 }
 
 int CSMFReader::ReadChunkData(DWORD length) {
-    if (length > DWORD(INT32_MAX) || !AllocBuffer(int(length)))
+    // The chunks of a file come one after another: the buffer of the last one serves again.
+    if (length > DWORD(INT32_MAX) || !m_buffer.Refill(length))
         return 0;
     return length == 0 || Read(GetBuffer(), int(length), 1);
 }
@@ -224,9 +225,7 @@ int CSMFReader::ReadTrackChunk(int conductor, SizeTracks sizeTracks) {
         return 0;
     if (length == 0)
         return 1;
-    if (!ReadChunkData(length) || !ConvertEvents() || !sizeTracks() || !FillTracks())
-        return 0;
-    return FreeBuffer();
+    return ReadChunkData(length) && ConvertEvents() && sizeTracks() && FillTracks();
 }
 
 int CSMFReader::ReadConductorTrack() {

@@ -91,7 +91,8 @@ protected:
     // Finds the next "MTrk" chunk (other chunks are passed over) and reads its length, which
     // must not exceed the bytes that remain; afterTag receives the position after the tag.
     int ReadChunkHeader(DWORD* length, std::int64_t* afterTag);
-    // Reads `length` bytes of chunk into the general buffer.
+    // Reads `length` bytes of chunk into the general buffer, which keeps its memory for the
+    // next chunk.
     int ReadChunkData(DWORD length);
     // Reads the delta time and the event after it at the general buffer's cursor, adding the
     // delta to *tick; 0 at the end of the buffer or when the event cannot be decoded.

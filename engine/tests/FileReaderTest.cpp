@@ -1,3 +1,4 @@
+#include "formats/ByteArea.h"
 #include "formats/CFileReader.h"
 
 #include "ScratchFolder.h"
@@ -79,6 +80,28 @@ TEST_F(FileReaderTest, AllocationsRefuseNegativeSizesAndLeaveNoBuffer) {
     EXPECT_EQ(reader.GetTextSize(), 3);
     EXPECT_EQ(reader.FreeText(), 1);
     EXPECT_EQ(reader.GetText(), nullptr);
+}
+
+// A refilled area keeps its memory while the sizes fit in it and starts its cursor afresh;
+// a larger size takes new memory, a negative one leaves no area.
+TEST(ByteAreaTest, RefillReusesTheMemoryThatFits) {
+    seqcore::ByteArea area;
+    ASSERT_EQ(area.Refill(100), 1);
+    const std::uint8_t* first = area.Data();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(area.Skip(60), 1);
+    ASSERT_EQ(area.Refill(40), 1);
+    EXPECT_EQ(area.Data(), first);
+    EXPECT_EQ(area.Size(), 40);
+    EXPECT_EQ(area.Cursor(), 0);
+    EXPECT_EQ(area.Skip(41), 0) << "the area ends at its new size";
+    ASSERT_EQ(area.Refill(100), 1);
+    EXPECT_EQ(area.Data(), first) << "still within the first allocation";
+    ASSERT_EQ(area.Refill(101), 1);
+    EXPECT_EQ(area.Size(), 101);
+    EXPECT_EQ(area.Refill(-1), 0);
+    EXPECT_EQ(area.Data(), nullptr);
+    EXPECT_EQ(area.Size(), 0);
 }
 
 TEST_F(FileReaderTest, StreamReadsTypedValuesAndFailsAtTheEnd) {

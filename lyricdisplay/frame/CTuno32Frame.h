@@ -84,7 +84,6 @@ public:
     void SetBackgroundKind(int kind) { m_background = kind; }
     bool IsEmbedded() const { return m_host != nullptr; }
     int VideoMode() const { return m_videoMode; }
-    bool IsMaximized() const { return isMaximized(); }
 
     // The five queue entries (LCD_QUEUE) as last received.
     std::array<char, LYRIC_QUEUE_MAX_BYTES>& Queue() { return m_queue; }
@@ -116,9 +115,8 @@ public:
     bool PanesDetached() const { return m_detached; }
     // The frame rectangle of [Words] x, y, cx, cy, kept on the screen.
     QRect ReadWindowRect() const;
-    // Starts (or with 0 stops) the frame's timer id.
+    // Starts the frame's timer id.
     void StartFrameTimer(std::uintptr_t id, UINT ms) { SetTimer(id, ms); }
-    void StopFrameTimer(std::uintptr_t id) { KillTimer(id); }
     // Ends the display: the frame is closed and the program ends with it.
     void CloseDisplay();
     // Re-reads [Words] ByChar and the picture options; true when a picture must be drawn again.

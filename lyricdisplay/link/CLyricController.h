@@ -54,7 +54,6 @@ public:
     void HoldWipe() { m_wipeAllowed = false; }
     void ReleaseWipe() { m_wipeAllowed = true; }
     bool WipeRunning() const { return m_wipeTimer.isActive(); }
-    int WipeIntervalMs() const { return m_wipeTimer.interval(); }
     // One tick of the wipe timer.
     void OnWipeTimer();
 
@@ -64,8 +63,6 @@ public:
     const std::string& LyricText() const { return m_lyric; }
     int ExpectedLine() const { return m_expectedLine; }
     bool WaitingForLine() const { return m_waitingForLine; }
-    bool LineReady() const { return m_lineReady; }
-    int CodePage() const { return m_codePage; }
 
 private:
     // Records, in CLyricController.cpp.

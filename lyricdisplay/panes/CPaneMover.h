@@ -25,9 +25,6 @@ public:
     void TrackMove(const QPoint& screenPoint);
     void EndMove();
 
-    bool Pressed() const { return m_pressed; }
-    bool Moving() const { return m_moving; }
-
     static QRect OffsetRectBy(const QRect& rect, const QPoint& from, const QPoint& to) {
         return rect.translated(to - from);
     }

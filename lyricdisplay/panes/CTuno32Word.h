@@ -99,10 +99,6 @@ public:
     // the target.
     int PaintWipe();
 
-    // The pictures, for tests and the benchmark.
-    const QImage& LinesPicture() const { return m_lines; }
-    const QImage& WipePicture() const { return m_wipePicture; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

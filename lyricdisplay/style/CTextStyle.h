@@ -68,14 +68,10 @@ public:
     COLORREF GetColor4(int lyricKind) const { return LyricColor(lyricKind, 3); }
     // index 0 for Color1 ...
     COLORREF Color(int kind, int index) const { return m_colors[ColorSlot(kind) + index]; }
-    void SetColor(int kind, int index, COLORREF color) {
-        m_colors[ColorSlot(kind) + index] = color;
-    }
 
     const LogFont& Font(int kind) const { return m_fonts[kind]; }
     LogFont& Font(int kind) { return m_fonts[kind]; }
     bool Outline(int kind) const { return m_outline[kind] != 0; }
-    void SetOutline(int kind, bool on) { m_outline[kind] = on ? 1 : 0; }
 
     const std::filesystem::path& ConfigPath() const { return m_configPath; }
 

@@ -11,8 +11,10 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/LyricDisplay.h"
+#include "seqcore/LyricProtocol.h"
 
 #include "platform/BusBridge.h"
+#include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,12 +52,16 @@ CMusic* MakeSong(CEngine& engine) {
     const long beat = song->GetData()->timebase;
     const BYTE keys[] = {60, 60, 67, 67, 69, 69, 67, 65, 65, 64, 64, 62, 62, 60};
     long tick = 0;
-    for (BYTE key : keys) {
-        melody->InsertEvent(tick, beat * 9 / 10, 0, 0x640090u | DWORD(key) << 8, 0, 0, nullptr, 0);
-        tick += beat;
+    for (int verse = 0; verse < 2; ++verse) {
+        for (BYTE key : keys) {
+            melody->InsertEvent(tick, beat * 9 / 10, 0, 0x640090u | DWORD(key) << 8, 0, 0, nullptr,
+                                0);
+            tick += beat;
+        }
     }
     CTrack* lyrics = song->GetTrack(1);
-    std::string text = "Twin/kle /twin/kle /lit/tle /star\nHow /I /won/der /what /you /are";
+    std::string text = "Twin/kle /twin/kle /lit/tle /star\nHow /I /won/der /what /you /are\n"
+                       "Up /a/bove /the /world /so /high\nLike /a /dia/mond /in /the /sky";
     if (lyrics->ConvertTextToEvent(0, tick, text.data()) != 1 || !lyrics->ReconstructLyric(1) ||
         !song->SetLyricTrack(1) || !song->UpdateMaxLength(1, 0))
         return nullptr;
@@ -104,8 +110,12 @@ int main(int argc, char** argv) {
     std::printf("stopped\n");
     std::fflush(stdout);
     RunFor(500, [] { return false; });
-    if (keep)
-        engine.SetLyricWindow(nullptr); // the display stays when the engine goes
+    // The engine tells the display that it goes while the bus still carries it (its own notice
+    // at unloading comes after this program's bridge is gone).
+    if (!keep)
+        platform::PostMessage(engine.GetLyricWindow(), WM_USER, LCMD_ENGINE_CLOSED, 0);
+    engine.SetLyricWindow(nullptr);
+    RunFor(300, [] { return false; });
     engine.DeleteMessageControlWindow();
     engine.TerminateSubModule();
     return 0;

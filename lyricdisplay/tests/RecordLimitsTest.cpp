@@ -125,4 +125,29 @@ TEST_F(RecordEffectTest, VideoRecordOfTheWrongSizeIsIgnored) {
     EXPECT_EQ(frame->VideoMode(), 2);
 }
 
+TEST_F(RecordEffectTest, PagesAndMediaRequestsAreKeptForTheInfoPane) {
+    MakeFrame();
+    Send(LCD_HTML, std::string("<p>Hello</p>\0", 13));
+    EXPECT_EQ(frame->MarkupText(), "<p>Hello</p>");
+    Send(LCD_HTML, std::string("@RESET\0", 7));
+    EXPECT_TRUE(frame->MarkupText().isEmpty()) << "the page is closed";
+    Send(LCD_LYRIC_PAGE, std::string("Hello\r\n\0", 8));
+    EXPECT_EQ(frame->MarkupText(), "Hello\r\n");
+    Send(LCD_TEXT_EVENT, "\\IMG7001");
+    EXPECT_EQ(frame->MediaRequest(), "\\IMG7001");
+    Send(LCD_SPECIAL_IMAGE, std::string("sky.bmp\0junk", 12));
+    EXPECT_EQ(frame->SpecialImage(), "sky.bmp");
+
+    // Embedded for video, a page from the engine is not shown; one from the display itself is.
+    std::string video(72, '\0');
+    video[0] = 2, video[4] = 9;
+    Send(LCD_VIDEO, video);
+    Send(LCD_HTML, std::string("<p>engine</p>", 13));
+    EXPECT_EQ(frame->MarkupText(), "Hello\r\n");
+    COPYDATASTRUCT own{LCD_HTML, 9, const_cast<char*>("<p>me</p>")};
+    platform::SendMessage(frame->Handle(), WM_COPYDATA, reinterpret_cast<WPARAM>(frame->Handle()),
+                          reinterpret_cast<LPARAM>(&own));
+    EXPECT_EQ(frame->MarkupText(), "<p>me</p>");
+}
+
 } // namespace

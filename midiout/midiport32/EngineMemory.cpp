@@ -4,7 +4,8 @@
 
 #include "midiport32/midiport32.h"
 
-#include <cstdlib>
+#include "platform/LargeBlock.h"
+
 #include <cstring>
 
 using namespace midiport32;
@@ -25,15 +26,16 @@ HWND _32_SetNotifyWindow(HWND window) {
     return previous;
 }
 
+// Event arrays of long tracks are the large blocks: on huge pages where the system has them.
 void* _32_MemoryAlloc(DWORD bytes) {
-    return bytes == 0 ? nullptr : std::calloc(1, bytes);
+    return bytes == 0 ? nullptr : platform::AllocateZeroed(bytes);
 }
 
 BOOL _32_MemoryFree(void* memory) {
     if (memory == nullptr) {
         return FALSE;
     }
-    std::free(memory);
+    platform::FreeBlock(memory);
     return TRUE;
 }
 

@@ -1,22 +1,24 @@
 // Zeroed memory for large arrays, on huge pages where the system offers them.
 
-#include "song/LargeBlock.h"
+#include "platform/LargeBlock.h"
 
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
 
-namespace seqcore {
+namespace platform {
 
 namespace {
 
 constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+// From half a huge page on, a block takes whole huge pages: at most half of it is spare.
+constexpr std::size_t LARGE = HUGE_PAGE / 2;
 
 } // namespace
 
 void* AllocateZeroed(std::size_t bytes) {
-    if (bytes < HUGE_PAGE)
+    if (bytes < LARGE)
         return std::calloc(bytes == 0 ? 1 : bytes, 1);
     const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     void* block = std::aligned_alloc(HUGE_PAGE, rounded);
@@ -31,4 +33,4 @@ void FreeBlock(void* block) {
     std::free(block);
 }
 
-} // namespace seqcore
+} // namespace platform

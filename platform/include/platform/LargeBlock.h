@@ -1,0 +1,14 @@
+#pragma once
+// Zeroed memory for large arrays, the engine's and the back end's event arrays among them.
+// Blocks of 1 MiB and more are aligned to 2 MiB and asked to be backed by huge pages: on
+// virtual machines first touches of small pages and TLB misses dominate the cost of filling
+// and walking a million-event array. Any block is freed with FreeBlock (or free).
+
+#include <cstddef>
+
+namespace platform {
+
+void* AllocateZeroed(std::size_t bytes);
+void FreeBlock(void* block);
+
+} // namespace platform
