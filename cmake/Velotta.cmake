@@ -49,12 +49,16 @@ function(velotta_bench name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# velotta_bundle(<name> DIR <folder>): compiles every file below <folder> into the binary Qt
-# resource bundle ${VELOTTA_BIN_DIR}/<name>.rcc (target <name>_rcc, built by default). Paths in
+# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>]): compiles every file below <folder> into
+# the binary Qt resource bundle <dir>/<name>.rcc (default dir ${VELOTTA_BIN_DIR}; target
+# <name>_rcc, built by default). Paths in
 # the bundle are the files' paths relative to <folder>; the program registers the bundle under
 # ":/<name>".
 function(velotta_bundle name)
-    cmake_parse_arguments(B "" "DIR" "" ${ARGN})
+    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR" "" ${ARGN})
+    if(NOT B_OUTPUT_DIR)
+        set(B_OUTPUT_DIR ${VELOTTA_BIN_DIR})
+    endif()
     get_filename_component(dir ${B_DIR} ABSOLUTE)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*)
     list(SORT files)
@@ -66,7 +70,7 @@ function(velotta_bundle name)
     string(APPEND qrc "  </qresource>\n</RCC>\n")
     set(qrc_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc)
     file(CONFIGURE OUTPUT ${qrc_file} CONTENT "${qrc}" @ONLY)
-    set(out ${VELOTTA_BIN_DIR}/${name}.rcc)
+    set(out ${B_OUTPUT_DIR}/${name}.rcc)
     add_custom_command(OUTPUT ${out}
         COMMAND Qt6::rcc --binary -o ${out} ${qrc_file}
         DEPENDS ${qrc_file} ${files} Qt6::rcc

@@ -59,6 +59,9 @@ public:
     virtual void SetBackground(bool opaque, COLORREF color) = 0;
     // Width and cell height of text[0, length) in the selected font.
     virtual TextExtent MeasureText(const char* text, int length) = 0;
+    // How far right of the pen the text's ink reaches when drawn: at least its width, more where
+    // glyphs lean past their advance (italics, anti-aliased edges).
+    virtual int InkWidth(const char* text, int length) { return MeasureText(text, length).width; }
     // Draws text[0, length) in the rectangle (left, top, right, bottom) with the alignment,
     // top-aligned, single line and not clipped to the rectangle.
     virtual void DrawText(const char* text, int length, int left, int top, int right, int bottom,

@@ -97,6 +97,14 @@ constexpr std::array<std::pair<int, int>, 4> kOutlineOffsets = {
     {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
 constexpr std::array<std::pair<int, int>, 1> kShadowOffsets = {{{1, 1}}};
 
+template <std::size_t N>
+constexpr int RightReach(const std::array<std::pair<int, int>, N>& offsets) {
+    int reach = 0;
+    for (const auto& [dx, dy] : offsets)
+        reach = std::max(reach, dx);
+    return reach;
+}
+
 } // namespace
 
 int PointsToHeight(const MarkupDevice& dc, int points) {
@@ -352,6 +360,26 @@ TextExtent MarkupPainter::Measure(const char* text, int length) {
     return extent;
 }
 
+int MarkupPainter::EffectReach() const {
+    if (!effect_)
+        return 0;
+    return effectType_ == 1 ? RightReach(kOutlineOffsets) : RightReach(kShadowOffsets);
+}
+
+std::int64_t MarkupPainter::StepBackToFit(const char* rest, std::int64_t n, std::int64_t k,
+                                          bool utf8) {
+    const bool freshLine = x_ == kLeftMargin;
+    const std::int64_t room = static_cast<std::int64_t>(right_) - x_ - EffectReach();
+    while (k > 0 && dc_.InkWidth(rest, static_cast<int>(k)) > room) {
+        const auto back = static_cast<std::int64_t>(CharBoundaryAtOrBefore(
+            rest, static_cast<std::size_t>(n), static_cast<std::size_t>(k - 1), utf8));
+        if (back == 0 && freshLine)
+            break;
+        k = back;
+    }
+    return k;
+}
+
 bool MarkupPainter::DrawTokenText(const char* text, int length) {
     const TextExtent extent = Measure(text, length);
     const int h = extent.height;
@@ -368,7 +396,8 @@ bool MarkupPainter::DrawTokenText(const char* text, int length) {
         return true;
     }
 
-    // Word wrap: cut where the proportion of bytes that fits ends, never inside a character.
+    // Word wrap: cut where the proportion of bytes that fits ends, never inside a character, and
+    // no later than the piece's ink fits the line.
     if (y_ > cy_)
         return false;
     const bool utf8 = IsValidUtf8(text, static_cast<std::size_t>(length));
@@ -380,6 +409,8 @@ bool MarkupPainter::DrawTokenText(const char* text, int length) {
                                                              static_cast<std::size_t>(k), utf8));
         if (k == 0 && !firstLine)
             break; // not one whole character fits a line
+        // The estimate assumes bytes of even width: step back until the piece really fits.
+        k = StepBackToFit(rest, n, k, utf8);
         if (k > 0) {
             const int x = x_;
             const int y = y_;

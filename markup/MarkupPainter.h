@@ -6,6 +6,7 @@
 #include "MarkupDevice.h"
 #include "MarkupToken.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +32,12 @@ private:
     template <typename DrawAt>
     void DrawEffectCopies(DrawAt drawAt);
     TextExtent Measure(const char* text, int length);
+    // How far the effect's copies reach right of the text.
+    int EffectReach() const;
+    // The cut k (or one before it, a character at a time) at which the piece rest[0, k) drawn at
+    // the pen keeps its ink, the effect's copies included, left of the right margin. On a fresh
+    // line at least one character stays, so that a wrapping text always moves on.
+    std::int64_t StepBackToFit(const char* rest, std::int64_t n, std::int64_t k, bool utf8);
 
     MarkupDevice& dc_;
     const int cx_;

@@ -84,6 +84,13 @@ TextExtent QPainterMarkupDevice::MeasureText(const char* text, int length) {
     return {metrics.horizontalAdvance(s), metrics.height()};
 }
 
+int QPainterMarkupDevice::InkWidth(const char* text, int length) {
+    const QFontMetrics metrics = painter_.fontMetrics();
+    const QString s = DecodePageText(text, static_cast<std::size_t>(std::max(length, 0)));
+    const QRect ink = metrics.boundingRect(s);
+    return std::max(metrics.horizontalAdvance(s), ink.x() + ink.width());
+}
+
 void QPainterMarkupDevice::DrawText(const char* text, int length, int left, int top, int right,
                                     int bottom, int align) {
     const int horizontal = align == MARKUP_CENTER  ? Qt::AlignHCenter

@@ -30,6 +30,7 @@ public:
     void SetTextColor(COLORREF color) override;
     void SetBackground(bool opaque, COLORREF color) override;
     TextExtent MeasureText(const char* text, int length) override;
+    int InkWidth(const char* text, int length) override;
     void DrawText(const char* text, int length, int left, int top, int right, int bottom,
                   int align) override;
     void TextOut(int x, int y, const char* text, int length) override;

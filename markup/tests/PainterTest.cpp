@@ -143,6 +143,58 @@ TEST(Painter, ZeroWideTextOnAFullLineIsPassedOver) {
     EXPECT_EQ(Pieces(device), (std::vector<Piece>{{"z", 5, 20}}));
 }
 
+// A wrapped piece is cut where the byte proportion says unless its ink would pass the right
+// margin; then it steps back a character at a time. "W" is 30 pixels wide, "!" 3, other bytes 10.
+struct StepBackCase {
+    const char* what;
+    std::string page;
+    int cx;
+    int inkOverhang;
+    std::vector<Piece> pieces;
+};
+
+TEST(Painter, WrappedPiecesStepBackUntilTheyFit) {
+    const StepBackCase cases[] = {
+        {"wide letters before the estimated cut",
+         "<BODY>WWWabcdefgh",
+         100,
+         0,
+         {{"WWW", 5, 0}, {"abcdefgh", 5, 10}}},
+        {"a UTF-8 character is stepped over whole",
+         "<BODY>WWW\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         100,
+         0,
+         {{"WWW", 5, 0}, {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 5, 10}}},
+        {"a rest narrower than the page but wider than the line",
+         "<BODY>abcdefgh<B>WWW!",
+         100,
+         0,
+         {{"abcdefgh", 5, 0}, {"WWW", 5, 10}, {"!", 5, 20}}},
+        {"ink reaching past the width",
+         "<BODY>abcdefghijklmnopqr",
+         100,
+         3,
+         {{"abcdefgh", 5, 0}, {"ijklmnop", 5, 10}, {"qr", 5, 20}}},
+        {"a character wider than the line still takes one",
+         "<BODY>aWb",
+         30,
+         0,
+         {{"a", 5, 0}, {"W", 5, 10}, {"b", 5, 20}}},
+    };
+    for (const StepBackCase& c : cases) {
+        RecordingDevice device;
+        device.widthOf = [](std::string_view s) {
+            int width = 0;
+            for (const char ch : s)
+                width += ch == 'W' ? 30 : ch == '!' ? 3 : 10;
+            return width;
+        };
+        device.inkOverhang = c.inkOverhang;
+        PaintPage(c.page, device, c.cx, 200);
+        EXPECT_EQ(Pieces(device), c.pieces) << c.what;
+    }
+}
+
 TEST(Painter, HeadingSizesAndBreaks) {
     const int points[6] = {20, 18, 16, 14, 12, 10};
     for (int n = 1; n <= 6; ++n) {
@@ -304,10 +356,11 @@ TEST(Painter, EffectStateAcrossTags) {
 
 TEST(Painter, EffectOnWrappedPieces) {
     RecordingDevice device;
+    // "abcdefghi" would end on the right margin: its outline would reach one pixel past it.
     PaintPage("<O TYPE=outline COLOR=red>abcdefghijkl", device, 100, 200);
     ASSERT_EQ(device.drawn.size(), 10u);
     std::vector<Piece> expected;
-    for (const auto& [text, y] : {std::pair<std::string, int>{"abcdefghi", 0}, {"jkl", 10}}) {
+    for (const auto& [text, y] : {std::pair<std::string, int>{"abcdefgh", 0}, {"ijkl", 10}}) {
         for (const auto& [dx, dy] : kOutline)
             expected.emplace_back(text, 5 + dx, y + dy);
         expected.emplace_back(text, 5, y);

@@ -1,7 +1,8 @@
 #pragma once
 // A device for painter tests: it measures every byte as `charWidth` pixels wide (or as widthOf
-// says) and a text as tall as its font's pixel height, at 72 pixels per inch so that points are
-// pixels, and records every text drawn with the colours and font in force.
+// says; its ink `inkOverhang` further) and a text as tall as its font's pixel height, at 72 pixels
+// per inch so that points are pixels, and records every text drawn with the colours and font in
+// force.
 
 #include "MarkupDevice.h"
 
@@ -30,6 +31,7 @@ public:
     int dpi = 72;
     int charWidth = 10;
     std::function<int(std::string_view)> widthOf; // overrides charWidth when set
+    int inkOverhang = 0;                          // how far ink reaches past a text's width
 
     COLORREF textColor = 0xFFFFFF;
     bool opaque = false;
@@ -65,6 +67,9 @@ public:
         const std::string_view s(text, static_cast<std::size_t>(length));
         return {widthOf ? widthOf(s) : length * charWidth,
                 font.height ? std::abs(font.height) : 10};
+    }
+    int InkWidth(const char* text, int length) override {
+        return MeasureText(text, length).width + inkOverhang;
     }
     void DrawText(const char* text, int length, int left, int top, int right, int bottom,
                   int align) override {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,146 @@ TEST(Render, LyricPageForPeopleToLookAt) {
     EXPECT_GT(CountNear(image, Qt::red), 50);
     EXPECT_GT(CountNear(image, Qt::blue), 10);
     EXPECT_GT(CountNear(image, QColor(0, 0x80, 0x80), {}, 4), 200); // the teal background
+}
+
+// Paints through Qt like the product but leaves out the page's clip, so that ink past the page
+// shows, and keeps the pieces drawn in the text colour (not the effect's copies).
+class UnclippedDevice : public QPainterMarkupDevice {
+public:
+    using QPainterMarkupDevice::QPainterMarkupDevice;
+    struct Piece {
+        std::string text;
+        int x = 0;
+        int y = 0;
+    };
+    COLORREF textColor = MakeColorRef(255, 255, 255);
+    std::vector<Piece> pieces;
+
+    void SetClip(int, int) override {}
+    void DrawText(const char* text, int length, int left, int top, int right, int bottom,
+                  int align) override {
+        Keep(text, length, left, top);
+        QPainterMarkupDevice::DrawText(text, length, left, top, right, bottom, align);
+    }
+    void TextOut(int x, int y, const char* text, int length) override {
+        Keep(text, length, x, y);
+        QPainterMarkupDevice::TextOut(x, y, text, length);
+    }
+
+private:
+    void Keep(const char* text, int length, int x, int y) {
+        if (TextColor() == textColor)
+            pieces.push_back({std::string(text, static_cast<std::size_t>(length)), x, y});
+    }
+};
+
+TEST(Render, WrappedLinesFitBetweenTheMargins) {
+    const std::string lead = "Lead: ";
+    const struct {
+        const char* what;
+        const char* tags;
+        std::string text;
+    } texts[] = {
+        {"plain", "",
+         "Plain words in Arial, long enough to wrap onto the next line of the pane and then a "
+         "little further, with WWW and fff and Tall staff at the ends of words."},
+        {"UTF-8", "",
+         "Caf\xc3\xa9 na\xc3\xafve fa\xc3\xa7"
+         "ade \xd0\xb2\xd0\xbe\xd1\x80\xd0\xbe\xd0\xbd"
+         "\xd0\xb0 \xce\xb5\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac "
+         "\xe6\xad\x8c\xe8\xa9\x9e\xe3\x81\xae\xe8\xa1\x8c\xe3\x81\xaf\xe3\x83\x9a"
+         "\xe3\x83\xbc\xe3\x82\xb8\xe3\x81\xae\xe5\xb9\x85\xe3\x81\xab\xe5\x8f\x8e"
+         "\xe3\x81\xbe\xe3\x82\x8b \xc3\x9c\xc3\xb6\xc3\xa4"
+         " end"},
+        {"double-byte code page", "",
+         "ab\x82\xa0\x82\xa2\x82\xa4 \x83\x40\x83\x41\x83\x42\x83\x43 words \x88\x9f"
+         "\x88\xa0\x88\xa1\x88\xa2\x88\xa3\x88\xa4 and \x82\xa0\x82\xa2\x82\xa4"
+         "\x82\xa6\x82\xa8 more \x83\x40\x83\x41\x83\x42\x83\x43 Wall"},
+        {"outline", "<O TYPE=outline COLOR=red>",
+         "Outlined words long enough to wrap onto the next line, and WWW at the end of it all"},
+        {"shadow", "<O TYPE=shadow COLOR=lime>",
+         "Shadowed words long enough to wrap onto the next line, and WWW at the end of it all"},
+        {"bold italic", "<B><I>",
+         "Bold italic words lean right: staff, fluff, Tiff, WWW, jiffy, Wolf and yellow fff"},
+        {"a single long word", "",
+         "Pneumonoultramicroscopicsilicovolcanoconiosis"
+         "WWWfffTTTyyy"
+         "Supercalifragilisticexpialidocious"},
+    };
+    const struct {
+        const char* face;
+        int size;
+    } fonts[] = {{"Arial", 12}, {"Times New Roman", 16}, {"MS Sans Serif", 10}, {"Arial", 20}};
+    // Among them widths where lines end a pixel or two short of the margin, so that ink leaning
+    // past the last glyph's advance would show.
+    const int kPageWidths[] = {121, 134, 143, 331};
+    const COLORREF white = MakeColorRef(255, 255, 255);
+    for (const auto& t : texts) {
+        for (const auto& f : fonts) {
+            for (const int cx : kPageWidths) {
+                SCOPED_TRACE(::testing::Message()
+                             << t.what << ", " << f.face << " " << f.size << ", page " << cx);
+                ParsePage("<BODY>" + lead + "<FONT FACE=\"" + f.face +
+                          "\" SIZE=" + std::to_string(f.size) + ">" + t.tags + t.text);
+                const int cy = 1000;
+                QImage image = BlankImage(cx + 60, cy);
+                QPainter painter(&image);
+                painter.setPen(Qt::white);
+                UnclippedDevice device(painter);
+                device.textColor = white;
+                MarkreadApp().document->Draw(device, cx, cy);
+                painter.end();
+
+                // Every byte once, in order, on more than one line.
+                std::string drawn;
+                for (const UnclippedDevice::Piece& piece : device.pieces)
+                    drawn += piece.text;
+                EXPECT_EQ(drawn, lead + t.text);
+                ASSERT_FALSE(device.pieces.empty());
+                EXPECT_GT(device.pieces.back().y, 0) << "the text did not wrap";
+                // No piece splits a character.
+                const bool utf8 = IsValidUtf8(t.text.data(), t.text.size());
+                std::size_t at = 0;
+                for (std::size_t i = 1; i < device.pieces.size(); ++i) {
+                    EXPECT_EQ(CharBoundaryAtOrBefore(t.text.data(), t.text.size(), at, utf8), at)
+                        << device.pieces[i].text;
+                    at += device.pieces[i].text.size();
+                }
+                // No ink right of the right margin (5 pixels inside the page).
+                const int right = cx - 5;
+                EXPECT_EQ(
+                    CountNear(image, kBackground, QRect(right, 0, image.width() - right, cy), 0),
+                    (image.width() - right) * cy);
+            }
+        }
+    }
+}
+
+TEST(Render, InkWidthCoversTheInk) {
+    const char* texts[] = {"f", "W", "T", "y", "Wolf", "staff", "\xd0\x96"};
+    for (const char* face : {"Arial", "Times New Roman", "MS Sans Serif"}) {
+        for (const int height : {11, 16, 27}) {
+            for (const int style : {0, 1, 2, 3}) {
+                for (const char* text : texts) {
+                    SCOPED_TRACE(::testing::Message() << face << " " << height << " style " << style
+                                                      << " '" << text << "'");
+                    QImage image = BlankImage(200, 60);
+                    QPainter painter(&image);
+                    painter.setPen(Qt::white);
+                    QPainterMarkupDevice device(painter);
+                    device.SelectFont(
+                        {-height, style & 1 ? 700 : 400, (style & 2) != 0, false, face});
+                    const int length = static_cast<int>(std::strlen(text));
+                    device.TextOut(10, 10, text, length);
+                    const int ink = device.InkWidth(text, length);
+                    EXPECT_GE(ink, device.MeasureText(text, length).width);
+                    painter.end();
+                    EXPECT_EQ(CountNear(image, kBackground, QRect(10 + ink, 0, 190 - ink, 60), 0),
+                              (190 - ink) * 60);
+                }
+            }
+        }
+    }
 }
 
 TEST(Render, ColoursAndEffectsAsPixels) {

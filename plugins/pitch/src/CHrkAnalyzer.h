@@ -1,0 +1,87 @@
+#pragma once
+// The analysis block of the recogniser: low-pass filters and decimates one capture window, runs
+// a power spectrum through a radix-2 FFT and picks the four strongest peaks above 60 Hz as
+// fractional MIDI note numbers. Samples are floats of about -128..128 (8-bit samples minus 128,
+// 16-bit samples divided by 256). User-interface thread only.
+
+#include <array>
+#include <vector>
+
+class CHrkAnalyzer {
+public:
+    static constexpr int kMaxFFTSize = 2048;
+    static constexpr int kPeaks = 4;
+
+    CHrkAnalyzer();
+
+    // Each setting recomputes the decimation, the frequency table, the filter coefficients and
+    // the gain table that depend on it, and sizes the sample buffers for one window.
+    void SetSampleRate(int rate);
+    void SetSampleSize(short bits);
+    void SetFFTSize(short size);
+    void SetMaxFrequency(float fmax);
+    void SetLowPass(float cutoff);
+
+    int GetSampleRate() const { return m_rate; }
+    short GetSampleSize() const { return m_bits; }
+    short GetFFTSize() const { return m_fftSize; }
+    float GetMaxFrequency() const { return m_fmax; }
+    short GetDecimation() const { return m_decimation; }
+    float GetBinWidth() const { return m_binWidth; }
+    // FFT size / maximum frequency, in seconds.
+    float GetWindowLength() const { return m_windowLength; }
+    float GetThreshold() const { return m_threshold; }
+    // Samples of one window: FFT size x decimation.
+    int GetWindowSamples() const { return int(m_fftSize) * m_decimation; }
+
+    // The window to analyse, oldest sample first; the caller fills GetWindowSamples() of them.
+    float* Samples() { return m_samples.data(); }
+    const float* Samples() const { return m_samples.data(); }
+
+    void Analyze();
+
+    // Results of the last analysis.
+    float GetLevel() const { return m_level; }
+    float GetPeakFrequency(int k) const { return m_peakFrequency[k]; }
+    float GetNote(int k) const { return m_note[k]; }
+    float GetStrength(int k) const { return m_strength[k]; }
+    // How periodic the window is at the strongest peak's period or a multiple of it (0..1).
+    float GetPeriodicity() const { return m_periodicity; }
+    // Whether the last window holds a pitch: loud enough around its centre and periodic.
+    bool IsSounding() const;
+
+private:
+    void Recompute();
+    void LowPass2();
+    void FFT();
+    void FindPeaks();
+    float Periodicity(float frequency) const;
+
+    int m_rate = 11025;
+    short m_bits = 8;
+    float m_fmax = 2756.25f;
+    short m_decimation = 4;
+    short m_fftSize = 512;
+    short m_log2 = 9;
+    float m_binWidth = 0;
+    float m_windowLength = 0;
+    float m_threshold = 8.0f;
+    float m_cutoff = 250.0f;
+    float m_a = 0; // filter coefficients: b = exp(-2*pi*fc/rate), a = 1 - b
+    float m_b = 0;
+
+    std::vector<float> m_samples;
+    std::vector<float> m_filtered;
+    std::array<float, kMaxFFTSize + 1> m_re{};
+    std::array<float, kMaxFFTSize + 1> m_im{};
+    std::array<float, kMaxFFTSize + 2> m_power{};
+    std::array<float, kMaxFFTSize + 1> m_freq{};
+    std::array<float, kMaxFFTSize + 1> m_weight{};
+
+    float m_level = 0;
+    float m_periodicity = 0;
+    std::array<int, kPeaks> m_peak{};
+    std::array<float, kPeaks> m_peakFrequency{};
+    std::array<float, kPeaks> m_note{};
+    std::array<float, kPeaks> m_strength{};
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The frames the recogniser kept, in time order, and their conversion into note events.
+
+#include "records/WinTypes.h"
+#include "records/tagEVENT.h"
+
+#include <vector>
+
+// One kept analysis frame: up to three notes (0 = none) with their strengths / 128, the level
+// and the position.
+struct HRKFRAME {
+    float note1 = 0;
+    float note2 = 0;
+    float note3 = 0;
+    float strength1 = 0;
+    float strength2 = 0;
+    float strength3 = 0;
+    float level = 0;
+    long msec = 0;
+    long tick = 0;
+
+    float Note(int k) const { return k == 0 ? note1 : k == 1 ? note2 : note3; }
+    float Strength(int k) const { return k == 0 ? strength1 : k == 1 ? strength2 : strength3; }
+};
+
+class CHrkFrameList {
+public:
+    // Copies the frame to the end; 0 when it cannot be stored.
+    int Append(const HRKFRAME& frame);
+    void Clear() { m_frames.clear(); }
+    long GetCount() const { return long(m_frames.size()); }
+    const std::vector<HRKFRAME>& Frames() const { return m_frames; }
+
+    // The note-on events of channel, in the order the notes start; empty without frames.
+    // A note held over consecutive frames is one event reaching the frame after the last that
+    // holds it; a note whose next frame is more than maxGapMs later ends maxGapMs after its
+    // last frame, so silence between notes stays silent.
+    std::vector<tagEVENT> GetEvents(int channel, long maxGapMs) const;
+
+private:
+    std::vector<HRKFRAME> m_frames;
+};
+
+// The velocity of a note of that strength: 1..127.
+int NoteVelocity(float strength);

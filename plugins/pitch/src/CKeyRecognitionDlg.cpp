@@ -1,0 +1,359 @@
+#include "CKeyRecognitionDlg.h"
+
+#include "CHrkOscillo.h"
+#include "CHrkRecognizer.h"
+#include "CHrkWave.h"
+#include "EngineCallbacks.h"
+#include "KeyboardStrip.h"
+#include "RecordNotes.h"
+#include "TonegrabModule.h"
+
+#include "platform/DialogItems.h"
+#include "platform/Help.h"
+#include "platform/ResourceBundle.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kTemplate = 101;
+enum : int {
+    IDC_WAVE = 1000,
+    IDC_HARMONY1 = 1001,
+    IDC_RATE = 1004,
+    IDC_SIZE = 1005,
+    IDC_HARMONY2 = 1006,
+    IDC_OSCILLO = 1007,
+    IDC_RATE_TEXT = 1008,
+    IDC_FREQUENCY = 1009,
+    IDC_KEY = 1010,
+    IDC_KEYBOARD = 1011,
+    IDC_HARMONY3 = 1012,
+    IDC_RANGE0 = 1013,
+    IDC_RANGE1 = 1014,
+    IDC_RANGE2 = 1015,
+    IDC_TRACK = 1016,
+    IDC_MIDI_SYNC = 1017,
+    IDC_CHANNEL = 1018,
+    IDC_POSITION = 1019,
+    IDC_SCROLL = 1020,
+    IDC_VELOCITY = 1021,
+    IDC_START = 3,
+    IDC_CLEAR = 6,
+    IDC_HELP = 7,
+};
+constexpr DWORD kHelpContext = 1000;
+constexpr int kTracks = 256;
+constexpr long kLargestScrollEnd = 2147413648;
+constexpr float kHarmonyRatio = 0.1f;
+constexpr int kNoNote = 255;
+
+constexpr const char* kKeyNames[12] = {"C",  "Db", "D",  "Eb", "E",  "F",
+                                       "F#", "G",  "G#", "A",  "Bb", "B"};
+
+struct Range {
+    short fftSize;
+    float fmax;
+};
+constexpr Range kRanges[3] = {{1024, 1378.125f}, {1024, 2756.25f}, {512, 2756.25f}};
+constexpr int kRates[3] = {11025, 22050, 44100};
+constexpr int kRangeButtons[3] = {IDC_RANGE0, IDC_RANGE1, IDC_RANGE2};
+constexpr int kHarmonyButtons[3] = {IDC_HARMONY1, IDC_HARMONY2, IDC_HARMONY3};
+// The controls that change buffers or the target, locked while recognition runs.
+constexpr int kLockedWhileRunning[] = {IDC_SIZE,   IDC_RATE,   IDC_TRACK,    IDC_RANGE1,
+                                       IDC_RANGE0, IDC_RANGE2, IDC_MIDI_SYNC};
+
+} // namespace
+
+CKeyRecognitionDlg::CKeyRecognitionDlg(CHrkRecognizer& recognizer, CMusic* music, short track,
+                                       QWidget* parent)
+    : QDialog(parent), m_recognizer(recognizer), m_music(music), m_track(track) {
+    const platform::ResourceBundle* bundle = TonegrabBundle();
+    m_body = bundle ? bundle->LoadDialog(kTemplate, this) : nullptr;
+    if (!m_body)
+        return;
+    setWindowTitle(m_body->windowTitle());
+    setFixedSize(m_body->size());
+    m_oscillo = Item<CHrkOscillo>(IDC_OSCILLO);
+    m_wave = Item<CHrkWave>(IDC_WAVE);
+    m_scroll = Item<QScrollBar>(IDC_SCROLL);
+    m_keyboard = Item<QWidget>(IDC_KEYBOARD);
+    if (!m_oscillo || !m_wave || !m_scroll || !m_keyboard) {
+        delete m_body;
+        m_body = nullptr;
+        return;
+    }
+    m_keyboard->installEventFilter(this);
+    auto* position = Item<QLabel>(IDC_POSITION);
+    QPalette yellowOnBlack = position->palette();
+    yellowOnBlack.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    yellowOnBlack.setColor(QPalette::Window, Qt::black);
+    position->setPalette(yellowOnBlack);
+    position->setAutoFillBackground(true);
+    m_scroll->setTracking(false);
+    FillLists();
+    Connect();
+    OnInitDialog();
+}
+
+CKeyRecognitionDlg::~CKeyRecognitionDlg() {
+    DestroyWindow();
+    m_recognizer.RemoveListener(Handle());
+    m_recognizer.Stop();
+    if (Engine().IsBound())
+        Engine().WaveDeviceControl(VLX_WAVE_OPEN);
+    CTonegrabApp::SetRunning(false);
+}
+
+template <class Widget>
+Widget* CKeyRecognitionDlg::Item(int id) const {
+    return qobject_cast<Widget*>(platform::GetDlgItem(this, id));
+}
+
+// The template's list data.
+void CKeyRecognitionDlg::FillLists() {
+    auto* channels = Item<QComboBox>(IDC_CHANNEL);
+    for (int c = 1; c <= 16; ++c)
+        channels->addItem(QString::number(c));
+    for (int rate : kRates)
+        Item<QComboBox>(IDC_RATE)->addItem(QString::number(rate));
+    Item<QComboBox>(IDC_SIZE)->addItems({QStringLiteral("8"), QStringLiteral("16")});
+    Item<QComboBox>(IDC_VELOCITY)->addItem(QStringLiteral("Auto Detect"));
+}
+
+void CKeyRecognitionDlg::Connect() {
+    auto button = [this](int id) { return Item<QAbstractButton>(id); };
+    connect(button(IDC_START), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::OnStart);
+    connect(button(IDC_CLEAR), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::OnClear);
+    connect(button(IDOK), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::accept);
+    connect(button(IDCANCEL), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::reject);
+    connect(button(IDC_HELP), &QAbstractButton::clicked, this, [this] {
+        platform::WinHelp(this, CTonegrabApp::HelpPath(), HELP_CONTEXT, kHelpContext);
+    });
+    connect(button(IDC_MIDI_SYNC), &QAbstractButton::toggled, this,
+            [this](bool on) { m_midiSync = on ? 1 : 0; });
+    // Two radio groups side by side in one parent.
+    auto* ranges = new QButtonGroup(this);
+    auto* harmonies = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        ranges->addButton(button(kRangeButtons[i]), i);
+        harmonies->addButton(button(kHarmonyButtons[i]), i);
+    }
+    connect(ranges, &QButtonGroup::idClicked, this, &CKeyRecognitionDlg::OnRange);
+    connect(harmonies, &QButtonGroup::idClicked, this, &CKeyRecognitionDlg::OnHarmony);
+    connect(Item<QComboBox>(IDC_RATE), &QComboBox::activated, this,
+            [this](int entry) { m_recognizer.SetSampleRate(kRates[std::clamp(entry, 0, 2)]); });
+    connect(Item<QComboBox>(IDC_SIZE), &QComboBox::activated, this,
+            [this](int entry) { m_recognizer.SetSampleBits(entry == 0 ? 8 : 16); });
+    connect(Item<QComboBox>(IDC_TRACK), &QComboBox::activated, this,
+            [this](int entry) { m_track = short(std::max(entry, 0)); });
+    connect(Item<QComboBox>(IDC_CHANNEL), &QComboBox::activated, this,
+            [this](int entry) { m_channel = short(std::max(entry, 0)); });
+    connect(m_scroll, &QAbstractSlider::actionTriggered, this, &CKeyRecognitionDlg::OnScroll);
+    connect(m_scroll, &QAbstractSlider::sliderReleased, this,
+            [this] { SetPosition(m_scroll->sliderPosition()); });
+}
+
+void CKeyRecognitionDlg::OnInitDialog() {
+    const EngineCallbacks& engine = Engine();
+    m_recognizer.AddListener(Handle());
+    Item<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
+    auto* sync = Item<QAbstractButton>(IDC_MIDI_SYNC);
+    sync->setIcon(CTonegrabApp::Icon(IDI_MIDI_SYNC));
+    sync->setChecked(m_midiSync != 0);
+
+    Item<QAbstractButton>(kHarmonyButtons[m_recognizer.GetHarmony() - 1])->setChecked(true);
+    const CHrkAnalyzer& analysis = m_recognizer.Analyzer();
+    auto* size = Item<QComboBox>(IDC_SIZE);
+    size->setCurrentIndex(size->findText(QString::number(analysis.GetSampleSize())));
+    auto* rate = Item<QComboBox>(IDC_RATE);
+    rate->setCurrentIndex(rate->findText(QString::number(analysis.GetSampleRate())));
+    for (int i = 0; i < 3; ++i) {
+        if (kRanges[i].fftSize == analysis.GetFFTSize() &&
+            kRanges[i].fmax == analysis.GetMaxFrequency())
+            Item<QAbstractButton>(kRangeButtons[i])->setChecked(true);
+    }
+
+    auto* tracks = Item<QComboBox>(IDC_TRACK);
+    const QString noTitle = TonegrabBundle()->LoadString(IDS_NO_TITLE);
+    for (int t = 0; t < kTracks; ++t) {
+        char name[256] = {};
+        const bool exists = engine.GetTrackName(m_music, t, name) != 0;
+        const QString text = exists && name[0] == '\0' ? noTitle : QString::fromLocal8Bit(name);
+        tracks->addItem(QString::asprintf("%03i: ", t + 1) + text);
+    }
+    tracks->setCurrentIndex(m_track);
+    m_channel = short(m_track % 16);
+    Item<QComboBox>(IDC_CHANNEL)->setCurrentIndex(m_channel);
+
+    const long tick = engine.GetCurTick(m_music);
+    m_recognizer.SetStartTick(tick);
+    m_recognizer.Rewind();
+    m_scroll->setRange(0, int(std::min<long>(engine.GetTotalTS(m_music), kLargestScrollEnd)));
+    SetPosition(engine.GetCurTick(m_music));
+
+    auto* velocity = Item<QComboBox>(IDC_VELOCITY);
+    velocity->setCurrentIndex(0);
+    for (int v = 127; v >= 0; --v)
+        velocity->addItem(QString::asprintf("%03i", v));
+}
+
+void CKeyRecognitionDlg::ShowPosition(long tick) {
+    short measure = 0;
+    short beat = 0;
+    short inBeat = 0;
+    Engine().TickToMBT(m_music, tick, &measure, &beat, &inBeat);
+    Item<QLabel>(IDC_POSITION)
+        ->setText(QString::asprintf("   %li : %li : %03li ", long(measure) + 1, long(beat) + 1,
+                                    long(inBeat)));
+}
+
+void CKeyRecognitionDlg::SetPosition(long tick) {
+    tick = std::max(0L, tick);
+    m_recognizer.SetPosition(tick);
+    if (tick >= m_scroll->maximum())
+        m_scroll->setMaximum(int(std::min(tick + 65535, kLargestScrollEnd)));
+    ShowPosition(tick);
+    m_scroll->setValue(int(tick));
+    m_scroll->setSliderPosition(int(tick));
+}
+
+void CKeyRecognitionDlg::OnScroll(int action) {
+    const EngineCallbacks& engine = Engine();
+    const long at = m_scroll->value();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        SetPosition(at - engine.GetTickPerBeat(m_music, at));
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        SetPosition(at + engine.GetTickPerBeat(m_music, at));
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        SetPosition(at - engine.GetTickPerMeasure(m_music, at));
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        SetPosition(at + engine.GetTickPerMeasure(m_music, at));
+        break;
+    default:
+        break;
+    }
+}
+
+void CKeyRecognitionDlg::EnableSettings(bool enable) {
+    for (int id : kLockedWhileRunning)
+        platform::GetDlgItem(this, id)->setEnabled(enable);
+}
+
+void CKeyRecognitionDlg::ShowStopped() {
+    Item<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
+    EnableSettings(true);
+    if (m_midiSync && Engine().IsMIDIPlay(m_music))
+        Engine().PauseMIDI(m_music);
+}
+
+void CKeyRecognitionDlg::OnStart() {
+    if (m_recognizer.GetStatus() == 0) {
+        m_recognizer.Frames().Clear();
+        if (m_recognizer.Start() != 1)
+            return;
+        Item<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_STOP));
+        EnableSettings(false);
+        if (m_midiSync && !Engine().IsMIDIPlay(m_music))
+            Engine().PlayMIDI(m_music);
+    } else if (m_recognizer.Stop() == 1) {
+        ShowStopped();
+    }
+}
+
+void CKeyRecognitionDlg::OnClear() {
+    if (m_recognizer.GetStatus() != 0 && m_recognizer.Stop() == 1)
+        ShowStopped();
+    m_recognizer.Rewind();
+    m_oscillo->Reset();
+    m_wave->Reset();
+    ShowPosition(m_recognizer.GetTick());
+    m_scroll->setValue(int(m_recognizer.GetTick()));
+    ClearMarks();
+}
+
+void CKeyRecognitionDlg::OnRange(int index) {
+    m_recognizer.SetRange(kRanges[index].fftSize, kRanges[index].fmax);
+}
+
+void CKeyRecognitionDlg::OnHarmony(int index) {
+    m_recognizer.SetHarmony(short(index + 1));
+    ClearMarks();
+}
+
+void CKeyRecognitionDlg::ClearMarks() {
+    m_shown.fill(kNoNote);
+    m_keyboard->update();
+}
+
+void CKeyRecognitionDlg::OnNotice() {
+    const CHrkAnalyzer& analysis = m_recognizer.Analyzer();
+    Item<QLabel>(IDC_RATE_TEXT)->setText(QString::number(m_recognizer.GetRecognitionRate()));
+    Item<QLabel>(IDC_FREQUENCY)->setText(QString::number(int(analysis.GetPeakFrequency(0))));
+    const int n = std::max(0, int(analysis.GetNote(0) + 0.5f));
+    Item<QLabel>(IDC_KEY)->setText(QString::asprintf("%s%i", kKeyNames[n % 12], n / 12));
+    ShowPosition(m_recognizer.GetTick());
+    m_scroll->setValue(int(Engine().GetCurTick(m_music)));
+    ShowNotes();
+}
+
+void CKeyRecognitionDlg::ShowNotes() {
+    const CHrkAnalyzer& analysis = m_recognizer.Analyzer();
+    const int harmony = m_recognizer.GetHarmony();
+    if (!analysis.IsSounding()) {
+        std::fill(m_shown.begin(), m_shown.begin() + harmony, kNoNote);
+    } else {
+        const float first = analysis.GetStrength(0);
+        for (int i = 0; i < harmony; ++i) {
+            m_shown[size_t(i)] = analysis.GetStrength(i) / first > kHarmonyRatio
+                                     ? int(analysis.GetNote(i) + 0.5f)
+                                     : kNoNote;
+        }
+    }
+    m_keyboard->update();
+}
+
+bool CKeyRecognitionDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_keyboard && e->type() == QEvent::Paint) {
+        QPainter dc(m_keyboard);
+        const KeyboardStrip strip(m_keyboard->rect().adjusted(1, 1, -1, -1));
+        strip.DrawKeys(dc);
+        for (int note : m_shown) {
+            if (note != kNoNote)
+                strip.MarkKey(dc, note);
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+LRESULT CKeyRecognitionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && wParam == HRK_NOTICE && lParam == LPARAM(Handle()))
+        OnNotice();
+    return 0;
+}
+
+// OK: records the recognised notes into the track.
+void CKeyRecognitionDlg::accept() {
+    QDialog::accept();
+    CTonegrabApp::SetRunning(false);
+    auto velocity = Item<QComboBox>(IDC_VELOCITY)->currentIndex();
+    std::vector<tagEVENT>& events = CTonegrabApp::Events();
+    events = RecognizedEvents(m_recognizer, m_music, m_channel, velocity);
+    CTonegrabApp::Track() = m_track;
+    if (RecordEvents(m_music, m_track, events))
+        events.clear();
+}

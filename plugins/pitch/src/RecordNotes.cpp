@@ -1,0 +1,46 @@
+#include "RecordNotes.h"
+
+#include "CHrkRecognizer.h"
+#include "EngineCallbacks.h"
+
+#include <algorithm>
+
+namespace {
+
+// Frames further apart than this do not join into one note.
+constexpr long kJoinGapMs = 80;
+
+} // namespace
+
+std::vector<tagEVENT> RecognizedEvents(const CHrkRecognizer& recognizer, CMusic* music, int channel,
+                                       int velocityEntry) {
+    std::vector<tagEVENT> events = recognizer.Frames().GetEvents(channel, kJoinGapMs);
+    const long halfWindow = long(recognizer.Analyzer().GetWindowLength() * 1000 / 2);
+    const EngineCallbacks& engine = Engine();
+    for (tagEVENT& event : events) {
+        event.msec = std::max(0L, long(event.msec) - halfWindow);
+        event.tick = engine.MSecToTick(music, event.msec);
+        if (velocityEntry > 0) {
+            const DWORD velocity = DWORD(std::clamp(128 - velocityEntry, 1, 127));
+            event.msg = (event.msg & 0xFFFFu) | velocity << 16;
+        }
+    }
+    return events;
+}
+
+bool RecordEvents(CMusic* music, short track, std::vector<tagEVENT>& events) {
+    if (events.empty())
+        return false;
+    const EngineCallbacks& engine = Engine();
+    CMusicBackupData* backup =
+        engine.CreateMusicBackupData(music, const_cast<char*>("Record from Tonegrab"));
+    if (!backup)
+        return false;
+    engine.RecordTrack(music, BYTE(track), DWORD(events.size()), events.data(), &backup, 1);
+    engine.Backup(music, backup);
+    engine.UpdateFromThru(music, 0, 1);
+    // -4: changed by a plug-in.
+    engine.CallRegisterProcedures(music, MCB_DATA_UPDATE, MCBPARAM(std::intptr_t(-4)), 0, 0);
+    engine.CallRegisterProcedures(music, MCB_DATA_UPDATE, MCBPARAM(track), 0, 0);
+    return true;
+}

@@ -1,0 +1,111 @@
+// Frames into note events: held notes join, gaps end notes, velocities stay in 1..127.
+
+#include "CHrkFrameList.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+HRKFRAME Frame(long ms, float n1, float s1 = 0.01f, float n2 = 0, float s2 = 0) {
+    HRKFRAME f;
+    f.note1 = n1;
+    f.strength1 = s1;
+    f.note2 = n2;
+    f.strength2 = s2;
+    f.level = 50;
+    f.msec = ms;
+    f.tick = ms * 2; // 2 ticks per ms keeps the two time lines apart
+    return f;
+}
+
+CHrkFrameList List(const std::vector<HRKFRAME>& frames) {
+    CHrkFrameList list;
+    for (const HRKFRAME& f : frames)
+        EXPECT_EQ(list.Append(f), 1);
+    return list;
+}
+
+int NoteOf(const tagEVENT& e) {
+    return int((e.msg >> 8) & 0x7F);
+}
+int VelocityOf(const tagEVENT& e) {
+    return int((e.msg >> 16) & 0xFF);
+}
+
+constexpr long kGap = 80;
+
+} // namespace
+
+TEST(FrameEvents, NoteHeldOverFiveFramesIsOneEventToTheSixth) {
+    const auto events = List({Frame(0, 69.2f), Frame(25, 68.8f), Frame(50, 69), Frame(75, 69),
+                              Frame(100, 69), Frame(125, 60)})
+                            .GetEvents(3, kGap);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(NoteOf(events[0]), 69);
+    EXPECT_EQ(events[0].msg & 0xFF, 0x93u);
+    EXPECT_EQ(events[0].tick, 0);
+    EXPECT_EQ(events[0].duration, 250);
+    EXPECT_EQ(events[0].durationMsec, 125);
+    EXPECT_EQ(events[0].flags, 1);
+}
+
+TEST(FrameEvents, SilenceBetweenFramesEndsTheNote) {
+    // Two notes a second apart with nothing heard between them.
+    const auto events =
+        List({Frame(0, 60), Frame(25, 60), Frame(1000, 62), Frame(1025, 62), Frame(1050, 64)})
+            .GetEvents(0, kGap);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(NoteOf(events[0]), 60);
+    EXPECT_EQ(events[0].durationMsec, 25 + kGap);
+    EXPECT_EQ(events[0].duration, 2 * (25 + kGap));
+    EXPECT_EQ(NoteOf(events[1]), 62);
+    EXPECT_EQ(events[1].msec, 1000);
+    EXPECT_EQ(events[1].durationMsec, 50);
+}
+
+TEST(FrameEvents, VelocitiesStayAudibleAndBelow128) {
+    struct Case {
+        float strength;
+        int velocity;
+    };
+    // strength x 127 x 30: 0.0001 would give 0 (a silent note-on), 0.05 gives 190 (which wrapped).
+    const Case cases[] = {{0.0001f, 1}, {0.01f, 38}, {0.05f, 127}, {10.0f, 127}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strength);
+        EXPECT_EQ(NoteVelocity(c.strength), c.velocity);
+        const auto events =
+            List({Frame(0, 64, c.strength), Frame(25, 64, c.strength)}).GetEvents(0, kGap);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(VelocityOf(events[0]), c.velocity);
+    }
+}
+
+TEST(FrameEvents, LouderLaterFrameRaisesTheVelocity) {
+    const auto events = List({Frame(0, 64, 0.01f), Frame(25, 64, 0.01f), Frame(50, 64, 0.02f),
+                              Frame(75, 64, 0.005f)})
+                            .GetEvents(0, kGap);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(VelocityOf(events[0]), NoteVelocity(0.02f));
+}
+
+TEST(FrameEvents, TwoVoicesAndTheSameNoteInTwoSlots) {
+    // Slot 2 repeats slot 1's note: the first voice takes it, the second does not start.
+    const auto same =
+        List({Frame(0, 60, 0.01f, 60, 0.01f), Frame(25, 60, 0.01f, 60, 0.01f), Frame(50, 0)})
+            .GetEvents(0, kGap);
+    EXPECT_EQ(same.size(), 2u); // voice 2 starts on the first frame only, then is matched
+    const auto chord = List({Frame(0, 57, 0.01f, 64, 0.008f), Frame(25, 57, 0.01f, 64, 0.008f),
+                             Frame(50, 57, 0.01f)})
+                           .GetEvents(0, kGap);
+    ASSERT_EQ(chord.size(), 2u);
+    EXPECT_EQ(NoteOf(chord[0]), 57);
+    EXPECT_EQ(NoteOf(chord[1]), 64);
+    EXPECT_EQ(chord[1].durationMsec, 50);
+}
+
+TEST(FrameEvents, NoFramesNoEvents) {
+    EXPECT_TRUE(CHrkFrameList().GetEvents(0, kGap).empty());
+    EXPECT_TRUE(List({Frame(0, 60)}).GetEvents(0, kGap).empty());
+}
