@@ -83,7 +83,9 @@ int CSMFWriter::WriteHeaderChunk() {
 }
 
 int CSMFWriter::BeginChunk(long estimate) {
-    if (estimate < 0 || estimate > INT_MAX || !AllocBuffer(int(estimate)))
+    // The chunk is written from the start of the buffer on and only what was written goes to
+    // the file, so the buffer of the last chunk serves again and nothing is zeroed.
+    if (estimate < 0 || estimate > INT_MAX || !m_buffer.Refill(estimate))
         return 0;
     m_lastTick = 0;
     m_runningStatus = 0;
@@ -95,9 +97,7 @@ int CSMFWriter::BeginChunk(long estimate) {
 
 int CSMFWriter::EndChunk() {
     const int used = GetBufferUsed();
-    if (!Write(TRACK_TAG, 4, 1) || !WriteU32BE(DWORD(used)) || !Write(GetBuffer(), used, 1))
-        return 0;
-    return FreeBuffer();
+    return Write(TRACK_TAG, 4, 1) && WriteU32BE(DWORD(used)) && Write(GetBuffer(), used, 1);
 }
 
 int CSMFWriter::WriteConductorTrack() {

@@ -189,7 +189,8 @@ long CZe3Writer::PackData(const BYTE* data, DWORD length, int kind, const BYTE* 
                           std::size_t tableSize) {
     std::unique_ptr<CCodec> codec = MakeCodec(kind);
     const DWORD capacity = codec ? codec->GetMaxResultSize(length) : 0;
-    if (capacity == 0 || capacity > DWORD(INT_MAX) || !AllocPacked(int(capacity)) ||
+    // The codec writes the packed bytes from the start on; only as many as it reports are kept.
+    if (capacity == 0 || capacity > DWORD(INT_MAX) || !m_packed.Refill(capacity) ||
         !codec->Compress(GetPacked(), data, length, capacity))
         return -1;
     const DWORD size = codec->GetResultSize();

@@ -70,7 +70,8 @@ int CZe4Writer::WriteEvents() {
     long estimate = EstimateSongBlock();
     for (CTrack* track : m_tracks)
         estimate += EstimateTrackBlock(track);
-    if (estimate > INT_MAX || !AllocBuffer(int(estimate)) || !WriteSongBlock())
+    // Blocks are written from the start of the buffer on and only what was written is packed.
+    if (estimate > INT_MAX || !m_buffer.Refill(estimate) || !WriteSongBlock())
         return 0;
     for (CTrack* track : m_tracks) {
         if (!WriteTrackBlock(track->GetNumber()))
