@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
     *) names+=("$1"); shift ;;
     esac
 done
-SCREENS=(start song-open music-font)
+SCREENS=(start song-open music-font display-idle display-mid-wipe)
 out="$top/build/screens"
 bin="$build/bin"
 demo="$build/demo/demo.mid"
@@ -99,6 +99,45 @@ screen_song_open() {
 screen_music_font() {
     cp "$build/screens-data/music-font.png" "$out/music-font.png"
     echo "screens: $out/music-font.png"
+}
+
+# The lyric display, with a karaoke song that the engine's driver plays to it (until Velotta
+# plays songs itself). Prints "registered", "playing" and "stopped" as it goes.
+start_karaoke() { # idle-ms
+    mkdir -p "$work/runtime"
+    chmod 700 "$work/runtime"
+    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+        LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$bin/karaoke_driver" --idle-ms "$1" >"$work/karaoke.log" 2>&1 &
+    karaoke_pid=$!
+}
+
+wait_for_karaoke() { # word
+    for _ in $(seq 1 1200); do
+        grep -q "$1" "$work/karaoke.log" && return 0
+        sleep 0.05
+    done
+    cat "$work/karaoke.log" >&2
+    echo "screens: the karaoke driver never said $1" >&2
+    exit 1
+}
+
+screen_display_idle() {
+    start_karaoke 5000
+    wait_for_karaoke registered
+    capture "$(window_of 'Tuno32')" display-idle
+    wait "$karaoke_pid" || true
+}
+
+# The second line half sung, the next line shown above it.
+screen_display_mid_wipe() {
+    start_karaoke 500
+    wait_for_karaoke playing
+    local window
+    window=$(window_of 'Tuno32')
+    sleep 3.5 # capture waits one more second
+    capture "$window" display-mid-wipe
+    wait "$karaoke_pid" || true
 }
 
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
