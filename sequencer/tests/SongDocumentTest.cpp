@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "ShellTestSupport.h"
 
+#include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedServices.h"
 #include "seqcore/CMusic.h"
 
