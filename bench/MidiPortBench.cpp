@@ -2,6 +2,7 @@
 // clock_nanosleep loop.
 
 #include "EngineDefaults.h"
+#include "Lateness.h"
 #include "TimerThread.h"
 #include "midiport32/PlayTimer.h"
 #include "midiport32/midiport32.h"
@@ -19,45 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::int64_t NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// A device that keeps the time of each message it is sent, in room reserved beforehand.
-class TimingDevice final : public platform::MidiOutDevice {
-public:
-    explicit TimingDevice(std::size_t room) : MidiOutDevice("timing"), m_times(room) {}
-    std::size_t Count() const { return m_count; }
-    // Read once the sends have stopped.
-    const std::vector<std::int64_t>& Times() const { return m_times; }
-
-protected:
-    int DoOpen() override { return platform::MIDI_OK; }
-    int DoClose() override { return platform::MIDI_OK; }
-    int DoSendShort(std::uint32_t) override {
-        const std::size_t at = m_count;
-        if (at < m_times.size()) {
-            m_times[at] = NowNs();
-            m_count = at + 1;
-        }
-        return platform::MIDI_OK;
-    }
-    int DoSendLong(const std::uint8_t*, std::size_t) override { return platform::MIDI_OK; }
-
-private:
-    std::vector<std::int64_t> m_times;
-    std::atomic<std::size_t> m_count{0};
-};
-
-// A clock that never moves: with it the timer runs no thread and ticks are run by hand.
-class StillClock final : public platform::Clock {
-public:
-    std::int64_t NowMs() const override { return 0; }
-    void SleepUntilMs(std::int64_t) override {}
-};
 
 // An engine block with one playing song of `tracks` tracks, built as the engine builds it.
 struct BenchSong {
@@ -135,22 +97,6 @@ tagEVENT Note(std::int32_t tick, std::uint8_t key, std::int32_t duration, std::u
     return event;
 }
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
-}
-
-void ReportDistribution(benchmark::State& state, const std::string& name,
-                        const std::vector<double>& micros) {
-    state.counters[name + "_median_us"] = Percentile(micros, 0.5);
-    state.counters[name + "_p99_us"] = Percentile(micros, 0.99);
-    state.counters[name + "_p999_us"] = Percentile(micros, 0.999);
-    state.counters[name + "_max_us"] = Percentile(micros, 1.0);
-}
-
 // One tick of a song whose 256 tracks each strike a note every 8 ticks (staggered, 4 ticks
 // long) across four devices, with metronome and clock: about 32 note-ons and 32 note-offs a
 // tick, all sent (no byte limit).
@@ -211,20 +157,6 @@ BENCHMARK(BM_TickDenseSong)->Unit(benchmark::kMicrosecond);
 
 constexpr int PERIODS = 10000; // ten seconds at 1 ms
 constexpr std::int64_t PERIOD_NS = 1'000'000;
-
-// Lateness behind each deadline, in microseconds, measured from the least late period: the
-// timer's own start time is not visible from outside, so both series are measured alike.
-std::vector<double> Lateness(const std::vector<std::int64_t>& times) {
-    std::int64_t origin = times[0];
-    for (std::size_t k = 0; k < times.size(); ++k) {
-        origin = std::min(origin, times[k] - std::int64_t(k) * PERIOD_NS);
-    }
-    std::vector<double> late(times.size());
-    for (std::size_t k = 0; k < times.size(); ++k) {
-        late[k] = double(times[k] - std::int64_t(k) * PERIOD_NS - origin) / 1000.0;
-    }
-    return late;
-}
 
 // Runs `measured` (which starts a timer and returns its wake-up times once PERIODS have passed)
 // while a bare clock_nanosleep loop runs beside it on the same machine, and reports both.

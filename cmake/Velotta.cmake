@@ -31,8 +31,10 @@ function(velotta_tests name)
         VELOTTA_BIN_DIR="${VELOTTA_BIN_DIR}"
         VELOTTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         VELOTTA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data")
+    # Listing the cases of a sanitized program on a busy machine takes longer than the default.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         PROPERTIES
             TIMEOUT 600
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96")

@@ -5,6 +5,7 @@
 #include "Controls/CControlBase.h"
 
 #include "platform/ResourceBundle.h"
+#include "platform/testing/GuiTest.h"
 
 #include <QApplication>
 #include <QImage>
@@ -72,36 +73,14 @@ private:
     std::vector<Notice> m_notices;
 };
 
-// Mouse events as the window system delivers them; moves carry the buttons still held.
-inline void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(w, button, {}, at);
-}
-inline void Release(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseRelease(w, button, {}, at);
-}
-inline void Move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton,
-                     held, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-inline void Click(QWidget* w, QPoint at) {
-    Press(w, at);
-    Release(w, at);
-}
-// Press, release, double-click, release: the order of a double-click.
-inline void DoubleClick(QWidget* w, QPoint at) {
-    Press(w, at);
-    Release(w, at);
-    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
-    Release(w, at);
-}
+using platform::testing::Click;
+using platform::testing::DoubleClick;
+using platform::testing::Grab;
+using platform::testing::Move;
+using platform::testing::PixelAt;
+using platform::testing::Press;
+using platform::testing::Release;
 
-inline QImage Grab(QWidget* w) {
-    return w->grab().toImage();
-}
-inline QColor PixelAt(QWidget* w, int x, int y) {
-    return QColor::fromRgb(Grab(w).pixel(x, y));
-}
 // A colour of the application's (fixed) palette, as painted: 8 bits a channel.
 inline QColor Sys(QPalette::ColorRole role, QPalette::ColorGroup group = QPalette::Active) {
     return QColor::fromRgb(QApplication::palette().color(group, role).rgb());

@@ -3,6 +3,8 @@
 
 #include "seqcore/CEngine.h"
 
+#include "BusyByte.h"
+
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
@@ -138,6 +140,7 @@ BOOL CEngine::SetTimerDelay(DWORD ms) {
     if (!m_block) {
         return FALSE;
     }
+    BusyHold hold(m_block);
     m_block->period = ms;
     m_block->byteLimit = ms * 64;
     return TRUE;
@@ -147,11 +150,13 @@ BOOL CEngine::SetPostTimerDelay(DWORD ms) {
     if (!m_block) {
         return FALSE;
     }
+    BusyHold hold(m_block);
     m_block->reportInterval = ms;
     return TRUE;
 }
 
 void CEngine::SetLyricTimming(short ms) {
+    BusyHold hold(m_block);
     if (m_block) {
         m_block->lyricLead = ms;
     }
@@ -177,9 +182,11 @@ void CEngine::SetTimerProcess(int busy) {
     if (!m_block) {
         return;
     }
-    if (busy) {
-        TryTakeBusy(*m_block);
-    } else {
-        ReleaseBusy(*m_block);
+    if (busy && !m_busyTaken) {
+        BusyHold::Take(m_block);
+        m_busyTaken = true;
+    } else if (!busy && m_busyTaken) {
+        m_busyTaken = false;
+        BusyHold::Release();
     }
 }

@@ -30,9 +30,9 @@ BOOL CEngine::Play(int notify) {
         if (!EachListedSong(*this, [&](CMusic& music) { return music.PlayProcess(notify); })) {
             return FALSE;
         }
-    }
-    if (m_block) {
-        m_block->missedTicks = 1;
+        if (m_block) {
+            m_block->missedTicks = 1;
+        }
     }
     RefreshLyricDisplay();
     return TRUE;
@@ -40,6 +40,7 @@ BOOL CEngine::Play(int notify) {
 
 // Recordings end after the busy byte is released (see CMusic::Pause).
 BOOL CEngine::Pause(int notify, int backup) {
+    EachListedSong(*this, [](CMusic& music) { return music.CancelCountIn(), TRUE; });
     {
         BusyHold hold(m_block);
         if (!EachListedSong(*this,
@@ -51,6 +52,7 @@ BOOL CEngine::Pause(int notify, int backup) {
 }
 
 BOOL CEngine::Stop(int notify, int backup) {
+    EachListedSong(*this, [](CMusic& music) { return music.CancelCountIn(), TRUE; });
     {
         BusyHold hold(m_block);
         if (!EachListedSong(*this,
@@ -100,15 +102,11 @@ BOOL CEngine::Stop(BYTE n, int) {
     if (!music || !m_block) {
         return FALSE;
     }
-    const auto unlink = [&](short number) {
-        tagTRACK* record = music->GetTrackData(number, 1);
-        return !record || !record->node || SubDeletePlayTrack(music->GetTrackData(number, 0));
-    };
-    if (music->GetMetaTrack() && !unlink(-1)) {
+    if (music->GetMetaTrack() && !UnlinkPlayTrack(*music, -1)) {
         return FALSE;
     }
     for (int pos = 0; pos < music->GetNumTracks(); ++pos) {
-        if (!unlink(music->GetUseTrackNumber(pos))) {
+        if (!UnlinkPlayTrack(*music, music->GetUseTrackNumber(pos))) {
             return FALSE;
         }
     }
@@ -117,6 +115,12 @@ BOOL CEngine::Stop(BYTE n, int) {
         --m_block->songsPlaying;
     }
     return m_block->playTracks == 0 ? SubStop() : TRUE;
+}
+
+BOOL CEngine::UnlinkPlayTrack(CMusic& music, short number) {
+    BusyHold hold(m_block);
+    tagTRACK* record = music.GetTrackData(number, 1);
+    return !record || !record->node || SubDeletePlayTrack(music.GetTrackData(number, 0));
 }
 
 BOOL CEngine::UpdateOutDevice() {

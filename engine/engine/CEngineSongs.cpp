@@ -5,6 +5,8 @@
 
 #include "seqcore/CMusic.h"
 
+#include "BusyByte.h"
+
 namespace {
 
 // The clipboard song is neither counted nor listed.
@@ -37,6 +39,7 @@ CMusic* CEngine::CreateMusic(int index) {
         delete music;
         return nullptr;
     }
+    BusyHold hold(m_block);
     if (m_block && IsListed(slot)) {
         ++m_block->songCount;
     }
@@ -49,24 +52,39 @@ BOOL CEngine::DeleteMusic(BYTE n) {
     if (!music) {
         return FALSE;
     }
-    delete music;
-    m_musics[n] = nullptr;
-    if (m_block && IsListed(n) && m_block->songCount > 0) {
-        --m_block->songCount;
+    // A playing song stops first: the tick reads its records until then.
+    if (music->IsPlay()) {
+        music->Stop(0, 0);
     }
-    UpdateUseMusicsMap();
+    {
+        BusyHold hold(m_block);
+        m_musics[n] = nullptr;
+        if (m_block && IsListed(n) && m_block->songCount > 0) {
+            --m_block->songCount;
+        }
+        UpdateUseMusicsMap();
+    }
+    delete music;
     return TRUE;
 }
 
 BOOL CEngine::DeleteMusics() {
+    for (CMusic* music : m_musics) {
+        if (music && music->IsPlay()) {
+            music->Stop(0, 0);
+        }
+    }
+    {
+        BusyHold hold(m_block);
+        if (m_block) {
+            m_block->songCount = 0;
+        }
+        UpdateUseMusicsMap();
+    }
     for (CMusic*& music : m_musics) {
         delete music;
         music = nullptr;
     }
-    if (m_block) {
-        m_block->songCount = 0;
-    }
-    UpdateUseMusicsMap();
     return TRUE;
 }
 
@@ -101,7 +119,10 @@ BOOL CEngine::SetActiveMusic(BYTE n) {
     if (!m_block || !m_musics[n]) {
         return FALSE;
     }
-    m_block->activeSong = n;
+    {
+        BusyHold hold(m_block);
+        m_block->activeSong = n;
+    }
     RefreshLyricDisplay();
     return TRUE;
 }

@@ -1,5 +1,7 @@
 #include "formats/CBankReader.h"
 
+#include "formats/OlderSections.h"
+
 #include <cstring>
 
 long CBankReader::FindChunk(const char* name, long from) {
@@ -21,7 +23,8 @@ int CBankReader::FindBankEntry(const char* songPath, BYTE bank, int native, DWOR
                                BYTE* link) {
     if (!songPath || !Open(songPath, nullptr, 0, nullptr))
         return 0;
-    const long chunk = FindChunk("SFBANK", native ? 19 : 16);
+    const long sections = native ? 19 : seqcore::OlderSectionStart(*this);
+    const long chunk = sections < 0 ? 0 : FindChunk("SFBANK", sections);
     BYTE first = 0, count = 0, mode = 0;
     DWORD zero = 0;
     if (chunk <= 0 || !Seek(chunk, 0) || !ReadU32(&zero) || !Seek(6, 1) || !ReadU8(&first) ||

@@ -16,7 +16,7 @@ public:
 
 protected:
     // Opens `songPath` and leaves the position at the data of bank `bank`'s entry in its SFBANK
-    // chunk (searched from 19 for a native file, 16 for an older one). 0 when the file, the
-    // chunk or the entry is missing, or the chunk is damaged.
+    // chunk (searched from 19 for a native file, after the fixed blocks of an older one). 0 when
+    // the file, the chunk or the entry is missing, or the chunk is damaged.
     int FindBankEntry(const char* songPath, BYTE bank, int native, DWORD* length, BYTE* link);
 };

@@ -19,16 +19,21 @@ constexpr char TRACK_TAG[] = "MTrk";
 constexpr char KARAOKE_NAME[] = "SOFT KARAOKE";
 constexpr char KARAOKE_TEXT[] = "@KMIDI KARAOKE FILE";
 
-// True for a meta event of `type` whose text, upper-cased letter by letter, is `mark`.
-bool IsMark(const CSMFReader::Event& e, BYTE type, const char* mark) {
-    const std::size_t length = std::strlen(mark);
-    if (e.status != 0xFF || e.metaType != type || e.length != length)
+// True when `text`, upper-cased letter by letter, is `mark`.
+bool IsMarkText(const void* text, std::size_t length, const char* mark) {
+    const auto* bytes = static_cast<const unsigned char*>(text);
+    if (length != std::strlen(mark))
         return false;
     for (std::size_t i = 0; i < length; ++i) {
-        if (std::toupper(e.payload[i]) != static_cast<unsigned char>(mark[i]))
+        if (std::toupper(bytes[i]) != static_cast<unsigned char>(mark[i]))
             return false;
     }
     return true;
+}
+
+// True for a meta event of `type` whose text is `mark`.
+bool IsMark(const CSMFReader::Event& e, BYTE type, const char* mark) {
+    return e.status == 0xFF && e.metaType == type && IsMarkText(e.payload, e.length, mark);
 }
 
 } // namespace
@@ -70,12 +75,22 @@ long CSMFReader::LoadTrack(CTrack* track, const char* path, WORD timebase, Resou
     const long header = ReadFileHeader();
     if (header != 1)
         return header;
-    if (m_format == 0)
-        return 0;
+    std::int64_t first = 0;
     DWORD length = 0;
-    if (!ReadChunkHeader(&length, nullptr) || !Seek(long(length), 1))
+    if (!ReadChunkHeader(&length, &first) || !ReadChunkData(length))
         return 0;
-    const int karaoke = TestKaraokeMarks();
+    const bool marked = FirstTrackMarked();
+    FreeBuffer();
+    int karaoke = 0;
+    if (m_format == 0) {
+        // The words of a single-track file are its text events.
+        if (!marked)
+            return 0;
+        m_wordsPosition = first;
+        karaoke = 1;
+    } else {
+        karaoke = marked ? TakeWordsTrack() : TestKaraokeMarks();
+    }
     if (karaoke != 1)
         return karaoke == 0 ? -4 : -1;
     if (!ReadWordsTrack(track) || !Close())
@@ -109,20 +124,37 @@ long CSMFReader::ReadMidiFile() {
     const long header = ReadFileHeader();
     if (header != 1)
         return header;
-    if (m_format == 0)
-        return ReadSingleTrack() ? 1 : -1;
+    if (m_format == 0) {
+        std::int64_t first = 0;
+        if (!GetPosition(&first) || !ReadSingleTrack())
+            return -1;
+        if (m_marks != BOTH_MARKS)
+            return 1;
+        // A single-track karaoke file: its text events are the words.
+        DWORD length = 0;
+        if (!SetPosition(&first) || !ReadChunkHeader(&length, &m_wordsPosition) ||
+            !TakeKaraokeTitle())
+            return -1;
+        m_karaoke = 1;
+        return ReadWordsTrack(nullptr) ? 1 : -1;
+    }
 
     if (!ReadConductorTrack())
         return -1;
-    // A karaoke file has the mark track and the words track after the conductor track.
-    if (m_trackCount >= 3) {
-        const int karaoke = TestKaraokeMarks();
-        if (karaoke < 0)
+    // A karaoke file has its marks in the first track and the words in the second, or (as we
+    // write it) a mark track and the words track after the first.
+    int karaoke = 0;
+    if (m_marks == BOTH_MARKS && m_trackCount >= 2)
+        karaoke = TakeWordsTrack();
+    else if (m_trackCount >= 3)
+        karaoke = TestKaraokeMarks();
+    if (karaoke < 0)
+        return -1;
+    if (karaoke == 1) {
+        if (m_marks == BOTH_MARKS && !TakeKaraokeTitle())
             return -1;
-        if (karaoke == 1) {
-            m_karaoke = 1;
-            m_trackCount -= 2;
-        }
+        m_karaoke = 1;
+        m_trackCount -= m_marks == BOTH_MARKS ? 1 : 2;
     }
     for (int n = m_firstTrack; n < m_firstTrack + m_trackCount - 1 && SongHasRoom(n); ++n) {
         if (!m_song->InsertTrack(n, 0, 0) || !ReadTrack(n))
@@ -165,9 +197,10 @@ int CSMFReader::ReadHeaderChunk() {
         return -1;
     m_division = division;
     if (m_song != nullptr) {
-        if (!m_song->SetTimebase(division, 1))
-            return -1;
-        if (m_smpte && !m_song->InsertTempo(0L, 60.0f, 0))
+        // Until its first tempo event a file plays at 120 beats per minute (500,000 us per
+        // quarter), whatever a new song's own default is.
+        if (!m_song->SetTimebase(division, 1) ||
+            !m_song->InsertTempo(0L, m_smpte ? 60.0f : 120.0f, 0))
             return -1;
     } else {
         m_scale = float(m_songTimebase) / float(division);
@@ -305,17 +338,50 @@ int CSMFReader::TestKaraokeMarks() {
         return notKaraoke();
     m_runningStatus = status;
     FreeBuffer();
-    if (!ReadChunkHeader(&length, &m_wordsPosition))
+    return TakeWordsTrack();
+}
+
+int CSMFReader::TakeWordsTrack() {
+    std::int64_t start = 0;
+    DWORD length = 0;
+    if (!GetPosition(&start) || !ReadChunkHeader(&length, &m_wordsPosition))
         return -1;
     if (length == 0)
         return SetPosition(&start) ? 0 : -1;
     return Seek(long(length), 1) ? 1 : -1;
 }
 
+void CSMFReader::NoteMark(const Event& e) {
+    if (IsMark(e, 0x03, KARAOKE_NAME))
+        m_marks |= NAME_MARK;
+    else if (IsMark(e, 0x01, KARAOKE_TEXT))
+        m_marks |= TEXT_MARK;
+}
+
+bool CSMFReader::FirstTrackMarked() {
+    const BYTE status = m_runningStatus;
+    m_marks = 0;
+    Event e;
+    for (long tick = 0; m_marks != BOTH_MARKS && NextEvent(e, &tick);)
+        NoteMark(e);
+    m_runningStatus = status;
+    return m_marks == BOTH_MARKS;
+}
+
+int CSMFReader::TakeKaraokeTitle() {
+    // The mark's track name is no title; the words track names the song.
+    const char* title = m_song->GetText(0, nullptr);
+    if (title == nullptr || !IsMarkText(title, std::strlen(title), KARAOKE_NAME))
+        return 1;
+    return m_song->SetText(0, "");
+}
+
 int CSMFReader::ReadWordsTrack(CTrack* track) {
     int number = -1;
+    // In a single-track file the words share the track with the music and the marks.
+    const bool shared = m_format == 0;
     if (track == nullptr) {
-        number = m_firstTrack + m_trackCount - 1;
+        number = shared ? m_song->GetNumTracks() : m_firstTrack + m_trackCount - 1;
         if (!SongHasRoom(number))
             return 1;
         if (!m_song->InsertTrack(number, 0, 0))
@@ -332,17 +398,25 @@ int CSMFReader::ReadWordsTrack(CTrack* track) {
     long tick = 0;
     bool titleTaken = false;
     DWORD lines = 0;
+    if (shared)
+        m_runningStatus = 0;
     for (;;) {
         Event e;
-        if (!NextEvent(e, &tick))
+        // A single track's walk stops where its music could no longer be read.
+        if (!NextEvent(e, &tick)) {
+            if (shared)
+                break;
             return 0;
+        }
         if (e.status == 0xFF && e.metaType == 0x2F)
             break;
-        if (e.status == 0xFF && e.metaType == 0x03) {
-            if (!track->SetName(MetaText(e, 256)))
-                return 0;
-        } else if (e.status == 0xFF && e.metaType == 0x01) {
+        if (e.status == 0xFF && e.metaType == 0x01) {
             if (!ReadWordsText(track, tick, e, &titleTaken, &lines))
+                return 0;
+        } else if (shared) {
+            continue;
+        } else if (e.status == 0xFF && e.metaType == 0x03) {
+            if (!track->SetName(MetaText(e, 256)))
                 return 0;
         } else if (number >= 0) {
             // Not a words track after all: the song loads without words.

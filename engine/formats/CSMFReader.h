@@ -58,6 +58,9 @@ public:
     virtual int ReadWordsTrack(CTrack* track);
     // 1 a karaoke file (the words track is skipped and its position kept), 0 not one, -1 failed.
     virtual int TestKaraokeMarks();
+    // Takes the track at the file position as the words track: 1 (skipped, its position kept),
+    // 0 an empty track (the position stays), -1 failed.
+    int TakeWordsTrack();
     // Counts an event that the walk passed over after a conversion failed, as the track arrays
     // would have held it (per channel and for system messages in format 0).
     virtual int CountEvent(const Event& e);
@@ -127,6 +130,12 @@ protected:
     int SizeChannelTracks();
     int TrimTracks();
     int ReadWordsText(CTrack* track, long tick, const Event& e, bool* titleTaken, DWORD* lines);
+    // Karaoke marks in the first track, where other events may stand before and between them:
+    // NoteMark notes one event; FirstTrackMarked walks the track in the general buffer.
+    void NoteMark(const Event& e);
+    bool FirstTrackMarked();
+    // Clears the title when the first track's mark gave it.
+    int TakeKaraokeTitle();
     // The text of a meta event, zero-terminated and cut to `limit` bytes.
     char* MetaText(const Event& e, DWORD limit);
 
@@ -156,6 +165,11 @@ protected:
     int m_firstPort = 0;
     int m_trackPort = -1; // the first port prefix of a format-1 track, set once the track exists
     int m_karaoke = 0;
+    // The karaoke marks seen in the first track.
+    static constexpr int NAME_MARK = 1;
+    static constexpr int TEXT_MARK = 2;
+    static constexpr int BOTH_MARKS = NAME_MARK | TEXT_MARK;
+    int m_marks = 0;
     DWORD m_channelIndex[16] = {};
     DWORD m_systemIndex = 0;
     DWORD m_channelCount[16] = {};

@@ -284,6 +284,8 @@ int CSMFReader::ConvertEvent(const Event& e) {
 int CSMFReader::ReadMetaEvent(const Event& e) {
     const BYTE* data = e.payload;
     const DWORD length = e.length;
+    if (m_format == 0 || m_conductor)
+        NoteMark(e);
     switch (e.metaType) {
     case 0x02:
         if (m_format == 0 || m_conductor)
@@ -314,11 +316,17 @@ int CSMFReader::ReadMetaEvent(const Event& e) {
         }
         return m_song->InsertTempo(e.tick, float(60000000.0 / microseconds), 0);
     }
-    case 0x58:
+    case 0x58: {
         if (length < 4)
             return 1;
-        return m_song->InsertMeter(e.tick, BYTE(1u << (data[length - 3] & 0x0F)), data[length - 4],
-                                   data[length - 2], data[length - 1], 0);
+        const BYTE numerator = data[length - 4];
+        const BYTE power = data[length - 3] & 0x0F;
+        // A meter without beats or with a note value past a 128th is passed over.
+        if (numerator == 0 || power > 7)
+            return 1;
+        return m_song->InsertMeter(e.tick, BYTE(1u << power), numerator, data[length - 2],
+                                   data[length - 1], 0);
+    }
     case 0x59:
         if (length < 2)
             return 1;

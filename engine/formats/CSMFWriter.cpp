@@ -88,6 +88,8 @@ int CSMFWriter::BeginChunk(long estimate) {
     m_lastTick = 0;
     m_runningStatus = 0;
     m_ends.clear();
+    std::copy(std::begin(m_started), std::end(m_started), std::begin(m_ended));
+    m_pendingTotal = 0;
     return 1;
 }
 

@@ -38,8 +38,9 @@ public:
     // fails when 1,024 notes are pending.
     virtual int StartNote(long tick, BYTE channel, BYTE key, BYTE velocity, long endTick);
     virtual int LinkPendingNote(int chain, long endTick);
-    // Writes the note-offs of one channel and key.
-    virtual int EndNote(int chain);
+    // Writes at `tick` the note-offs of the pending notes of one channel and key, from the
+    // oldest up to the note numbered `serial`.
+    virtual int EndNote(int chain, unsigned serial, long tick);
     virtual int FlushNotesUntil(long tick);
     virtual int FlushAllNotes();
     virtual int WriteNoteOn(long tick, BYTE channel, BYTE key, BYTE velocity);
@@ -102,13 +103,14 @@ private:
     struct NoteEnd {
         long tick;
         int chain;
-        unsigned generation;
+        unsigned serial;
     };
-    // Pending note-offs by channel x 128 + key: how many, when, and a generation that
-    // tells the current heap entry from those a later note-on replaced.
-    int m_pendingCount[16 * 128] = {};
-    long m_endTick[16 * 128] = {};
-    unsigned m_generation[16 * 128] = {};
+    // Pending note-offs by channel x 128 + key. The note-ons of a key are numbered as they are
+    // written. Readers pair a note-off with the oldest sounding note of its key, so note-offs
+    // go out in that order: when a note ends, every older note of its key that still sounds
+    // ends with it. No note comes back longer than it was, and none moves.
+    unsigned m_started[16 * 128] = {};
+    unsigned m_ended[16 * 128] = {};
     int m_pendingTotal = 0;
-    std::vector<NoteEnd> m_ends; // min-heap on tick
+    std::vector<NoteEnd> m_ends; // min-heap on tick; entries of notes already ended are stale
 };

@@ -252,21 +252,17 @@ int CSMFWriter::StartNote(long tick, BYTE channel, BYTE key, BYTE velocity, long
 }
 
 int CSMFWriter::LinkPendingNote(int chain, long endTick) {
-    // A later note-on of the same channel and key moves the end of every pending one.
-    ++m_generation[chain];
-    m_endTick[chain] = endTick;
-    ++m_pendingCount[chain];
     ++m_pendingTotal;
-    m_ends.push_back({endTick, chain, m_generation[chain]});
+    m_ends.push_back({endTick, chain, m_started[chain]++});
     std::push_heap(m_ends.begin(), m_ends.end(), EndsLater);
     return 1;
 }
 
-int CSMFWriter::EndNote(int chain) {
+int CSMFWriter::EndNote(int chain, unsigned serial, long tick) {
     const BYTE channel = BYTE(chain / 128);
     const BYTE key = BYTE(chain % 128);
-    for (; m_pendingCount[chain] > 0; --m_pendingCount[chain], --m_pendingTotal) {
-        if (!WriteNoteOff(m_endTick[chain], channel, key))
+    for (; m_ended[chain] <= serial; ++m_ended[chain], --m_pendingTotal) {
+        if (!WriteNoteOff(tick, channel, key))
             return 0;
     }
     return 1;
@@ -275,7 +271,7 @@ int CSMFWriter::EndNote(int chain) {
 long CSMFWriter::NextNoteEnd() {
     while (!m_ends.empty()) {
         const NoteEnd& top = m_ends.front();
-        if (top.generation == m_generation[top.chain] && m_pendingCount[top.chain] > 0)
+        if (top.serial >= m_ended[top.chain])
             return top.tick;
         std::pop_heap(m_ends.begin(), m_ends.end(), EndsLater);
         m_ends.pop_back();
@@ -285,10 +281,10 @@ long CSMFWriter::NextNoteEnd() {
 
 int CSMFWriter::FlushNotesUntil(long tick) {
     for (long end = NextNoteEnd(); end >= 0 && end <= tick; end = NextNoteEnd()) {
-        const int chain = m_ends.front().chain;
+        const NoteEnd top = m_ends.front();
         std::pop_heap(m_ends.begin(), m_ends.end(), EndsLater);
         m_ends.pop_back();
-        if (!EndNote(chain))
+        if (!EndNote(top.chain, top.serial, top.tick))
             return 0;
     }
     return 1;

@@ -3,6 +3,8 @@
 
 #include "formats/CZe3Reader.h"
 
+#include "formats/OlderSections.h"
+
 #include "bank/BankFiles.h"
 
 #include <seqcore/CEngine.h>
@@ -23,8 +25,10 @@ CZe3Reader::~CZe3Reader() = default;
 long CZe3Reader::FindChunk(const char* name, long /*from*/) {
     if (!HasFile() || IsFileImageMode() || IsResourceMode())
         return -1;
+    if (m_firstChunk < 0)
+        m_firstChunk = seqcore::OlderSectionStart(*this);
     std::int64_t size = 0;
-    if (!Seek(0, 2) || !GetPosition(&size))
+    if (m_firstChunk < 0 || !Seek(0, 2) || !GetPosition(&size))
         return -1;
     std::int64_t offset = m_firstChunk;
     for (;;) {

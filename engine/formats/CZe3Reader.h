@@ -116,12 +116,15 @@ protected:
     // Neither codec makes more than this many bytes of one packed byte (deflate stays near
     // 1,032), so an unpacked size past it is damage.
     static constexpr std::int64_t MAX_EXPANSION = 1100;
-    static bool UnpackedFits(DWORD unpacked, DWORD packed) {
-        return unpacked <= DWORD(INT32_MAX) &&
+    // Whether `packed` bytes remain in the file and can unpack to `unpacked`; checked before
+    // anything is allocated for either.
+    bool UnpackedFits(DWORD unpacked, DWORD packed) {
+        return std::int64_t(packed) <= GetRemaining() && unpacked <= DWORD(INT32_MAX) &&
                std::int64_t(unpacked) <= std::int64_t(packed) * MAX_EXPANSION;
     }
 
-    long m_firstChunk = 16;
+    // Where the chunk search starts; -1 until it is known (OlderSectionStart).
+    long m_firstChunk = -1;
     short m_melodyPosition = -2;
     short m_lyricPosition = -2;
     WORD m_timebase = 0;

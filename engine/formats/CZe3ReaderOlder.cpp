@@ -412,9 +412,8 @@ int CZe3Reader::ReadPackedMidi() {
     BYTE flag = 0;
     DWORD unpacked = 0;
     if (!ReadU32(&length) || length <= 5 || !ReadU8(&flag) || !ReadU32(&unpacked) ||
-        !UnpackedFits(unpacked, length - 5) || std::int64_t(length - 5) > GetRemaining() ||
-        length - 5 > DWORD(INT_MAX) || !AllocPacked(int(length - 5)) ||
-        !Read(GetPacked(), int(length - 5), 1))
+        !UnpackedFits(unpacked, length - 5) || length - 5 > DWORD(INT_MAX) ||
+        !AllocPacked(int(length - 5)) || !Read(GetPacked(), int(length - 5), 1))
         return 0;
     seqcore::Scramble(GetPacked(), length - 5, seqcore::kOlderScramble,
                       seqcore::kOlderScrambleSize);

@@ -95,6 +95,11 @@ void CMsgController::OnSync(WPARAM wParam, LPARAM lParam) {
             music->Pause(1, 1);
         }
         break;
+    case SYNC_COUNTED_IN:
+        if (music->IsPlay()) {
+            music->AnnouncePlay(int(lParam));
+        }
+        break;
     default:
         break;
     }

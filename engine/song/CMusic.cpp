@@ -7,8 +7,10 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CTrack.h"
 
+#include "engine/BusyByte.h"
 #include "formats/CFileReader.h"
 #include "formats/CFileWriter.h"
+#include "song/CountInRunner.h"
 #include "song/RecordChain.h"
 #include "song/SongFiles.h"
 
@@ -33,10 +35,14 @@ void SetClick(tagEVENT& click, DWORD message, std::int32_t duration) {
 
 } // namespace
 
-CMusic::CMusic() : m_recordChain(std::make_unique<RecordChain>()) {}
+CMusic::CMusic()
+    : m_countIn(std::make_unique<CountInRunner>(*this)),
+      m_recordChain(std::make_unique<RecordChain>()) {}
 
 CMusic::~CMusic() {
+    m_countIn.reset(); // its thread would start the song
     DeleteUndo();
+    BusyHold::Forget(this); // notices still waiting for the busy byte
     DeleteCallbacks();
     // Input first: once unregistered, the input thread no longer reaches the song.
     DeleteInPortMap();
@@ -102,6 +108,7 @@ int CMusic::Create() {
     std::memset(m_texts, 0, sizeof m_texts);
     std::memset(m_classification, 0, sizeof m_classification);
     m_dataChange = 0;
+    PublishEcho();
     return 1;
 }
 
@@ -228,11 +235,13 @@ int CMusic::SetTimebase(WORD timebase, int update) {
     SetFromThru(scale(GetFrom()), scale(GetThru()), 0);
     m_selectStart = scale(m_selectStart);
     m_selectEnd = scale(m_selectEnd);
-    m_data->tick = scale(m_data->tick);
-    m_data->tickAccumulator = m_data->tick;
-
-    m_data->timebase = timebase;
-    m_data->ticksPerClock = timebase / 24;
+    {
+        BusyHold hold;
+        m_data->tick = scale(m_data->tick);
+        m_data->tickAccumulator = m_data->tick;
+        m_data->timebase = timebase;
+        m_data->ticksPerClock = timebase / 24;
+    }
     SetDataChange(1);
     if (!GenerateMetaTrack())
         return 0;
@@ -249,10 +258,12 @@ int CMusic::SetStatus(BYTE state, int on, int notify) {
     if (m_data == nullptr)
         return 0;
     if (state == MS_PLAY || state == MS_RECORD || state == MS_PAUSE) {
+        BusyHold hold;
         if (m_data->status == MS_STOPPED)
             m_data->status = 0;
         m_data->status = on ? m_data->status | state : m_data->status & ~state;
     } else if (state == MS_STOPPED) {
+        BusyHold hold;
         m_data->status = MS_STOPPED;
     } else {
         return 0;
@@ -285,6 +296,7 @@ void MergeClick(tagEVENT& stored, const tagEVENT& given) {
 int CMusic::SetMetronome(tagMETRONOME* in) {
     if (in == nullptr || m_data == nullptr)
         return 0;
+    BusyHold hold;
     tagMETRONOME& m = m_data->metronome;
     m.flags = in->flags;
     MergeClick(m.beatClick, in->beatClick);

@@ -4,15 +4,29 @@
 
 #include "seqcore/CTrack.h"
 
-#include <algorithm>
+#include "engine/BusyByte.h"
 
+#include <algorithm>
 #include <new>
+
+namespace {
+
+// The procedures this thread is inside now, so that a procedure that unregisters itself does
+// not wait for its own return.
+struct CallingSlot {
+    const CMusic* music;
+    std::size_t index;
+    bool operator==(const CallingSlot&) const = default;
+};
+thread_local std::vector<CallingSlot> t_calling;
+
+} // namespace
 
 int CMusic::RegisterCallback(DWORD mask, MusicCallbackProc proc, void* user) {
     std::lock_guard lock(m_callbackMutex);
     for (std::size_t i = 0; i < m_callbacks.size(); ++i) {
         if (!m_callbacks[i].proc) {
-            m_callbacks[i] = {static_cast<int>(i), mask, proc, user};
+            m_callbacks[i] = {static_cast<int>(i), mask, proc, user, m_callbacks[i].calls};
             return static_cast<int>(i);
         }
     }
@@ -29,10 +43,11 @@ BOOL CMusic::UnregisterCallback(int key) {
     if (key < 0) {
         return FALSE;
     }
-    std::lock_guard lock(m_callbackMutex);
-    for (CallbackSlot& slot : m_callbacks) {
-        if (slot.key == key) {
-            slot = {-1, 0, nullptr, nullptr};
+    std::unique_lock lock(m_callbackMutex);
+    for (std::size_t i = 0; i < m_callbacks.size(); ++i) {
+        if (m_callbacks[i].key == key) {
+            m_callbacks[i] = {-1, 0, nullptr, nullptr, m_callbacks[i].calls};
+            WaitForCalls(lock, i);
             return TRUE;
         }
     }
@@ -40,13 +55,28 @@ BOOL CMusic::UnregisterCallback(int key) {
 }
 
 BOOL CMusic::DeleteCallbacks() {
-    std::lock_guard lock(m_callbackMutex);
+    std::unique_lock lock(m_callbackMutex);
+    for (std::size_t i = 0; i < m_callbacks.size(); ++i) {
+        m_callbacks[i] = {-1, 0, nullptr, nullptr, m_callbacks[i].calls};
+        WaitForCalls(lock, i);
+    }
     m_callbacks.clear();
     m_callbacks.shrink_to_fit();
     return TRUE;
 }
 
+void CMusic::WaitForCalls(std::unique_lock<std::mutex>& lock, std::size_t index) {
+    const int own =
+        static_cast<int>(std::count(t_calling.begin(), t_calling.end(), CallingSlot{this, index}));
+    m_callbackDone.wait(
+        lock, [&] { return index >= m_callbacks.size() || m_callbacks[index].calls <= own; });
+}
+
 BOOL CMusic::CallRegisterProcedures(DWORD mask, MCBPARAM p1, MCBPARAM p2, MCBPARAM p3) {
+    if (BusyHold::HeldHere()) {
+        BusyHold::AfterRelease(this, [=, this] { CallRegisterProcedures(mask, p1, p2, p3); });
+        return TRUE;
+    }
     for (std::size_t i = 0;; ++i) {
         CallbackSlot slot;
         {
@@ -55,9 +85,22 @@ BOOL CMusic::CallRegisterProcedures(DWORD mask, MCBPARAM p1, MCBPARAM p2, MCBPAR
                 return TRUE;
             }
             slot = m_callbacks[i];
+            if (!(slot.mask & mask) || !slot.proc) {
+                continue;
+            }
+            ++m_callbacks[i].calls;
         }
-        if ((slot.mask & mask) && slot.proc &&
-            !slot.proc(slot.key, slot.mask & mask, slot.user, p1, p2, p3)) {
+        t_calling.push_back({this, i});
+        const BOOL result = slot.proc(slot.key, slot.mask & mask, slot.user, p1, p2, p3);
+        t_calling.pop_back();
+        {
+            std::lock_guard lock(m_callbackMutex);
+            if (i < m_callbacks.size()) {
+                --m_callbacks[i].calls;
+            }
+        }
+        m_callbackDone.notify_all();
+        if (!result) {
             return FALSE;
         }
     }

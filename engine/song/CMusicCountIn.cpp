@@ -5,6 +5,10 @@
 
 #include "seqcore/CEngine.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
+#include "seqcore/CMsgController.h"
+
+#include "engine/BusyByte.h"
+#include "song/CountInRunner.h"
 
 #include "platform/Clock.h"
 
@@ -47,14 +51,38 @@ BOOL CMusic::RecordCountIn(int notify) {
     if (notify) {
         CallRegisterProcedures(MCB_BUSY, 1, 0, 0);
     }
-    CountIn();
+    CountIn(nullptr);
     if (notify) {
         CallRegisterProcedures(MCB_BUSY, 0, 0, 0);
     }
     return TRUE;
 }
 
-void CMusic::CountIn() {
+bool CMusic::IsCountingIn() const {
+    return m_countIn && m_countIn->IsRunning();
+}
+
+void CMusic::CancelCountIn() {
+    if (m_countIn) { // gone while the song is destroyed
+        m_countIn->Cancel();
+    }
+}
+
+void CMusic::StartCountedIn(int notify) {
+    {
+        BusyHold hold;
+        if (!PlayProcess(0)) {
+            return;
+        }
+    }
+    if (GetEngine()->GetMsgCtrlWnd()) {
+        PostSync(CMsgController::SYNC_COUNTED_IN, notify);
+    } else {
+        AnnouncePlay(notify); // no windows to tell
+    }
+}
+
+void CMusic::CountIn(const std::atomic<bool>* cancelled) {
     const long position = GetPosition();
     const tagMETERSIGNATURE* meter = TickToMeter(position);
     CMIDIOutDeviceManager* modm = GetEngine()->GetMODM();
@@ -74,7 +102,7 @@ void CMusic::CountIn() {
     const DWORD noteOn = metronome.beatClick.msg;
     platform::Clock& clock = GetEngine()->GetClock();
 
-    for (long i = 0; i < clicks; ++i) {
+    for (long i = 0; i < clicks && !(cancelled && *cancelled); ++i) {
         const std::int64_t start = clock.NowMs();
         const bool lastPart = i == clicks - 1 && part > 0;
         modm->SendShortMsg(metronome.beatDevice, noteOn);

@@ -30,11 +30,13 @@ BOOL CMusic::ProcessMIDIInput(UINT kind, std::uintptr_t p1, std::uintptr_t p2) {
         const BYTE status = message.b[0];
         if (status >= 0xF0) {
             SystemMessageProcess(message);
-        } else if (!m_channelFilter[status & 0x0F] || !m_typeFilter[KindOf(status)]) {
-            return TRUE;
         } else {
+            const EchoSettings echo = m_echo;
+            if (!echo.channelFilter[status & 0x0F] || !echo.typeFilter[KindOf(status)]) {
+                return TRUE;
+            }
             KeepRecorded(kind, p1);
-            Echo(message);
+            SendEcho(echo, message);
         }
         CallRegisterProcedures(MCB_MIDI_INPUT, 1, message.dw, p2);
     } else if (kind == MIM_LONGDATA) {
@@ -102,6 +104,7 @@ int CMusic::SetEchoMode(int mode) {
         return 0;
     }
     m_echoMode = mode;
+    PublishEcho();
     return 1;
 }
 
@@ -110,6 +113,7 @@ int CMusic::SetEchoPort(int port) {
         return 0;
     }
     m_echoPort = port;
+    PublishEcho();
     return 1;
 }
 
@@ -118,6 +122,7 @@ int CMusic::SetEchoChannel(int channel) {
         return 0;
     }
     m_echoChannel = channel;
+    PublishEcho();
     return 1;
 }
 
@@ -126,6 +131,7 @@ int CMusic::SetEchoKey(int key) {
         return 0;
     }
     m_echoKey = key;
+    PublishEcho();
     return 1;
 }
 
@@ -134,6 +140,7 @@ int CMusic::SetEchoVelocity(int velocity) {
         return 0;
     }
     m_echoVelocity = velocity;
+    PublishEcho();
     return 1;
 }
 
@@ -145,7 +152,9 @@ int CMusic::EnableChannelFilter(int channel, int on) {
     if (channel < 0 || channel >= 16) {
         return 0;
     }
-    return std::exchange(m_channelFilter[channel], on);
+    const int was = std::exchange(m_channelFilter[channel], on);
+    PublishEcho();
+    return was;
 }
 
 int CMusic::IsEnableTypeFilter(int kind) const {
@@ -156,7 +165,9 @@ int CMusic::EnableTypeFilter(int kind, int on) {
     if (kind < 0 || kind >= 6) {
         return 0;
     }
-    return std::exchange(m_typeFilter[kind], on);
+    const int was = std::exchange(m_typeFilter[kind], on);
+    PublishEcho();
+    return was;
 }
 
 // ---- Sync, synth mode and autosave ----
@@ -165,6 +176,7 @@ BYTE CMusic::SetSyncType(BYTE type) {
     if (IsPlay() || !m_data) {
         return 0;
     }
+    BusyHold hold;
     return std::exchange(m_data->sync, type);
 }
 
@@ -173,7 +185,9 @@ WORD CMusic::SetSyncOutPort(WORD port) {
     if (IsPlay() || !m_data || !modm) {
         return 0;
     }
-    m_data->clockDevice = modm->GetDevice(OutPortToDevice(port));
+    const short device = modm->GetDevice(OutPortToDevice(port));
+    BusyHold hold;
+    m_data->clockDevice = device;
     return std::exchange(m_syncOutPort, port);
 }
 

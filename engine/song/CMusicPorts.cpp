@@ -6,6 +6,8 @@
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 #include <new>
 
@@ -64,8 +66,10 @@ BOOL CMusic::SetOutPortDevice(WORD port, short device) {
         modm->SetDeviceUsed(old, GetNumber(), FALSE);
     }
     if (port == 0 && m_data) {
+        BusyHold hold;
         m_data->defaultDevice = device;
     }
+    PublishEcho();
     if (!modm->Open(device)) {
         return FALSE;
     }
@@ -106,8 +110,10 @@ int CMusic::DeleteOutPortMap() {
     m_outPorts.clear();
     m_outPorts.shrink_to_fit();
     if (m_data) {
+        BusyHold hold;
         m_data->defaultDevice = CMIDIOutDeviceManager::NULL_DEVICE;
     }
+    PublishEcho();
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "seqcore/CTrack.h"
 
 #include "engine/BusyByte.h"
+#include "song/CountInRunner.h"
 #include "song/EditChain.h"
 #include "song/RecordChain.h"
 #include "song/RecordConverter.h"
@@ -85,8 +86,11 @@ BOOL CMusic::Record(int notify) {
         if (notify && !CallStatusChangeProcedures()) {
             return FALSE;
         }
-        // Recording started while playing is a punch in by hand: no count-in.
-        if (!IsPlay() && (!RecordCountIn(notify) || !Play(notify))) {
+        // Recording started while playing is a punch in by hand: no count-in. The count-in
+        // runs on a thread of its own, which plays the song once it is over.
+        if (!IsPlay() && GetRecordCountIn() > 0) {
+            m_countIn->Start(notify);
+        } else if (!IsPlay() && !Play(notify)) {
             return FALSE;
         }
     }

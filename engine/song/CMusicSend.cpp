@@ -4,8 +4,11 @@
 #include "seqcore/CMusic.h"
 
 #include "seqcore/CEngine.h"
+#include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CTrack.h"
+
+#include "engine/BusyByte.h"
 
 #include <algorithm>
 
@@ -70,20 +73,53 @@ BOOL CMusic::SendLongMsg(BYTE* data, DWORD length) {
 }
 
 BOOL CMusic::Echo(uniQUAD message) {
+    return SendEcho(MakeEchoSettings(), message);
+}
+
+BOOL CMusic::SendEcho(const EchoSettings& echo, uniQUAD message) {
     CMIDIOutDeviceManager* modm = Modm();
-    if (m_echoMode == 2 || !modm || !m_data) {
+    if (!echo.on || !modm) {
         return TRUE;
     }
-    short device = m_data->defaultDevice;
+    message = Transform(message, echo.channel, echo.key, echo.velocity);
+    return modm->SendShortMsg(echo.device, message.dw);
+}
+
+CMusic::EchoSettings CMusic::MakeEchoSettings() {
+    EchoSettings echo;
+    std::copy(std::begin(m_channelFilter), std::end(m_channelFilter), echo.channelFilter);
+    std::copy(std::begin(m_typeFilter), std::end(m_typeFilter), echo.typeFilter);
+    CMIDIOutDeviceManager* modm = Modm();
+    if (m_echoMode == 2 || !modm || !m_data) {
+        return echo;
+    }
+    echo.on = true;
+    echo.device = m_data->defaultDevice;
     if (m_echoMode == 1) {
-        message = Transform(message, m_echoChannel, m_echoKey, m_echoVelocity);
+        echo.channel = m_echoChannel;
+        echo.key = m_echoKey;
+        echo.velocity = m_echoVelocity;
         if (m_echoPort != -1) {
-            device = modm->GetDevice(OutPortToDevice(static_cast<WORD>(m_echoPort)));
+            echo.device = modm->GetDevice(OutPortToDevice(static_cast<WORD>(m_echoPort)));
         }
     } else if (CTrack* active = GetTrack(int(GetActiveTrack()))) {
-        message = WithTrack(message, *active);
+        echo.channel = active->GetChannel();
+        echo.key = active->GetKey();
+        echo.velocity = active->GetVelocity();
     }
-    return modm->SendShortMsg(device, message.dw);
+    return echo;
+}
+
+void CMusic::PublishEcho() {
+    if (BusyHold::HeldHere()) {
+        // The input thread takes the busy byte under the dispatch lock: never the other way.
+        BusyHold::AfterRelease(this, [this] { PublishEcho(); });
+        return;
+    }
+    const EchoSettings echo = MakeEchoSettings();
+    CMIDIInDeviceManager* midm = GetEngine()->GetMIDM();
+    auto lock = midm ? midm->LockDispatch() : std::unique_lock<std::mutex>();
+    m_echo = echo;
 }
 
 BOOL CMusic::SetAllOutDevice() {
@@ -103,11 +139,15 @@ BOOL CMusic::SetAllOutDevice() {
         }
     }
     CTrack* active = GetTrack(int(GetActiveTrack()));
-    m_data->defaultDevice = active ? active->GetOutDevice() : GetDefaultOutDevice(-2);
-    tagMETRONOME& metronome = m_data->metronome;
-    metronome.beatDevice = deviceOf(metronome.beatPort);
-    metronome.accentDevice = deviceOf(metronome.accentPort);
-    m_data->clockDevice = deviceOf(m_syncOutPort);
+    {
+        BusyHold hold;
+        m_data->defaultDevice = active ? active->GetOutDevice() : GetDefaultOutDevice(-2);
+        tagMETRONOME& metronome = m_data->metronome;
+        metronome.beatDevice = deviceOf(metronome.beatPort);
+        metronome.accentDevice = deviceOf(metronome.accentPort);
+        m_data->clockDevice = deviceOf(m_syncOutPort);
+    }
+    PublishEcho();
     return TRUE;
 }
 

@@ -12,6 +12,8 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CTrack.h"
 
+#include "engine/BusyByte.h"
+
 #include "platform/SongText.h"
 
 #include <cstring>
@@ -65,6 +67,7 @@ int CMusic::SetNumSysExs(WORD count) {
         // Entries that leave the count give up their bytes; entries that come back are empty.
         for (WORD i = count; i < old; ++i)
             ClearSysExEntry(i);
+        BusyHold hold;
         m_data->sysExCount = count;
         for (WORD i = old; i < count; ++i)
             ClearSysExEntry(i);
@@ -79,12 +82,13 @@ int CMusic::SetNumSysExs(WORD count) {
     if (grown == nullptr)
         return 0;
     auto* view = static_cast<tagSYSEX*>(engine->SubGetAddress(grown));
-    if (m_data->sysExs != nullptr) {
+    if (m_data->sysExs != nullptr)
         std::memcpy(view, GetSysExsPointer(1), old * sizeof(tagSYSEX));
-        engine->SubMemoryFree(m_data->sysExs);
-    }
     for (DWORD i = old; i < capacity; ++i)
         view[i].id = WORD(i);
+    BusyHold hold;
+    if (tagSYSEX* retired = m_data->sysExs)
+        BusyHold::AfterRelease(nullptr, [retired] { GetEngine()->SubMemoryFree(retired); });
     m_data->sysExs = grown;
     m_data->sysExCapacity = WORD(capacity);
     m_data->sysExCount = count;
@@ -145,7 +149,9 @@ int CMusic::DeleteSysExs() {
     // The names stay until the slots are set up again; addresses of freed bytes do not.
     for (tagSYSEXSUBSET& subset : m_sysExSubsets)
         subset.data = nullptr;
-    GetEngine()->SubMemoryFree(m_data->sysExs);
+    BusyHold hold;
+    tagSYSEX* retired = m_data->sysExs;
+    BusyHold::AfterRelease(nullptr, [retired] { GetEngine()->SubMemoryFree(retired); });
     m_data->sysExs = nullptr;
     m_data->sysExCount = m_data->sysExCapacity = 0;
     m_usedSysExs = 0;

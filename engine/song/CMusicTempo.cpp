@@ -9,6 +9,8 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CTrack.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -92,8 +94,9 @@ void CMusic::SetLiveTempo(float bpm) {
     const double period = block->period;
     const double ticksPerPeriod = bpm / 60000.0 * m_data->timebase * period;
     const double perMs = period != 0 ? ticksPerPeriod / period : bpm / 60000.0 * m_data->timebase;
-    m_data->ticksPerPeriod = ticksPerPeriod;
     const double lead = std::trunc(perMs * block->lyricLead + 0.5);
+    BusyHold hold; // a packed double: a read could tear
+    m_data->ticksPerPeriod = ticksPerPeriod;
     m_data->leadTicks = std::int16_t(std::clamp(lead, -32768.0, 32767.0));
 }
 
@@ -107,7 +110,10 @@ int CMusic::SetTempoAndTwin(DWORD index, float bpm, DWORD twinMessage) {
     DWORD twin = 0;
     if (!FindTwin(entry.tick, EVT_TEMPO, twin))
         return 0;
-    m_metaTrack->GetEvent(twin, 1)->msg = twinMessage;
+    {
+        BusyHold hold; // the tick reads the tempo event
+        m_metaTrack->GetEvent(twin, 1)->msg = twinMessage;
+    }
     if (GetStatus(MS_PLAY | MS_PAUSE) == MS_PLAY)
         SetTempoChange(1);
     return 1;

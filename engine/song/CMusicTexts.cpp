@@ -2,6 +2,8 @@
 
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -137,6 +139,8 @@ void CMusic::SetSelectRegion(long start, long end) {
 }
 
 void CMusic::SetEnd(int end) {
-    if (m_data != nullptr)
+    if (m_data != nullptr) {
+        BusyHold hold;
         m_data->atEnd = BYTE(end);
+    }
 }

@@ -6,6 +6,8 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CTrack.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -91,6 +93,7 @@ int CMusic::InsertTrack(BYTE number, int replace, int notify) {
     UpdateUseTracksMap();
     if (number == m_activeTrack)
         SetActiveTrack(number, notify);
+    PublishEcho();
     SetDataChange(1);
     if (!SetAllOutDevice())
         return 0;
@@ -111,11 +114,14 @@ int CMusic::DeleteTrack(BYTE number, int notify) {
         m_lyricTrack = -2;
     if (m_melodyTrack == number)
         m_melodyTrack = -2;
+    // The record stays the song's; it leaves the play list with its sounding notes.
+    GetEngine()->UnlinkPlayTrack(*this, number);
     track->Delete();
     delete track;
     m_tracks[number] = nullptr;
     --m_trackCount;
     UpdateUseTracksMap();
+    PublishEcho();
     SetDataChange(1);
     if (m_longestTrack == number && !UpdateMaxLength(0, 1))
         return 0;
@@ -139,6 +145,10 @@ int CMusic::DeleteTracks() {
         }
     }
     if (m_data != nullptr) {
+        // The play list and the tick let go of the records before they are freed.
+        BusyHold hold;
+        for (int pos = -1; pos < MAX_TRACKS; ++pos)
+            engine->UnlinkPlayTrack(*this, short(pos));
         if (m_data->metaTrack != nullptr)
             engine->SubMemoryFree(m_data->metaTrack);
         if (m_data->tracks != nullptr)
@@ -156,8 +166,11 @@ int CMusic::SetActiveTrack(BYTE number, int notify) {
     m_activeTrack = number;
     if (m_data != nullptr) {
         CTrack* track = m_tracks[number];
-        m_data->defaultDevice = track ? track->GetOutDevice() : GetDefaultOutDevice(-2);
+        const short device = track ? track->GetOutDevice() : GetDefaultOutDevice(-2);
+        BusyHold hold;
+        m_data->defaultDevice = device;
     }
+    PublishEcho();
     if (notify)
         return CallRegisterProcedures(MCB_ACTIVE_TRACK, number, 0, 0);
     return 1;
@@ -205,6 +218,7 @@ int CMusic::HasLyric() {
 int CMusic::SetMaxLength(short number, int fromTrack, int notify) {
     if (m_data == nullptr)
         return 0;
+    BusyHold hold;
     if (!fromTrack) {
         m_data->endTick = m_data->endMsec = number;
     } else {
@@ -223,6 +237,8 @@ int CMusic::SetMaxLength(short number, int fromTrack, int notify) {
 }
 
 int CMusic::UpdateMaxLength(int rescan, int notify) {
+    // The tick ends a song that lies past its end: it never sees the end on its way up from 0.
+    BusyHold hold;
     if (!SetMaxLength(0, 0, notify))
         return 0;
     auto fold = [this, rescan, notify](short number) {

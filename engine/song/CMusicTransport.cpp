@@ -26,6 +26,16 @@ EngineBlock* Block() {
 
 } // namespace
 
+long CMusic::GetPosition() const {
+    BusyHold hold;
+    return m_data ? m_data->tick : 0;
+}
+
+long CMusic::GetMSecPosition() const {
+    BusyHold hold;
+    return m_data ? m_data->msec : 0;
+}
+
 BOOL CMusic::IsPlay() const {
     return m_data && (m_data->status & MS_PLAY) && !(m_data->status & MS_PAUSE);
 }
@@ -43,13 +53,20 @@ BOOL CMusic::Play(int notify) {
         if (!PlayProcess(notify))
             return FALSE;
     }
+    AnnouncePlay(0);
+    return TRUE;
+}
+
+void CMusic::AnnouncePlay(int notify) {
+    if (notify) {
+        CallStatusChangeProcedures();
+    }
     CEngine& engine = *GetEngine();
     const HWND lyric = engine.GetLyricWindow();
     if (lyric && platform::IsWindow(lyric)) {
         engine.TitleTransmit(lyric);
         engine.LyricTransmit(lyric);
     }
-    return TRUE;
 }
 
 BOOL CMusic::PlayProcess(int notify) {
@@ -88,6 +105,7 @@ BOOL CMusic::SetPlaySpeed() {
     }
     CEngine& engine = *GetEngine();
     const double ticksPerMs = double(tempo->bpm) * m_data->timebase / 60000.0;
+    BusyHold hold;
     m_data->ticksPerPeriod = ticksPerMs * engine.GetTimerDelay();
     // Lead ticks straight from ticks per millisecond: no division by a zero period.
     m_data->leadTicks =
@@ -105,6 +123,7 @@ BOOL CMusic::SetMetronomeBeat() {
     const long ticksPerBeat =
         std::max<long>(1, m_data->timebase * 4L / std::max<int>(1, meter->denominator));
     const long beats = std::max<int>(1, meter->numerator);
+    BusyHold hold;
     tagMETRONOME& m = m_data->metronome;
     m.ticksPerBeat = ticksPerBeat;
     m.nextBeat = m_data->tick / ticksPerBeat + 1;
@@ -143,6 +162,7 @@ long CMusic::TicksOfSixteenths(long sixteenths) const {
 // A recording ends once the busy byte is free again: ending it waits for the input thread,
 // which takes the busy byte to read the position of what it records.
 BOOL CMusic::Pause(int notify, int backup) {
+    CancelCountIn();
     {
         BusyHold hold(Block());
         if (!PauseProcess(notify, backup)) {
@@ -168,6 +188,7 @@ BOOL CMusic::PauseProcess(int notify, int) {
 }
 
 BOOL CMusic::Stop(int notify, int backup) {
+    CancelCountIn();
     {
         BusyHold hold(Block());
         if (!StopProcess(notify, backup)) {

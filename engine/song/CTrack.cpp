@@ -7,6 +7,8 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -58,6 +60,7 @@ void CTrack::ResetObject() {
     m_endEvent = 0;
     if (m_record == nullptr)
         return;
+    BusyHold hold;
     tagTRACK& r = *m_record;
     r.playerState = 8;
     r.mute = r.ended = r.melody = r.reserved = 0;
@@ -101,14 +104,22 @@ short CTrack::GetNumber() {
 int CTrack::SetNumber(short number) {
     if (m_record == nullptr)
         return 0;
+    BusyHold hold;
     m_record->number = number;
     return 1;
 }
 
 void CTrack::SetMusic(CMusic* music) {
     m_music = music;
-    if (m_record != nullptr)
+    if (m_record != nullptr) {
+        BusyHold hold;
         m_record->song = music ? music->GetNumber() : 0;
+    }
+}
+
+void CTrack::PublishEcho() {
+    if (m_music != nullptr && m_record != nullptr && m_music->GetActiveTrack() == m_record->number)
+        m_music->PublishEcho();
 }
 
 void CTrack::MarkChanged() {
@@ -128,8 +139,12 @@ int CTrack::SetChannel(BYTE channel) {
     if (channel > 16 && channel < 255)
         channel = 16;
     if (m_record->channel != channel) {
-        m_record->channel = channel;
+        {
+            BusyHold hold;
+            m_record->channel = channel;
+        }
         MarkChanged();
+        PublishEcho();
     }
     return SendTrackSetMsg();
 }
@@ -141,7 +156,10 @@ int CTrack::IsMute() {
 int CTrack::SetMute(int mute) {
     if (m_record == nullptr)
         return 0;
-    m_record->mute = BYTE(mute);
+    {
+        BusyHold hold;
+        m_record->mute = BYTE(mute);
+    }
     MarkChanged();
     return 1;
 }
@@ -153,6 +171,7 @@ int CTrack::IsEnd() {
 int CTrack::SetEnd(int end) {
     if (m_record == nullptr)
         return 0;
+    BusyHold hold;
     m_record->ended = BYTE(end);
     return 1;
 }
@@ -165,8 +184,12 @@ int CTrack::SetKey(char key) {
     if (m_record == nullptr)
         return 0;
     if (m_record->transpose != key) {
-        m_record->transpose = std::int8_t(key);
+        {
+            BusyHold hold;
+            m_record->transpose = std::int8_t(key);
+        }
         MarkChanged();
+        PublishEcho();
     }
     return 1;
 }
@@ -179,8 +202,12 @@ int CTrack::SetVelocity(char velocity) {
     if (m_record == nullptr)
         return 0;
     if (m_record->velocityOffset != velocity) {
-        m_record->velocityOffset = std::int8_t(velocity);
+        {
+            BusyHold hold;
+            m_record->velocityOffset = std::int8_t(velocity);
+        }
         MarkChanged();
+        PublishEcho();
     }
     return 1;
 }
@@ -227,7 +254,10 @@ DWORD CTrack::GetCategory() {
 int CTrack::SetCategory(DWORD category) {
     if (m_record == nullptr)
         return 0;
-    m_record->category = category;
+    {
+        BusyHold hold;
+        m_record->category = category;
+    }
     MarkChanged();
     return 1;
 }
@@ -258,7 +288,11 @@ short CTrack::GetOutDevice() {
 int CTrack::SetOutDevice(short device) {
     if (m_record == nullptr)
         return 0;
-    m_record->device = device;
+    {
+        BusyHold hold;
+        m_record->device = device;
+    }
+    PublishEcho();
     return 1;
 }
 
@@ -297,6 +331,7 @@ tagSYSEX* CTrack::GetSysExs(int engineSide) {
 int CTrack::SetSysExs(tagSYSEX* sysExs) {
     if (m_record == nullptr || sysExs == nullptr)
         return 0;
+    BusyHold hold;
     m_record->bank = sysExs;
     return 1;
 }
@@ -427,6 +462,7 @@ int CTrack::SetBank(WORD bank) {
 int CTrack::WalkToPosition(long target, int send, bool byMSec) {
     if (m_record == nullptr)
         return 0;
+    BusyHold hold;
     const long count = GetNumEvents();
     if (count == 0 || m_events == nullptr)
         return 1;

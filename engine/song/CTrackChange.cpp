@@ -4,9 +4,12 @@
 
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 
 int CTrack::ChangeEventPosition(DWORD index, long tick, DWORD* outIndex) {
+    BusyHold hold; // the play tick reads the events
     if (GetEvent(index, 1) == nullptr)
         return 0;
     tagEVENT moved = m_events[index];
@@ -45,6 +48,7 @@ int CTrack::ChangeEventPosition(DWORD index, long tick, DWORD* outIndex) {
 }
 
 int CTrack::ChangeEventDuration(DWORD index, long duration) {
+    BusyHold hold; // the play tick reads the events
     tagEVENT* e = GetEvent(index, 1);
     if (e == nullptr)
         return 0;
@@ -65,6 +69,7 @@ int CTrack::ChangeEventDuration(DWORD index, long duration) {
 // event or `change` refuses.
 template <class Change>
 int CTrack::EditEvent(DWORD index, Change change) {
+    BusyHold hold; // the play tick reads the events
     tagEVENT* e = GetEvent(index, 1);
     if (e == nullptr || !change(*e))
         return 0;
@@ -124,6 +129,7 @@ int CTrack::ChangeEventMessage(DWORD index, WORD msg0, DWORD msg) {
 }
 
 int CTrack::DragEvent(long first, long last, long delta) {
+    BusyHold hold; // the play tick reads the events
     const long count = GetNumEvents();
     if (last == -1)
         last = count - 1;

@@ -4,9 +4,12 @@
 
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
+
 #include <cstring>
 
 int CTrack::CopyEvent(DWORD index, CTrack* src, tagEVENT* event) {
+    BusyHold hold; // the play tick reads the events
     tagEVENT* target = GetEvent(index, 1);
     if (target == nullptr || src == nullptr || event == nullptr)
         return 0;
@@ -60,6 +63,7 @@ int CTrack::CopyTrackSet(CTrack* src) {
 }
 
 int CTrack::Copy(CTrack* src) {
+    BusyHold hold; // the play tick reads the events
     if (src == nullptr || m_record == nullptr)
         return 0;
     if (src == this)

@@ -6,6 +6,7 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
 #include "song/TempoCursor.h"
 
 #include <cstring>
@@ -39,14 +40,24 @@ int CTrack::Reallocate(DWORD capacity, DWORD keep) {
             FreeEventBlock(block);
         return 0;
     }
+    // Only this thread writes the events: the copy needs no busy byte, the switch does.
     if (keep != 0 && m_events != nullptr)
         std::memcpy(engineSide, m_events, keep * sizeof(tagEVENT));
+    PublishEvents(block, engineSide, capacity);
+    return 1;
+}
+
+void CTrack::PublishEvents(tagEVENT* block, tagEVENT* engineSide, DWORD capacity) {
+    BusyHold hold;
     if (m_record->events != nullptr)
-        FreeEventBlock(m_record->events);
+        RetireEventBlock(m_record->events);
     m_record->events = block;
     m_record->capacity = std::int32_t(capacity);
     m_events = engineSide;
-    return 1;
+}
+
+void CTrack::RetireEventBlock(tagEVENT* block) {
+    BusyHold::AfterRelease(nullptr, [block] { GetEngine()->SubMemoryFree(block); });
 }
 
 long CTrack::GetNumEvents() {
@@ -75,12 +86,10 @@ tagEVENT* CTrack::GetCurrentPlayEvent(int engineSide) {
 int CTrack::ResizeEvents(long count) {
     if (m_record == nullptr || count < 0 || count >= std::numeric_limits<std::int32_t>::max())
         return 0;
-    if (count < m_record->capacity) {
-        m_record->count = std::int32_t(count);
-        return 1;
-    }
-    if (!Reallocate(DWORD(count) + EVENT_BLOCK, DWORD(m_record->count)))
+    if (count >= m_record->capacity &&
+        !Reallocate(DWORD(count) + EVENT_BLOCK, DWORD(m_record->count)))
         return 0;
+    BusyHold hold;
     m_record->count = std::int32_t(count);
     return 1;
 }
@@ -98,6 +107,7 @@ int CTrack::SetEvents(tagEVENT* events) {
     if (events == nullptr || m_record == nullptr)
         return 0;
     DeleteEvents();
+    BusyHold hold;
     m_record->events = events;
     m_events = EngineAddress(events);
     return 1;
@@ -106,12 +116,15 @@ int CTrack::SetEvents(tagEVENT* events) {
 int CTrack::ReleaseEventArray() {
     if (m_record == nullptr)
         return 1;
-    if (m_record->events != nullptr && !FreeEventBlock(m_record->events))
-        return 0;
-    m_record->events = nullptr;
-    m_events = nullptr;
-    m_record->capacity = m_record->count = m_record->selected = 0;
-    m_record->selection &= ~TRACK_SOME_SELECTED;
+    {
+        BusyHold hold;
+        if (m_record->events != nullptr)
+            RetireEventBlock(m_record->events);
+        m_record->events = nullptr;
+        m_events = nullptr;
+        m_record->capacity = m_record->count = m_record->selected = m_record->playIndex = 0;
+        m_record->selection &= ~TRACK_SOME_SELECTED;
+    }
     DeleteTextBuffers();
     DeleteChangeLines();
     return 1;
@@ -131,10 +144,14 @@ int CTrack::InsertEventMemory(DWORD index) {
     if (count >= DWORD(m_record->capacity) &&
         !Reallocate(DWORD(m_record->capacity) + EVENT_BLOCK, count))
         return 0;
+    BusyHold hold;
     std::memmove(m_events + index + 1, m_events + index, (count - index) * sizeof(tagEVENT));
     // A fresh gap, so that nothing of the event that moved on is taken for the new one's.
     std::memset(m_events + index, 0, sizeof(tagEVENT));
     m_record->count = std::int32_t(count + 1);
+    // The next event to play stays the same one.
+    if (std::int32_t(index) < m_record->playIndex)
+        ++m_record->playIndex;
     return 1;
 }
 
@@ -145,8 +162,11 @@ int CTrack::DeleteEventMemory(DWORD index) {
     if (count == 0 || index >= count)
         return 0;
     const DWORD capacity = DWORD(m_record->capacity);
+    BusyHold hold;
     std::memmove(m_events + index, m_events + index + 1, (count - index - 1) * sizeof(tagEVENT));
     m_record->count = std::int32_t(count - 1);
+    if (std::int32_t(index) < m_record->playIndex)
+        --m_record->playIndex;
     // Shrinking is an economy only: when the smaller block cannot be had the old one stays.
     if (capacity - count > 255)
         Reallocate(capacity - EVENT_BLOCK, count - 1);
@@ -195,6 +215,7 @@ inline void CTrack::RaiseMaxDuration(const tagEVENT& e, DWORD index) {
 int CTrack::SetMaxLength(long value, int fromEvent) {
     if (m_record == nullptr)
         return 0;
+    BusyHold hold;
     if (!fromEvent) {
         m_record->endTick = std::int32_t(value);
         m_record->endMsec = std::int32_t(value);
@@ -223,6 +244,7 @@ int CTrack::SetMaxDuration(long value, int fromEvent) {
 }
 
 int CTrack::UpdateMaxLength() {
+    BusyHold hold; // the end on its way up from 0 is not the track's
     SetMaxLength(0, 0);
     const long count = GetNumEvents();
     for (long i = 0; i < count; ++i)
@@ -270,6 +292,7 @@ int CTrack::ComputeMSec(DWORD index) {
     if (e == nullptr)
         return 0;
     auto toMSec = [this](long tick) { return SongTickToMSec(tick); };
+    BusyHold hold; // a duration the tick reads may change
     SetEventMSec(*e, toMSec, toMSec);
     return 1;
 }
@@ -277,6 +300,7 @@ int CTrack::ComputeMSec(DWORD index) {
 // Events come in tick order, so one cursor follows their starts and another their ends.
 template <class EachEvent>
 void CTrack::WalkEventTimes(EachEvent&& each) {
+    BusyHold hold; // durations the tick reads may change
     const long count = GetNumEvents();
     const tagTEMPO* tempos = m_music ? m_music->GetTempos() : nullptr;
     TempoCursor starts(tempos, m_music ? m_music->GetNumTempos() : 0);
@@ -297,6 +321,7 @@ int CTrack::ComputeMSec() {
 int CTrack::UpdateTimesAndEnds() {
     if (m_record == nullptr)
         return 1;
+    BusyHold hold; // the end on its way up from 0 is not the track's
     SetMaxLength(0, 0);
     SetMaxDuration(0, 0);
     WalkEventTimes([this](const tagEVENT& e, DWORD index) {
@@ -312,6 +337,8 @@ int CTrack::InsertEvent(DWORD index, long tick, long duration, WORD msg0, DWORD 
                         BYTE flags, int notify) {
     if (m_record == nullptr || index > DWORD(m_record->count))
         return 0;
+    // The tick sees the new event only once it is whole.
+    BusyHold hold;
     if (!InsertEventMemory(index))
         return 0;
     tagEVENT& e = m_events[index];
@@ -323,6 +350,11 @@ int CTrack::InsertEvent(DWORD index, long tick, long duration, WORD msg0, DWORD 
     if (flags & EVENT_SELECTED)
         Select(long(index));
     m_events[index].flags = flags;
+    // An event put behind the position where the track's next event stands is passed over,
+    // not played late.
+    const tagMUSIC* song = m_music ? m_music->GetData() : nullptr;
+    if (song && std::int32_t(index) == m_record->playIndex && tick < song->tick)
+        ++m_record->playIndex;
     MarkChanged();
     if (LyricRank(type) >= 0) {
         if (m_changeLines == nullptr && !AddNumChangeLines(1))
@@ -463,18 +495,19 @@ int CTrack::RemoveEvents(Removed removed, DWORD removedCount, bool alwaysRealloc
         if (removed(i, m_events[i]))
             FreePayload(m_events[i]);
     }
+    BusyHold hold;
     DWORD kept = 0;
+    std::int32_t playIndex = m_record->playIndex;
     for (DWORD i = 0; i < count; ++i) {
         if (!removed(i, m_events[i]))
             target[kept++] = m_events[i];
+        else if (std::int32_t(i) < m_record->playIndex)
+            --playIndex; // the next event to play keeps its place
     }
-    if (reallocate) {
-        FreeEventBlock(m_record->events);
-        m_record->events = block;
-        m_record->capacity = std::int32_t(remaining + EVENT_BLOCK);
-        m_events = target;
-    }
+    if (reallocate)
+        PublishEvents(block, target, remaining + EVENT_BLOCK);
     m_record->count = std::int32_t(kept);
+    m_record->playIndex = playIndex;
     RecountSelection(false);
     return 1;
 }

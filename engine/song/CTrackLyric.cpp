@@ -4,6 +4,8 @@
 
 #include "seqcore/CTrack.h"
 
+#include "engine/BusyByte.h"
+
 #include "platform/SongText.h"
 
 #include <algorithm>
@@ -170,6 +172,7 @@ int CTrack::DeleteChangeLine(DWORD index, int) {
 // ---- Rebuilding ----
 
 int CTrack::ReconstructLyric(int) {
+    BusyHold hold; // the play tick reads the events
     if (m_lyricSize == 0 || m_lyric == nullptr || m_changeLines == nullptr)
         return 1;
     const long count = GetNumEvents();

@@ -6,6 +6,8 @@
 
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -44,6 +46,7 @@ int CTrack::InsertLyric(long tick, long duration, char* text, DWORD* outIndex, i
 }
 
 int CTrack::ChangeEventLyricText(DWORD index, char* text) {
+    BusyHold hold; // the play tick reads the events
     tagEVENT* e = GetEvent(index, 1);
     // Only a syllable keeps its text in the lyric: the msg of any other event names a slot or
     // carries a message, which a text offset would corrupt.
@@ -73,6 +76,7 @@ long CTrack::ExtractLyricEvent(BYTE& type, char* text) {
 }
 
 int CTrack::ConvertTextToEvent(long tick, long endTick, char* text) {
+    BusyHold hold; // the play tick reads the events
     if (text == nullptr || m_music == nullptr)
         return 0;
     const long timebase = m_music->GetTimebase();

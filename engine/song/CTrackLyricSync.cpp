@@ -5,6 +5,8 @@
 
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@ constexpr long NO_NEXT_SYLLABLE = 0x7FFFFFFF;
 } // namespace
 
 int CTrack::AutoSyncLyric(BYTE srcTrack, long first, long srcIndex, long count) {
+    BusyHold hold; // the play tick reads the events
     CTrack* src = m_music ? m_music->GetTrack(short(srcTrack)) : nullptr;
     const long numEvents = GetNumEvents();
     if (src == nullptr || first < 0 || first >= numEvents)
@@ -113,6 +116,7 @@ int CTrack::AutoSyncLyric(BYTE srcTrack, long tick, long count) {
 }
 
 int CTrack::AutoArrangeCLPL() {
+    BusyHold hold; // the play tick reads the events
     const long count = GetNumEvents();
     if (!HasLyric() || count < 2 || m_music == nullptr)
         return 0;

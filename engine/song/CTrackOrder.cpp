@@ -4,6 +4,8 @@
 
 #include "seqcore/CMusic.h"
 
+#include "engine/BusyByte.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -41,6 +43,7 @@ bool InTrackOrder(const tagEVENT* events, long count) {
 // rank against each other keep their relative order, and non-lyric events keep their places
 // among the lyric family of their tick.
 int CTrack::SortByOrder() {
+    BusyHold hold; // the play tick reads the events
     const long count = GetNumEvents();
     if (count < 2 || InTrackOrder(m_events, count))
         return 1;
@@ -72,6 +75,7 @@ int CTrack::SortByOrder() {
 }
 
 int CTrack::ShiftEvents(long delta) {
+    BusyHold hold; // the play tick reads the events
     if (m_record == nullptr)
         return 0;
     const long count = GetNumEvents();
@@ -85,6 +89,7 @@ int CTrack::ShiftEvents(long delta) {
 }
 
 int CTrack::SlideEvents(DWORD first, DWORD last, long delta) {
+    BusyHold hold; // the play tick reads the events
     if (first == last + 1)
         return 1;
     const DWORD count = DWORD(GetNumEvents());
@@ -100,6 +105,7 @@ int CTrack::SlideEvents(DWORD first, DWORD last, long delta) {
 }
 
 int CTrack::SortEvents() {
+    BusyHold hold; // the play tick reads the events
     if (m_record == nullptr)
         return 0;
     SortByOrder();
@@ -112,6 +118,7 @@ int CTrack::SortEvents() {
 }
 
 int CTrack::ReconstructTrack() {
+    BusyHold hold; // the play tick reads the events
     if (m_record == nullptr)
         return 0;
     SortByOrder();
@@ -126,6 +133,7 @@ int CTrack::ReconstructTrack() {
 // track each incoming event is written with CopyEvent, so that it gets its own payload; when
 // that fails the merge stops there, keeping every existing event and what was merged so far.
 int CTrack::MergeSorted(CTrack* src, DWORD count, tagEVENT* events, int shift) {
+    BusyHold hold; // the play tick reads the events
     if (m_record == nullptr || (count != 0 && events == nullptr))
         return 0;
     const DWORD existing = DWORD(m_record->count);

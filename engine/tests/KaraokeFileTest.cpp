@@ -128,3 +128,83 @@ TEST_F(KaraokeFileTest, ComesBackWithItsWordsAsTheLastTrack) {
     EXPECT_EQ(text, "ABC");
     EXPECT_TRUE(Events(back->GetTrack(1)).empty());
 }
+
+namespace {
+
+// What a lyric track shows: its syllables at their ticks and the ticks of its line breaks.
+struct Words {
+    std::vector<std::pair<long, std::string>> syllables;
+    std::vector<long> breaks;
+};
+
+Words WordsOf(CTrack* track) {
+    Words words;
+    for (const tagEVENT& e : Events(track)) {
+        if (e.type == EVT_LYRIC) {
+            char text[300] = {};
+            track->GetLyric(&e, text);
+            words.syllables.emplace_back(e.tick, text);
+        } else if (e.type == EVT_LINE_BREAK) {
+            words.breaks.push_back(e.tick);
+        }
+    }
+    return words;
+}
+
+// Karaoke files as other programs make them: python3-mido writes one song with the marks in
+// the first track, with a track of marks of its own, and as a single track.
+class KaraokeLayoutsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int status = 0;
+        const std::string out = RunCommand(std::string("/usr/bin/python3 ") + VELOTTA_TEST_DATA +
+                                               "/mido_karaoke.py '" + folder.File("") + "' 2>&1",
+                                           &status);
+        ASSERT_EQ(status, 0) << out;
+    }
+
+    ScratchFolder folder;
+    const std::vector<std::string> layouts{"first.kar", "own.kar", "single.kar"};
+    const std::vector<std::pair<long, std::string>> syllables{
+        {96, "Hel"},  {144, "lo "},  {192, "world"}, {384, "Sec"},
+        {432, "ond"}, {576, "line"}, {624, "three"}};
+    const std::vector<long> breaks{384, 576};
+};
+
+} // namespace
+
+TEST_F(KaraokeLayoutsTest, EveryLayoutLoadsWithItsWordsTitleAndMusic) {
+    for (const std::string& name : layouts) {
+        Song song;
+        ASSERT_EQ(song->Load(folder.File(name).c_str()), 1) << name;
+        EXPECT_EQ(song->GetFileType(), MFT_KARAOKE) << name;
+        EXPECT_STREQ(song->GetText(0, nullptr), "Sample Song") << name;
+        ASSERT_GE(song->GetLyricTrack(), 0) << name;
+        CTrack* lyric = song->GetTrack(song->GetLyricTrack());
+        const Words words = WordsOf(lyric);
+        EXPECT_EQ(words.syllables, syllables) << name;
+        EXPECT_EQ(words.breaks, breaks) << name;
+        EXPECT_EQ(lyric->GetNumChangeLines(), 2u) << name;
+        const std::vector<NoteRow> notes{
+            {0, 60, 90, 96, 48}, {0, 62, 90, 192, 48}, {0, 64, 90, 384, 48}, {0, 65, 90, 576, 48}};
+        EXPECT_EQ(SongNotes(*song), notes) << name;
+        EXPECT_EQ(Tempos(*song), (std::vector<std::pair<long, DWORD>>{{0, 600000}})) << name;
+        // The words are the last track; the marks and the words make no tracks of their own.
+        EXPECT_EQ(song->GetLyricTrack(), name == "single.kar" ? 16 : 1) << name;
+    }
+}
+
+TEST_F(KaraokeLayoutsTest, EveryLayoutGivesItsWordsToLyricImport) {
+    for (const std::string& name : layouts) {
+        Song song;
+        ASSERT_TRUE(song->SetTimebase(192, 1));
+        ASSERT_EQ(song->ImportLyricFromFile(folder.File(name).c_str(), 3, 0), 1) << name;
+        EXPECT_STREQ(song->GetText(0, nullptr), "") << name << ": an import takes no title";
+        const Words words = WordsOf(song->GetTrack(3));
+        std::vector<std::pair<long, std::string>> doubled;
+        for (const auto& [tick, text] : syllables)
+            doubled.emplace_back(2 * tick, text);
+        EXPECT_EQ(words.syllables, doubled) << name;
+        EXPECT_EQ(words.breaks, (std::vector<long>{2 * breaks[0], 2 * breaks[1]})) << name;
+    }
+}

@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -55,6 +58,105 @@ TEST_F(MusicCountIn, LastClickEndsWhereThePositionLiesInItsBeat) {
                                                               {1850, off}}));
     EXPECT_EQ(clock.NowMs() - origin, 1950);
     EXPECT_EQ(calls, (std::vector<Call>{{MCB_BUSY, 1}, {MCB_BUSY, 0}}));
+}
+
+// Waits (real time, with a generous limit) until done says so.
+template <class Done>
+bool WaitFor(Done done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class MusicRecordCountIn : public TransportFixture {
+protected:
+    void SetUp() override {
+        TransportFixture::SetUp();
+        AddNote(0, 10, 60);
+        AddNote(2000, 10, 60);
+        tagMETRONOME m{};
+        song->GetMetronome(&m);
+        m.beatPort = 1;
+        ASSERT_TRUE(song->SetMetronome(&m));
+        song->SetRecordCountIn(1);
+    }
+};
+
+// Record comes back at once; the count-in's own thread sends the same clicks and plays the song
+// at the end of the last beat.
+TEST_F(MusicRecordCountIn, RecordComesBackAtOnceAndPlaysAfterTheClicks) {
+    const std::int64_t origin = clock.NowMs();
+    calls.clear();
+    ASSERT_TRUE(song->Record(1));
+    ASSERT_TRUE(WaitFor([&] { return !song->IsCountingIn(); }));
+    EXPECT_TRUE(song->IsPlay());
+    EXPECT_TRUE(song->IsRecord());
+    EXPECT_EQ(clock.NowMs() - origin, 2400) << "four beats of 600 ms";
+    const DWORD on = 0x5A2C99, off = 0x002C89;
+    EXPECT_EQ(TimedShorts(*out1, origin), (std::vector<Timed>{{0, on},
+                                                              {50, off},
+                                                              {600, on},
+                                                              {650, off},
+                                                              {1200, on},
+                                                              {1250, off},
+                                                              {1800, on},
+                                                              {1850, off}}));
+    EXPECT_EQ(calls,
+              (std::vector<Call>{{MCB_STATUS, MS_RECORD}, {MCB_STATUS, MS_PLAY | MS_RECORD}}));
+}
+
+// A clock whose sleeps last until the test moves it on.
+class GateClock final : public platform::Clock {
+public:
+    std::int64_t NowMs() const override {
+        std::lock_guard lock(m_mutex);
+        return m_now;
+    }
+    void SleepUntilMs(std::int64_t ms) override {
+        std::unique_lock lock(m_mutex);
+        m_moved.wait(lock, [&] { return m_now >= ms; });
+    }
+    void Advance(std::int64_t ms) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_now += ms;
+        }
+        m_moved.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_moved;
+    std::int64_t m_now = 0;
+};
+
+class MusicCountInStop : public MusicRecordCountIn {
+protected:
+    void SetUp() override {
+        MusicRecordCountIn::SetUp();
+        engine.SetClock(&gate);
+    }
+    GateClock gate; // outlives the song, whose count-in thread may still sleep on it
+};
+
+TEST_F(MusicCountInStop, StopDuringTheCountInKeepsTheSongStopped) {
+    ASSERT_TRUE(song->Record(0));
+    ASSERT_TRUE(WaitFor([&] { return out1->Messages().size() == 1; })) << "the first click";
+    EXPECT_TRUE(song->IsCountingIn());
+    EXPECT_FALSE(song->IsPlay());
+    ASSERT_TRUE(song->Stop(0, 0));
+    EXPECT_FALSE(song->IsCountingIn());
+    gate.Advance(10000);
+    ASSERT_TRUE(WaitFor([&] { return out1->Messages().size() == 2; })) << "the click ends";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(out1->Messages().size(), 2u) << "no more clicks";
+    EXPECT_FALSE(song->IsPlay());
+    EXPECT_FALSE(song->IsRecord());
 }
 
 using MusicPanic = TransportFixture;

@@ -5,6 +5,8 @@
 
 #include "NativeTestSupport.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <random>
 
@@ -80,5 +82,46 @@ TEST(OlderNativeDamageTest, CorruptedCopiesLoadOrFailCleanly) {
             EXPECT_TRUE(result == 1 || result == -1)
                 << version << " copy " << copy << ": " << result;
         }
+    }
+}
+
+namespace {
+
+// The most memory this process has held so far, in bytes.
+long PeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+} // namespace
+
+TEST(OlderNativeDamageTest, PackedBlocksPastTheFileAreRefusedBeforeTheirMemoryIsTaken) {
+    // Version 3.00 files whose lyric-record or music block claims 1,700,000 packed bytes that
+    // unpack to 1.8 GB: loading the song and importing its lyric both fail without asking for
+    // the memory.
+    ScratchFolder folder;
+    const Bytes file = SmallOlderFile(folder, 300);
+    const std::vector<std::size_t> ends = BlockEnds(file);
+    ASSERT_GE(ends.size(), 5u);
+    const std::size_t records = ends[1];
+    const std::size_t music = ends[3];
+    const struct {
+        const char* what;
+        std::size_t length;
+        std::size_t unpacked;
+    } cases[] = {{"lyric records", records, records + 4}, {"music", music, music + 5}};
+    for (const auto& c : cases) {
+        Bytes bad = file;
+        PutLE(bad, c.length, 1700000, 4);
+        PutLE(bad, c.unpacked, 1800000000, 4);
+        ASSERT_LT(bad.size(), 1000u);
+        const long before = PeakMemory();
+        EXPECT_EQ(Load(folder, bad), -1) << c.what;
+        Song song;
+        EXPECT_EQ(song->ImportLyricFromFile(folder.File("damaged.ze3").c_str(), 0, 0), -1)
+            << c.what;
+        EXPECT_EQ(song->GetTrack(0), nullptr) << c.what << ": the import made no track";
+        EXPECT_LT(PeakMemory() - before, 256L << 20) << c.what;
     }
 }

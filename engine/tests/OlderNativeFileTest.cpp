@@ -2,6 +2,7 @@
 // into something else (tracks by position, set-ups as events, a packed MIDI file), versions,
 // the exchanged synth mode, lyric records and lyric import.
 
+#include "formats/CBankExportReader.h"
 #include "formats/CLzssCodec.h"
 #include "formats/CZe3Reader.h"
 #include "formats/CZe3Writer.h"
@@ -261,5 +262,75 @@ TEST_F(OlderNativeFileTest, LyricTrackImportsFromBothVersions) {
         CZe3Reader reader;
         EXPECT_EQ(reader.LoadTrack(other->GetTrack(0), path.c_str(), 960, nullptr, nullptr), -4)
             << version;
+    }
+}
+
+namespace {
+
+// A small song whose title, keywords or lyric carries `token`.
+void FillSongWithToken(CMusic& song, const std::string& folder, const std::string& where,
+                       const std::string& token) {
+    FillSmallSong(song, folder);
+    if (where == "title")
+        ASSERT_TRUE(song.SetText(0, (token + " OF LOVE").c_str()));
+    else if (where == "keywords")
+        ASSERT_TRUE(song.SetKeyWords((token + " and more").c_str()));
+    else {
+        ASSERT_TRUE(song.DeleteTrack(5, 0) && song.InsertTrack(5, 0, 0));
+        std::string words = token + "/la\nlu\n";
+        ASSERT_TRUE(song.GetTrack(5)->ConvertTextToEvent(0, -1, words.data()));
+        ASSERT_TRUE(song.SetLyricTrack(5));
+    }
+}
+
+std::vector<std::string> Replaced(std::vector<std::string> lines, const std::string& from,
+                                  const std::string& to) {
+    for (std::string& line : lines) {
+        for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at))
+            line.replace(at, from.size(), to);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(OlderNativeFileTest, TextsThatNameSectionsLoadBackWhole) {
+    // The same song with a harmless token of the same length is the reference.
+    const std::string harmless = "QQQQQQ";
+    for (short version : {short(350), short(300)}) {
+        for (const char* where : {"title", "keywords", "lyric"}) {
+            Song reference;
+            FillSongWithToken(*reference, folder.Path().string(), where, harmless);
+            Song referenceBack;
+            ASSERT_EQ(referenceBack->Load(Save(*reference, version, "reference.ze3").c_str()), 1);
+            const std::vector<std::string> expected = Describe(*referenceBack);
+            for (const char* section : {"LYRICS", "CEVENT", "SYSEXC", "ZEWAVE", "SFBANK"}) {
+                SCOPED_TRACE(testing::Message() << version << " " << where << " " << section);
+                Song song;
+                FillSongWithToken(*song, folder.Path().string(), where, section);
+                Song back;
+                ASSERT_EQ(back->Load(Save(*song, version).c_str()), 1);
+                ExpectSameSong(Describe(*back), Replaced(expected, harmless, section));
+            }
+        }
+    }
+}
+
+TEST_F(OlderNativeFileTest, BanksAreFoundWhateverTheSongsTexts) {
+    // The held bank is copied out of the file by the bank reader, which searches the same way.
+    Song song;
+    FillOlderSong(*song, folder.Path().string());
+    ASSERT_TRUE(song->SetText(0, "SFBANK"));
+    ASSERT_TRUE(song->SetKeyWords("SFBANK SFBANK"));
+    const Bytes held = ScratchFolder::ReadBytes(folder.File("held.sf2"));
+    for (short version : {short(350), short(300)}) {
+        const std::string path = Save(*song, version);
+        Song back;
+        ASSERT_EQ(back->Load(path.c_str()), 1) << version;
+        EXPECT_EQ(back->GetNumSoundFonts(), song->GetNumSoundFonts()) << version;
+        CBankExportReader reader;
+        const std::string out = folder.File("out.sf2");
+        ASSERT_EQ(reader.ExportBank(path.c_str(), 1, out.c_str(), 0), 1) << version;
+        EXPECT_EQ(ScratchFolder::ReadBytes(out), held) << version;
     }
 }

@@ -160,6 +160,62 @@ TEST_F(SmfReaderTest, MetaEventsFillTheMapsTextsAndSlots) {
     EXPECT_EQ(std::memcmp(data->data, "\x00\x01\x02", 3), 0);
 }
 
+TEST_F(SmfReaderTest, FilesPlayAt120BeatsPerMinuteUntilTheirFirstTempo) {
+    // One note of a quarter at 96 ticks a quarter, no tempo event: 34 bytes.
+    const Bytes plain = Smf(0, 96, {Ev(0, {0x90, 60, 64}) + Ev(96, {0x80, 60, 0}) + EndOfTrack()});
+    ASSERT_EQ(plain.size(), 34u);
+    ASSERT_EQ(Read(plain), 1);
+    ASSERT_EQ(TrackEvents(0).size(), 1u);
+    const tagEVENT note = TrackEvents(0)[0];
+    EXPECT_EQ(song->TickToMSec(note.tick + note.duration) - note.msec, 500);
+    EXPECT_EQ(Tempos(*song), (std::vector<std::pair<long, DWORD>>{{0, 500000}}));
+
+    // A first tempo later in the file: 120 until it, then its own.
+    Song later;
+    const Bytes conductor = Meta(192, 0x51, std::string("\x0F\x42\x40", 3)) + EndOfTrack();
+    ScratchFolder::WriteBytes(path, Smf(1, 96, {conductor, Ev(0, {0xC0, 1}) + EndOfTrack()}));
+    CSMFReader reader;
+    ASSERT_EQ(reader.Load(later.get(), path.c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(later->TickToMSec(192), 1000);
+    EXPECT_EQ(later->TickToMSec(288), 2000);
+
+    // A song made new keeps its own default.
+    Song fresh;
+    ASSERT_EQ(fresh->GetNumTempos(), 1u);
+    EXPECT_FLOAT_EQ(+fresh->GetTempo(0)->bpm, 100.0f);
+}
+
+TEST_F(SmfReaderTest, MetersTheSongRefusesArePassedOverAndTheTrackReadsOn) {
+    const struct {
+        const char* what;
+        std::string meter;
+    } cases[] = {
+        {"numerator 0", std::string("\x00\x02\x18\x08", 4)},
+        {"denominator power 8", std::string("\x04\x08\x18\x08", 4)},
+        {"denominator power 15", std::string("\x03\x0F\x18\x08", 4)},
+    };
+    for (const auto& c : cases) {
+        Song fresh;
+        // The refused meter stands in the conductor track before a tempo and in a music track
+        // before its notes.
+        const Bytes conductor =
+            Meta(0, 0x58, c.meter) + Meta(96, 0x51, std::string("\x0F\x42\x40", 3)) + EndOfTrack();
+        const Bytes music = Meta(0, 0x58, c.meter) + Ev(0, {0x90, 60, 64}) + Ev(96, {0x80, 60, 0}) +
+                            Ev(0, {0xC0, 5}) + EndOfTrack();
+        ScratchFolder::WriteBytes(path, Smf(1, 96, {conductor, music}));
+        CSMFReader reader;
+        ASSERT_EQ(reader.Load(fresh.get(), path.c_str(), nullptr, nullptr), 1) << c.what;
+        EXPECT_EQ(Meters(*fresh),
+                  (std::vector<std::tuple<long, int, int, int, int>>{{0, 4, 4, 32, 8}}))
+            << c.what << ": the song's own meter stays";
+        EXPECT_EQ(Tempos(*fresh).size(), 2u) << c.what;
+        const std::vector<tagEVENT> events = Events(fresh->GetTrack(0));
+        ASSERT_EQ(events.size(), 2u) << c.what;
+        EXPECT_EQ(events[0].duration, 96) << c.what;
+        EXPECT_EQ(events[1].msg, 0xC0u | 5 << 8) << c.what;
+    }
+}
+
 TEST_F(SmfReaderTest, SystemExclusiveBecomesBankEntries) {
     const Bytes conductor = Meta(0, 0x21, std::string("\x01", 1)) +
                             Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) + EndOfTrack();

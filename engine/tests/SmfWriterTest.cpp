@@ -8,6 +8,8 @@
 #include "SmfTestSupport.h"
 
 #include <cstring>
+#include <map>
+#include <random>
 
 using namespace smftest;
 
@@ -133,11 +135,76 @@ TEST_F(SmfWriterTest, NotesTakeTheTracksTranspositionVelocityOffsetAndChannel) {
     }
 }
 
-TEST_F(SmfWriterTest, ASecondNoteOnOfAKeyMovesBothNoteOffs) {
-    SetTrackEvents(song.Track(0), {NoteEvent(0, 480, 0, 60, 100), NoteEvent(240, 480, 0, 60, 90)});
-    const Bytes body = TrackBody(Save(1), 1);
-    EXPECT_EQ(Hex(body),
-              "00 FF 21 01 00 00 90 3C 64 81 70 3C 5A 83 60 80 3C 00 00 3C 00 00 FF 2F 00");
+TEST_F(SmfWriterTest, OverlappingNotesOfAKeyEndOldestFirst) {
+    // A reader closes the oldest sounding note of a key first: each note's own end is written,
+    // and a note that ends while an older one of its key still sounds ends that one too.
+    const struct {
+        const char* what;
+        std::vector<tagEVENT> notes;
+        const char* expected;
+    } cases[] = {
+        {"the later note ends later",
+         {NoteEvent(0, 480, 0, 60, 100), NoteEvent(240, 480, 0, 60, 90)},
+         "00 90 3C 64 81 70 3C 5A 81 70 80 3C 00 81 70 3C 00"},
+        {"the later note ends first",
+         {NoteEvent(0, 960, 0, 60, 100), NoteEvent(240, 240, 0, 60, 90)},
+         "00 90 3C 64 81 70 3C 5A 81 70 80 3C 00 00 3C 00"},
+        {"both end together",
+         {NoteEvent(0, 480, 0, 60, 100), NoteEvent(240, 240, 0, 60, 90)},
+         "00 90 3C 64 81 70 3C 5A 81 70 80 3C 00 00 3C 00"},
+    };
+    for (const auto& c : cases) {
+        SetTrackEvents(song.Track(0), c.notes);
+        const Bytes body = TrackBody(Save(1), 1);
+        ASSERT_GE(body.size(), 9u) << c.what;
+        // After the port prefix, before the end of track.
+        EXPECT_EQ(Hex(Bytes(body.begin() + 5, body.end() - 4)), c.expected) << c.what;
+    }
+}
+
+TEST_F(SmfWriterTest, OverlappingRepeatsComeBackWithTheirStartsAndNeverLonger) {
+    // Runs of repeated keys that overlap in every way, on two channels of one track and on a
+    // track of their own, through both formats and our reader.
+    std::mt19937 random(18);
+    auto below = [&random](int n) { return long(random() % unsigned(n)); };
+    std::vector<tagEVENT> mixed;
+    std::vector<tagEVENT> drums;
+    for (long tick = 0; tick < 20000; tick += 1 + below(60)) {
+        const long length = below(4) == 0 ? 2000 + below(3000) : below(300);
+        mixed.push_back(NoteEvent(tick, length, int(below(2)), 60 + int(below(3)), 64));
+        if (below(3) == 0)
+            drums.push_back(NoteEvent(tick, below(500), 9, 38, 90));
+    }
+    SetTrackEvents(song.Track(0), mixed);
+    SetTrackEvents(song.Track(1), drums);
+    for (short format : {short(1), short(0)}) {
+        ASSERT_FALSE(Save(format).empty()) << format;
+        Song back;
+        CSMFReader reader;
+        ASSERT_EQ(reader.Load(back.get(), path.c_str(), nullptr, nullptr), 1) << format;
+        // Each channel and key in the order of its starts, written and read.
+        std::map<std::pair<int, int>, std::vector<std::pair<long, long>>> before, after;
+        for (const auto& [channel, key, velocity, tick, length] : SongNotes(*song))
+            before[{channel, key}].emplace_back(tick, length);
+        for (const auto& [channel, key, velocity, tick, length] : SongNotes(*back))
+            after[{channel, key}].emplace_back(tick, length);
+        ASSERT_EQ(after.size(), before.size()) << format;
+        std::size_t grown = 0, moved = 0, kept = 0, total = 0;
+        for (const auto& [chain, notes] : before) {
+            const auto& read = after[chain];
+            ASSERT_EQ(read.size(), notes.size()) << format;
+            for (std::size_t i = 0; i < notes.size(); ++i) {
+                moved += read[i].first != notes[i].first;
+                grown += read[i].second > notes[i].second;
+                kept += read[i].second == notes[i].second;
+            }
+            total += notes.size();
+        }
+        EXPECT_EQ(moved, 0u) << format;
+        EXPECT_EQ(grown, 0u) << format;
+        // Only notes that a later repeat outlasts less long are cut.
+        EXPECT_GT(kept, total / 2) << format;
+    }
 }
 
 TEST_F(SmfWriterTest, SetUpMessagesGoOnTheTracksChannelOrChannelOne) {

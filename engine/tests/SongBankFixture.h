@@ -35,6 +35,8 @@ inline std::string SongWithBanks(bool native, const std::vector<BankEntry>& entr
     for (const BankEntry& e : entries)
         banks += LeBytes(e.declared ? e.declared : std::uint32_t(e.bytes.size()), 4) +
                  char(e.link) + LeBytes(0, 4) + char(e.bank) + e.bytes;
-    return magic + SongChunk("HEADER", std::string(20, '\x11')) + SongChunk("SFBANK", banks) +
-           SongChunk("LYRICS", std::string(12, '\0'));
+    // An older file's header block is followed by its keyword block (empty here).
+    const std::string keywords = native ? "" : LeBytes(0, 4);
+    return magic + SongChunk("HEADER", std::string(20, '\x11')) + keywords +
+           SongChunk("SFBANK", banks) + SongChunk("LYRICS", std::string(12, '\0'));
 }

@@ -58,6 +58,9 @@ public:
     tagMUSIC* GetMusicPointer(BYTE n) const { return m_block ? &m_block->songs[n] : nullptr; }
     BOOL SetActiveMusic(BYTE n);
     BOOL LoadMusic(BYTE n);
+    // Takes one track of a song out of the play list (its sounding notes are cut), under the
+    // busy byte; true when it was not linked.
+    BOOL UnlinkPlayTrack(CMusic& music, short number);
     BOOL UpdateOutDevice();
 
     // Playback of every song of the song list; each takes the busy byte around its loop.
@@ -113,6 +116,8 @@ public:
     int GetNumPlayMusics() const { return m_block ? m_block->songsPlaying : 0; }
     int GetNumPlayTracks() const { return m_block ? m_block->playTracks : 0; }
     BOOL IsTimerProcess() const;
+    // 1 takes the busy byte, waiting while a tick runs; 0 gives back what 1 took (and nothing
+    // else: a tick's hold is never released from here). Both on the same thread.
     void SetTimerProcess(int busy);
     UINT GetTimer() const { return m_block ? m_block->timerSetting : 0; }
     void SetTimer(UINT setting);
@@ -168,6 +173,7 @@ private:
     BOOL m_winNT = TRUE;
     int m_majorVersion = 0;
     EngineBlock* m_block = nullptr;
+    bool m_busyTaken = false; // SetTimerProcess(1) holds the busy byte
     CMusic* m_musics[MAX_SONGS] = {};
     CMsgController* m_msgController = nullptr;
     CRemoteWindow* m_msgParent = nullptr; // the hidden window the message window belongs to

@@ -20,4 +20,6 @@ protected:
     tagEVENT* AllocEventBlock(DWORD count) override;
     int FreeEventBlock(tagEVENT* block) override;
     tagEVENT* EngineAddress(tagEVENT* block) override { return block; }
+    // Never played: freed at once.
+    void RetireEventBlock(tagEVENT* block) override { FreeEventBlock(block); }
 };

@@ -42,9 +42,10 @@ public:
     // A timed event of a playing song: wParam song << 8 | track, lParam the event's index.
     static constexpr UINT MSG_EVENT = WM_USER + 1;
     // External sync of a song, posted from the MIDI-input thread: wParam song << 8 | action,
-    // lParam the tick of SYNC_POSITION.
+    // lParam the tick of SYNC_POSITION. SYNC_COUNTED_IN comes from a recording's count-in,
+    // which started the song: lParam says whether the song's procedures are told.
     static constexpr UINT MSG_SYNC = WM_USER + 2;
-    enum SyncAction { SYNC_POSITION, SYNC_PLAY, SYNC_PAUSE };
+    enum SyncAction { SYNC_POSITION, SYNC_PLAY, SYNC_PAUSE, SYNC_COUNTED_IN };
 
     // The window's timer: autosave and the lyric window's check.
     static constexpr std::uintptr_t TIMER_ID = 10;

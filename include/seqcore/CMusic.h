@@ -17,6 +17,8 @@
 #include "seqcore/tagSYSEXSUBSET.h"
 #include "seqcore/tagWAVE.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,7 @@ inline constexpr BYTE SYNC_SEND = 2;   // the song sends MIDI clock on its sync 
 class CTrack;
 class CMusicBackupData;
 class CUndoStack;
+class CountInRunner;
 class RecordChain;
 
 // File types a song was last read from or written to.
@@ -143,8 +146,9 @@ public:
     WORD GetTimebase() const { return m_data ? m_data->timebase : 0; }
     long GetTotalTS() const { return m_data ? m_data->endTick : 0; }
     long GetTotalAT() const { return m_data ? m_data->endMsec : 0; }
-    long GetPosition() const { return m_data ? m_data->tick : 0; }
-    long GetMSecPosition() const { return m_data ? m_data->msec : 0; }
+    // The play tick moves the position: these read it under the busy byte.
+    long GetPosition() const;
+    long GetMSecPosition() const;
     BYTE GetStatus(BYTE mask) const { return m_data ? BYTE(m_data->status & mask) : 0; }
     int IsRecord() const { return (GetStatus(MS_RECORD | MS_PAUSE)) == MS_RECORD; }
     void SetEnd(int end);
@@ -344,7 +348,10 @@ public:
     // --- Callbacks and play range (CMusicCallbacks.cpp) ---
     // Registration returns the key, -1 when the list cannot grow. Lists may change while they
     // are walked, from a procedure or from another thread: a walk sees slots appended during it
-    // and skips slots freed during it.
+    // and skips slots freed during it. Unregistering (and deleting the list) returns once no
+    // other thread is inside the procedure, so its user value may be freed then; a procedure
+    // may unregister itself. A walk asked for while this thread holds the busy byte runs once
+    // the byte is released (it then returns TRUE at once).
     int RegisterCallback(DWORD mask, MusicCallbackProc proc, void* user);
     BOOL UnregisterCallback(int key);
     BOOL DeleteCallbacks();
@@ -391,9 +398,18 @@ public:
     int DeleteInPortMap();
 
     // --- MIDI input, echo and sync (CMusicInput.cpp) ---
-    // Runs on the MIDI-input thread for every message of an input port of this song.
+    // Runs on the MIDI-input thread, with the input dispatch lock held, for every message of an
+    // input port of this song. It reads no track: filters and echo come from the published
+    // echo settings.
     BOOL ProcessMIDIInput(UINT kind, std::uintptr_t p1, std::uintptr_t p2);
     BOOL Echo(uniQUAD message);
+    // Publishes the echo settings (mode, device, channel, key, velocity, the active track's
+    // channel, key and velocity, the filters) to the input thread as one copy, under the
+    // dispatch lock; deferred until the busy byte is released when this thread holds it.
+    void PublishEcho();
+    // What Play does once the song plays: status procedures (with notify) and the lyric
+    // display's title and words. On the user-interface thread.
+    void AnnouncePlay(int notify);
     // External sync (song position, clock, start, continue, stop) for a song that follows it.
     BOOL SystemMessageProcess(uniQUAD message);
 
@@ -498,8 +514,13 @@ public:
     BOOL StopAll(int notify);
     BOOL MoveNextMeasureAll();
     BOOL MovePrevMeasureAll();
-    // Clicks the count-in measures on the beat device, waiting on the engine's clock.
+    // Clicks the count-in measures on the beat device, waiting on the engine's clock, on the
+    // calling thread. Record runs it on a thread of its own and plays once it is over.
     BOOL RecordCountIn(int notify);
+    // True while a recording's count-in runs, before the song starts.
+    bool IsCountingIn() const;
+    // Keeps a count-in under way from starting the song (pause and stop do it).
+    void CancelCountIn();
     // Resets the controllers of all 16 channels on every output port.
     BOOL Panic(int controls);
 
@@ -699,10 +720,14 @@ private:
         DWORD mask;
         MusicCallbackProc proc; // null in a freed slot
         void* user;
+        int calls = 0; // walks inside this slot's procedure now, on any thread
     };
     BOOL NotifyFromThru(int notify);
     std::vector<CallbackSlot> m_callbacks;
-    mutable std::mutex m_callbackMutex; // guards m_callbacks, never held during a call
+    mutable std::mutex m_callbackMutex;     // guards m_callbacks, never held during a call
+    std::condition_variable m_callbackDone; // a call into a procedure returned
+    // Waits, with m_callbackMutex held by lock, until no other thread is inside slot index.
+    void WaitForCalls(std::unique_lock<std::mutex>& lock, std::size_t index);
     long m_from = 0;
     long m_thru = 0;
 
@@ -719,7 +744,13 @@ private:
     void AdvanceByClock();
     BOOL SendClockMessage(DWORD message);
     BOOL SettleTempoChange();
-    void CountIn();
+    // The clicks, until cancelled (null: never) is set.
+    void CountIn(const std::atomic<bool>* cancelled);
+    // On the count-in's thread: the song starts playing, and the message window's thread is
+    // told to run the status procedures and refresh the lyric display.
+    void StartCountedIn(int notify);
+    friend class CountInRunner;
+    std::unique_ptr<CountInRunner> m_countIn;
 
     // --- Undo and redo ---
     CUndoStack* UndoStack();
@@ -752,6 +783,20 @@ private:
     int m_echoVelocity = 0;
     int m_channelFilter[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     int m_typeFilter[6] = {1, 1, 1, 1, 1, 1};
+    // What the input thread filters and echoes by: written under the dispatch lock only.
+    struct EchoSettings {
+        bool on = false;   // echo mode is not "off" and there is somewhere to send
+        short device = -2; // the device the echo goes to
+        int channel = 255; // 0..15 replaces the message's channel
+        int key = 0;       // added to a note's key
+        int velocity = 0;  // added to a note's velocity
+        bool channelFilter[16] = {true, true, true, true, true, true, true, true,
+                                  true, true, true, true, true, true, true, true};
+        bool typeFilter[6] = {true, true, true, true, true, true};
+    };
+    EchoSettings MakeEchoSettings();
+    BOOL SendEcho(const EchoSettings& echo, uniQUAD message);
+    EchoSettings m_echo;
     WORD m_syncOutPort = 0;
     SBANK m_synthMode = 0;
     WORD m_autoSaveTime = 0;

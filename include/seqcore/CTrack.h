@@ -296,6 +296,9 @@ protected:
     virtual tagEVENT* AllocEventBlock(DWORD count);
     virtual int FreeEventBlock(tagEVENT* block);
     virtual tagEVENT* EngineAddress(tagEVENT* block);
+    // Frees a block the array no longer uses. A song's track frees it once the busy byte is
+    // released, since the play tick may have been reading it until then.
+    virtual void RetireEventBlock(tagEVENT* block);
 
     // Frees the array and the text slots and change lines that go with it, without marking
     // the song modified.
@@ -304,6 +307,8 @@ protected:
     int ResizeEvents(long count);
     // Replaces the array by a new one of `capacity` entries holding the first `keep` events.
     int Reallocate(DWORD capacity, DWORD keep);
+    // Makes a filled block the track's array, under the busy byte, and retires the old one.
+    void PublishEvents(tagEVENT* block, tagEVENT* engineSide, DWORD capacity);
     // Removes the events `removed` picks (there are `removedCount`), in one pass; everything
     // that can fail happens before the first payload is freed.
     template <class Removed>
@@ -323,6 +328,8 @@ protected:
     int EditEvent(DWORD index, Change change);
     int CopySlots(CTrack* src);
     void MarkChanged();
+    // The song's echo follows the active track's channel, key, velocity and device.
+    void PublishEcho();
     long SongTickToMSec(long tick);
     // The end and the longest note raised to the event at `index` when it goes further.
     void RaiseEnd(const tagEVENT& e, DWORD index, bool stale);

@@ -230,6 +230,35 @@ TEST(WaveFileInDeviceTest, DecodesEveryWidthAsSoxDoes) {
     }
 }
 
+TEST(WaveFileInDeviceTest, RatesOutsideTheDevicesRangeAndHugeConversionsAreRefused) {
+    TempFolder dir;
+    FakeClock clock;
+    const std::string samples(1800, '\x80');
+    // At 1 Hz these 1,800 samples would be half an hour of sound, 48,000 times their size at
+    // the rate they are opened at; past 384,000 Hz no device takes them either.
+    for (std::uint32_t rate : {1u, 999u, 384001u}) {
+        SCOPED_TRACE(rate);
+        TempFolder::Write(dir / "rate.wav",
+                          Riff(FormatChunk(WaveFormat::Pcm(1, rate, 8)) + Chunk("data", samples)));
+        WaveFileInDevice device(dir / "rate.wav", clock);
+        EXPECT_EQ(device.LoadResult(), WAVE_FILE_BAD_FORMAT);
+        EXPECT_EQ(device.Open(WaveFormat::Pcm(1, 48000, 16), nullptr), WAVE_ERROR);
+        EXPECT_FALSE(device.IsOpen());
+    }
+
+    // 32,768 samples at 1,000 Hz: 384 times as many frames in 8 channels is past the bound,
+    // 48 times as many in one channel is taken.
+    TempFolder::Write(dir / "long.wav", Riff(FormatChunk(WaveFormat::Pcm(1, 1000, 8)) +
+                                             Chunk("data", std::string(32768, '\x80'))));
+    WaveFileInDevice device(dir / "long.wav", clock);
+    ASSERT_EQ(device.LoadResult(), WAVE_FILE_OK);
+    EXPECT_EQ(device.Open(WaveFormat::Pcm(8, 384000, 16), nullptr), WAVE_NO_MEMORY);
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_EQ(device.Open(WaveFormat::Pcm(1, 999, 16), nullptr), WAVE_BAD_FORMAT);
+    EXPECT_EQ(device.Open(WaveFormat::Pcm(1, 48000, 16), nullptr), WAVE_OK);
+    device.Close();
+}
+
 TEST(WaveInDeviceTest, ResetForgetsBuffersAndBadFilesRefuseToOpen) {
     FakeClock clock;
     NullWaveInDevice device(clock);

@@ -112,9 +112,11 @@ TEST(WaveFormatTest, FormatsWithoutChannelsBitsOrRateHaveNoDuration) {
         std::uint64_t durationMs;
         bool devicePcm;
     } cases[] = {
-        {1, 8000, 8, 1000, true}, {2, 44100, 16, 45, true},  {0, 8000, 8, 0, false},
-        {1, 0, 8, 0, false},      {1, 8000, 0, 0, false},    {1, 8000, 4, 0, false},
-        {9, 8000, 16, 55, false}, {2, 8000, 12, 333, false},
+        {1, 8000, 8, 1000, true},  {2, 44100, 16, 45, true},  {0, 8000, 8, 0, false},
+        {1, 0, 8, 0, false},       {1, 8000, 0, 0, false},    {1, 8000, 4, 0, false},
+        {9, 8000, 16, 55, false},  {2, 8000, 12, 333, false}, {1, 1, 8, 8000000, false},
+        {1, 999, 8, 8008, false},  {1, 1000, 8, 8000, true},  {1, 384000, 8, 20, true},
+        {1, 384001, 8, 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " " << c.rate << " " << c.bits);

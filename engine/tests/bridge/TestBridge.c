@@ -9,24 +9,68 @@
 static unsigned char g_block[1 << 16];
 static void* g_notify;
 
-static void* GetAddress(void* p) { return p; }
-static void* MemoryAlloc(uint32_t bytes) { return calloc(1, bytes ? bytes : 1); }
-static int MemoryFree(void* p) { free(p); return 1; }
-static void* SetNotifyWindow(void* w) { void* old = g_notify; g_notify = w; return old; }
-static void* InitEngine(void) { memset(g_block, 0, sizeof g_block); return g_block; }
-static int Track(void* t) { return t != 0; }
-static int Timer(void) { return 1; }
-static int Device(short d) { (void)d; return 1; }
-static int SendEvent(short d, void* e) { (void)d; return e != 0; }
-static int SendSysEx(void* e) { return e != 0; }
-static int SendShort(short d, uint32_t m) { (void)d; (void)m; return 1; }
-static int SendLong(short d, unsigned char* p, uint32_t n) { (void)d; (void)n; return p != 0; }
-static uint32_t GetFlags(short d) { (void)d; return 0; }
-static void SetFlags(short d, uint32_t f) { (void)d; (void)f; }
+static void* GetAddress(void* p) {
+    return p;
+}
+static void* MemoryAlloc(uint32_t bytes) {
+    return calloc(1, bytes ? bytes : 1);
+}
+static int MemoryFree(void* p) {
+    free(p);
+    return 1;
+}
+static void* SetNotifyWindow(void* w) {
+    void* old = g_notify;
+    g_notify = w;
+    return old;
+}
+static void* InitEngine(void) {
+    memset(g_block, 0, sizeof g_block);
+    return g_block;
+}
+static int Track(void* t) {
+    return t != 0;
+}
+static int Timer(void) {
+    return 1;
+}
+static int Device(short d) {
+    (void)d;
+    return 1;
+}
+static int SendEvent(short d, void* e) {
+    (void)d;
+    return e != 0;
+}
+static int SendSysEx(void* e) {
+    return e != 0;
+}
+static int SendShort(short d, uint32_t m) {
+    (void)d;
+    (void)m;
+    return 1;
+}
+static int SendLong(short d, unsigned char* p, uint32_t n) {
+    (void)d;
+    (void)n;
+    return p != 0;
+}
+static uint32_t GetFlags(short d) {
+    (void)d;
+    return 0;
+}
+static void SetFlags(short d, uint32_t f) {
+    (void)d;
+    (void)f;
+}
 
-#define BOTH(ret, name, params, body) \
-    ret Transfer_16_##name params { body; } \
-    ret Transfer_32_##name params { body; }
+#define BOTH(ret, name, params, body)                                                              \
+    ret Transfer_16_##name params {                                                                \
+        body;                                                                                      \
+    }                                                                                              \
+    ret Transfer_32_##name params {                                                                \
+        body;                                                                                      \
+    }
 
 BOTH(void*, GetAddress, (void* p), return GetAddress(p))
 BOTH(void*, MemoryAlloc, (uint32_t n), return MemoryAlloc(n))
@@ -46,7 +90,11 @@ BOTH(int, SendShortMsg, (short d, uint32_t m), return SendShort(d, m))
 BOTH(uint32_t, GetOutDeviceFlags, (short d), return GetFlags(d))
 BOTH(void, SetOutDeviceFlags, (short d, uint32_t f), SetFlags(d, f))
 
-int Transfer_16_SendLongMsg(short d, unsigned char* p, uint32_t n) { return SendLong(d, p, n); }
+int Transfer_16_SendLongMsg(short d, unsigned char* p, uint32_t n) {
+    return SendLong(d, p, n);
+}
 #ifndef LEAVE_OUT_SEND_LONG
-int Transfer_32_SendLongMsg(short d, unsigned char* p, uint32_t n) { return SendLong(d, p, n); }
+int Transfer_32_SendLongMsg(short d, unsigned char* p, uint32_t n) {
+    return SendLong(d, p, n);
+}
 #endif

@@ -60,6 +60,8 @@ MessageBoxService* RegisterWidgetMessageBoxService(MessageBoxService* service);
 
 int MessageBox(QWidget* parent, const QString& text, const QString& caption = {},
                UINT style = MB_OK);
+// A prepared request (a bundle's string with more text added, keeping its number).
+int MessageBox(const MessageBoxRequest& request);
 // Text (and caption, unless captionId is 0) are strings of bundle.
 int MessageBox(QWidget* parent, const ResourceBundle& bundle, UINT textId, UINT captionId = 0,
                UINT style = MB_OK);

@@ -8,6 +8,9 @@
 namespace platform {
 
 inline constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
+// The sample rates the devices take, in frames per second.
+inline constexpr std::uint32_t MIN_DEVICE_RATE = 1000;
+inline constexpr std::uint32_t MAX_DEVICE_RATE = 384000;
 
 // The head of a format record as wave files store it (the first 18 bytes of "fmt ").
 struct WaveFormat {
@@ -29,7 +32,7 @@ struct WaveFormat {
     // Playing time of `bytes` in milliseconds; 0 for a format without channels, bits or rate.
     std::uint64_t DurationMs(std::uint64_t bytes) const;
     // True for a format the devices play and capture: PCM, 1 to 8 channels, 8, 16, 24 or 32
-    // bits, a rate of 1 to 384,000 and a block size that matches channels and bits.
+    // bits, a rate of 1,000 to 384,000 and a block size that matches channels and bits.
     bool IsDevicePcm() const;
 
     bool operator==(const WaveFormat&) const = default;
@@ -54,6 +57,7 @@ enum WaveResult : int {
     WAVE_BAD_DEVICE_ID = 2, // no device of that number
     WAVE_ALLOCATED = 4,     // the device is already open
     WAVE_NOT_OPEN = 5,      // a call that needs an open device
+    WAVE_NO_MEMORY = 7,     // the samples cannot be held in memory
     WAVE_INVALID_PARAM = 11,
     WAVE_BAD_FORMAT = 32,    // the device does not take this format
     WAVE_STILL_PLAYING = 33, // a block is still queued

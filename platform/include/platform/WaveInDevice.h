@@ -100,9 +100,12 @@ private:
 
 // Plays a wave file in as captured samples, converted to the opened format (channels, rate and
 // width), then silence once the file has run out. The file is read when the device is made;
-// a file that cannot be read leaves a device that refuses to open (LoadResult tells why).
+// a file that cannot be read leaves a device that refuses to open (LoadResult tells why). A
+// conversion of more than MAX_CONVERTED_SAMPLES samples is refused with WAVE_NO_MEMORY.
 class WaveFileInDevice final : public PacedWaveInDevice {
 public:
+    static constexpr std::uint64_t MAX_CONVERTED_SAMPLES = std::uint64_t(1) << 26;
+
     WaveFileInDevice(const std::string& path, Clock& clock);
     ~WaveFileInDevice() override;
     WaveDeviceCaps Caps() const override;

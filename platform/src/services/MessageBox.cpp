@@ -83,6 +83,10 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, UIN
     return Show({parent, text, caption, style, 0, 0});
 }
 
+int MessageBox(const MessageBoxRequest& request) {
+    return Slot().Current().Show(request);
+}
+
 int MessageBox(QWidget* parent, const ResourceBundle& bundle, UINT textId, UINT captionId,
                UINT style) {
     const QString caption = captionId ? bundle.LoadString(captionId) : QString();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
@@ -89,11 +90,23 @@ WaveDeviceCaps WaveFileInDevice::Caps() const {
 int WaveFileInDevice::DoOpen(const WaveFormat& format) {
     if (m_loadResult != WAVE_FILE_OK)
         return WAVE_ERROR;
-    const std::vector<float> frames =
-        pcm::Convert(m_frames, m_fileFormat.channels, m_fileFormat.samplesPerSec, format.channels,
-                     format.samplesPerSec);
-    m_converted.resize(frames.size() * (format.bitsPerSample / 8));
-    pcm::Encode(frames.data(), frames.size(), format.bitsPerSample, m_converted.data());
+    // Both rates lie within the devices' range, so the ratio is bounded; the converted samples
+    // are bounded too, since a user's file may be long.
+    const std::uint64_t frames = m_frames.size() / m_fileFormat.channels;
+    const std::uint64_t converted =
+        frames * format.samplesPerSec / m_fileFormat.samplesPerSec * format.channels;
+    if (converted > MAX_CONVERTED_SAMPLES)
+        return WAVE_NO_MEMORY;
+    try {
+        const std::vector<float> samples =
+            pcm::Convert(m_frames, m_fileFormat.channels, m_fileFormat.samplesPerSec,
+                         format.channels, format.samplesPerSec);
+        m_converted.resize(samples.size() * (format.bitsPerSample / 8));
+        pcm::Encode(samples.data(), samples.size(), format.bitsPerSample, m_converted.data());
+    } catch (const std::bad_alloc&) {
+        m_converted = {};
+        return WAVE_NO_MEMORY;
+    }
     m_position = 0;
     m_silence = SilenceByte(format);
     return WAVE_OK;

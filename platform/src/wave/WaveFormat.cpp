@@ -35,7 +35,8 @@ bool WaveFormat::IsDevicePcm() const {
     const bool widthOk =
         bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
     return formatTag == WAVE_FORMAT_PCM && channels >= 1 && channels <= 8 && widthOk &&
-           samplesPerSec >= 1 && samplesPerSec <= 384000 && blockAlign == FrameBytes();
+           samplesPerSec >= MIN_DEVICE_RATE && samplesPerSec <= MAX_DEVICE_RATE &&
+           blockAlign == FrameBytes();
 }
 
 bool WaveDeviceCaps::SupportsRate(std::uint32_t rate) const {

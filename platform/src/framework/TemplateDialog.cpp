@@ -1,0 +1,68 @@
+#include "platform/TemplateDialog.h"
+
+#include "platform/DialogItems.h"
+#include "platform/ModalDialogs.h"
+#include "platform/ResourceBundle.h"
+
+#include <QAbstractButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+TemplateDialog::TemplateDialog(const ResourceBundle& bundle, UINT templateId, QWidget* parent)
+    : QDialog(parent) {
+    Build(bundle.LoadDialog(templateId, this));
+}
+
+TemplateDialog::TemplateDialog(const ResourceBundle& bundle, const QString& templateName,
+                               QWidget* parent)
+    : QDialog(parent) {
+    Build(bundle.LoadDialog(templateName, this));
+}
+
+void TemplateDialog::Build(QWidget* page) {
+    if (page == nullptr)
+        return;
+    m_page = page;
+    // A template's top level may be a dialog itself: it becomes a plain child here.
+    page->setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    setWindowTitle(page->windowTitle());
+    if (page->layout() == nullptr)
+        setFixedSize(page->size());
+    if (auto* ok = GetDlgItemAs<QAbstractButton>(IDOK))
+        connect(ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
+    if (auto* cancel = GetDlgItemAs<QAbstractButton>(IDCANCEL))
+        connect(cancel, &QAbstractButton::clicked, this, [this] { reject(); });
+}
+
+QWidget* TemplateDialog::GetDlgItem(int id) const {
+    return m_page != nullptr ? platform::GetDlgItem(m_page, id) : nullptr;
+}
+
+int TemplateDialog::DoModal() {
+    return platform::DoModal(*this);
+}
+
+void TemplateDialog::showEvent(QShowEvent* event) {
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+// Escape, the close box and the Cancel button all go through OnCancel.
+void TemplateDialog::reject() {
+    if (m_inCancel) {
+        QDialog::reject();
+        return;
+    }
+    m_inCancel = true;
+    OnCancel();
+    m_inCancel = false;
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/TemplateDialog.h"
+
+#include "platform/ResourceBundle.h"
+#include "platform/WidgetFactory.h"
+#include "platform/testing/ScriptedServices.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBin = QStringLiteral(VELOTTA_BIN_DIR);
+
+const platform::ResourceBundle& Bundle() {
+    static auto bundle =
+        platform::ResourceBundle::Open(QStringLiteral("rPlatformTest"), nullptr, kBin);
+    return *bundle;
+}
+
+// Takes the title on OK, refusing an empty one.
+class TitleDialog : public platform::TemplateDialog {
+public:
+    using TemplateDialog::TemplateDialog;
+    QString title;
+    int initialised = 0;
+
+protected:
+    bool OnInitDialog() override {
+        ++initialised;
+        GetDlgItemAs<QLineEdit>(1001)->setText(QStringLiteral("first"));
+        return true;
+    }
+    void OnOK() override {
+        title = GetDlgItemAs<QLineEdit>(1001)->text();
+        if (!title.isEmpty())
+            TemplateDialog::OnOK();
+    }
+};
+
+class TemplateDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::RegisterWidgetClass(QStringLiteral("CTestSwatch"),
+                                      [](QWidget* parent) { return new QWidget(parent); });
+    }
+    void TearDown() override { platform::UnregisterWidgetClass(QStringLiteral("CTestSwatch")); }
+};
+
+TEST_F(TemplateDialogTest, ControlsOfTheTemplateAnswerByNumber) {
+    TitleDialog dialog(Bundle(), 101);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Recognition"));
+    EXPECT_NE(dialog.GetDlgItemAs<QLineEdit>(1001), nullptr);
+    EXPECT_NE(dialog.GetDlgItem(1007), nullptr);
+    EXPECT_EQ(dialog.GetDlgItem(4242), nullptr);
+    EXPECT_FALSE(dialog.Page()->isWindow());
+
+    TitleDialog missing(Bundle(), 4711);
+    EXPECT_FALSE(missing.HasTemplate());
+    EXPECT_EQ(missing.GetDlgItem(1001), nullptr);
+}
+
+TEST_F(TemplateDialogTest, DoModalRunsInitAndOkThroughTheRunner) {
+    platform::testing::ScriptedDialogs dialogs;
+    TitleDialog dialog(Bundle(), 101);
+    dialogs.Then([](QDialog& d) {
+        auto& td = static_cast<TitleDialog&>(d);
+        EXPECT_EQ(td.GetDlgItemAs<QLineEdit>(1001)->text(), QStringLiteral("first"));
+        td.GetDlgItemAs<QLineEdit>(1001)->clear();
+        td.GetDlgItemAs<QPushButton>(IDOK)->click(); // refused: stays open
+        EXPECT_EQ(td.result(), 0);
+        td.GetDlgItemAs<QLineEdit>(1001)->setText(QStringLiteral("Song"));
+        td.GetDlgItemAs<QPushButton>(IDOK)->click();
+        return platform::DialogResultFromExec(td.result());
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.title, QStringLiteral("Song"));
+    EXPECT_EQ(dialog.initialised, 1);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Runs the real programs under Xvfb and saves one picture per named screen in build/screens/.
+#
+#   scripts/screens.sh [--build DIR] [SCREEN...]   the named screens (all when none is named)
+#   scripts/screens.sh --smoke [--build DIR]       the start-up check: Velotta starts, opens the
+#                                                   demo song, shows its window and ends with 0
+#
+# The build directory (build/ by default, made with scripts/build-release.sh when it has no
+# program yet) also holds the demo song and the music font's sheet, which the project's own
+# tests write. Each screen is one function "screen_<name>" (dashes become underscores) listed in
+# SCREENS; a program's issue adds its own there.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build"
+smoke=0
+names=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --smoke) smoke=1; shift ;;
+    *) names+=("$1"); shift ;;
+    esac
+done
+SCREENS=(start song-open music-font)
+out="$top/build/screens"
+bin="$build/bin"
+demo="$build/demo/demo.mid"
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server of its own on a free display.
+start_xvfb() {
+    mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    local display
+    read -r display <"$work/display"
+    export DISPLAY=":$display"
+}
+
+# The demo song and the music font's sheet, written by the tests.
+write_test_files() {
+    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/sequencer_tests" \
+        --gtest_filter='DemoSong.*:MusicFontTest.SheetOfAllCodes' >"$work/tests.log" 2>&1 || {
+        cat "$work/tests.log" >&2
+        echo "screens: the tests that write the demo song failed" >&2
+        exit 1
+    }
+}
+
+# Starts Velotta with the arguments; its process id in $velotta_pid.
+start_velotta() {
+    mkdir -p "$work/runtime"
+    chmod 700 "$work/runtime"
+    # A sanitizer build checks our leaks, not those of the X11 platform's system libraries.
+    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+        LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$bin/Velotta" /nologo "$@" >"$work/velotta.log" 2>&1 &
+    velotta_pid=$!
+}
+
+# The id of the first visible window whose title holds the text (waits up to 60 s).
+window_of() {
+    timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1
+}
+
+# Asks Velotta to end as its Exit command does and returns its exit code.
+stop_velotta() {
+    kill -TERM "$velotta_pid"
+    local code=0
+    wait "$velotta_pid" || code=$?
+    return $code
+}
+
+capture() { # window-id name
+    sleep 1
+    import -window "$1" "$out/$2.png"
+    echo "screens: $out/$2.png"
+}
+
+screen_start() {
+    start_velotta
+    capture "$(window_of 'Untitled - Velotta')" start
+    stop_velotta
+}
+
+screen_song_open() {
+    start_velotta "$demo"
+    capture "$(window_of 'demo.mid - Velotta')" song-open
+    stop_velotta
+}
+
+screen_music_font() {
+    cp "$build/screens-data/music-font.png" "$out/music-font.png"
+    echo "screens: $out/music-font.png"
+}
+
+if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
+    "$top/scripts/build-release.sh"
+fi
+write_test_files
+start_xvfb
+
+if [ "$smoke" = 1 ]; then
+    start_velotta "$demo"
+    if ! window_of 'demo.mid - Velotta' >/dev/null; then
+        cat "$work/velotta.log" >&2
+        echo "smoke: no window with the demo song" >&2
+        exit 1
+    fi
+    code=0
+    stop_velotta || code=$?
+    [ "$code" = 0 ] || { cat "$work/velotta.log" >&2; echo "smoke: exit code $code" >&2; }
+    exit "$code"
+fi
+
+mkdir -p "$out"
+[ ${#names[@]} -gt 0 ] || names=("${SCREENS[@]}")
+for name in "${names[@]}"; do
+    "screen_${name//-/_}"
+done

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the engine, back-end and platform tests with ThreadSanitizer in a build folder of
+# their own (only those targets) and runs them. scripts/tsan.supp holds the suppressions for
+# libraries built without the sanitizer.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-tsan"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELOTTA_SANITIZE=thread \
+    -DVELOTTA_WERROR="${VELOTTA_WERROR:-OFF}"
+cmake --build "$build" --target seqcore_tests midiout_tests platform_tests
+export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96
+export TSAN_OPTIONS="suppressions=$top/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+# Each folder's tests only: the other folders' programs were not built here.
+for dir in platform midiout engine; do
+    ctest --test-dir "$build/$dir" --output-on-failure -j "$(nproc)"
+done

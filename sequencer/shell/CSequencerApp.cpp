@@ -1,0 +1,338 @@
+#include "CSequencerApp.h"
+
+#include "CMusicFrame.h"
+#include "COstraDoc.h"
+#include "CSplashWnd.h"
+#include "IdleRefresh.h"
+#include "MusicFont.h"
+#include "ProgramStrings.h"
+
+#include "Controls/CControlsApp.h"
+#include "platform/BusBridge.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/ResourceBundle.h"
+#include "platform/SingleInstance.h"
+#include "seqcore/CEngine.h"
+#include "seqcore/CMusic.h"
+#include "seqcore/CPlugInManager.h"
+#include "seqcore/CSeqcoreApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr UINT IDB_SPLASH = 193;
+constexpr UINT ID_FILE_NEW_WINDOW = 32796;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr DWORD kPostTimerDelay = 100;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr UINT kCursors[] = {104, 188, 151, 159, 156, 157, 158, 160, 187, 189,
+                             139, 140, 141, 142, 143, 144, 145, 147, 162};
+constexpr UINT kFirstIcon = 500;
+constexpr UINT kLastIcon = 517;
+
+CSequencerApp* g_app = nullptr;
+CSequencerApp::PrintHook g_printHook;
+
+} // namespace
+
+void CSequencerApp::SetPrintHook(PrintHook hook) {
+    g_printHook = std::move(hook);
+}
+
+CSequencerApp* CSequencerApp::Instance() {
+    return g_app;
+}
+
+CSequencerApp::CSequencerApp(const QString& programFolder)
+    : m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                              : programFolder),
+      m_settings(GetConfigSettings()) {
+    g_app = this;
+}
+
+CSequencerApp::~CSequencerApp() {
+    ExitInstance();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool CSequencerApp::Fail(const QString& message) {
+    if (!message.isEmpty())
+        platform::MessageBox(nullptr, message);
+    m_exitCode = 1;
+    return false;
+}
+
+bool CSequencerApp::OpenBundles() {
+    QString error;
+    m_ostra = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error, m_programFolder);
+    if (m_ostra == nullptr)
+        return Fail(error);
+    // A second copy raises the first and ends without a word.
+    m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("Velotta"));
+    if (!m_instance->Claim([this] { Raise(); })) {
+        m_instance.reset();
+        m_exitCode = 0;
+        return false;
+    }
+    m_toolBar =
+        platform::ResourceBundle::Open(QStringLiteral("rToolBar"), nullptr, m_programFolder);
+    if (m_toolBar == nullptr)
+        return Fail(QStringLiteral("rToolbar.rcc not found"));
+    return true;
+}
+
+bool CSequencerApp::InitInstance(const QStringList& arguments) {
+    if (m_stage != NOTHING)
+        return false;
+    // The libraries' own starts come first: each names its missing bundle.
+    if (!CSeqcoreApp::InitInstance(m_programFolder))
+        return Fail();
+    QString error;
+    if (!CControlsApp::InitInstance(&error, m_programFolder)) {
+        CSeqcoreApp::ExitInstance();
+        return Fail(error);
+    }
+    m_stage = LIBRARIES;
+    if (!OpenBundles())
+        return false;
+    m_stage = BUNDLES;
+
+    const CommandLine line = CommandLine::Parse(arguments);
+    m_settings.path =
+        platform::SettingsFolderFor(QFile::encodeName(m_programFolder).toStdString()) /
+        "Config.ini";
+    m_helpPath = QDir(m_programFolder).filePath(QStringLiteral("Velotta.hlp"));
+
+    if (!GetEngine()->ConnectSubModule())
+        return Fail();
+    m_stage = ENGINE_BOUND;
+
+    m_plugIns = std::make_unique<CPlugInManager>();
+    m_plugIns->LoadPlugIns(QFile::encodeName(m_programFolder).constData());
+
+    // The main window is never shown; it holds the start-up picture's place in the order.
+    m_mainFrame = std::make_unique<QWidget>();
+    m_mainFrame->setWindowTitle(QStringLiteral("Velotta"));
+    const QImage splash = m_ostra->LoadBitmap(IDB_SPLASH);
+    if (line.showSplash && !splash.isNull()) {
+        m_splash = new CSplashWnd(splash, m_plugIns->GetNumPlugIns() > 0);
+        m_splash->show();
+    }
+
+    LoadSharedResources();
+    if (!m_instruments.Load(*m_ostra, QApplication::palette()))
+        return Fail();
+    InstallMusicFont();
+    if (!StartEngine())
+        return false;
+    m_stage = RUNNING;
+
+    if (OnNewSongWindow() == nullptr)
+        return Fail();
+    CreateBalloonTips();
+    return CarryOut(line);
+}
+
+void CSequencerApp::LoadSharedResources() {
+    for (const UINT id : kCursors) {
+        if (const std::optional<QCursor> cursor = m_ostra->LoadCursor(id))
+            m_cursors.insert(id, *cursor);
+    }
+    for (UINT id = kFirstIcon; id <= kLastIcon; ++id)
+        m_icons.insert(id, m_ostra->LoadIcon(id));
+    m_undoNames.clear();
+    const QStringList names = m_ostra->LoadString(IDS_UNDO_NAMES).split('\n');
+    for (int i = 0; i < kUndoNames; ++i)
+        m_undoNames << (i < names.size() ? names[i].left(kUndoNameLength) : QString());
+}
+
+void CSequencerApp::InstallMusicFont() {
+    if (MusicFont::IsInstalled())
+        return;
+    if (!MusicFont::Install(QDir(m_programFolder).filePath(QStringLiteral("Velotta.ttf"))))
+        platform::MessageBox(nullptr, QStringLiteral("Failed to add font resource!"));
+}
+
+bool CSequencerApp::StartEngine() {
+    CEngine* engine = GetEngine();
+    m_settings.ReadTimerSystem();
+    if (!engine->Create(m_settings.bitType))
+        return Fail();
+    m_stage = ENGINE_CREATED;
+    engine->SetTimer(UINT(m_settings.timerType));
+    engine->SetTimerResolution(UINT(m_settings.timerResolution));
+    engine->SetTimerDelay(DWORD(m_settings.timerDelay));
+    // The bus first: the engine's windows are then found by the lyric display.
+    m_bus = std::make_unique<platform::BusBridge>();
+    if (!engine->CreateMessageControlWindow())
+        return Fail();
+    engine->SetPostTimerDelay(kPostTimerDelay);
+    return true;
+}
+
+void CSequencerApp::CreateBalloonTips() {
+    const DWORD fill = 0xC0FFFF;
+    m_balloons[0].Create(120, 60, 0, 1, 1, 0, fill);
+    m_balloons[1].Create(130, 80, 1, 1, 0, 0, fill);
+    m_balloons[2].Create(150, 100, 1, 1, 0, 0, fill);
+}
+
+bool CSequencerApp::CarryOut(const CommandLine& line) {
+    CMusicFrame* first = GetCurrentSongWindow();
+    switch (line.action) {
+    case CommandLine::NEW:
+    case CommandLine::DDE:
+        return true;
+    case CommandLine::OPEN:
+        first->GetDocument()->OpenFile(QFile::encodeName(line.file).constData());
+        return true;
+    case CommandLine::PRINT:
+    case CommandLine::PRINT_TO:
+        first->hide();
+        first->GetDocument()->OpenFile(QFile::encodeName(line.file).constData());
+        if (g_printHook)
+            g_printHook(first, line.printer);
+        else
+            std::fputs("Velotta: printing is not available yet.\n", stderr);
+        m_exitCode = 0;
+        return false;
+    case CommandLine::UNREGISTER:
+        // Nothing is registered with the system, so there is nothing that could fail.
+        if (!line.embedded)
+            platform::MessageBox(nullptr, *m_ostra, IDS_UNREGISTERED, 0, MB_OK);
+        m_exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+CMusicFrame* CSequencerApp::GetCurrentSongWindow() const {
+    if (m_currentSongWindow != nullptr)
+        return m_currentSongWindow;
+    for (CMusicFrame* window : m_songWindows) {
+        if (window != nullptr)
+            return window;
+    }
+    return nullptr;
+}
+
+CMusicFrame* CSequencerApp::OnNewSongWindow() {
+    int slot = 0;
+    while (slot < kMaxSongWindows && m_songWindows[slot] != nullptr)
+        ++slot;
+    if (slot == kMaxSongWindows)
+        return nullptr;
+    auto* window = new CMusicFrame(*this, slot);
+    if (!window->IsValid()) {
+        // The document said why; the window goes without taking a slot.
+        delete window;
+        return nullptr;
+    }
+    m_songWindows[slot] = window;
+    ++m_songWindowCount;
+    m_currentSongWindow = window;
+    m_settings.ReadMusicFrame();
+    const SettingsRect& r = m_settings.musicFrameRect;
+    if (r.left != CW_USEDEFAULT && r.Width() != CW_USEDEFAULT && r.Width() > 0 && r.Height() > 0)
+        window->setGeometry(int(r.left), int(r.top), r.Width(), r.Height());
+    else
+        window->resize(800, 600);
+    switch (m_settings.musicFrameShowType) {
+    case SW_SHOWMAXIMIZED:
+        window->showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+        window->showMinimized();
+        break;
+    default:
+        window->show();
+        break;
+    }
+    return window;
+}
+
+CMusicFrame* CSequencerApp::OpenInNewWindow(const QString& path) {
+    CMusicFrame* window = OnNewSongWindow();
+    if (window != nullptr)
+        window->GetDocument()->OpenFile(QFile::encodeName(path).constData());
+    return window;
+}
+
+void CSequencerApp::ReleaseSongWindow(CMusicFrame* window) {
+    for (CMusicFrame*& slot : m_songWindows) {
+        if (slot == window) {
+            slot = nullptr;
+            --m_songWindowCount;
+        }
+    }
+    if (m_songWindowCount == 0 && m_stage == RUNNING && !m_exiting)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void CSequencerApp::Raise() {
+    ++m_raiseCount;
+    if (CMusicFrame* window = GetCurrentSongWindow()) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+int CSequencerApp::ExitInstance() {
+    if (m_stage == NOTHING)
+        return m_exitCode;
+    m_exiting = true;
+    IdleRefresh::Stop();
+    delete m_splash; // still up when the program ends at once
+    for (CMusicFrame*& window : m_songWindows)
+        delete window;
+    m_currentSongWindow = nullptr;
+    if (m_plugIns != nullptr) {
+        m_plugIns->FreePlugIns();
+        m_plugIns.reset();
+    }
+    m_instance.reset();
+    CEngine* engine = GetEngine();
+    if (m_stage >= ENGINE_CREATED)
+        engine->Delete();
+    if (m_stage >= ENGINE_BOUND)
+        engine->TerminateSubModule();
+    m_bus.reset();
+    m_mainFrame.reset();
+    m_toolBar.reset();
+    m_ostra.reset();
+    CControlsApp::ExitInstance();
+    CSeqcoreApp::ExitInstance();
+    m_stage = NOTHING;
+    m_exiting = false;
+    return m_exitCode;
+}
+
+bool CSequencerApp::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    static const platform::CommandMap<CSequencerApp> map{
+        {ID_FILE_NEW_WINDOW, ID_FILE_NEW_WINDOW, &CSequencerApp::OnFileNewWindow, nullptr},
+        {ID_APP_EXIT, ID_APP_EXIT, &CSequencerApp::OnAppExit, nullptr},
+    };
+    return map.Dispatch(this, id, ui);
+}
+
+void CSequencerApp::OnFileNewWindow(UINT) {
+    OnNewSongWindow();
+}
+
+void CSequencerApp::OnAppExit(UINT) {
+    for (CMusicFrame* window : m_songWindows) {
+        if (window != nullptr && !window->close())
+            return;
+    }
+}

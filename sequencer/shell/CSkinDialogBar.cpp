@@ -1,0 +1,159 @@
+#include "CSkinDialogBar.h"
+
+#include "platform/DialogItems.h"
+#include "platform/ResourceBundle.h"
+
+#include <QLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <memory>
+
+namespace {
+
+constexpr UINT WS_DLGFRAME = 0x00400000;
+constexpr int kDialogFrame = 3;
+constexpr int kMaxTip = 127;
+
+// Paints the active background behind the controls.
+class BarPage : public QWidget {
+public:
+    explicit BarPage(CSkinDialogBar* bar) : QWidget(bar), m_bar(bar) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        m_bar->PaintBackground(painter, event->rect());
+    }
+
+private:
+    CSkinDialogBar* m_bar;
+};
+
+} // namespace
+
+CSkinDialogBar::CSkinDialogBar(QWidget* parent) : QToolBar(parent) {
+    setMovable(true);
+    setFloatable(true);
+    layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+CSkinDialogBar::~CSkinDialogBar() = default;
+
+bool CSkinDialogBar::ReadTemplate(QWidget* root, Layout& layout) {
+    if (root == nullptr)
+        return false;
+    QSize size = root->size();
+    if (root->property("style").toUInt() & WS_DLGFRAME) {
+        const int caption = root->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        size += QSize(kDialogFrame, kDialogFrame + caption);
+    }
+    layout.size = size;
+    layout.items.clear();
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        const int id = platform::GetDlgCtrlID(child);
+        if (id != 0 && child->parentWidget() == root)
+            layout.items.insert(id, child->geometry());
+    }
+    return true;
+}
+
+BOOL CSkinDialogBar::Create(QWidget* parent, UINT horizontalTemplate, UINT verticalTemplate,
+                            UINT id, const platform::ResourceBundle* module) {
+    if (module == nullptr)
+        return FALSE;
+    std::unique_ptr<QWidget> vertical(module->LoadDialog(verticalTemplate, nullptr));
+    std::unique_ptr<QWidget> horizontal(module->LoadDialog(horizontalTemplate, nullptr));
+    if (!ReadTemplate(horizontal.get(), m_horz) || !ReadTemplate(vertical.get(), m_vert))
+        return FALSE;
+    m_module = module;
+    if (parent != nullptr && parentWidget() != parent)
+        setParent(parent);
+    setObjectName(QStringLiteral("bar%1").arg(id));
+    setWindowTitle(horizontal->windowTitle());
+    // The controls move from the template onto the bar's page.
+    m_page = new BarPage(this);
+    for (QWidget* child : horizontal->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->setParent(m_page);
+    addWidget(m_page);
+    m_active = &m_horz;
+    return TRUE;
+}
+
+BOOL CSkinDialogBar::LoadBackground(const QString& name, Layout& layout) {
+    m_backgroundRequested = true;
+    const QImage image = m_module != nullptr ? m_module->LoadBitmap(name) : QImage();
+    layout.hasBackground = !image.isNull();
+    layout.background = image;
+    return TRUE;
+}
+
+BOOL CSkinDialogBar::LoadHorzBackground(const QString& name) {
+    return LoadBackground(name, m_horz);
+}
+
+BOOL CSkinDialogBar::LoadVertBackground(const QString& name) {
+    return LoadBackground(name, m_vert);
+}
+
+void CSkinDialogBar::LayoutFrom(Layout& layout) {
+    if (m_page == nullptr)
+        return;
+    m_page->setFixedSize(layout.size);
+    layout.rect = QRect(QPoint(0, 0), layout.size);
+    for (auto it = layout.items.cbegin(); it != layout.items.cend(); ++it) {
+        if (QWidget* control = GetDlgItem(it.key()))
+            control->setGeometry(it.value().translated(layout.rect.topLeft()));
+    }
+    m_page->update();
+}
+
+void CSkinDialogBar::LayoutHorz() {
+    LayoutFrom(m_horz);
+}
+
+void CSkinDialogBar::LayoutVert() {
+    LayoutFrom(m_vert);
+}
+
+void CSkinDialogBar::UseHorz() {
+    m_active = &m_horz;
+}
+
+void CSkinDialogBar::UseVert() {
+    m_active = &m_vert;
+}
+
+BOOL CSkinDialogBar::PaintBackground(QPainter& painter, const QRect& rect) const {
+    if (m_active == nullptr || !m_active->hasBackground)
+        return FALSE;
+    painter.drawImage(rect.topLeft(), m_active->background, rect);
+    return TRUE;
+}
+
+void CSkinDialogBar::AddButtonTip(QWidget* button, const platform::ResourceBundle* module,
+                                  UINT stringId) {
+    if (button == nullptr || module == nullptr)
+        return;
+    button->setToolTip(module->LoadString(stringId).left(kMaxTip));
+}
+
+void CSkinDialogBar::RedrawItems() {
+    if (m_page == nullptr)
+        return;
+    for (QWidget* child : m_page->findChildren<QWidget*>())
+        child->repaint();
+}
+
+QWidget* CSkinDialogBar::GetDlgItem(int id) const {
+    return m_page != nullptr ? platform::GetDlgItem(m_page, id) : nullptr;
+}
+
+void CSkinDialogBar::showEvent(QShowEvent* event) {
+    QToolBar::showEvent(event);
+    if (m_layoutOnShow) {
+        LayoutHorz();
+        UseHorz();
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The editing dialogs the song document runs (range choices for cut, copy and delete, the paste
+// dialog, selection by conditions or beats, the from/thru range, the wait for external start,
+// step input and the record region), behind one injectable service: the dialogs' own library
+// installs itself at start, tests install a scripted one. Without a service those commands are
+// disabled.
+//
+// GUI thread.
+
+#include <records/WinTypes.h>
+
+#include <optional>
+
+class CMusic;
+class QWidget;
+
+// The kinds a range command takes: events, tempo, meter and key, and for cut and delete
+// whether the gap closes and whole measures go.
+struct RangeChoices {
+    bool events = true;
+    bool tempo = false;
+    bool meter = false;
+    bool key = false;
+    bool closeGap = false;
+    bool wholeMeasures = false;
+};
+
+struct PasteChoices {
+    bool valid = true; // false: the input was refused
+    BYTE track = 0;
+    long position = 0;
+    int repeat = 1;
+    int shift = 0;
+    RangeChoices kinds;
+    enum Mode { MIX, REPLACE, INSERT } mode = MIX;
+};
+
+struct RecordRegionChoices {
+    int recordMode = 0; // 0 real time, 1 step input
+    bool replace = false;
+    bool punch = false;
+    // Measure and beat counted from 1.
+    short startMeasure = 1, startBeat = 1, startTick = 0;
+    short endMeasure = 1, endBeat = 1, endTick = 0;
+};
+
+class EditingDialogs {
+public:
+    virtual ~EditingDialogs() = default;
+    // Each runs its dialog over song with owner as parent; nothing when it was cancelled.
+    virtual std::optional<RangeChoices> CutRange(QWidget* owner, CMusic* song, int deleteMode) = 0;
+    virtual std::optional<RangeChoices> CopyRange(QWidget* owner, CMusic* song) = 0;
+    // proposedStart: the paste position to offer, -1 for the dialog's own.
+    virtual std::optional<PasteChoices> Paste(QWidget* owner, CMusic* song, long proposedStart) = 0;
+    virtual bool SelectEvents(QWidget* owner, CMusic* song) = 0;
+    virtual bool SelectBeats(QWidget* owner, CMusic* song) = 0;
+    virtual bool FromThru(QWidget* owner, CMusic* song) = 0;
+    // True when a Start or Continue arrived from the external clock.
+    virtual bool SyncWait(QWidget* owner, CMusic* song) = 0;
+    virtual void StepInput(QWidget* owner, CMusic* song) = 0;
+    virtual std::optional<RecordRegionChoices> RecordRegion(QWidget* owner, CMusic* song,
+                                                            const RecordRegionChoices& now) = 0;
+};
+
+// Installs dialogs for the process (null: none); returns the ones installed before.
+EditingDialogs* InstallEditingDialogs(EditingDialogs* dialogs);
+EditingDialogs* GetEditingDialogs();

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the sequencer's tests: a private program folder, the program's bundle, small songs.
+
+#include "ScratchFolder.h"
+
+#include "platform/ResourceBundle.h"
+#include "seqcore/CMusic.h"
+#include "seqcore/CTrack.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace shelltest {
+
+// A program folder of links to the build's program files, so that the program's settings file
+// is the test's own. Files may be left out or linked to another file of the build.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::set<std::string>& leaveOut = {},
+                           const std::map<std::string, std::string>& replace = {}) {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(VELOTTA_BIN_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (leaveOut.count(name) || name == "Config.ini")
+                continue;
+            const auto swapped = replace.find(name);
+            const fs::path target = swapped == replace.end()
+                                        ? entry.path()
+                                        : fs::path(VELOTTA_BIN_DIR) / swapped->second;
+            fs::create_symlink(target, m_folder.Path() / name);
+        }
+    }
+    QString Path() const { return QString::fromStdString(m_folder.Path().string()); }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+
+private:
+    ScratchFolder m_folder;
+};
+
+// The program's bundle, for as long as the caller keeps it (tests of the start-up register
+// bundles of the same name from other files).
+inline std::unique_ptr<platform::ResourceBundle> OpenProgramBundle() {
+    QString error;
+    auto opened = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
+                                                 QStringLiteral(VELOTTA_BIN_DIR));
+    EXPECT_TRUE(opened) << error.toStdString();
+    return opened;
+}
+
+// Two tracks of a few notes each; the song counts as changed.
+inline void FillSong(CMusic* song) {
+    for (BYTE number : {BYTE(1), BYTE(2)}) {
+        ASSERT_TRUE(song->InsertTrack(number, 0, 0));
+        CTrack* track = song->GetTrack(short(number));
+        ASSERT_NE(track, nullptr);
+        for (int i = 0; i < 8; ++i) {
+            const DWORD note = 0x640090u | (DWORD(60 + 2 * i + number) << 8) | (number - 1);
+            ASSERT_TRUE(track->InsertEvent(long(i) * 480, 400, 0, note, 0, 0, nullptr, 0));
+        }
+    }
+    song->SetDataChange(1);
+}
+
+} // namespace shelltest

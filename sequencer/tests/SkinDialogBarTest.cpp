@@ -1,0 +1,100 @@
+#include "shell/CSkinDialogBar.h"
+
+#include "Controls/CControlsApp.h"
+#include "platform/ResourceBundle.h"
+
+#include <QMainWindow>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const platform::ResourceBundle& ToolBarBundle() {
+    static std::unique_ptr<platform::ResourceBundle> bundle = platform::ResourceBundle::Open(
+        QStringLiteral("rToolBar"), nullptr, QStringLiteral(VELOTTA_BIN_DIR));
+    return *bundle;
+}
+
+// The template's skinned controls are made by the controls library's classes.
+class SkinDialogBar : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        QString error;
+        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
+};
+
+// The places the templates give, read straight from them.
+QRect TemplatePlace(UINT templateId, int control) {
+    std::unique_ptr<QWidget> page(ToolBarBundle().LoadDialog(templateId, nullptr));
+    for (QWidget* child : page->findChildren<QWidget*>()) {
+        if (child->property("ctrlId").toInt() == control)
+            return child->geometry();
+    }
+    return {};
+}
+
+QSize TemplateSize(UINT templateId) {
+    std::unique_ptr<QWidget> page(ToolBarBundle().LoadDialog(templateId, nullptr));
+    return page->size();
+}
+
+TEST_F(SkinDialogBar, ControlsComeFromTheHorizontalTemplateAndSitWhereEachTemplateSays) {
+    QMainWindow window;
+    auto* bar = new CSkinDialogBar(&window);
+    ASSERT_TRUE(bar->Create(&window, 900, 901, 1, &ToolBarBundle()));
+    window.addToolBar(bar);
+    window.show();
+    for (int id : {2023, 2024, 2029, 2034, 2038, 1204})
+        ASSERT_NE(bar->GetDlgItem(id), nullptr) << id;
+    EXPECT_STREQ(bar->GetDlgItem(2023)->metaObject()->className(), "CZelBtn");
+    // A template without the dialog-frame bit sizes the bar exactly.
+    EXPECT_EQ(bar->Page()->size(), TemplateSize(900));
+    EXPECT_EQ(bar->GetDlgItem(2034)->geometry(), TemplatePlace(900, 2034));
+
+    bar->LayoutVert();
+    bar->UseVert();
+    EXPECT_TRUE(bar->IsVertical());
+    EXPECT_EQ(bar->Page()->size(), TemplateSize(901));
+    for (int id : {2023, 2029, 2034, 1204})
+        EXPECT_EQ(bar->GetDlgItem(id)->geometry(), TemplatePlace(901, id)) << id;
+
+    // Back to horizontal: every control returns.
+    bar->LayoutHorz();
+    bar->UseHorz();
+    for (int id : {2023, 2025, 2029, 2034, 2037, 2038, 1204})
+        EXPECT_EQ(bar->GetDlgItem(id)->geometry(), TemplatePlace(900, id)) << id;
+    EXPECT_EQ(bar->ActiveSize(), TemplateSize(900));
+}
+
+TEST_F(SkinDialogBar, MissingTemplatesFailAndMissingBackgroundsAreNoError) {
+    CSkinDialogBar bar;
+    EXPECT_FALSE(bar.Create(nullptr, 900, 4711, 1, &ToolBarBundle()));
+    CSkinDialogBar good;
+    ASSERT_TRUE(good.Create(nullptr, 900, 901, 1, &ToolBarBundle()));
+    EXPECT_TRUE(good.LoadHorzBackground(QStringLiteral("TB_BK")));
+    EXPECT_TRUE(good.LoadVertBackground(QStringLiteral("NO_SUCH_BITMAP")));
+    QImage target(40, 20, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    EXPECT_TRUE(good.PaintBackground(painter, QRect(0, 0, 40, 20)));
+    good.UseVert();
+    EXPECT_FALSE(good.PaintBackground(painter, QRect(0, 0, 40, 20)));
+    painter.end();
+    const QImage background = ToolBarBundle().LoadBitmap(QStringLiteral("TB_BK"));
+    EXPECT_EQ(target.pixel(5, 5), background.pixel(5, 5));
+}
+
+TEST_F(SkinDialogBar, ButtonsGetTheirTipsFromTheBundle) {
+    CSkinDialogBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, 900, 901, 1, &ToolBarBundle()));
+    bar.AddButtonTip(bar.GetDlgItem(2024), &ToolBarBundle(), 20001);
+    EXPECT_EQ(bar.GetDlgItem(2024)->toolTip(), QStringLiteral("Stop"));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "shell/CMusicFrame.h"
+#include "shell/COstraDoc.h"
+#include "shell/CSequencerApp.h"
+#include "shell/MusicFont.h"
+
+#include "ShellTestSupport.h"
+
+#include "platform/testing/ScriptedServices.h"
+#include "seqcore/CEngine.h"
+#include "seqcore/CMusic.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shelltest::ProgramFolder;
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The program's lock and bus endpoints live in the test's own folder.
+        m_runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_runtime); }
+
+    std::vector<QString> Messages() const {
+        std::vector<QString> texts;
+        for (const auto& request : boxes.Asked())
+            texts.push_back(request.text);
+        return texts;
+    }
+
+    ScratchFolder runtime;
+    platform::testing::ScriptedMessageBoxes boxes;
+    QByteArray m_runtime;
+};
+
+TEST_F(StartUpTest, StartsWithOneEmptySongWindowAndEndsInOrder) {
+    ProgramFolder folder;
+    ScratchFolder::WriteText(folder.File("Config.ini"),
+                             "[TimerSystem]\nType=2\nResolution=5\nDelay=3\n");
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    EXPECT_TRUE(boxes.Asked().empty());
+    CEngine* engine = GetEngine();
+    ASSERT_NE(engine->GetEngineBlock(), nullptr);
+    EXPECT_EQ(engine->GetBitType(), 32);
+    EXPECT_EQ(engine->GetTimerResolution(), 5u);
+    EXPECT_EQ(engine->GetTimerDelay(), 3u);
+    EXPECT_NE(engine->GetMsgCtrlWnd(), nullptr);
+
+    ASSERT_EQ(app.GetSongWindowCount(), 1);
+    CMusicFrame* window = app.GetCurrentSongWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled - Velotta"));
+    EXPECT_FALSE(window->GetDocument()->GetMusic()->IsDataChange());
+    ASSERT_FALSE(window->menuBar()->actions().isEmpty());
+    EXPECT_EQ(window->menuBar()->actions().front()->menu()->actions().size(), 16);
+
+    // The shared resources.
+    EXPECT_EQ(app.UndoNames().size(), CSequencerApp::kUndoNames);
+    EXPECT_EQ(app.UndoNames().front(), QStringLiteral("Edit"));
+    EXPECT_EQ(app.Instruments().Map().size(), 128);
+    EXPECT_EQ(app.Instruments().Rows(), 8);
+    EXPECT_EQ(app.Instruments().Cells().size(), QSize(16 * 48, 8 * 48));
+    EXPECT_FALSE(app.Icon(509).isNull());
+    EXPECT_NE(app.Cursor(140).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(app.BalloonTip(0).Width(), 120);
+    EXPECT_EQ(app.BalloonTip(2).Height(), 100);
+    EXPECT_TRUE(MusicFont::IsInstalled());
+
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(engine->GetEngineBlock(), nullptr);
+    EXPECT_FALSE(engine->IsTransferLoaded());
+    EXPECT_EQ(app.GetSongWindowCount(), 0);
+}
+
+// Each missing bundle stops the start and names its file.
+TEST_F(StartUpTest, AMissingBundleNamesItsFile) {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {{"rOstra.rcc", "rOstra.rcc not found"},
+                 {"rToolBar.rcc", "rToolbar.rcc not found"},
+                 {"rseqcore.rcc", "rseqcore.rcc"},
+                 {"rControl.rcc", "rControl.rcc not found"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ProgramFolder folder({c.file});
+        CSequencerApp app(folder.Path());
+        const auto before = boxes.Asked().size();
+        EXPECT_FALSE(app.InitInstance({}));
+        EXPECT_EQ(app.ExitCode(), 1);
+        ASSERT_EQ(boxes.Asked().size(), before + 1);
+        EXPECT_NE(boxes.Asked().back().text.indexOf(QString::fromLatin1(c.message)), -1)
+            << boxes.Asked().back().text.toStdString();
+        EXPECT_EQ(app.GetSongWindowCount(), 0);
+        app.ExitInstance();
+        EXPECT_EQ(GetEngine()->GetEngineBlock(), nullptr);
+    }
+}
+
+TEST_F(StartUpTest, ADamagedInstrumentMapStopsTheStartSilently) {
+    ProgramFolder folder({}, {{"rOstra.rcc", "rOstraBadMap.rcc"}});
+    CSequencerApp app(folder.Path());
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(app.ExitCode(), 1);
+    EXPECT_TRUE(boxes.Asked().empty());
+    app.ExitInstance();
+}
+
+TEST_F(StartUpTest, ACommandLineSongOpensInTheFirstWindow) {
+    ProgramFolder folder;
+    const std::string song = folder.File("tune.mid");
+    {
+        CSequencerApp app(folder.Path());
+        ASSERT_TRUE(app.InitInstance({}));
+        CMusic* music = app.GetCurrentSongWindow()->GetDocument()->GetMusic();
+        shelltest::FillSong(music);
+        ASSERT_EQ(music->Save(song.c_str(), 3, 1), 1);
+        app.ExitInstance();
+    }
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QString::fromStdString(song)}));
+    EXPECT_EQ(app.GetSongWindowCount(), 1);
+    COstraDoc* document = app.GetCurrentSongWindow()->GetDocument();
+    EXPECT_EQ(document->GetTitle(), QStringLiteral("tune.mid"));
+    EXPECT_NE(document->GetMusic()->GetTrack(short(1)), nullptr);
+    EXPECT_EQ(app.Settings().recentFiles[0], song);
+    app.ExitInstance();
+}
+
+TEST_F(StartUpTest, PrintWithoutAPrinterSaysSoAndEnds) {
+    ProgramFolder folder;
+    CMusicFrame* printed = nullptr;
+    {
+        CSequencerApp app(folder.Path());
+        EXPECT_FALSE(app.InitInstance({QStringLiteral("/p"), QStringLiteral("missing.mid")}));
+        EXPECT_EQ(app.ExitCode(), 0);
+        app.ExitInstance();
+    }
+    CSequencerApp::SetPrintHook([&](CMusicFrame* window, const QString&) {
+        printed = window;
+        return true;
+    });
+    CSequencerApp app(folder.Path());
+    EXPECT_FALSE(app.InitInstance({QStringLiteral("/p"), QStringLiteral("missing.mid")}));
+    EXPECT_NE(printed, nullptr);
+    CSequencerApp::SetPrintHook({});
+    app.ExitInstance();
+}
+
+TEST_F(StartUpTest, SixteenSongWindowsAtMost) {
+    ProgramFolder folder;
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({}));
+    for (int i = 1; i < CSequencerApp::kMaxSongWindows; ++i)
+        ASSERT_NE(app.OnNewSongWindow(), nullptr) << i;
+    EXPECT_EQ(app.GetSongWindowCount(), 16);
+    EXPECT_EQ(app.OnNewSongWindow(), nullptr);
+    EXPECT_EQ(app.OpenInNewWindow(QStringLiteral("/nowhere.mid")), nullptr);
+    // A closed window frees its slot.
+    app.GetSongWindow(3)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.GetSongWindowCount(), 15);
+    EXPECT_NE(app.OnNewSongWindow(), nullptr);
+    app.ExitInstance();
+}
+
+// A second copy of the program asks the first to come to the front and ends with 0.
+TEST_F(StartUpTest, ASecondInstanceRaisesTheFirstAndExits) {
+    ProgramFolder folder;
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({}));
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       QString::fromStdString(runtime.Path().string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    QEventLoop loop;
+    QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    second.start(QStringLiteral(VELOTTA_PROGRAM), {QStringLiteral("/nologo")});
+    loop.exec();
+    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(app.RaiseCount(), 1);
+    EXPECT_EQ(app.GetSongWindowCount(), 1);
+    app.ExitInstance();
+}
+
+} // namespace
