@@ -2,7 +2,7 @@
 
 #include "platform/ResourceBundle.h"
 #include "platform/WidgetFactory.h"
-#include "platform/testing/ScriptedServices.h"
+#include "platform/testing/ScriptedDialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "EngineFixture.h"
 #include "ShellTestSupport.h"
 
-#include "platform/testing/ScriptedServices.h"
+#include "platform/testing/ScriptedDialogs.h"
 #include "seqcore/CMusic.h"
 
 #include <QMainWindow>
