@@ -3,7 +3,6 @@
 #include "platform/ResourceBundle.h"
 #include "platform/WidgetFactory.h"
 #include "platform/testing/ScriptedDialogs.h"
-#include "platform/testing/ScriptedServices.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,7 +5,6 @@
 #include "ShellTestSupport.h"
 
 #include "platform/testing/ScriptedDialogs.h"
-#include "platform/testing/ScriptedServices.h"
 #include "seqcore/CMusic.h"
 
 #include <QMainWindow>

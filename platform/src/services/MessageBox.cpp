@@ -84,7 +84,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, UIN
 }
 
 int MessageBox(const MessageBoxRequest& request) {
-    return Slot().Current().Show(request);
+    return Show(request);
 }
 
 int MessageBox(QWidget* parent, const ResourceBundle& bundle, UINT textId, UINT captionId,
