@@ -293,3 +293,12 @@ TEST(WaveInDeviceTest, ResetForgetsBuffersAndBadFilesRefuseToOpen) {
 }
 
 } // namespace
+
+// Without sound hardware the system lists still offer their null devices, so a program that
+// plays or listens starts without a message and runs.
+TEST(SystemWaveDeviceLists, AreNeverEmpty) {
+    UseSystemWaveOutDevices();
+    UseSystemWaveInDevices();
+    EXPECT_FALSE(WaveOutDevices().empty());
+    EXPECT_FALSE(WaveInDevices().empty());
+}

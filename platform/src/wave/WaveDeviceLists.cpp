@@ -45,10 +45,14 @@ WaveOutDeviceList BuildOutputs() {
     return list;
 }
 
+// A machine without a capture device still has the null input, as it has the null output, so
+// programs that listen start quietly and run headless.
 WaveInDeviceList BuildInputs() {
     WaveInDeviceList list;
     for (RtAudioDeviceInfo& info : RtAudioDevices(true))
         list.push_back(std::make_shared<RtAudioWaveInDevice>(std::move(info)));
+    if (list.empty())
+        list.push_back(std::make_shared<NullWaveInDevice>(SystemClock()));
     return list;
 }
 
