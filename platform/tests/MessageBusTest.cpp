@@ -147,6 +147,18 @@ TEST_F(MessageBusTest, NestedSendsAreServedWhileWaiting) {
     EXPECT_EQ(engineBus.SendMessage(sibling.handle, WM_USER, 0, 0), 7);
 }
 
+// A window closed while other programs still hold connections to it drops them all and is
+// gone for every peer.
+TEST_F(MessageBusTest, AWindowWithOpenConnectionsClosesCleanly) {
+    MessageBus thirdBus{folder};
+    ASSERT_TRUE(displayBus.PostMessage(engine.handle, WM_USER, 1, 0));
+    ASSERT_TRUE(thirdBus.PostMessage(engine.handle, WM_USER, 2, 0));
+    ASSERT_TRUE(SpinUntil([&] { return engine.got.size() == 2; }));
+    engineBus.Unlisten(engine.handle);
+    EXPECT_FALSE(displayBus.IsWindow(engine.handle));
+    EXPECT_EQ(thirdBus.FindWindow("MSG_ZQCORE"), nullptr);
+}
+
 TEST_F(MessageBusTest, WindowsThatGoAwayAreNoLongerReached) {
     ASSERT_TRUE(engineBus.IsWindow(display.handle));
     displayBus.Unlisten(display.handle);

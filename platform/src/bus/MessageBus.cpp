@@ -139,9 +139,14 @@ public:
             it->second.server->deleteLater();
         }
         m_listeners.erase(it);
+        // Aborting a socket drops its connection from the map at once: collect them first.
+        std::vector<QPointer<QLocalSocket>> sockets;
         for (auto& [id, connection] : m_inbound)
             if (connection.key == key && connection.socket)
-                connection.socket->abort();
+                sockets.push_back(connection.socket);
+        for (const QPointer<QLocalSocket>& socket : sockets)
+            if (socket)
+                socket->abort();
     }
 
     std::uint64_t FindWindow(const QString& className, const QString& title, std::uint64_t parent) {
