@@ -2,7 +2,7 @@
 
 #include "seqcore/CIndependentTrack.h"
 
-#include "song/LargeBlock.h"
+#include "platform/LargeBlock.h"
 
 #include <cstdlib>
 
@@ -36,10 +36,10 @@ int CIndependentTrack::SetNumEvents(long count) {
 }
 
 tagEVENT* CIndependentTrack::AllocEventBlock(DWORD count) {
-    return static_cast<tagEVENT*>(seqcore::AllocateZeroed(std::size_t(count) * sizeof(tagEVENT)));
+    return static_cast<tagEVENT*>(platform::AllocateZeroed(std::size_t(count) * sizeof(tagEVENT)));
 }
 
 int CIndependentTrack::FreeEventBlock(tagEVENT* block) {
-    seqcore::FreeBlock(block);
+    platform::FreeBlock(block);
     return 1;
 }

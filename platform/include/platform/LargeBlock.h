@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-namespace seqcore {
+namespace platform {
 
 void* AllocateZeroed(std::size_t bytes);
 void FreeBlock(void* block);
 
-} // namespace seqcore
+} // namespace platform

@@ -1,13 +1,13 @@
 // Zeroed memory for large arrays, on huge pages where the system offers them.
 
-#include "song/LargeBlock.h"
+#include "platform/LargeBlock.h"
 
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
 
-namespace seqcore {
+namespace platform {
 
 namespace {
 
@@ -31,4 +31,4 @@ void FreeBlock(void* block) {
     std::free(block);
 }
 
-} // namespace seqcore
+} // namespace platform
