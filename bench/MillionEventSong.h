@@ -1,9 +1,10 @@
 #pragma once
-// The song the file-format benchmarks save and load: 16 tracks of 62,500 events each (a
-// million in all), four notes to every controller, a note every 48 ticks, with tempo changes;
-// and the loops they share.
+// The song the file-format benchmarks save and load: 16 tracks of notes and controllers (four
+// notes to every controller, a note every 48 ticks), 1,350,000 events in all unless a benchmark
+// asks for another size, with a tempo change at every measure; and the loops they share.
 
 #include "BenchEngine.h"
+#include "Beside.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -18,7 +19,9 @@
 namespace benchsong {
 
 constexpr int TRACKS = 16;
-constexpr long EVENTS_PER_TRACK = 62500; // a million in all
+constexpr long SONG_EVENTS = 1350000;
+constexpr long TIMEBASE = 480;
+constexpr long MEASURE = TIMEBASE * 4; // the song keeps its 4/4 meter
 
 // Peak resident memory of the process so far, in megabytes.
 inline double PeakMegabytes() {
@@ -27,37 +30,55 @@ inline double PeakMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-inline void FillSong(CMusic* song) {
-    song->SetTimebase(480, 1);
-    for (long tick = 0; tick < EVENTS_PER_TRACK * 48; tick += 48 * 4000)
-        song->InsertTempo(tick, float(100 + tick / 480 % 60), 0);
+inline void FillSong(CMusic* song, long events = SONG_EVENTS) {
+    const long perTrack = events / TRACKS;
+    song->SetTimebase(WORD(TIMEBASE), 1);
+    for (long tick = 0; tick < perTrack * 48; tick += MEASURE)
+        song->InsertTempo(tick, float(90 + tick / MEASURE % 60), 0);
     for (int n = 0; n < TRACKS; ++n) {
         song->InsertTrack(n, 0, 0);
         CTrack* track = song->GetTrack(n);
-        track->SetNumEvents(EVENTS_PER_TRACK);
-        tagEVENT* events = track->GetEvents(1);
-        for (long i = 0; i < EVENTS_PER_TRACK; ++i) {
-            tagEVENT e{};
-            e.tick = std::int32_t(i * 48);
-            e.type = EVT_CHANNEL;
+        track->SetNumEvents(perTrack);
+        tagEVENT* e = track->GetEvents(1);
+        for (long i = 0; i < perTrack; ++i) {
+            e[i] = tagEVENT{};
+            e[i].tick = std::int32_t(i * 48);
+            e[i].type = EVT_CHANNEL;
             if (i % 5 == 4) {
-                e.msg = DWORD(0xB0 | n) | 7 << 8 | DWORD(i % 128) << 16;
+                e[i].msg = DWORD(0xB0 | n) | 7 << 8 | DWORD(i % 128) << 16;
             } else {
-                e.msg = DWORD(0x90 | n) | DWORD(36 + i % 48) << 8 | DWORD(40 + i % 80) << 16;
-                e.duration = 100;
+                e[i].msg = DWORD(0x90 | n) | DWORD(36 + i % 48) << 8 | DWORD(40 + i % 80) << 16;
+                e[i].duration = 100;
             }
-            events[i] = e;
         }
-        track->UpdateMaxLength();
-        track->UpdateMaxDuration();
     }
+    song->UpdateTempoMSec(0);
+}
+
+// A new song filled with `events`, or null without an engine.
+inline CMusic* NewFilledSong(long events = SONG_EVENTS) {
+    CMusic* song = NewBenchSong();
+    if (song != nullptr)
+        FillSong(song, events);
+    return song;
+}
+
+// The song saved once to `path` by a Writer; false when that fails.
+template <class Writer>
+bool SaveOnce(const std::string& path, short version, long events = SONG_EVENTS) {
+    CMusic* song = NewFilledSong(events);
+    if (song == nullptr)
+        return false;
+    Writer writer;
+    const bool saved = writer.Save(song, path.c_str(), version);
+    GetEngine()->DeleteMusic(song->GetNumber());
+    return saved;
 }
 
 // Saves the song to `path` with a new Writer on every iteration, `version` as it asks.
 template <class Writer>
 void SaveLoop(benchmark::State& state, const std::string& path, short version) {
-    CMusic* song = NewBenchSong();
-    FillSong(song);
+    CMusic* song = NewFilledSong();
     for (auto _ : state) {
         Writer writer;
         if (!writer.Save(song, path.c_str(), version))
@@ -69,6 +90,17 @@ void SaveLoop(benchmark::State& state, const std::string& path, short version) {
     GetEngine()->DeleteMusic(song->GetNumber());
 }
 
+// Loads `path` into a new song, the load alone timed; *events receives the number of events
+// loaded. A failed run when the load fails.
+inline Run TimedLoad(const std::string& path, long* events) {
+    CMusic* song = NewBenchSong();
+    long loaded = -1;
+    Run run = RunOf([&] { loaded = song->Load(path.c_str()); });
+    *events = loaded == 1 ? song->GetTotalNumEvents() : -1;
+    GetEngine()->DeleteMusic(song->GetNumber());
+    return loaded == 1 ? run : Run{};
+}
+
 // Loads `path` into a new song on every iteration; only the load is timed.
 inline void LoadLoop(benchmark::State& state, const std::string& path) {
     if (path.empty()) {
@@ -77,15 +109,12 @@ inline void LoadLoop(benchmark::State& state, const std::string& path) {
     }
     long events = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        CMusic* song = NewBenchSong();
-        state.ResumeTiming();
-        if (song->Load(path.c_str()) != 1)
+        const Run run = TimedLoad(path, &events);
+        if (run.wall < 0) {
             state.SkipWithError("load failed");
-        state.PauseTiming();
-        events = song->GetTotalNumEvents();
-        GetEngine()->DeleteMusic(song->GetNumber());
-        state.ResumeTiming();
+            return;
+        }
+        state.SetIterationTime(run.wall);
     }
     state.counters["events"] = double(events);
     state.counters["peak_MB"] = PeakMegabytes();

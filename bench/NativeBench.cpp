@@ -1,6 +1,8 @@
-// Saving and loading a native song file of a million events (the song of MillionEventSong.h).
-// Peak memory is reported beside the times.
+// Saving and loading a native song file of 1,350,000 events (the song of MillionEventSong.h).
+// The save prints its ratio against the Standard MIDI File save of the same song, measured in
+// the same run (x_smf_save). Peak memory is reported beside the times.
 
+#include "formats/CSMFWriter.h"
 #include "formats/CZe4Writer.h"
 
 #include "MillionEventSong.h"
@@ -20,29 +22,42 @@ std::string BenchFile() {
         .string();
 }
 
-const std::string& MillionEventFile() {
+const std::string& NativeFile() {
     static const std::string path = [] {
         std::string file = BenchFile();
-        CMusic* song = NewBenchSong();
-        FillSong(song);
-        CZe4Writer writer;
-        if (!writer.Save(song, file.c_str(), CZe4Writer::VERSION))
+        if (!SaveOnce<CZe4Writer>(file, CZe4Writer::VERSION))
             file.clear();
-        GetEngine()->DeleteMusic(song->GetNumber());
         return file;
     }();
     return path;
 }
 
-void SaveNativeMillionEvents(benchmark::State& state) {
-    SaveLoop<CZe4Writer>(state, BenchFile() + ".out", CZe4Writer::VERSION);
+// The native save beside the Standard MIDI File save of the same song.
+void SaveNative(benchmark::State& state) {
+    CMusic* song = NewFilledSong();
+    const std::string native = BenchFile() + ".out";
+    const std::string smf = BenchFile() + ".mid";
+    auto save = [song](auto&& writer, const std::string& path, short version) {
+        int saved = 0;
+        const Run run = RunOf([&] { saved = writer.Save(song, path.c_str(), version); });
+        return saved ? run : Run{};
+    };
+    TimeBeside(
+        state, "x_smf_save", "smf_save",
+        [&] { return save(CZe4Writer(), native, CZe4Writer::VERSION); },
+        [&] { return save(CSMFWriter(), smf, 1); });
+    state.counters["file_MB"] = double(std::filesystem::file_size(native)) / 1e6;
+    state.counters["peak_MB"] = PeakMegabytes();
+    std::filesystem::remove(native);
+    std::filesystem::remove(smf);
+    GetEngine()->DeleteMusic(song->GetNumber());
 }
-BENCHMARK(SaveNativeMillionEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveNative)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void LoadNativeMillionEvents(benchmark::State& state) {
-    LoadLoop(state, MillionEventFile());
+void LoadNative(benchmark::State& state) {
+    LoadLoop(state, NativeFile());
 }
-BENCHMARK(LoadNativeMillionEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadNative)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
@@ -50,7 +65,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!MillionEventFile().empty())
-        std::filesystem::remove(MillionEventFile());
+    if (!NativeFile().empty())
+        std::filesystem::remove(NativeFile());
     return 0;
 }

@@ -1,55 +1,112 @@
-// Loading and saving a Standard MIDI File of a million events: 16 tracks of notes and
-// controllers with tempo changes. SMF_BENCH_FILE names a path where the file is also kept,
-// for smf_tools_time.sh to time other programs on the same file.
+// Loading and saving a Standard MIDI File of 1,350,000 events with a tempo change at every
+// measure (the song of MillionEventSong.h). Each load prints its ratio against an anchor
+// measured in the same run: in process against a bare parse of the same bytes (x_bare), as a
+// whole process against midicsv reading the same file (midicsv_x, how many times faster we
+// are); and the load time over sizes from 135,000 to 5,400,000 events with its fit to O(N).
+// SMF_BENCH_FILE names a path where the file is also kept, for smf_tools_time.sh.
 
-#include "formats/CSMFReader.h"
 #include "formats/CSMFWriter.h"
 
+#include "BareSmfParse.h"
 #include "MillionEventSong.h"
+#include "ProcessTime.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
 
 using namespace benchsong;
 
-std::string BenchFile() {
+std::string BenchFile(long events) {
     const char* kept = std::getenv("SMF_BENCH_FILE");
-    if (kept != nullptr && *kept != '\0')
+    if (kept != nullptr && *kept != '\0' && events == SONG_EVENTS)
         return kept;
     return (std::filesystem::temp_directory_path() /
-            ("velotta-smf-bench-" + std::to_string(getpid()) + ".mid"))
+            ("velotta-smf-bench-" + std::to_string(getpid()) + "-" + std::to_string(events) +
+             ".mid"))
         .string();
 }
 
-// The file, written once for the program.
-const std::string& MillionEventFile() {
-    static const std::string path = [] {
-        std::string file = BenchFile();
-        CMusic* song = NewBenchSong();
-        FillSong(song);
-        CSMFWriter writer;
-        if (!writer.Save(song, file.c_str(), 1))
-            file.clear();
-        GetEngine()->DeleteMusic(song->GetNumber());
-        return file;
-    }();
-    return path;
+std::map<long, std::string>& Files() {
+    static std::map<long, std::string> files;
+    return files;
 }
 
-void SaveMillionEvents(benchmark::State& state) {
-    SaveLoop<CSMFWriter>(state, BenchFile() + ".out", 1);
+// The file of a song of `events`, written once for the program; empty when that fails.
+const std::string& SmfFile(long events = SONG_EVENTS) {
+    auto found = Files().find(events);
+    if (found == Files().end()) {
+        std::string path = BenchFile(events);
+        if (!SaveOnce<CSMFWriter>(path, 1, events))
+            path.clear();
+        found = Files().emplace(events, path).first;
+    }
+    return found->second;
 }
-BENCHMARK(SaveMillionEvents)->Unit(benchmark::kMillisecond);
 
-void LoadMillionEvents(benchmark::State& state) {
-    LoadLoop(state, MillionEventFile());
+void SaveSmf(benchmark::State& state) {
+    SaveLoop<CSMFWriter>(state, BenchFile(SONG_EVENTS) + ".out", 1);
 }
-BENCHMARK(LoadMillionEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveSmf)->Unit(benchmark::kMillisecond);
+
+// In process: the load beside a bare parse of the same file.
+void LoadSmf(benchmark::State& state) {
+    const std::string& path = SmfFile();
+    // Warm: its buffers stay from one run to the next.
+    static BareSmfParse bare;
+    long events = 0;
+    TimeBeside(
+        state, "x_bare", "bare", [&] { return TimedLoad(path, &events); },
+        [&] {
+            long parsed = 0;
+            const Run run = RunOf([&] { parsed = bare.Parse(path.c_str()); });
+            return parsed < 0 ? Run{} : run;
+        });
+    state.counters["events"] = double(events);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(LoadSmf)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Load time over song sizes: Google Benchmark fits it to O(N) and prints the fit's error.
+void LoadSmfSize(benchmark::State& state) {
+    const long size = long(state.range(0));
+    const std::string& path = SmfFile(size);
+    LoadLoop(state, path);
+    state.counters["ns_per_event"] =
+        benchmark::Counter(double(size) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(size);
+}
+BENCHMARK(LoadSmfSize)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Arg(135000)
+    ->Arg(270000)
+    ->Arg(675000)
+    ->Arg(1350000)
+    ->Arg(2700000)
+    ->Arg(5400000)
+    ->Complexity(benchmark::oN);
+
+// Whole processes: the engine's tool loading the file beside midicsv reading it.
+void LoadSmfProcess(benchmark::State& state) {
+    const std::string& path = SmfFile();
+    const std::string tool = BesideMe("song_tool");
+    TimeBeside(
+        state, "x_midicsv", "midicsv",
+        [&] {
+            return ProcessRun({tool, path});
+        },
+        [&] {
+            return ProcessRun({"/usr/bin/midicsv", path});
+        });
+}
+BENCHMARK(LoadSmfProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
@@ -57,7 +114,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (std::getenv("SMF_BENCH_FILE") == nullptr && !MillionEventFile().empty())
-        std::filesystem::remove(MillionEventFile());
+    const char* kept = std::getenv("SMF_BENCH_FILE");
+    for (const auto& [events, path] : Files()) {
+        if (!path.empty() && (kept == nullptr || path != kept))
+            std::filesystem::remove(path);
+    }
     return 0;
 }

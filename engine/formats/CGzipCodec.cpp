@@ -13,6 +13,11 @@ constexpr BYTE kZipLocalMagic[4] = {'P', 'K', 0x03, 0x04};
 constexpr DWORD kZipDescriptorMagic = 0x08074B50;
 constexpr BYTE kMethodDeflate = 8;
 constexpr BYTE kOsByte = 0x0B;
+// Song event data packs nearly as well at deflate's fastest level as at its default, at a
+// fraction of the time, so saves take as long as a Standard MIDI File save. The extra-flags
+// byte says so (4, fastest) as the gzip format has it; readers do not look at it.
+constexpr int kLevel = Z_BEST_SPEED;
+constexpr BYTE kFastestFlag = 4;
 constexpr int kHeaderSize = 10;
 constexpr int kTrailerSize = 8;
 
@@ -135,13 +140,12 @@ int CGzipCodec::Compress(BYTE* dst, const BYTE* src, DWORD srcLen, DWORD dstLen)
     m_resultSize = 0;
     if (!dst || (!src && srcLen) || dstLen < kHeaderSize + kTrailerSize)
         return 0;
-    const BYTE header[kHeaderSize] = {
-        kGzipMagic[0], kGzipMagic[1], kMethodDeflate, 0, 0, 0, 0, 0, 0, kOsByte};
+    const BYTE header[kHeaderSize] = {kGzipMagic[0], kGzipMagic[1], kMethodDeflate, 0, 0, 0, 0, 0,
+                                      kFastestFlag,  kOsByte};
     std::memcpy(dst, header, kHeaderSize);
 
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
+    if (deflateInit2(&zs, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return 0;
     zs.next_in = const_cast<Bytef*>(src);
     zs.avail_in = srcLen;

@@ -35,7 +35,7 @@ bool IsMark(const CSMFReader::Event& e, BYTE type, const char* mark) {
 
 CSMFReader::CSMFReader() {
     for (int i = 0; i < PENDING_NOTES; ++i)
-        m_pending[i] = PendingNote{i + 1 < PENDING_NOTES ? i + 1 : -1, 0, 0, 0, nullptr, 0};
+        m_pending[i] = PendingNote{i + 1 < PENDING_NOTES ? i + 1 : -1, 0, 0, 0, 0, 0};
     std::fill(std::begin(m_pendingHead), std::end(m_pendingHead), -1);
     std::fill(std::begin(m_pendingTail), std::end(m_pendingTail), -1);
 }
@@ -52,8 +52,8 @@ long CSMFReader::Load(CMusic* song, const char* path, ResourceModule module,
     const long result = ReadMidiFile();
     if (result != 1)
         return result;
-    if (!Close() || !song->UpdateTempoMSec(0) || !song->UpdateMeasure() ||
-        !song->UpdateMaxLength(1, 0))
+    // The times of every event, the ends and the longest notes follow from the maps.
+    if (!Close() || !song->UpdateMeasure() || !song->UpdateTempoMSec(0))
         return -1;
     song->SetFileType(m_karaoke ? MFT_KARAOKE : MFT_SMF, m_format);
     return song->SetFilePath(path) ? 1 : -1;
@@ -218,12 +218,13 @@ template <class SizeTracks>
 int CSMFReader::ReadTrackChunk(int conductor, SizeTracks sizeTracks) {
     m_conductor = conductor;
     m_firstPort = 1;
+    m_trackPort = -1;
     DWORD length = 0;
     if (!ReadChunkHeader(&length, nullptr))
         return 0;
     if (length == 0)
         return 1;
-    if (!ReadChunkData(length) || !CountEvents() || !sizeTracks() || !ConvertEvents())
+    if (!ReadChunkData(length) || !ConvertEvents() || !sizeTracks() || !FillTracks())
         return 0;
     return FreeBuffer();
 }

@@ -4,11 +4,11 @@
 // texts; a karaoke file's words track becomes the song's lyric track. LoadTrack imports only
 // the words of a karaoke file into one track of another song.
 //
-// Every track chunk is read into the general buffer and walked twice: the first pass counts
-// the events to store, the track arrays are sized, the second pass fills them in place. Both
-// passes decode events with the same code so that they agree. Every read checks that its bytes
-// are there, and every length from the file is bounded by the bytes that remain. A reader lives
-// for one load; the native readers derive from it and use its members and ReadVarLen.
+// Every track chunk is read into the general buffer and walked once: its events are converted
+// into a list of the reader's own, then the song tracks are made, sized to what was stored and
+// filled from the list. Every read checks that its bytes are there, and every length from the
+// file is bounded by the bytes that remain. A reader lives for one load; the native readers
+// derive from it and use its members and ReadVarLen.
 
 #include "formats/CFileReader.h"
 
@@ -58,23 +58,23 @@ public:
     virtual int ReadWordsTrack(CTrack* track);
     // 1 a karaoke file (the words track is skipped and its position kept), 0 not one, -1 failed.
     virtual int TestKaraokeMarks();
-    // First pass over the track buffer: counts the events to store (per channel and for system
-    // messages in format 0).
-    virtual int CountEvents();
+    // Counts an event that the walk passed over after a conversion failed, as the track arrays
+    // would have held it (per channel and for system messages in format 0).
     virtual int CountEvent(const Event& e);
     // A variable-length quantity at the general buffer's cursor, or -1 when it runs past the
     // end of the buffer or exceeds 0x7FFFFFFF.
     virtual long ReadVarLen();
     // 0 ends the walk of the track.
     virtual int ReadMetaEvent(const Event& e);
-    // Second pass: fills the sized arrays, closes the notes left open and trims the arrays to
-    // what was converted; 0 when the load must fail.
+    // The walk over the track buffer: converts its events into the reader's list and closes the
+    // notes left open; 0 when the load must fail.
     virtual int ConvertEvents();
     // 0 ends the walk of the track.
     virtual int ConvertEvent(const Event& e);
     virtual int ReadSysExEvent(const Event& e);
-    // Registers a note-on; 0 when every pending slot is taken (the note then keeps length 0).
-    virtual int OpenNote(BYTE channel, BYTE key, tagEVENT* event, long tick);
+    // Registers a note-on, `event` its index in the reader's list; 0 when every pending slot is
+    // taken (the note then keeps length 0).
+    virtual int OpenNote(BYTE channel, BYTE key, DWORD event, long tick);
     // Closes the oldest pending note of the channel and key.
     virtual int CloseNotes(BYTE channel, BYTE key, long tick);
     virtual int LinkNote(int slot);
@@ -84,8 +84,6 @@ public:
     static constexpr int MAX_SYSEX = 256;
 
 protected:
-    enum class Pass { Count, Convert };
-
     // The "MThd" tag and the header chunk: 1 read, 0 not a Standard MIDI File, 2 format 2 or
     // above, -1 damaged.
     long ReadFileHeader();
@@ -100,22 +98,27 @@ protected:
     int NextEvent(Event& e, long* tick);
     // The same from p, which moves past what was read, up to `end`.
     int DecodeEvent(Event& e, long* tick, const BYTE*& p, const BYTE* end);
-    // Walks the track buffer from its start; returns the tick where the walk ended.
-    long Walk(Pass pass);
+    // Walks the track buffer from its start, converting events until one fails and counting the
+    // rest; returns the tick where the conversion ended.
+    long Walk();
     void CloseAllNotes(long tick);
     // Whether a meta event of `type` becomes an event of the current track.
     bool MetaIsStored(BYTE type) const;
     // Whether a system-exclusive message takes a bank entry, and whether it becomes an event.
     static bool SysExTakesEntry(const Event& e);
     bool SysExIsEvent(long tick) const;
-    // Where the next event with `status` goes, or null when its array is full.
-    tagEVENT* NextSlot(BYTE status);
-    // Stores an event at the next slot for its status; null when there is none.
-    tagEVENT* Store(const Event& e, BYTE type, DWORD msg, WORD msg0);
-    // The frame the three track readers share: the chunk, the counting pass, sizeTracks()
-    // to make and size the song tracks, the converting pass.
+    // Counts one more event for the track array that an event with `status` goes to; stored
+    // says whether it was converted too.
+    void CountFor(BYTE status, bool stored);
+    // Appends an event to the reader's list and counts it; returns its index there.
+    DWORD Store(const Event& e, BYTE type, DWORD msg, WORD msg0);
+    // The frame the three track readers share: the chunk, the walk, sizeTracks() to make and
+    // size the song tracks, and filling them from the reader's list.
     template <class SizeTracks>
     int ReadTrackChunk(int conductor, SizeTracks sizeTracks);
+    // Copies the reader's list into the sized arrays (split by channel in format 0), sets the
+    // track's port and trims the arrays to what was converted.
+    int FillTracks();
     int SizeTrack(CTrack* track, DWORD count, tagEVENT** array);
     // Whether the song can take track `number`; the file's further tracks are ignored.
     bool SongHasRoom(int number);
@@ -148,8 +151,9 @@ protected:
     BYTE m_firstTrack = 0;
     BYTE m_port = 0;
     WORD m_sysExCounter = 0;
-    int m_countedSysEx = 0; // entries the counting pass has seen in the current track
+    int m_countedSysEx = 0; // entries counted after a failed conversion, from the entries taken
     int m_firstPort = 0;
+    int m_trackPort = -1; // the first port prefix of a format-1 track, set once the track exists
     int m_karaoke = 0;
     DWORD m_channelIndex[16] = {};
     DWORD m_systemIndex = 0;
@@ -170,7 +174,7 @@ private:
         BYTE used;
         BYTE channel;
         BYTE key;
-        tagEVENT* event;
+        DWORD event; // in m_stored
         long tick;
     };
     PendingNote m_pending[PENDING_NOTES];
@@ -178,6 +182,8 @@ private:
     int m_pendingTail[16 * 128];
     int m_freeSlot = 0;
     int m_pendingCount = 0;
+    // The current track's converted events, in file order.
+    std::vector<tagEVENT> m_stored;
     std::string m_textCopy;
     std::vector<BYTE> m_sysExCopy;
 };

@@ -7,6 +7,7 @@
 #include <seqcore/CTrack.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -71,18 +72,7 @@ long CSMFReader::ReadVarLen() {
     return value;
 }
 
-int CSMFReader::NextEvent(Event& e, long* tick) {
-    if (GetBufferLeft() <= 0)
-        return 0;
-    const BYTE* start = GetBuffer() + GetBufferOffset();
-    const BYTE* end = start + GetBufferLeft();
-    const BYTE* p = start;
-    const int decoded = DecodeEvent(e, tick, p, end);
-    Skip(int(p - start));
-    return decoded;
-}
-
-int CSMFReader::DecodeEvent(Event& e, long* tick, const BYTE*& p, const BYTE* end) {
+inline int CSMFReader::DecodeEvent(Event& e, long* tick, const BYTE*& p, const BYTE* end) {
     const long delta = VarLen(p, end);
     if (delta < 0 || *tick > INT32_MAX - delta || p == end)
         return 0;
@@ -119,18 +109,47 @@ int CSMFReader::DecodeEvent(Event& e, long* tick, const BYTE*& p, const BYTE* en
     return 1;
 }
 
-long CSMFReader::Walk(Pass pass) {
+int CSMFReader::NextEvent(Event& e, long* tick) {
+    if (GetBufferLeft() <= 0)
+        return 0;
+    const BYTE* start = GetBuffer() + GetBufferOffset();
+    const BYTE* end = start + GetBufferLeft();
+    const BYTE* p = start;
+    const int decoded = DecodeEvent(e, tick, p, end);
+    Skip(int(p - start));
+    return decoded;
+}
+
+long CSMFReader::Walk() {
     const BYTE* p = GetBuffer();
     const BYTE* end = p + GetBufferSize();
     long tick = 0;
+    bool converting = true;
+    long convertedTo = 0;
+    BYTE statusThere = 0;
     while (p < end) {
         Event e;
         if (!DecodeEvent(e, &tick, p, end) || (e.status == 0xFF && e.metaType == 0x2F))
             break;
-        if (!(pass == Pass::Count ? CountEvent(e) : ConvertEvent(e)))
-            break;
+        if (converting) {
+            const WORD entries = m_sysExCounter;
+            if (ConvertEvent(e))
+                continue;
+            // Converting ends at this event. It and the rest are only counted, so that the
+            // arrays take the size of every event the track holds and keep what was converted;
+            // counting goes on from the bank entries taken before it.
+            converting = false;
+            convertedTo = tick;
+            statusThere = m_runningStatus;
+            m_countedSysEx = int(entries) - int(m_sysExCounter);
+        }
+        CountEvent(e);
     }
-    return tick;
+    if (converting)
+        return tick;
+    // The next track starts with the running status where converting ended.
+    m_runningStatus = statusThere;
+    return convertedTo;
 }
 
 // ---- Which events are stored ----
@@ -163,17 +182,17 @@ bool CSMFReader::SysExIsEvent(long tick) const {
     return !(m_format == 1 && m_conductor && tick == 0);
 }
 
-int CSMFReader::CountEvents() {
-    m_eventCount = m_eventIndex = 0;
-    m_systemCount = m_systemIndex = 0;
-    for (int c = 0; c < 16; ++c)
-        m_channelCount[c] = m_channelIndex[c] = 0;
-    m_countedSysEx = 0;
-    const BYTE status = m_runningStatus;
-    Walk(Pass::Count);
-    // The converting pass must see the same status at the start of the track.
-    m_runningStatus = status;
-    return 1;
+inline void CSMFReader::CountFor(BYTE status, bool stored) {
+    if (m_format == 1) {
+        ++m_eventCount;
+        m_eventIndex += stored;
+    } else if (status < 0xF0) {
+        ++m_channelCount[status & 0x0F];
+        m_channelIndex[status & 0x0F] += stored;
+    } else {
+        ++m_systemCount;
+        m_systemIndex += stored;
+    }
 }
 
 int CSMFReader::CountEvent(const Event& e) {
@@ -190,52 +209,58 @@ int CSMFReader::CountEvent(const Event& e) {
     } else {
         stored = !IsIgnored(e.status);
     }
-    if (!stored)
-        return 1;
-    if (m_format == 1)
-        ++m_eventCount;
-    else if (e.status < 0xF0)
-        ++m_channelCount[e.status & 0x0F];
-    else
-        ++m_systemCount;
+    if (stored)
+        CountFor(e.status, false);
     return 1;
 }
 
-tagEVENT* CSMFReader::NextSlot(BYTE status) {
-    tagEVENT* slot = nullptr;
-    if (m_format == 1) {
-        if (m_eventIndex < m_eventCount)
-            slot = &m_events[m_eventIndex++];
-    } else if (status < 0xF0) {
-        const int c = status & 0x0F;
-        if (m_channelIndex[c] < m_channelCount[c])
-            slot = &m_channelEvents[c][m_channelIndex[c]++];
-    } else if (m_systemIndex < m_systemCount) {
-        slot = &m_systemEvents[m_systemIndex++];
-    }
-    return slot;
-}
-
 // A stored event: its tick, type and message, every other field 0.
-tagEVENT* CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) {
-    tagEVENT* slot = NextSlot(e.status);
-    if (slot != nullptr) {
-        tagEVENT stored{};
-        stored.tick = std::int32_t(e.tick);
-        stored.type = type;
-        stored.msg0 = msg0;
-        stored.msg = msg;
-        *slot = stored;
-    }
-    return slot;
+inline DWORD CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) {
+    tagEVENT stored{};
+    stored.tick = std::int32_t(e.tick);
+    stored.type = type;
+    stored.msg0 = msg0;
+    stored.msg = msg;
+    m_stored.push_back(stored);
+    CountFor(e.status, true);
+    return DWORD(m_stored.size() - 1);
 }
 
 // ---- Converting ----
 
 int CSMFReader::ConvertEvents() {
-    const long end = Walk(Pass::Convert);
+    m_eventCount = m_eventIndex = 0;
+    m_systemCount = m_systemIndex = 0;
+    for (int c = 0; c < 16; ++c)
+        m_channelCount[c] = m_channelIndex[c] = 0;
+    m_stored.clear();
+    // Every stored event takes two bytes or more but for rare runs of real-time messages.
+    m_stored.reserve(GetBufferSize() / 2);
+    const long end = Walk();
     CloseAllNotes(end);
-    return !m_damaged && TrimTracks();
+    return !m_damaged;
+}
+
+int CSMFReader::FillTracks() {
+    if (m_format == 1) {
+        if (m_eventIndex != 0)
+            std::memcpy(m_events, m_stored.data(), m_eventIndex * sizeof(tagEVENT));
+        if (m_trackPort >= 0 && m_track != nullptr)
+            m_track->SetPort(BYTE(m_trackPort));
+        return TrimTracks();
+    }
+    // Channel messages go to the track of their channel, system messages to their own.
+    DWORD filled[17] = {};
+    for (const tagEVENT& e : m_stored) {
+        const BYTE status = e.type == EVT_SYSEX ? 0xF0 : BYTE(e.msg);
+        if (status < 0xF0) {
+            const int c = status & 0x0F;
+            m_channelEvents[c][filled[c]++] = e;
+        } else {
+            m_systemEvents[filled[16]++] = e;
+        }
+    }
+    return TrimTracks();
 }
 
 int CSMFReader::ConvertEvent(const Event& e) {
@@ -248,13 +273,11 @@ int CSMFReader::ConvertEvent(const Event& e) {
     const BYTE channel = e.status & 0x0F;
     if (e.status < 0xF0 && IsNoteOff(e))
         return CloseNotes(channel, e.data1, e.tick);
-    tagEVENT* slot =
+    const DWORD stored =
         Store(e, EVT_CHANNEL, DWORD(e.status) | DWORD(e.data1) << 8 | DWORD(e.data2) << 16, 0);
-    if (slot == nullptr)
-        return 0;
     // A full table of pending notes only stops the pairing: the note keeps length 0.
     if ((e.status & 0xF0) == 0x90)
-        OpenNote(channel, e.data1, slot, e.tick);
+        OpenNote(channel, e.data1, stored, e.tick);
     return 1;
 }
 
@@ -275,8 +298,8 @@ int CSMFReader::ReadMetaEvent(const Event& e) {
     case 0x21:
         if (length >= 1) {
             m_port = data[0];
-            if (m_format == 1 && m_track != nullptr && m_firstPort) {
-                m_track->SetPort(m_port);
+            if (m_format == 1 && m_firstPort) {
+                m_trackPort = m_port;
                 m_firstPort = 0;
             }
         }
@@ -319,7 +342,10 @@ int CSMFReader::ReadMetaEvent(const Event& e) {
         index = m_track->AddUnknowData(data, length, e.metaType);
         break;
     }
-    return index >= 0 && Store(e, type, DWORD(index), 0) != nullptr;
+    if (index < 0)
+        return 0;
+    Store(e, type, DWORD(index), 0);
+    return 1;
 }
 
 int CSMFReader::ReadSysExEvent(const Event& e) {
@@ -338,12 +364,13 @@ int CSMFReader::ReadSysExEvent(const Event& e) {
         return 0;
     if (!SysExIsEvent(e.tick))
         return m_song->SetSysExAuto(n, 1);
-    return Store(e, EVT_SYSEX, 0, n) != nullptr;
+    Store(e, EVT_SYSEX, 0, n);
+    return 1;
 }
 
 // ---- Note pairing ----
 
-int CSMFReader::OpenNote(BYTE channel, BYTE key, tagEVENT* event, long tick) {
+int CSMFReader::OpenNote(BYTE channel, BYTE key, DWORD event, long tick) {
     if (m_freeSlot < 0)
         return 0;
     const int slot = m_freeSlot;
@@ -374,11 +401,11 @@ int CSMFReader::CloseNote(int slot, long tick) {
     const int chain = note.channel * 128 + note.key;
     if (!note.used || m_pendingHead[chain] != slot)
         return 0;
-    note.event->duration = std::int32_t(tick - note.tick);
+    m_stored[note.event].duration = std::int32_t(tick - note.tick);
     m_pendingHead[chain] = note.next;
     if (note.next < 0)
         m_pendingTail[chain] = -1;
-    note = PendingNote{m_freeSlot, 0, 0, 0, nullptr, 0};
+    note = PendingNote{m_freeSlot, 0, 0, 0, 0, 0};
     m_freeSlot = slot;
     --m_pendingCount;
     return 1;

@@ -78,7 +78,7 @@ long CZe3Reader::Load(CMusic* song, const char* path, ResourceModule module,
             song->SetMelodyTrack(m_melodyPosition > 0 ? short(m_melodyPosition - 1) : -2);
     }
     if (!read || !Close() || !RebuildLyrics() || !song->UpdateMeasure() ||
-        !song->UpdateTempoMSec(0) || !song->UpdateMaxLength(1, 0) || !song->SetAllOutDevice())
+        !song->UpdateTempoMSec(0) || !song->SetAllOutDevice())
         return -1;
     song->SetFileType(MFT_OLD_NATIVE, version);
     if (!song->SetFilePath(path))

@@ -36,8 +36,7 @@ long CZe4Reader::Load(CMusic* song, const char* path, ResourceModule module,
     if (!ReadHeader() || !ReadEvents() || !ReadSysEx() || !ReadLyrics(-1) || !ReadWaves() ||
         !ReadBanks() || !Close() || !RebuildLyrics())
         return -1;
-    if (!song->UpdateMeasure() || !song->UpdateTempoMSec(0) || !song->UpdateMaxLength(1, 0) ||
-        !song->SetAllOutDevice())
+    if (!song->UpdateMeasure() || !song->UpdateTempoMSec(0) || !song->SetAllOutDevice())
         return -1;
     song->SetFileType(MFT_NATIVE, CZe4Writer::VERSION);
     if (!song->SetFilePath(path))

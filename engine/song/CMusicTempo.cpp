@@ -4,6 +4,7 @@
 #include "seqcore/CMusic.h"
 
 #include "song/MusicMapEdit.h"
+#include "song/TempoCursor.h"
 
 #include "seqcore/CEngine.h"
 #include "seqcore/CTrack.h"
@@ -26,11 +27,7 @@ DWORD RoundedMPQN(float bpm) {
                                                               : DWORD(value);
 }
 
-std::int32_t Saturate(double value) {
-    constexpr double low = std::numeric_limits<std::int32_t>::min();
-    constexpr double high = std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(std::clamp(std::trunc(value), low, high));
-}
+constexpr auto Saturate = &TempoCursor::Saturate;
 
 } // namespace
 
@@ -217,29 +214,23 @@ int CMusic::UpdateTempoMSec(int skipEvents) {
 }
 
 int CMusic::UpdateEventMSec() {
-    if (m_metaTrack != nullptr && !m_metaTrack->ComputeMSec())
+    // The ends in milliseconds of the tracks and of the song move with the events: each track
+    // settles its own in the same pass.
+    if (m_metaTrack != nullptr && !m_metaTrack->UpdateTimesAndEnds())
         return 0;
     for (BYTE i = 0; i < m_trackCount; ++i) {
-        if (!m_tracks[m_useMap[i]]->ComputeMSec())
+        if (!m_tracks[m_useMap[i]]->UpdateTimesAndEnds())
             return 0;
     }
-    // The ends in milliseconds of the tracks and of the song moved with the events.
-    return UpdateMaxLength(1, 0);
+    return UpdateMaxLength(0, 0);
 }
 
 // ---- Conversions ----
 
 long CMusic::TickToMSec(long tick) const {
-    const DWORD count = m_tempos.count;
-    if (count == 0)
+    if (m_tempos.count == 0 || tick < m_tempos.data[0].tick)
         return 0;
-    const tagTEMPO& first = m_tempos.data[0];
-    if (tick < first.tick)
-        return 0;
-    const tagTEMPO& q = m_tempos.data[TickToTempoIndex(tick)];
-    if (q.tick == tick)
-        return q.msec;
-    return Saturate(double(Saturate((double(tick) - q.tick) * q.msPerTick + 0.5)) + q.msec);
+    return TempoCursor::MSecAt(m_tempos.data[TickToTempoIndex(tick)], tick);
 }
 
 long CMusic::MSecToTick(long msec) const {

@@ -6,6 +6,8 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 
+#include "song/TempoCursor.h"
+
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -169,6 +171,27 @@ int CTrack::FreePayload(const tagEVENT& e) {
 
 // ---- End and longest note ----
 
+inline void CTrack::RaiseEnd(const tagEVENT& e, DWORD index, bool stale) {
+    long endTick = e.tick;
+    long endMsec = e.msec;
+    if (IsNote(e)) {
+        endTick += e.duration;
+        endMsec += e.durationMsec;
+    }
+    if (endTick > m_record->endTick || stale) {
+        m_record->endTick = std::int32_t(endTick);
+        m_record->endMsec = std::int32_t(endMsec);
+        m_endEvent = index;
+    }
+}
+
+inline void CTrack::RaiseMaxDuration(const tagEVENT& e, DWORD index) {
+    if (IsNote(e) && e.duration > m_maxDuration) {
+        m_maxDuration = e.duration;
+        m_maxDurationEvent = index;
+    }
+}
+
 int CTrack::SetMaxLength(long value, int fromEvent) {
     if (m_record == nullptr)
         return 0;
@@ -181,18 +204,8 @@ int CTrack::SetMaxLength(long value, int fromEvent) {
     const tagEVENT* e = GetEvent(DWORD(value), 1);
     if (e == nullptr)
         return 0;
-    long endTick = e->tick;
-    long endMsec = e->msec;
-    if (IsNote(*e)) {
-        endTick += e->duration;
-        endMsec += e->durationMsec;
-    }
     // A stale index (the track was empty) is replaced by any event.
-    if (endTick > m_record->endTick || m_endEvent >= DWORD(m_record->count)) {
-        m_record->endTick = std::int32_t(endTick);
-        m_record->endMsec = std::int32_t(endMsec);
-        m_endEvent = DWORD(value);
-    }
+    RaiseEnd(*e, DWORD(value), m_endEvent >= DWORD(m_record->count));
     return 1;
 }
 
@@ -205,10 +218,7 @@ int CTrack::SetMaxDuration(long value, int fromEvent) {
     const tagEVENT* e = GetEvent(DWORD(value), 1);
     if (e == nullptr)
         return 0;
-    if (IsNote(*e) && e->duration > m_maxDuration) {
-        m_maxDuration = e->duration;
-        m_maxDurationEvent = DWORD(value);
-    }
+    RaiseMaxDuration(*e, DWORD(value));
     return 1;
 }
 
@@ -238,26 +248,61 @@ long CTrack::SongTickToMSec(long tick) {
     return m_music ? m_music->TickToMSec(tick) : 0;
 }
 
+namespace {
+
+// The event's milliseconds, its duration's for a note or a syllable; other events lose their
+// duration. The two converters take the event's start and its end.
+template <class StartMSec, class EndMSec>
+void SetEventMSec(tagEVENT& e, StartMSec&& startMSec, EndMSec&& endMSec) {
+    e.msec = std::int32_t(startMSec(long(e.tick)));
+    if (e.type == EVT_LYRIC || CTrack::IsNote(e)) {
+        e.durationMsec = std::int32_t(endMSec(long(e.tick) + e.duration) - e.msec);
+    } else {
+        e.duration = 0;
+        e.durationMsec = 0;
+    }
+}
+
+} // namespace
+
 int CTrack::ComputeMSec(DWORD index) {
     tagEVENT* e = GetEvent(index, 1);
     if (e == nullptr)
         return 0;
-    e->msec = std::int32_t(SongTickToMSec(e->tick));
-    if (e->type == EVT_LYRIC || IsNote(*e)) {
-        e->durationMsec = std::int32_t(SongTickToMSec(long(e->tick) + e->duration) - e->msec);
-    } else {
-        e->duration = 0;
-        e->durationMsec = 0;
-    }
+    auto toMSec = [this](long tick) { return SongTickToMSec(tick); };
+    SetEventMSec(*e, toMSec, toMSec);
     return 1;
 }
 
-int CTrack::ComputeMSec() {
+// Events come in tick order, so one cursor follows their starts and another their ends.
+template <class EachEvent>
+void CTrack::WalkEventTimes(EachEvent&& each) {
     const long count = GetNumEvents();
+    const tagTEMPO* tempos = m_music ? m_music->GetTempos() : nullptr;
+    TempoCursor starts(tempos, m_music ? m_music->GetNumTempos() : 0);
+    TempoCursor ends = starts;
+    auto startMSec = [&starts](long tick) { return starts.TickToMSec(tick); };
+    auto endMSec = [&ends](long tick) { return ends.TickToMSec(tick); };
     for (long i = 0; i < count; ++i) {
-        if (!ComputeMSec(DWORD(i)))
-            return 0;
+        SetEventMSec(m_events[i], startMSec, endMSec);
+        each(m_events[i], DWORD(i));
     }
+}
+
+int CTrack::ComputeMSec() {
+    WalkEventTimes([](const tagEVENT&, DWORD) {});
+    return 1;
+}
+
+int CTrack::UpdateTimesAndEnds() {
+    if (m_record == nullptr)
+        return 1;
+    SetMaxLength(0, 0);
+    SetMaxDuration(0, 0);
+    WalkEventTimes([this](const tagEVENT& e, DWORD index) {
+        RaiseEnd(e, index, false);
+        RaiseMaxDuration(e, index);
+    });
     return 1;
 }
 

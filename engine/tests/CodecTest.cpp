@@ -167,6 +167,7 @@ TEST(CodecTest, GzipChecksTheTrailerAndTheHeader) {
     Bytes packed = Pack(codec, input);
     ASSERT_GE(packed.size(), 18u);
     EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 4), (Bytes{0x1F, 0x8B, 8, 0}));
+    EXPECT_EQ(packed[8], 4) << "extra flags: packed at the fastest level";
     EXPECT_EQ(packed[9], 0x0B);
 
     struct Damage {
@@ -183,6 +184,27 @@ TEST(CodecTest, GzipChecksTheTrailerAndTheHeader) {
         bad[d.at] ^= d.xorWith;
         EXPECT_EQ(Unpack(codec, bad, n), -1) << d.name;
     }
+}
+
+// What the gzip codec writes is a plain gzip member: zlib's own gzip reader, as any older
+// reader of the files, takes it whole and checks its trailer.
+TEST(CodecTest, GzipMemberReadsWithAPlainGzipReader) {
+    const Bytes input = Phrases(20000);
+    CGzipCodec codec;
+    const Bytes packed = Pack(codec, input);
+    z_stream zs{};
+    ASSERT_EQ(inflateInit2(&zs, 16 + MAX_WBITS), Z_OK);
+    Bytes out(input.size() + 16);
+    zs.next_in = const_cast<Bytef*>(packed.data());
+    zs.avail_in = uInt(packed.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(zs.avail_in, 0u) << "one member, nothing after it";
+    out.resize(zs.total_out);
+    inflateEnd(&zs);
+    EXPECT_EQ(out, input);
+    EXPECT_LT(packed.size(), input.size() / 2) << "still packed";
 }
 
 // The optional header fields that other gzip writers set are skipped.

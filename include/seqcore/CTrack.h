@@ -223,6 +223,9 @@ public:
     int SetMaxDuration(long value, int fromEvent);
     int UpdateMaxLength();
     int UpdateMaxDuration();
+    // Every event's milliseconds (ComputeMSec), then the end and the longest note as
+    // UpdateMaxLength and UpdateMaxDuration find them, in one pass over the events.
+    int UpdateTimesAndEnds();
 
     // ---- Text slots. ----
     int SetNumTextBuffers(DWORD count);
@@ -321,6 +324,12 @@ protected:
     int CopySlots(CTrack* src);
     void MarkChanged();
     long SongTickToMSec(long tick);
+    // The end and the longest note raised to the event at `index` when it goes further.
+    void RaiseEnd(const tagEVENT& e, DWORD index, bool stale);
+    void RaiseMaxDuration(const tagEVENT& e, DWORD index);
+    // Computes every event's milliseconds in order and hands each event to each(event, index).
+    template <class EachEvent>
+    void WalkEventTimes(EachEvent&& each);
     int SongUpdateMaxLength(int notify);
     int SendShort(DWORD message);
     DWORD ApplyOverride(DWORD message);
