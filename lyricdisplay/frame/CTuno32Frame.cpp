@@ -1,0 +1,438 @@
+#include "frame/CTuno32Frame.h"
+
+#include "panes/CPaneMover.h"
+#include "panes/CTuno32Num.h"
+#include "panes/CTuno32Title.h"
+#include "panes/CTuno32Word.h"
+
+#include "platform/Clock.h"
+#include "platform/Profile.h"
+#include "platform/ResourceBundle.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr unsigned kCaptionString = 3;
+constexpr int kCaptionChars = 9;
+constexpr int kMinimumWidth = 447;
+
+QSize ScreenSize(const QWidget& widget) {
+    const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(800, 600);
+}
+
+float ReadFactor(const char* key, const char* fallback, const std::filesystem::path& config) {
+    char text[10];
+    platform::GetPrivateProfileString("LyricPosition", key, fallback, text, sizeof text, config);
+    return std::strtof(text, nullptr);
+}
+
+// The Windows virtual-key code of a key, 0 for keys without one here.
+int VirtualKeyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      platform::MessageWindow(
+          LYRIC_DISPLAY_CLASS,
+          setup.bundle ? setup.bundle->LoadString(kCaptionString).left(kCaptionChars).toStdString()
+                       : std::string()),
+      m_programFolder(setup.programFolder), m_configPath(setup.configPath), m_bundle(setup.bundle),
+      m_clock(setup.clock ? *setup.clock : platform::SystemClock()), m_styles(setup.configPath) {
+    setWindowTitle(String(kCaptionString, kCaptionChars));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_styles.LoadAndStoreAll();
+
+    const auto strings = [this](unsigned id) { return String(id); };
+    m_word = new CTuno32Word(this, m_state, m_styles, m_clock);
+    m_word->SetFactors({ReadFactor("Factor_S1", "1.0", m_configPath),
+                        ReadFactor("Factor_L1", "1.2", m_configPath),
+                        ReadFactor("Factor_S2", "0.14", m_configPath),
+                        ReadFactor("Factor_L2", "0.18", m_configPath)});
+    m_title = new CTuno32Title(this, m_styles, strings);
+    m_num = new CTuno32Num(
+        this, m_styles, *m_title,
+        [this](int cell) {
+            const char* entry = m_queue.data() + std::size_t(cell) * LYRIC_QUEUE_ENTRY_BYTES + 4;
+            return std::string(entry, strnlen(entry, LYRIC_QUEUE_ENTRY_BYTES - 4));
+        },
+        strings);
+    m_controller = std::make_unique<CLyricController>(
+        *this, platform::GetPrivateProfileInt("Words", "ProgressDuration", 20, m_configPath));
+    m_word->SetRelayoutHandler([this] { m_controller->RemeasureSyllable(); });
+    for (const auto& [pane, prefix] : DetachablePanes())
+        pane->installEventFilter(this);
+    ReadSettings();
+
+    const QSize screen = ScreenSize(*this);
+    setMinimumSize(kMinimumWidth, screen.height() / 4);
+    setGeometry(ReadWindowRect());
+    LayoutPanes();
+}
+
+CTuno32Frame::~CTuno32Frame() {
+    if (!m_closed)
+        SaveSettings();
+    DestroyWindow();
+}
+
+QString CTuno32Frame::String(UINT id, int maxChars) const {
+    return m_bundle ? m_bundle->LoadString(id).left(maxChars) : QString();
+}
+
+void CTuno32Frame::ReadSettings() {
+    const auto& config = m_configPath;
+    // Overlay and MPEG devices are not made yet, and video in the info pane needs a host: every
+    // start shows pictures.
+    m_background = BG_PICTURES;
+    m_word->SetByChar(platform::GetPrivateProfileInt("Words", "ByChar", 0, config) != 0);
+    m_word->SetSmallFont(platform::GetPrivateProfileInt("Words", "SmallFont", 0, config) != 0);
+    m_fixedFrame = platform::GetPrivateProfileInt("Config", "FixedFrame", 0, config) != 0;
+    m_imageChange = platform::GetPrivateProfileInt("Image", "Change", 1, config) != 0;
+}
+
+bool CTuno32Frame::ReloadOptions() {
+    m_word->SetByChar(platform::GetPrivateProfileInt("Words", "ByChar", 0, m_configPath) != 0);
+    m_imageChange = platform::GetPrivateProfileInt("Image", "Change", 1, m_configPath) != 0;
+    return false; // no picture is shown that the options could change
+}
+
+QRect CTuno32Frame::ReadWindowRect() const {
+    const QSize screen = ScreenSize(*this);
+    int left = platform::GetPrivateProfileInt("Words", "x", 1, m_configPath);
+    int top = platform::GetPrivateProfileInt("Words", "y", 1, m_configPath);
+    const int cx = platform::GetPrivateProfileInt("Words", "cx", 640, m_configPath);
+    const int cy = platform::GetPrivateProfileInt("Words", "cy", 480, m_configPath);
+    if (left < 0 || left > screen.width())
+        left = 0;
+    if (top < 0 || top > screen.height())
+        top = 0;
+    const long long right = std::min<long long>(screen.width(), (long long)left + cx);
+    const long long bottom = std::min<long long>(screen.height(), (long long)top + cy);
+    return QRect(left, top, int(std::max<long long>(1, right - left)),
+                 int(std::max<long long>(1, bottom - top)));
+}
+
+bool CTuno32Frame::StartLink() {
+    FindEngineWindows();
+    if (m_engineWindow)
+        platform::SendMessage(m_engineWindow, WM_USER, RCMD_REGISTER, LPARAM(Handle()));
+    if (m_remoteWindow)
+        platform::PostMessage(m_remoteWindow, WM_USER, RCMD_REMOTE_REGISTER, LPARAM(Handle()));
+    return SetTimer(kRegisterTimer, kRegisterPeriodMs) != FALSE;
+}
+
+void CTuno32Frame::FindEngineWindows() {
+    const HWND parent = platform::FindWindow(ENGINE_WINDOW_CLASS, ENGINE_WINDOW_TITLE);
+    m_engineWindow =
+        parent ? platform::FindWindowEx(parent, nullptr, ENGINE_MESSAGE_CLASS, ENGINE_WINDOW_TITLE)
+               : nullptr;
+    m_remoteWindow =
+        parent ? platform::FindWindowEx(parent, nullptr, REMOTE_MESSAGE_CLASS, ENGINE_WINDOW_TITLE)
+               : nullptr;
+}
+
+void CTuno32Frame::Register() {
+    FindEngineWindows();
+    if (m_engineWindow)
+        platform::PostMessage(m_engineWindow, WM_USER, RCMD_REGISTER, LPARAM(Handle()));
+}
+
+LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COPYDATA:
+        if (lParam)
+            return m_controller->OnCopyData(reinterpret_cast<HWND>(wParam),
+                                            *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        return 0;
+    case WM_USER:
+        return m_controller->OnLyricCommand(wParam, lParam);
+    case WM_TIMER:
+        if (wParam == kRegisterTimer) {
+            Register();
+        } else if (wParam == kScorePageTimer) {
+            KillTimer(kScorePageTimer);
+            m_markupText.clear();
+        } else if (wParam == kClearTitleTimer) {
+            KillTimer(kClearTitleTimer);
+            m_title->SetCaption({});
+            m_title->ClearAll();
+        }
+        return 0;
+    case WMU_CLOSE_DISPLAY:
+        CloseDisplay();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool CTuno32Frame::AcceptsFromOtherPrograms(UINT message, WPARAM, LPARAM) const {
+    return message == WM_COPYDATA || message == WM_USER;
+}
+
+void CTuno32Frame::EmbedInHost(int mode, HWND host) {
+    if (m_host)
+        return;
+    m_videoMode = mode == LYRIC_VIDEO_EMBED_MODE ? mode : 0;
+    m_host = host;
+}
+
+void CTuno32Frame::LeaveHost(bool show) {
+    if (!m_host)
+        return;
+    m_host = nullptr;
+    m_videoMode = 0;
+    setVisible(show);
+}
+
+void CTuno32Frame::RedrawPanes() {
+    m_title->Redraw();
+    m_num->update();
+    if (m_state.lyricsShown)
+        m_word->update();
+}
+
+void CTuno32Frame::LayoutPanes() {
+    const QSize screen = ScreenSize(*this);
+    m_word->LayoutInFrame(size(), screen.height(), IsEmbedded());
+    m_num->LayoutInFrame(width(), kBorder, m_word->height(), 0);
+    m_title->LayoutInFrame(width(), kBorder, m_word->height());
+}
+
+void CTuno32Frame::CloseDisplay() {
+    m_controller->StopWipeTimers();
+    close();
+}
+
+void CTuno32Frame::SaveSettings() {
+    m_closed = true;
+    if (m_detached)
+        ToggleDetachedPanes(); // a detached pane keeps its place
+    m_controller->StopWipeTimers();
+    if (m_engineWindow)
+        platform::SendMessage(m_engineWindow, WM_USER, RCMD_REGISTER, 0);
+    KillTimer(kRegisterTimer);
+    SaveWindowPlace();
+    platform::WritePrivateProfileInt("Words", "Display", m_background, m_configPath);
+}
+
+void CTuno32Frame::SaveWindowPlace() {
+    if (isMaximized() || IsEmbedded())
+        return;
+    const QRect place = geometry();
+    platform::ProfileWriteBatch batch(m_configPath);
+    platform::WritePrivateProfileInt("Words", "x", place.left(), m_configPath);
+    platform::WritePrivateProfileInt("Words", "y", place.top(), m_configPath);
+    platform::WritePrivateProfileInt("Words", "cx", place.width(), m_configPath);
+    platform::WritePrivateProfileInt("Words", "cy", place.height(), m_configPath);
+}
+
+void CTuno32Frame::closeEvent(QCloseEvent* event) {
+    if (!m_closed)
+        SaveSettings();
+    event->accept();
+}
+
+void CTuno32Frame::paintEvent(QPaintEvent* event) {
+    // Pictures come with the picture engine; until then the ground is black.
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
+    if (!isMaximized() && !IsEmbedded()) {
+        painter.setPen(palette().color(QPalette::Button));
+        for (int i = 0; i < kBorder; ++i)
+            painter.drawRect(rect().adjusted(i, i, -1 - i, -1 - i));
+    }
+}
+
+void CTuno32Frame::resizeEvent(QResizeEvent*) {
+    LayoutPanes();
+}
+
+Qt::Edges CTuno32Frame::BorderAt(const QPoint& point) const {
+    Qt::Edges edges;
+    if (point.x() < kBorder)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= width() - kBorder)
+        edges |= Qt::RightEdge;
+    if (point.y() < kBorder)
+        edges |= Qt::TopEdge;
+    if (point.y() >= height() - kBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+std::array<std::pair<QWidget*, const char*>, 3> CTuno32Frame::DetachablePanes() const {
+    return {{{m_word, "Lyric"}, {m_title, "Title"}, {m_num, "ResvNum"}}};
+}
+
+void CTuno32Frame::ToggleDetachedPanes() {
+    const bool playing = m_state.playing;
+    if (playing)
+        m_controller->HoldWipe();
+    const QSize screen = ScreenSize(*this);
+    for (const auto& [pane, prefix] : DetachablePanes()) {
+        pane->hide();
+        const std::string key = prefix;
+        if (!m_detached) {
+            const QRect now(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+            const auto read = [&](const char* suffix, int fallback) {
+                return platform::GetPrivateProfileInt("Words", (key + suffix).c_str(), fallback,
+                                                      m_configPath);
+            };
+            const int left = read("_x", now.left()), top = read("_y", now.top());
+            const int right = read("_cx", now.left() + now.width());
+            const int bottom = read("_cy", now.top() + now.height());
+            pane->setParent(nullptr, Qt::Window | Qt::CustomizeWindowHint);
+            pane->setGeometry(left, top, std::max(1, right - left), std::max(1, bottom - top));
+        } else {
+            const QRect place = pane->geometry();
+            if (!place.isEmpty() && QRect(QPoint(0, 0), screen).contains(place)) {
+                platform::ProfileWriteBatch batch(m_configPath);
+                const auto write = [&](const char* suffix, int value) {
+                    platform::WritePrivateProfileInt("Words", (key + suffix).c_str(), value,
+                                                     m_configPath);
+                };
+                write("_x", place.left());
+                write("_y", place.top());
+                write("_cx", place.left() + place.width());
+                write("_cy", place.top() + place.height());
+            }
+            pane->setParent(this, Qt::Widget);
+        }
+    }
+    m_detached = !m_detached;
+    if (!m_detached)
+        LayoutPanes();
+    for (const auto& [pane, prefix] : DetachablePanes())
+        pane->show();
+    if (playing)
+        m_controller->ReleaseWipe();
+}
+
+bool CTuno32Frame::GroupDrag(QMouseEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        if (!m_detached || isMaximized() || event.button() != Qt::LeftButton ||
+            !(event.modifiers() & Qt::ControlModifier))
+            return false;
+        if (m_state.playing)
+            m_controller->HoldWipe();
+        m_mover = std::make_unique<CPaneMover>();
+        m_mover->Attach(this, m_word, m_title, m_num);
+        m_mover->BeginMove(event.globalPosition().toPoint());
+        return true;
+    case QEvent::MouseMove:
+        if (!m_mover)
+            return false;
+        m_mover->TrackMove(event.globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!m_mover)
+            return false;
+        m_mover->EndMove();
+        m_mover.reset();
+        if (m_state.playing)
+            m_controller->ReleaseWipe();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CTuno32Frame::eventFilter(QObject* watched, QEvent* event) {
+    if (m_detached &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonRelease))
+        return GroupDrag(static_cast<QMouseEvent&>(*event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTuno32Frame::mouseMoveEvent(QMouseEvent* event) {
+    GroupDrag(*event);
+}
+
+void CTuno32Frame::mouseReleaseEvent(QMouseEvent* event) {
+    GroupDrag(*event);
+}
+
+void CTuno32Frame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || GroupDrag(*event))
+        return;
+    if (IsEmbedded()) {
+        platform::PostMessage(m_host, WM_USER, RCMD_CLICKED, 0);
+        return;
+    }
+    if (isMaximized())
+        return;
+    raise();
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    const Qt::Edges edges = BorderAt(event->position().toPoint());
+    if (edges)
+        window->startSystemResize(edges);
+    else
+        window->startSystemMove();
+}
+
+void CTuno32Frame::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || IsEmbedded())
+        return;
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void CTuno32Frame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
+        const bool top = !(windowFlags() & Qt::WindowStaysOnTopHint);
+        setWindowFlag(Qt::WindowStaysOnTopHint, top);
+        show();
+    }
+    ForwardKey(*event);
+}
+
+void CTuno32Frame::ForwardKey(const QKeyEvent& event) {
+    const int key = VirtualKeyOf(event);
+    if (m_remoteWindow && key)
+        platform::PostMessage(m_remoteWindow, WM_KEYDOWN, WPARAM(key), 1);
+}

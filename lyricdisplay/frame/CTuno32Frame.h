@@ -1,0 +1,186 @@
+#pragma once
+// The display's one top-level window, class "ZENT3LYRIC": a borderless frame that owns the panes
+// (words, title, song numbers) and the objects behind them (the lyric controller, the text
+// styles). It registers with the engine's message window every 500 ms, takes the records and
+// notices of the engine and of other programs and hands them to the lyric controller, lays the
+// panes out, and keeps its place in "config.ini".
+//
+// Thread: the user-interface thread; the wipe runs there too, from the controller's timer.
+
+#include "frame/LyricState.h"
+#include "link/CLyricController.h"
+#include "style/CTextStyle.h"
+
+#include "platform/MessageWindow.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+class CTuno32Word;
+class CTuno32Title;
+class CTuno32Num;
+class CPaneMover;
+namespace platform {
+class Clock;
+class ResourceBundle;
+} // namespace platform
+
+// The frame's private messages (posted or sent to itself).
+inline constexpr UINT WMU_RENDER_BACKGROUND = 0x464;
+inline constexpr UINT WMU_LOAD_IMAGE = 0x465;
+inline constexpr UINT WMU_CLOSE_DISPLAY = 0x466;
+inline constexpr UINT WMU_SWAP_IMAGE = 0x467;
+
+// What the frame is made with.
+struct FrameSetup {
+    std::filesystem::path programFolder;              // where "Score.htm" lies
+    std::filesystem::path configPath;                 // "config.ini"
+    const platform::ResourceBundle* bundle = nullptr; // strings by number; null: none
+    platform::Clock* clock = nullptr;                 // null: the system clock
+};
+
+class CTuno32Frame : public QWidget, public platform::MessageWindow {
+public:
+    // Timers of the frame (WM_TIMER ids).
+    static constexpr std::uintptr_t kRegisterTimer = 100;
+    static constexpr std::uintptr_t kScorePageTimer = 101;
+    static constexpr std::uintptr_t kClearTitleTimer = 200;
+    static constexpr UINT kRegisterPeriodMs = 500;
+    static constexpr UINT kScorePageMs = 1812;
+    static constexpr UINT kClearTitleMs = 1000;
+    // Background kinds.
+    enum Background { BG_PICTURES = 0, BG_OVERLAY = 1, BG_MPEG = 2, BG_AVI = 3 };
+
+    explicit CTuno32Frame(const FrameSetup& setup);
+    ~CTuno32Frame() override;
+
+    // Finds the engine's windows, registers with it (sent) and with an outside controller, and
+    // starts the 500 ms re-registration; false when the timer cannot be started.
+    bool StartLink();
+    // Looks the engine's windows up again and registers (posted) when its message window exists.
+    void Register();
+
+    const std::filesystem::path& ConfigPath() const { return m_configPath; }
+    const std::filesystem::path& ProgramFolder() const { return m_programFolder; }
+    CTextStyle& Styles() { return m_styles; }
+    LyricState& State() { return m_state; }
+    CLyricController& Controller() { return *m_controller; }
+    CTuno32Word& Word() { return *m_word; }
+    CTuno32Title& Title() { return *m_title; }
+    CTuno32Num& Num() { return *m_num; }
+    platform::Clock& Clock() { return m_clock; }
+    HWND EngineWindow() const { return m_engineWindow; }
+    HWND RemoteWindow() const { return m_remoteWindow; }
+    // A string of the display's bundle (at most maxChars characters); empty without one.
+    QString String(UINT id, int maxChars = 99) const;
+
+    bool FixedFrame() const { return m_fixedFrame; }
+    int BackgroundKind() const { return m_background; }
+    void SetBackgroundKind(int kind) { m_background = kind; }
+    bool IsEmbedded() const { return m_host != nullptr; }
+    int VideoMode() const { return m_videoMode; }
+    bool IsMaximized() const { return isMaximized(); }
+
+    // The five queue entries (LCD_QUEUE) as last received.
+    std::array<char, LYRIC_QUEUE_MAX_BYTES>& Queue() { return m_queue; }
+    // The markup of the info pane (a page, the lyric page or the score page).
+    const QByteArray& MarkupText() const { return m_markupText; }
+    void SetMarkupText(QByteArray text) { m_markupText = std::move(text); }
+    // The palette of LCD_PALETTE (four-byte entries) for the pictures; empty: their own.
+    const QByteArray& Palette() const { return m_palette; }
+    void SetPalette(QByteArray palette) { m_palette = std::move(palette); }
+    // The last background media request and special picture, for the picture engine.
+    const QByteArray& MediaRequest() const { return m_mediaRequest; }
+    void RunMediaCommand(QByteArray request) { m_mediaRequest = std::move(request); }
+    const QByteArray& SpecialImage() const { return m_specialImage; }
+    void ShowSpecialImage(QByteArray name) { m_specialImage = std::move(name); }
+    bool ImageChange() const { return m_imageChange; }
+
+    // Embedding in another program's window (LCD_VIDEO): only the mode and the host are kept,
+    // which turn clicks into RCMD_CLICKED and keep the place from being saved.
+    void EmbedInHost(int mode, HWND host);
+    void LeaveHost(bool show);
+    // Redraws the title pane, the song-number pane and, when lyrics are shown, the words pane.
+    void RedrawPanes();
+    // Places the panes for the frame's client size.
+    void LayoutPanes();
+    // Detaches the words, title and song-number panes into windows of their own, or attaches
+    // them again (command 32784); their detached places are kept in [Words] Lyric_*, Title_*
+    // and ResvNum_*.
+    void ToggleDetachedPanes();
+    bool PanesDetached() const { return m_detached; }
+    // The frame rectangle of [Words] x, y, cx, cy, kept on the screen.
+    QRect ReadWindowRect() const;
+    // Starts (or with 0 stops) the frame's timer id.
+    void StartFrameTimer(std::uintptr_t id, UINT ms) { SetTimer(id, ms); }
+    void StopFrameTimer(std::uintptr_t id) { KillTimer(id); }
+    // Ends the display: the frame is closed and the program ends with it.
+    void CloseDisplay();
+    // Re-reads [Words] ByChar and the picture options; true when a picture must be drawn again.
+    bool ReloadOptions();
+
+    // The width of the frame's sizing border.
+    static constexpr int kBorder = 4;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool AcceptsFromOtherPrograms(UINT message, WPARAM wParam, LPARAM lParam) const override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl-drags of the detached panes move the whole group.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReadSettings();
+    void SaveSettings();
+    // Saves the frame's place unless it is maximised or embedded.
+    void SaveWindowPlace();
+    // Starts, carries on and ends a group drag; false when the event is not part of one.
+    bool GroupDrag(QMouseEvent& event);
+    // The panes with their keys' prefixes in [Words].
+    std::array<std::pair<QWidget*, const char*>, 3> DetachablePanes() const;
+    // The edges of the sizing border under a point of the client area.
+    Qt::Edges BorderAt(const QPoint& point) const;
+
+    // Finds the engine's and the outside controller's message windows.
+    void FindEngineWindows();
+    void ForwardKey(const QKeyEvent& event);
+
+    std::filesystem::path m_programFolder;
+    std::filesystem::path m_configPath;
+    const platform::ResourceBundle* m_bundle;
+    platform::Clock& m_clock;
+    CTextStyle m_styles;
+    LyricState m_state;
+    CTuno32Word* m_word = nullptr;
+    CTuno32Title* m_title = nullptr;
+    CTuno32Num* m_num = nullptr;
+    std::unique_ptr<CLyricController> m_controller;
+    std::unique_ptr<CPaneMover> m_mover;
+    HWND m_engineWindow = nullptr;
+    HWND m_remoteWindow = nullptr;
+    HWND m_host = nullptr;
+    int m_videoMode = 0;
+    int m_background = BG_PICTURES;
+    bool m_fixedFrame = false;
+    bool m_imageChange = true;
+    bool m_closed = false;
+    bool m_detached = false;
+    std::array<char, LYRIC_QUEUE_MAX_BYTES> m_queue{};
+    QByteArray m_markupText;
+    QByteArray m_palette;
+    QByteArray m_mediaRequest;
+    QByteArray m_specialImage;
+};

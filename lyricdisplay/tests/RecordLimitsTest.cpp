@@ -1,0 +1,128 @@
+// Every record the display takes is checked against its size limits before a byte is read:
+// at, below and above each limit; a record outside them is dropped and the display goes on.
+
+#include "DisplayFixture.h"
+
+#include "link/LyricRecords.h"
+
+namespace {
+
+struct LimitCase {
+    std::uintptr_t code;
+    DWORD bytes;
+    bool accepted;
+};
+
+TEST(RecordLimits, EachRecordAtBelowAndAboveItsLimit) {
+    const LimitCase cases[] = {
+        {LCD_TITLE, 48, true},         {LCD_TITLE, 49, true},
+        {LCD_TITLE, 50, false},        {LCD_EVENT, 23, false},
+        {LCD_EVENT, 24, true},         {LCD_EVENT, 25, false},
+        {LCD_VIDEO, 71, false},        {LCD_VIDEO, 72, true},
+        {LCD_VIDEO, 73, false},        {LCD_QUEUE, 259, true},
+        {LCD_QUEUE, 260, true},        {LCD_QUEUE, 261, false},
+        {LCD_NEXT_SONG, 3, false},     {LCD_NEXT_SONG, 4, true},
+        {LCD_NEXT_SONG, 125, true},    {LCD_NEXT_SONG, 126, false},
+        {LCD_WINDOW_RECT, 15, false},  {LCD_WINDOW_RECT, 16, true},
+        {LCD_WINDOW_RECT, 17, true},   {LCD_LYRIC_TEXT, 70000, true},
+        {LCD_HTML, 1, true},           {LCD_PALETTE, 1024, true},
+        {LCD_SPECIAL_IMAGE, 12, true}, {LCD_TEXT_EVENT, 32, true},
+        {LCD_LYRIC_PAGE, 8, true},     {0x10700, 16, false},
+        {LCD_OPEN_SONG, 10, false}, // the display sends it, never takes it
+    };
+    const std::string bytes(70000, 'x');
+    for (const LimitCase& c : cases) {
+        COPYDATASTRUCT record{c.code, c.bytes, const_cast<char*>(bytes.data())};
+        EXPECT_EQ(AcceptedRecord(record).has_value(), c.accepted)
+            << std::hex << c.code << std::dec << " of " << c.bytes << " bytes";
+    }
+    COPYDATASTRUCT missing{LCD_TITLE, 10, nullptr};
+    EXPECT_FALSE(AcceptedRecord(missing)) << "bytes announced but not there";
+}
+
+class RecordEffectTest : public DisplayFixture {};
+
+TEST_F(RecordEffectTest, OversizedRecordsChangeNothingAndTheDisplayGoesOn) {
+    MakeFrame();
+    // A title of 49 bytes without a NUL is cut to the pane's 48; one of 50 is dropped.
+    Send(LCD_TITLE, std::string(49, 'T'));
+    EXPECT_EQ(frame->Title().TitleBytes(), std::string(48, 'T'));
+    Send(LCD_TITLE, std::string(50, 'U'));
+    EXPECT_EQ(frame->Title().TitleBytes(), std::string(48, 'T'));
+
+    // The engine's 48-byte record of a NUL-terminated title shows that title whole.
+    std::string title(48, '\0');
+    std::memcpy(title.data(), "Evening Song", 12);
+    Send(LCD_TITLE, title);
+    EXPECT_EQ(frame->Title().TitleBytes(), "Evening Song");
+
+    // A queue of 261 bytes is dropped; of 52 bytes it sets the first number only.
+    std::string queue(261, '\0');
+    queue[0] = 9;
+    Send(LCD_QUEUE, queue);
+    EXPECT_TRUE(frame->Num().HasNoNumbers());
+    Send(LCD_QUEUE, queue.substr(0, 52));
+    EXPECT_EQ(frame->Num().Number(0), 9);
+
+    // A next-song record of 126 bytes is dropped; its text is cut to the 99-byte caption.
+    std::string next(126, 'n');
+    next[0] = 42, next[1] = next[2] = next[3] = 0;
+    Send(LCD_NEXT_SONG, next);
+    EXPECT_EQ(frame->Title().SongNumber(), 0);
+    Send(LCD_NEXT_SONG, next.substr(0, 125));
+    EXPECT_EQ(frame->Title().SongNumber(), 42);
+    EXPECT_EQ(frame->Title().Caption(), std::string(99, 'n'));
+
+    // A window rectangle of 15 bytes is dropped; of 16 it moves the frame.
+    std::string rect(16, '\0');
+    const std::int32_t edges[4] = {10, 20, 510, 420};
+    std::memcpy(rect.data(), edges, 16);
+    Send(LCD_WINDOW_RECT, rect.substr(0, 15));
+    EXPECT_NE(frame->geometry(), QRect(10, 20, 500, 400));
+    Send(LCD_WINDOW_RECT, rect);
+    EXPECT_EQ(frame->geometry(), QRect(10, 20, 500, 400));
+
+    // A short lyric record reads nothing; the next whole one is taken.
+    Send(LCD_LYRIC_TEXT, "Hello world");
+    Send(LCD_EVENT, Event(17, 0, 0, 5).substr(0, 23));
+    EXPECT_EQ(K(), LINES_NONE);
+    Send(LCD_EVENT, Event(17, 0, 0, 5));
+    EXPECT_EQ(Word().Line(1).text, "Hello");
+}
+
+TEST_F(RecordEffectTest, LyricRecordsBeyondTheTextAreDropped) {
+    MakeFrame();
+    StartSong("Song", "Hello world");
+    Send(LCD_EVENT, Event(17, 0, 6, 6)); // one byte past the end
+    EXPECT_EQ(K(), LINES_NONE);
+    Send(LCD_EVENT, Event(17, 0, 65535, 65535));
+    EXPECT_EQ(K(), LINES_NONE);
+    Send(LCD_EVENT, Event(17, 0, 6, 5));
+    EXPECT_EQ(Word().Line(1).text, "world");
+    // A syllable past the end neither wipes nor breaks anything.
+    Send(LCD_EVENT, Event(16, 0, 10, 4, 300));
+    EXPECT_EQ(Word().WipeState().duration, 0u);
+}
+
+TEST_F(RecordEffectTest, SyllableBeforeAnyLyricsAsksForThemAndChangesNothing) {
+    MakeFrame();
+    Send(LCD_EVENT, Event(16, 0, 0, 3, 200));
+    QCoreApplication::processEvents(); // the requests were posted
+    const LPARAM self = LPARAM(frame->Handle());
+    EXPECT_EQ(engine.requests,
+              (std::vector<EngineStandIn::Request>{{RCMD_LYRIC, self}, {RCMD_TITLE, self}}));
+    EXPECT_EQ(K(), LINES_NONE);
+    EXPECT_EQ(Word().WipeState().duration, 0u);
+}
+
+TEST_F(RecordEffectTest, VideoRecordOfTheWrongSizeIsIgnored) {
+    MakeFrame();
+    std::string video(72, '\0');
+    video[0] = 2;
+    Send(LCD_VIDEO, video.substr(0, 71));
+    EXPECT_FALSE(frame->IsEmbedded());
+    Send(LCD_VIDEO, video);
+    EXPECT_EQ(frame->VideoMode(), 2);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Keeps a program to one running copy per user. The first copy takes a lock file named after the
+// program in the user's private bus folder and listens for raise requests; a later copy finds the
+// lock taken, asks the first copy over the message bus to come to the front, and ends.
+//
+// A lock left by a copy that died is taken over. Without a usable private folder every copy
+// counts as the first (nothing to coordinate through).
+//
+// Thread: made and used on one thread (the user-interface thread); the raise request is answered
+// there, inside its event loop.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class SingleInstance {
+public:
+    // name: the program's own ("Velotta", "Tuno32"; letters, digits, "_" and "-").
+    // folder: where the lock and the raise endpoint live (MessageBus::DefaultFolder when empty).
+    explicit SingleInstance(const QString& name, const QString& folder = QString());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // True when this is the first copy: it holds the lock until destroyed and calls onRaise
+    // whenever a later copy asks. False for a later copy, after it asked the first to raise.
+    bool Claim(std::function<void()> onRaise);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform
