@@ -294,11 +294,14 @@ TEST_F(SongDocumentTest, CommandsNeedingTheEditingDialogsAreOffWithoutThem) {
     ASSERT_TRUE(document->OnCmdMsg(57635, &cut));
     EXPECT_FALSE(cut.enabled);
     document->OnEditCut(0); // no dialogs: nothing happens, no crash
+    // Save has a command and no update rule of the document's: the song window rules it.
     platform::CommandUI save;
     save.id = 57603;
-    ASSERT_TRUE(document->OnCmdMsg(57603, &save));
-    EXPECT_TRUE(save.enabled);
-    EXPECT_FALSE(document->OnCmdMsg(4242, &save));
+    EXPECT_FALSE(document->OnCmdMsg(57603, &save));
+    EXPECT_TRUE(save.handled);
+    platform::CommandUI unknown;
+    EXPECT_FALSE(document->OnCmdMsg(4242, &unknown));
+    EXPECT_FALSE(unknown.handled);
 }
 
 TEST_F(SongDocumentTest, LyricExportAddsTheExtension) {
