@@ -101,7 +101,7 @@ def cursors_and_icons():
 
 # The play tool bar's controls: number, class, horizontal place, vertical place.
 BUTTONS = [2025, 2023, 2024, 2028, 2026, 2031, 2030, 2027, 2032, 2033]
-DISPLAYS = [(2034, 72), (2037, 96), (2035, 72), (2036, 72), (2038, 56)]
+DISPLAYS = [(2034, 72), (2037, 104), (2035, 72), (2036, 72), (2038, 56)]
 # Face names of the play tool bar's buttons (up and down, horizontal "TB_<name>U" and vertical
 # "TB_<name>_VU"), with the symbol each shows.
 PLAY_FACES = ["PLAY", "PAUSE", "STOP", "REWIND", "FORWARD", "ALL", "RECORD", "RECORD_MODE",
@@ -254,8 +254,12 @@ def edit_toolbar():
             save(edit_face(label, False, grey=True), OSTRA, "bitmaps", "ET_%sG.png" % face)
     controls.append((1004, "QSpinBox", (x, 3, 18, 24), {"buttonSymbols": "enum:QAbstractSpinBox::UpDownArrows"}))
     x += 24
+    # The channel combo's item i is channel i + 1, the kind combo's items the controller
+    # pane's kinds in their order.
+    items = {1083: [str(c) for c in range(1, 17)],
+             1084: ["Control", "Wheel", "Channel After Touch", "Tempo", "Velocity"]}
     for number, width in ((1080, 150), (1083, 48), (1084, 120), (1085, 190)):
-        controls.append((number, "QComboBox", (x, 4, width, 22), {}))
+        controls.append((number, "QComboBox", (x, 4, width, 22), {}, items.get(number, [])))
         x += width + 4
     controls.append((1087, "QRadioButton", (x, 6, 54, 18), {"text": "string:all"}))
     controls.append((1088, "QRadioButton", (x + 56, 6, 62, 18), {"text": "string:track"}))
@@ -279,6 +283,9 @@ def write_template(number, title, size, controls, bundle=TOOLBAR):
         for name, value in (extra[0] if extra else {}).items():
             kind, text = value.split(":", 1)
             lines.append('   <property name="%s"><%s>%s</%s></property>' % (name, kind, text, kind))
+        for item in (extra[1] if len(extra) > 1 else []):
+            lines.append('   <item><property name="text"><string>%s</string></property></item>'
+                         % item)
         lines.append("  </widget>")
     lines += [" </widget>", "</ui>", ""]
     path = os.path.join(bundle, "dialogs", "%d.ui" % number)
