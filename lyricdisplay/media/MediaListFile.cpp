@@ -206,3 +206,30 @@ std::filesystem::path NativePath(std::string_view text) {
     std::replace(native.begin(), native.end(), '\\', '/');
     return std::filesystem::path(native);
 }
+
+bool JoinInsideFolder(std::string_view folder, std::string_view name, std::string& path,
+                      std::size_t maxPath) {
+    std::string joined = NativePath(folder).string();
+    if (joined.empty())
+        return false;
+    while (!joined.empty() && joined.back() == '/')
+        joined.pop_back();
+    bool any = false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." || part.find(':') != part.npos)
+            return false;
+        joined += '/';
+        joined += part;
+        any = true;
+    }
+    if (!any || joined.size() > maxPath)
+        return false;
+    path = std::move(joined);
+    return true;
+}

@@ -71,6 +71,11 @@ int CountFiles(const std::filesystem::path& folder, std::string_view pattern);
 bool FileExists(const std::filesystem::path& path);
 // True when folder lies on a network or optical file system, whose folders are never scanned.
 bool IsSlowDrive(const std::filesystem::path& folder);
+// folder joined with a name that a song or a message supplies ("\\" or "/" between its parts),
+// when the result stays inside folder: no "..", no root, no drive letter, no empty name, and
+// at most maxPath characters. False (and path unchanged) otherwise.
+bool JoinInsideFolder(std::string_view folder, std::string_view name, std::string& path,
+                      std::size_t maxPath = 4095);
 // A folder or file as settings and messages write it ("\" or "/" between names) in this
 // system's form.
 std::filesystem::path NativePath(std::string_view text);

@@ -78,6 +78,31 @@ TEST(MediaListFile, PatternsMatchWithoutRegardToCase) {
     EXPECT_EQ(NativePath("C:\\pics\\a.bmp").string(), "C:/pics/a.bmp");
 }
 
+TEST(MediaListFile, NamesFromSongsStayInsideTheirFolder) {
+    struct Row {
+        const char* folder;
+        const char* name;
+        const char* path; // null: refused
+    };
+    for (const Row& row : {
+             Row{"/pics", "\\Special\\a.bmp", "/pics/Special/a.bmp"},
+             Row{"C:\\pics\\", "a.bmp", "C:/pics/a.bmp"},
+             Row{"/pics/", "/etc/passwd", "/pics/etc/passwd"},
+             Row{"/pics", "sub/./b.gif", "/pics/sub/b.gif"},
+             Row{"/pics", "..\\..\\etc\\passwd", nullptr},
+             Row{"/pics", "a/../../b.bmp", nullptr},
+             Row{"/pics", "D:\\x.bmp", nullptr},
+             Row{"/pics", "\\", nullptr},
+             Row{"", "a.bmp", nullptr},
+         }) {
+        std::string path = "unchanged";
+        EXPECT_EQ(JoinInsideFolder(row.folder, row.name, path), row.path != nullptr) << row.name;
+        EXPECT_EQ(path, row.path ? row.path : "unchanged") << row.name;
+    }
+    std::string path;
+    EXPECT_FALSE(JoinInsideFolder("/pics", std::string(5000, 'a'), path));
+}
+
 TEST(MediaListFile, LocalFoldersAreNotSlow) {
     ScratchFolder folder;
     EXPECT_FALSE(IsSlowDrive(folder.Path()));
