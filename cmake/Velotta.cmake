@@ -9,8 +9,9 @@ function(velotta_sources out dir)
 endfunction()
 
 # velotta_tests(<name> DIR <dir> LIBS <libs...> [OWN_MAIN]): one GoogleTest program from
-# <dir>/*.cpp, its cases registered with ctest. GUI tests run on the offscreen platform at a fixed
-# DPI; a folder whose tests need a QApplication writes its own main() and says OWN_MAIN.
+# <dir>/*.cpp, registered with ctest as a few shards of its cases. GUI tests run on the offscreen
+# platform at a fixed DPI; a folder whose tests need a QApplication writes its own main() and
+# says OWN_MAIN.
 function(velotta_tests name)
     if(NOT VELOTTA_TESTS)
         return()
@@ -32,13 +33,19 @@ function(velotta_tests name)
         VELOTTA_BIN_DIR="${VELOTTA_BIN_DIR}"
         VELOTTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         VELOTTA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data")
-    # Listing the cases of a sanitized program on a busy machine takes longer than the default.
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES
-            TIMEOUT 600
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96")
+    # The program runs whole, its cases shuffled and split over a few processes: a case may
+    # depend neither on running alone nor on the cases before it. Each shard shuffles with its
+    # own fixed seed, so a failure repeats with the same command.
+    set(shards 4)
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+        math(EXPR seed "${shard} + 1")
+        add_test(NAME ${name}.${shard}
+                 COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed})
+        set(environment QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 GTEST_TOTAL_SHARDS=${shards}
+            GTEST_SHARD_INDEX=${shard})
+        set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 1800 ENVIRONMENT "${environment}")
+    endforeach()
 endfunction()
 
 # velotta_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.

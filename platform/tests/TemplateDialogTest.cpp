@@ -7,17 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kBin = QStringLiteral(VELOTTA_BIN_DIR);
-
-const platform::ResourceBundle& Bundle() {
-    static auto bundle =
-        platform::ResourceBundle::Open(QStringLiteral("rPlatformTest"), nullptr, kBin);
-    return *bundle;
-}
 
 // Takes the title on OK, refusing an empty one.
 class TitleDialog : public platform::TemplateDialog {
@@ -42,10 +38,15 @@ protected:
 class TemplateDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        bundle = platform::ResourceBundle::Open(QStringLiteral("rPlatformTest"), nullptr, kBin);
+        ASSERT_TRUE(bundle);
         platform::RegisterWidgetClass(QStringLiteral("CTestSwatch"),
                                       [](QWidget* parent) { return new QWidget(parent); });
     }
     void TearDown() override { platform::UnregisterWidgetClass(QStringLiteral("CTestSwatch")); }
+    const platform::ResourceBundle& Bundle() const { return *bundle; }
+
+    std::unique_ptr<platform::ResourceBundle> bundle;
 };
 
 TEST_F(TemplateDialogTest, ControlsOfTheTemplateAnswerByNumber) {
