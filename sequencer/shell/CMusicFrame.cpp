@@ -96,6 +96,8 @@ CMusicFrame::CMusicFrame(CSequencerApp& app, int slot)
 }
 
 CMusicFrame::~CMusicFrame() {
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
     if (m_song != nullptr && m_callbackKey != -2)
         m_song->UnregisterCallback(m_callbackKey);
     RegisterNotices(false);
@@ -399,10 +401,14 @@ BOOL CMusicFrame::MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, MC
         frame->m_document->UpdateAllViews(nullptr, LPARAM(p1));
         return 1;
     case MCB_BUSY:
-        if (p1 != 0)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
+        // On and off, however often each is told.
+        if ((p1 != 0) != frame->m_busyCursor) {
+            frame->m_busyCursor = p1 != 0;
+            if (frame->m_busyCursor)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        }
         return 1;
     default:
         return 0;

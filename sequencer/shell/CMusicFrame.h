@@ -150,4 +150,5 @@ private:
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
     CChildFrame* m_trackWindow = nullptr;
+    bool m_busyCursor = false;
 };

@@ -5,6 +5,7 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CPlugInManager.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -151,6 +152,26 @@ TEST_F(SongWindowTest, TheEndNoticeOfItsOwnSongOnlyEndsThePlay) {
     EXPECT_EQ(view.hints, (std::vector<LPARAM>{HINT_ALL}));
     EXPECT_EQ(song->IsUpdateMSec(), 0);
     window->GetDocument()->RemoveView(&view);
+}
+
+// Data updates reach the document's views with their hint; a long operation shows the wait
+// cursor once, however often it is told.
+TEST_F(SongWindowTest, TheSongsUpdatesReachTheViewsAndBusyShowsTheWaitCursor) {
+    Start();
+    HintRecorder view;
+    window->GetDocument()->AddView(&view);
+    song->CallDataUpdateProcedures(2);
+    song->CallDataUpdateProcedures(MDH_SELECTION);
+    EXPECT_EQ(view.hints, (std::vector<LPARAM>{2, MDH_SELECTION}));
+    window->GetDocument()->RemoveView(&view);
+
+    const QCursor* before = QApplication::overrideCursor();
+    song->CallRegisterProcedures(MCB_BUSY, 1, 0, 0);
+    song->CallRegisterProcedures(MCB_BUSY, 1, 0, 0);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    song->CallRegisterProcedures(MCB_BUSY, 0, 0, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), before);
 }
 
 TEST_F(SongWindowTest, DroppingFilesOpensTheFirstAndAsksAboutChangesFirst) {
