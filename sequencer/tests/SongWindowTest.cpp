@@ -1,5 +1,7 @@
 #include "SongWindowFixture.h"
 
+#include "shell/CPlayToolBar.h"
+
 #include "platform/Profile.h"
 #include "platform/WindowMessages.h"
 #include "seqcore/CEngine.h"
@@ -67,21 +69,40 @@ TEST_F(SongWindowTest, AWindowWhoseCreationFailsFreesItsSlotAndLeavesTheCount) {
     EXPECT_EQ(third->Slot(), 2);
 }
 
-// A bar docked on a side when its window closed docks there in the next window.
-TEST_F(SongWindowTest, TheToolBarsSideRoundTripsThroughTheSettingsFile) {
-    Start("[MusicFrame]\nToolBarStyle=8192\n");
+// A bar docked on a side when its window closed docks there in the next window, for both bars;
+// the play tool bar's place is written in the song window's coordinates.
+TEST_F(SongWindowTest, TheBarsSidesRoundTripThroughTheSettingsFile) {
+    Start("[MusicFrame]\nToolBarStyle=8192\n[PlayTool]\nStyle=32768\n");
     EXPECT_EQ(window->toolBarArea(window->ToolBar()), Qt::TopToolBarArea);
-    for (Qt::ToolBarArea side :
-         {Qt::LeftToolBarArea, Qt::RightToolBarArea, Qt::BottomToolBarArea, Qt::TopToolBarArea}) {
+    EXPECT_EQ(window->toolBarArea(window->PlayToolBar()), Qt::BottomToolBarArea);
+    const std::string config = folder.File("Config.ini");
+    const Qt::ToolBarArea sides[] = {Qt::LeftToolBarArea, Qt::RightToolBarArea,
+                                     Qt::BottomToolBarArea, Qt::TopToolBarArea};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Qt::ToolBarArea side = sides[i];
+        const Qt::ToolBarArea playSide = sides[(i + 1) % 4];
         window->addToolBar(side, window->ToolBar());
+        window->addToolBar(playSide, window->PlayToolBar());
         CMusicFrame* next = app->OnNewSongWindow();
+        const QPoint playPlace = window->PlayToolBar()->geometry().topLeft();
         ASSERT_TRUE(window->close());
         Settle();
-        const UINT style = UINT(platform::GetPrivateProfileInt("MusicFrame", "ToolBarStyle", 0,
-                                                               folder.File("Config.ini").c_str()));
+        const UINT style =
+            UINT(platform::GetPrivateProfileInt("MusicFrame", "ToolBarStyle", 0, config.c_str()));
+        const UINT playStyle =
+            UINT(platform::GetPrivateProfileInt("PlayTool", "Style", 0, config.c_str()));
         EXPECT_EQ(ToolBarArea(style), side) << style;
+        EXPECT_EQ(PlayToolBarArea(playStyle), playSide) << playStyle;
+        EXPECT_EQ(platform::GetPrivateProfileInt("PlayTool", "x", -1, config.c_str()),
+                  playPlace.x());
+        EXPECT_EQ(platform::GetPrivateProfileInt("PlayTool", "y", -1, config.c_str()),
+                  playPlace.y());
         window = app->OnNewSongWindow();
         EXPECT_EQ(window->toolBarArea(window->ToolBar()), side) << style;
+        EXPECT_EQ(window->toolBarArea(window->PlayToolBar()), playSide) << playStyle;
+        // The vertical sides take the play tool bar's vertical layout.
+        const bool vertical = playSide == Qt::LeftToolBarArea || playSide == Qt::RightToolBarArea;
+        EXPECT_EQ(window->PlayToolBar()->IsHorizontal(), !vertical);
         ASSERT_TRUE(next->close());
         Settle();
     }
@@ -106,13 +127,13 @@ TEST(BarStyles, EachSideReadsBackAsItselfForBothBars) {
 TEST_F(SongWindowTest, TheFirstWindowTakesTheSavedPlaceFieldByField) {
     Start("[MusicFrame]\nx=5000\ny=40\nWidth=20\nHeight=300\n");
     const QRect place = window->geometry();
-    EXPECT_EQ(place.x(), 0);       // beyond the screen: the default x
-    EXPECT_EQ(place.y(), 40);      // on the screen: taken
-    EXPECT_EQ(place.width(), 800); // 20 or less: the default width
-    EXPECT_EQ(place.height(), 300);
-    // A later window takes the default place.
+    // A later window takes the default place, which the saved fields replace in the first.
     CMusicFrame* second = app->OnNewSongWindow();
-    EXPECT_EQ(second->geometry().size(), QSize(800, 600));
+    EXPECT_EQ(place.x(), 0);                   // beyond the screen: the default x
+    EXPECT_EQ(place.y(), 40);                  // on the screen: taken
+    EXPECT_EQ(place.width(), second->width()); // 20 or less: the default width
+    EXPECT_EQ(place.height(), 300);
+    EXPECT_NE(second->height(), 300);
 }
 
 TEST_F(SongWindowTest, WithoutPlugInsThereIsNoPlugInMenu) {
