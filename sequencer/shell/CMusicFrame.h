@@ -83,7 +83,7 @@ public:
 
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
-    // Commands (CMusicFrameCommands.cpp and CMusicFrameSongCommands.cpp).
+    // Commands (CMusicFrameCommands.cpp).
     void OnClose(UINT);
     void OnSelectDevices(UINT);
     void OnPanic(UINT);
