@@ -119,6 +119,41 @@ TEST_F(ChildFrameTest, APaneThatCannotBeMadeLeavesTheOthers) {
     EXPECT_EQ(edit->InnerSplitter().PaneSizes().size(), 3u);
 }
 
+// A score that takes the lyric synchronisation.
+class SyncingStaff : public EmptyPane<StaffPane> {
+public:
+    using EmptyPane<StaffPane>::EmptyPane;
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override {
+        if (id != 32788 || ui != nullptr)
+            return false;
+        ++synced;
+        return true;
+    }
+    static inline int synced = 0;
+};
+
+// The lyric synchronisation goes to the active pane of the active child window, once.
+TEST_F(ChildFrameTest, LyricSynchronisationReachesTheActivePaneOnly) {
+    const PaneMaker before = InstallPaneMaker(
+        PaneKind::STAFF, [](QWidget* parent) -> SongPane* { return new SyncingStaff(parent); });
+    ASSERT_TRUE(song->InsertTrack(BYTE(3), 0, 0));
+    ASSERT_TRUE(song->SetLyricTrack(3));
+    SyncingStaff::synced = 0;
+    CChildFrame* score = Open(ChildTemplate::STAFF_WINDOW);
+    window->MdiArea()->setActiveSubWindow(score);
+    EXPECT_TRUE(window->Router().Query(32788).enabled);
+    ASSERT_TRUE(window->Router().Execute(32788));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SyncingStaff::synced, 1);
+    // An edit window whose event list is active ignores it.
+    CChildFrame* edit = Open(ChildTemplate::EDIT_WINDOW);
+    window->MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(window->Router().Execute(32788));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SyncingStaff::synced, 1);
+    InstallPaneMaker(PaneKind::STAFF, before);
+}
+
 // The play position pages the edit window when it leaves the visible ticks.
 TEST_F(ChildFrameTest, PlayingPastTheVisibleTicksPagesThePanes) {
     CChildFrame* edit = Open(ChildTemplate::EDIT_WINDOW);
