@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
     *) names+=("$1"); shift ;;
     esac
 done
-SCREENS=(start song-open music-font display-idle display-mid-wipe display-picture)
+SCREENS=(start song-open music-font display-idle display-mid-wipe display-picture song-window)
 out="$top/build/screens"
 bin="$build/bin"
 demo="$build/demo/demo.mid"
@@ -93,6 +93,19 @@ screen_start() {
 screen_song_open() {
     start_velotta "$demo"
     capture "$(window_of 'demo.mid - Velotta')" song-open
+    stop_velotta
+}
+
+# The demo song with its track window and an edit window opened from the Window menu.
+screen_song_window() {
+    start_velotta "$demo"
+    local window
+    window=$(window_of 'demo.mid - Velotta')
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+w
+    sleep 0.5
+    xdotool key --window "$window" e
+    capture "$window" song-window
     stop_velotta
 }
 

@@ -58,8 +58,11 @@ CChildFrame::CChildFrame(CMusicFrame* frame, ChildTemplate from)
         m_callbackKey = m_song->RegisterCallback(kChildMask, &CChildFrame::MusicCallback, this);
     QMdiArea* area = frame->MdiArea();
     area->addSubWindow(this);
+    // New windows cascade from the area's top left corner.
     const QSize client = area->viewport()->size();
-    resize(std::max(400, client.width() * 3 / 4), std::max(300, client.height() * 3 / 4));
+    const int step = 24 * ((int(area->subWindowList().size()) - 1) % 8);
+    setGeometry(step, step, std::max(400, client.width() * 3 / 4),
+                std::max(300, client.height() * 3 / 4));
     switch (m_kind) {
     case TRACK:
         CreateTrackWindow();
@@ -115,6 +118,7 @@ void CChildFrame::CreateTrackWindow() {
     m_trackSplitter.CreateStatic(1, 2);
     m_trackSplitter.CreatePane(0, 0, PaneKind::TRACK_LIST, settings.trackViewWidth, height(),
                                &m_trackList);
+    // The measure grid takes the rest.
     m_trackSplitter.CreatePane(0, 1, PaneKind::MEASURE_GRID, 0, height(), &m_measureGrid);
     setWidget(&m_trackSplitter);
     JoinPane(m_trackList);
@@ -423,6 +427,14 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
         m_song->UnregisterCallback(m_callbackKey);
     m_callbackKey = -2;
     QMdiSubWindow::closeEvent(event);
+}
+
+void CChildFrame::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    // The panes take their shares of the client area it has once shown.
+    if (!m_shown && m_kind == EDIT)
+        ApplyProportions();
+    m_shown = true;
 }
 
 bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {

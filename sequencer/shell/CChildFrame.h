@@ -93,6 +93,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -125,5 +126,5 @@ private:
     SongPane* m_measureGrid = nullptr;
     SongPane* m_sysEx = nullptr;
     SongPane* m_activePane = nullptr;
-    bool m_closingWithSong = false;
+    bool m_shown = false;
 };

@@ -1,6 +1,7 @@
 #include "CMusicFrame.h"
 
 #include "COstraDoc.h"
+#include "CPlayToolBar.h"
 #include "CSequencerApp.h"
 #include "WaitCursor.h"
 
@@ -96,15 +97,19 @@ CMusicFrame::CMusicFrame(CSequencerApp& app, int slot)
 }
 
 CMusicFrame::~CMusicFrame() {
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
     if (m_song != nullptr && m_callbackKey != -2)
         m_song->UnregisterCallback(m_callbackKey);
     RegisterNotices(false);
     DestroyWindow();
-    // The child windows and their panes go before their document, the document (and its song)
-    // before the slot is free.
+    // The child windows, their panes and the play tool bar go before the document, the document
+    // (and its song) before the slot is free.
     delete m_mdi;
     m_mdi = nullptr;
     m_trackWindow = nullptr;
+    delete m_playToolBar;
+    m_playToolBar = nullptr;
     m_document.reset();
     m_app.ReleaseSongWindow(this);
 }
@@ -131,13 +136,15 @@ bool CMusicFrame::Create() {
     RegisterNotices(true);
 
     BuildMenu();
-    if (!CreateToolBar())
+    if (!CreatePlayToolBar() || !CreateToolBar())
         return false;
     CreateStatusBar();
     setAcceptDrops(true);
     const ConfigSettings& settings = m_app.Settings();
     m_toolBar->setVisible(settings.showToolBar != 0);
     statusBar()->setVisible(settings.showStatusBar != 0);
+    // Saved in the song window's coordinates, and put back in them.
+    m_playToolBar->MoveToClientPosition(this, QPoint(settings.playToolX, settings.playToolY));
     AddPlugInMenu();
     m_router->UpdateEvery(250);
     return true;
@@ -187,6 +194,19 @@ void CMusicFrame::BuildMenu() {
         connect(file, &QMenu::aboutToShow, this,
                 [this, file] { m_document->RebuildRecentFileMenu(file); });
     }
+}
+
+bool CMusicFrame::CreatePlayToolBar() {
+    constexpr UINT IDD_PLAY_HORZ = 900;
+    constexpr UINT IDD_PLAY_VERT = 901;
+    const ConfigSettings& settings = m_app.Settings();
+    m_playToolBar = new CPlayToolBar(m_document.get(), this);
+    m_playToolBar->setObjectName(QStringLiteral("PlayToolBar"));
+    if (!m_playToolBar->Create(this, IDD_PLAY_HORZ, IDD_PLAY_VERT, 1, m_app.ToolBarResources()))
+        return false;
+    addToolBar(PlayToolBarArea(UINT(settings.playToolStyle)), m_playToolBar);
+    m_playToolBar->setVisible(settings.playToolShow != 0);
+    return true;
 }
 
 bool CMusicFrame::CreateToolBar() {
@@ -323,6 +343,14 @@ void CMusicFrame::SaveLayout() {
         settings.toolBarRect = {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
     }
     settings.showStatusBar = statusBar()->isVisibleTo(this) ? 1 : 0;
+    if (m_playToolBar != nullptr) {
+        settings.playToolShow = m_playToolBar->isVisibleTo(this) ? 1 : 0;
+        settings.playToolStyle =
+            int(BarStyle(toolBarArea(m_playToolBar), UINT(settings.playToolStyle)));
+        const QPoint place = m_playToolBar->ClientPosition(this);
+        settings.playToolX = place.x();
+        settings.playToolY = place.y();
+    }
     settings.WriteMusicFrame();
     settings.WritePlayTool();
 }
@@ -399,10 +427,14 @@ BOOL CMusicFrame::MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, MC
         frame->m_document->UpdateAllViews(nullptr, LPARAM(p1));
         return 1;
     case MCB_BUSY:
-        if (p1 != 0)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
+        // On and off, however often each is told.
+        if ((p1 != 0) != frame->m_busyCursor) {
+            frame->m_busyCursor = p1 != 0;
+            if (frame->m_busyCursor)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        }
         return 1;
     default:
         return 0;

@@ -20,6 +20,7 @@
 
 class COstraDoc;
 class CMusic;
+class CPlayToolBar;
 class CSequencerApp;
 class QLabel;
 class QMdiArea;
@@ -64,6 +65,7 @@ public:
     platform::CommandRouter& Router() { return *m_router; }
     QMdiArea* MdiArea() const { return m_mdi; }
     QToolBar* ToolBar() const { return m_toolBar; }
+    CPlayToolBar* PlayToolBar() const { return m_playToolBar; }
     CChildFrame* TrackWindow() const { return m_trackWindow; }
     CChildFrame* ActiveChild() const;
 
@@ -81,7 +83,7 @@ public:
 
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
-    // Commands (CMusicFrameCommands.cpp and CMusicFrameSongCommands.cpp).
+    // Commands (CMusicFrameCommands.cpp).
     void OnClose(UINT);
     void OnSelectDevices(UINT);
     void OnPanic(UINT);
@@ -130,7 +132,10 @@ protected:
 private:
     bool Create();
     void BuildMenu();
+    bool CreatePlayToolBar();
     bool CreateToolBar();
+    // The bar of a bar command (tool bar, status bar, play tool bar).
+    QWidget* Bar(UINT id) const;
     void CreateStatusBar();
     void RegisterNotices(bool on);
     void OnEngineNotify(WPARAM notice, LPARAM lParam);
@@ -147,7 +152,9 @@ private:
     platform::CommandRouter* m_router = nullptr;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
+    CPlayToolBar* m_playToolBar = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
     CChildFrame* m_trackWindow = nullptr;
+    bool m_busyCursor = false;
 };

@@ -3,6 +3,7 @@
 #include "CMusicFrame.h"
 
 #include "COstraDoc.h"
+#include "CPlayToolBar.h"
 #include "CSequencerApp.h"
 #include "EditingDialogs.h"
 
@@ -85,6 +86,7 @@ const Map& Commands() {
         {32882, 32885, &CMusicFrame::OnFromThru, nullptr},
         {32886, 32887, &CMusicFrame::OnSetPosition, nullptr},
         {59392, 59393, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
+        {32888, 32888, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
         {CMusicFrame::ID_PLUGIN_FIRST, CMusicFrame::ID_PLUGIN_LAST, &CMusicFrame::OnPlugIn,
          nullptr},
         // Rules for the document's commands.
@@ -268,8 +270,19 @@ void CMusicFrame::OnFromThru(UINT id) {
     m_song->CallDataUpdateProcedures(MDH_SELECTION);
 }
 
+QWidget* CMusicFrame::Bar(UINT id) const {
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+        return m_toolBar;
+    case ID_VIEW_STATUS_BAR:
+        return statusBar();
+    default:
+        return m_playToolBar;
+    }
+}
+
 void CMusicFrame::OnToggleBar(UINT id) {
-    QWidget* bar = id == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(m_toolBar) : statusBar();
+    QWidget* bar = Bar(id);
     if (bar != nullptr)
         bar->setVisible(!bar->isVisibleTo(this));
 }
@@ -316,7 +329,7 @@ void CMusicFrame::OnUpdateAll(platform::CommandUI& ui) {
 }
 
 void CMusicFrame::OnUpdateBar(platform::CommandUI& ui) {
-    const QWidget* bar = ui.id == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(m_toolBar) : statusBar();
+    const QWidget* bar = Bar(ui.id);
     ui.SetCheck(bar != nullptr && bar->isVisibleTo(this));
 }
 

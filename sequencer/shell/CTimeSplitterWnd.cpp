@@ -63,15 +63,17 @@ void CTimeSplitterWnd::SetRowInfo(int row, int idealHeight) {
 }
 
 void CTimeSplitterWnd::RecalcLayout() {
-    // The last pane of a row of panes takes what the others leave.
+    // The last pane takes what the others and the handles leave; the others keep their ideal
+    // size, 0 leaving a pane collapsed.
     QList<int> sizes(m_ideal.begin(), m_ideal.end());
+    if (sizes.isEmpty())
+        return;
     const int total =
         m_splitter->orientation() == Qt::Vertical ? m_splitter->height() : m_splitter->width();
     int used = 0;
     for (int i = 0; i + 1 < int(sizes.size()); ++i)
         used += sizes[i] + (sizes[i] > 0 ? m_splitter->handleWidth() : 0);
-    if (!sizes.isEmpty() && sizes.back() == 0 && m_ideal.size() > 1)
-        sizes.back() = std::max(0, total - used);
+    sizes.back() = std::max(0, total - used);
     m_splitter->setSizes(sizes);
 }
 

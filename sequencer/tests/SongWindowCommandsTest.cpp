@@ -1,5 +1,6 @@
 #include "SongWindowFixture.h"
 
+#include "shell/CPlayToolBar.h"
 #include "shell/EditingDialogs.h"
 
 #include "seqcore/CEngine.h"
@@ -147,6 +148,7 @@ const Row kRows[] = {
     {32887, "EEEEEEEEE"},
     {59392, "PPPPPPPPP"}, // tool bar shown
     {59393, "PPPPPPPPP"}, // status bar shown
+    {32888, "PPPPPPPPP"}, // play tool bar shown
     {57603, "EEE..EEEE"},
     {57604, "EEE..EEEE"},
     {57643, "........E"}, // undo
@@ -227,6 +229,9 @@ TEST_F(SongWindowCommands, ChecksFollowTheBarsAndTheAllSongsMode) {
     window->Router().Execute(59393);
     EXPECT_TRUE(window->statusBar()->isVisibleTo(window));
     EXPECT_TRUE(query(59393).checked);
+    window->Router().Execute(32888);
+    EXPECT_FALSE(window->PlayToolBar()->isVisibleTo(window));
+    EXPECT_FALSE(query(32888).checked);
 }
 
 TEST_F(SongWindowCommands, TheMenuShowsTheRulesWhenItOpens) {
