@@ -288,11 +288,19 @@ QString CPlayToolBar::FormatTime(const CMusic& song, long msec) {
     return QString::asprintf("%02d:%02d:%02d:%03d", hours, minutes, seconds, frames);
 }
 
+void CPlayToolBar::ShowText(int id, const QString& text) {
+    // Painted with the bar's other changes in one pass, and only when the text changed.
+    CZelText* display = Display(id);
+    if (display == nullptr || display->GetText() == text)
+        return;
+    display->SetText(text);
+    display->update();
+}
+
 void CPlayToolBar::ShowTempo(float bpm) {
     if (bpm == m_lastTempo)
         return;
-    if (CZelText* display = Display(IDC_TEMPO))
-        display->DrawString(FormatTempo(bpm));
+    ShowText(IDC_TEMPO, FormatTempo(bpm));
     m_lastTempo = bpm;
 }
 
@@ -383,10 +391,8 @@ BOOL CPlayToolBar::OnMusicNotice(DWORD mask, MCBPARAM p1, MCBPARAM p2) {
         const long tick = long(p1);
         if (tick <= m_song->GetTotalTS()) {
             PlaceSlider(tick);
-            if (CZelText* display = Display(IDC_POSITION))
-                display->DrawString(FormatPosition(*m_song, tick));
-            if (CZelText* display = Display(IDC_TIME))
-                display->DrawString(FormatTime(*m_song, long(p2)));
+            ShowText(IDC_POSITION, FormatPosition(*m_song, tick));
+            ShowText(IDC_TIME, FormatTime(*m_song, long(p2)));
             ShowSignatures(tick);
         }
         return 1;
@@ -401,10 +407,8 @@ BOOL CPlayToolBar::OnMusicNotice(DWORD mask, MCBPARAM p1, MCBPARAM p2) {
         return 1;
     }
     case MCB_FROM_THRU:
-        if (CZelText* display = Display(IDC_FROM))
-            display->DrawString(FormatPosition(*m_song, long(p1)));
-        if (CZelText* display = Display(IDC_THRU))
-            display->DrawString(FormatPosition(*m_song, long(p2)));
+        ShowText(IDC_FROM, FormatPosition(*m_song, long(p1)));
+        ShowText(IDC_THRU, FormatPosition(*m_song, long(p2)));
         return 1;
     case MCB_LENGTH:
         SetSliderScale(long(p1));

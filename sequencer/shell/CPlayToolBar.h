@@ -113,6 +113,7 @@ private:
     void PlaceSlider(long tick);
     void OnControl(int id, int code, LPARAM lParam);
     void OnSignatureDoubleClick();
+    void ShowText(int id, const QString& text);
     void ShowTempo(float bpm);
     void ShowKeyAndMeter(int key, int denominator, int numerator);
     BOOL OnMusicNotice(DWORD mask, MCBPARAM p1, MCBPARAM p2);

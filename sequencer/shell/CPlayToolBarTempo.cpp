@@ -5,6 +5,7 @@
 #include "EditingDialogs.h"
 #include "WaitCursor.h"
 
+#include "seqcore/BusyByte.h"
 #include "seqcore/CMusic.h"
 
 #include <optional>
@@ -33,6 +34,8 @@ BOOL CPlayToolBar::StepTempo(int step) {
     }
     float bpm = 0;
     {
+        // The play tick reads the tempo map; waiting for the byte yields to it.
+        BusyHold hold;
         const DWORD index = m_song->TickToTempoIndex(position);
         const tagTEMPO* tempo = m_song->GetTempo(index);
         if (tempo == nullptr)

@@ -10,9 +10,11 @@
 #include <records/WinTypes.h>
 
 #include <optional>
+#include <vector>
 
 class CMusic;
 class QWidget;
+struct EditPanes;
 
 // The kinds a range command takes: events, tempo, meter and key, and for cut and delete
 // whether the gap closes and whole measures go.
@@ -87,6 +89,12 @@ public:
     }
     virtual std::optional<MeterKeyChoices> MeterKeyEntry(QWidget* /*owner*/,
                                                          const MeterKeyChoices& /*now*/) {
+        return std::nullopt;
+    }
+    // The view settings of an edit window's panes: the score's table of per-track settings
+    // after OK (the panes' own settings are applied by the sheet's pages).
+    virtual std::optional<std::vector<BYTE>> ViewSettings(QWidget* /*owner*/,
+                                                          const EditPanes& /*panes*/) {
         return std::nullopt;
     }
 };

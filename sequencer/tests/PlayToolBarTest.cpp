@@ -1,13 +1,8 @@
-#include "shell/COstraDoc.h"
 #include "shell/CPlayToolBar.h"
-#include "shell/ConfigSettings.h"
-#include "shell/EditingDialogs.h"
 #include "shell/MusicFont.h"
 
-#include "EngineFixture.h"
-#include "ShellTestSupport.h"
+#include "BarTestSupport.h"
 
-#include "Controls/CControlsApp.h"
 #include "Controls/CZelBtn.h"
 #include "Controls/CZelSlider.h"
 #include "Controls/CZelText.h"
@@ -26,31 +21,15 @@
 
 namespace {
 
-using shelltest::FillSong;
-
 // The play tool bar's dialogs, answered from queues; each run records whether the busy byte
 // was held while the dialog was open.
-class BarDialogs final : public EditingDialogs {
+class BarDialogs final : public shelltest::CancelledEditingDialogs {
 public:
-    explicit BarDialogs(EngineBlock* block) : m_block(block) {
-        m_previous = InstallEditingDialogs(this);
-    }
-    ~BarDialogs() override { InstallEditingDialogs(m_previous); }
+    explicit BarDialogs(EngineBlock* block) : m_block(block) {}
 
-    std::optional<RangeChoices> CutRange(QWidget*, CMusic*, int) override { return {}; }
-    std::optional<RangeChoices> CopyRange(QWidget*, CMusic*) override { return {}; }
-    std::optional<PasteChoices> Paste(QWidget*, CMusic*, long) override { return {}; }
-    bool SelectEvents(QWidget*, CMusic*) override { return false; }
-    bool SelectBeats(QWidget*, CMusic*) override { return false; }
     bool FromThru(QWidget*, CMusic*) override {
         Ran("from-thru");
         return false;
-    }
-    bool SyncWait(QWidget*, CMusic*) override { return false; }
-    void StepInput(QWidget*, CMusic*) override {}
-    std::optional<RecordRegionChoices> RecordRegion(QWidget*, CMusic*,
-                                                    const RecordRegionChoices&) override {
-        return {};
     }
     bool GotoPosition(QWidget*, CMusic*) override {
         Ran("goto");
@@ -87,7 +66,6 @@ private:
         busyDuringRun.push_back(IsBusy(*m_block));
     }
     EngineBlock* m_block;
-    EditingDialogs* m_previous = nullptr;
 };
 
 const platform::ResourceBundle& ToolBarBundle() {
@@ -102,28 +80,17 @@ BOOL RecordHint(int, DWORD, void* user, MCBPARAM p1, MCBPARAM, MCBPARAM) {
     return 1;
 }
 
-class PlayToolBarTest : public EngineFixture {
+class PlayToolBarTest : public shelltest::BarFixture {
 protected:
     static void SetUpTestSuite() {
-        QString error;
-        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
-            << error.toStdString();
+        BarFixture::SetUpTestSuite();
         ASSERT_TRUE(MusicFont::Install(QStringLiteral(VELOTTA_BIN_DIR "/Velotta.ttf")));
     }
-    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        settings.path = folder.Path() / "Config.ini";
+        BarFixture::SetUp();
         window = std::make_unique<QMainWindow>();
-        document = std::make_unique<COstraDoc>(settings, *strings);
-        ASSERT_TRUE(document->IsValid());
-        song = document->GetMusic();
         document->SetMusicFrame(window.get());
-        // 4/4 at 480 ticks a quarter: a measure is 1920 ticks.
-        ASSERT_TRUE(song->SetTimebase(480, 1));
-        ASSERT_TRUE(song->SetTempo(0, 120.0f));
-        FillSong(song);
         dialogs = std::make_unique<BarDialogs>(engine.GetEngineBlock());
         window->resize(1200, 500);
         MakeBar(Qt::TopToolBarArea);
@@ -133,9 +100,8 @@ protected:
         song->UnregisterCallback(hintKey);
         delete bar;
         dialogs.reset();
-        document.reset();
         window.reset();
-        EngineFixture::TearDown();
+        BarFixture::TearDown();
     }
 
     void MakeBar(Qt::ToolBarArea area) {
@@ -171,11 +137,6 @@ protected:
         return !expected.isNull() && shown == expected;
     }
 
-    ScratchFolder folder;
-    ConfigSettings settings;
-    std::unique_ptr<platform::ResourceBundle> strings = shelltest::OpenProgramBundle();
-    std::unique_ptr<COstraDoc> document;
-    CMusic* song = nullptr;
     std::unique_ptr<BarDialogs> dialogs;
     std::unique_ptr<QMainWindow> window;
     CPlayToolBar* bar = nullptr;
