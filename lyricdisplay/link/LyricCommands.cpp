@@ -52,8 +52,10 @@ LRESULT CLyricController::OnLyricCommand(WPARAM code, LPARAM lParam) {
         OnStyleChanged(lParam);
         break;
     case LCMD_LISTS_CHANGED:
+        m_frame.ReloadMediaLists(lParam);
+        break;
     case LCMD_PLAYER_CHANGED:
-        break; // the picture and video lists and the player are not made yet
+        break; // the player is not made yet
     case LCMD_VIDEO_OFF:
         OnVideoOff();
         break;
