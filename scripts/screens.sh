@@ -171,6 +171,35 @@ screen_display_picture() {
     if [ -e "$kept" ]; then cp "$kept" "$config"; else rm -f "$config"; fi
 }
 
+# The settings sheets and small dialogs, one picture per page. The song window's commands that
+# open them are not wired yet, so the test that opens each through its entry function (the one
+# those commands call, shell/SettingsDialogs.h) draws them into screens-data/ once.
+SCREENS+=(settings-program settings-record settings-midi-out settings-midi-in settings-metronome
+          settings-sync settings-options settings-timebase settings-echo settings-soundfont)
+settings_picture() { # name
+    if [ ! -e "$work/settings-drawn" ]; then
+        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/sequencer_tests" \
+            --gtest_filter='SettingsScreens.*' >"$work/settings.log" 2>&1 || {
+            cat "$work/settings.log" >&2
+            echo "screens: the test that draws the settings sheets failed" >&2
+            exit 1
+        }
+        touch "$work/settings-drawn"
+    fi
+    cp "$build/screens-data/$1.png" "$out/$1.png"
+    echo "screens: $out/$1.png"
+}
+screen_settings_program() { settings_picture settings-program; }
+screen_settings_record() { settings_picture settings-record; }
+screen_settings_midi_out() { settings_picture settings-midi-out; }
+screen_settings_midi_in() { settings_picture settings-midi-in; }
+screen_settings_metronome() { settings_picture settings-metronome; }
+screen_settings_sync() { settings_picture settings-sync; }
+screen_settings_options() { settings_picture settings-options; }
+screen_settings_timebase() { settings_picture settings-timebase; }
+screen_settings_echo() { settings_picture settings-echo; }
+screen_settings_soundfont() { settings_picture settings-soundfont; }
+
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     "$top/scripts/build-release.sh"
 fi

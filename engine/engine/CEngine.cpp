@@ -17,6 +17,8 @@
 #include "platform/SystemInfo.h"
 #include "platform/WindowMessages.h"
 
+#include <algorithm>
+
 namespace {
 
 CEngine g_engine;
@@ -130,6 +132,8 @@ BOOL CEngine::SetTimerDelay(DWORD ms) {
     if (!m_block) {
         return FALSE;
     }
+    // The timer runs every 1 to 10 ms; a period outside would stall or starve playback.
+    ms = std::clamp<DWORD>(ms, MIN_TIMER_DELAY, MAX_TIMER_DELAY);
     BusyHold hold(m_block);
     m_block->period = ms;
     m_block->byteLimit = ms * 64;

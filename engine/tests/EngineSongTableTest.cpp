@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using engine_testing::ConnectedEngine;
@@ -91,6 +92,12 @@ CHILD_TEST(SongTable, BlockDefaultsAndTimerSettings) {
     EXPECT_TRUE(e.SetTimerDelay(5));
     EXPECT_EQ(e.GetTimerDelay(), 5u);
     EXPECT_EQ(+b->byteLimit, 320u);
+    // The delay is held to 1..10 ms, the byte limit following what was kept.
+    for (auto [asked, kept] : {std::pair{0u, 1u}, {10u, 10u}, {11u, 10u}, {100000u, 10u}}) {
+        EXPECT_TRUE(e.SetTimerDelay(asked));
+        EXPECT_EQ(e.GetTimerDelay(), kept) << asked;
+        EXPECT_EQ(+b->byteLimit, kept * 64) << asked;
+    }
     EXPECT_TRUE(e.SetPostTimerDelay(100));
     EXPECT_EQ(+b->reportInterval, 100u);
     e.SetTimerProcess(1);

@@ -72,7 +72,9 @@ public:
     BOOL Play(BYTE n, int notify);
     BOOL Stop(BYTE n, int notify);
 
-    // Timer settings.
+    // Timer settings. The delay is held to MIN_TIMER_DELAY..MAX_TIMER_DELAY ms.
+    static constexpr DWORD MIN_TIMER_DELAY = 1;
+    static constexpr DWORD MAX_TIMER_DELAY = 10;
     BOOL SetTimerDelay(DWORD ms);
     BOOL SetPostTimerDelay(DWORD ms);
 

@@ -81,4 +81,18 @@ TEST_F(TemplateDialogTest, DoModalRunsInitAndOkThroughTheRunner) {
     EXPECT_EQ(dialog.initialised, 1);
 }
 
+// A caller's accept() is the OK button: the dialog's own OK step may refuse it.
+TEST_F(TemplateDialogTest, AcceptGoesThroughTheOkStep) {
+    platform::testing::ScriptedDialogs dialogs;
+    TitleDialog dialog(Bundle(), 101);
+    dialogs.Then(platform::testing::ScriptedDialogs::Accept(
+        [](QDialog& d) { static_cast<TitleDialog&>(d).GetDlgItemAs<QLineEdit>(1001)->clear(); }));
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << "an empty title is refused";
+    dialogs.Then(platform::testing::ScriptedDialogs::Accept([](QDialog& d) {
+        static_cast<TitleDialog&>(d).GetDlgItemAs<QLineEdit>(1001)->setText(QStringLiteral("Song"));
+    }));
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.title, QStringLiteral("Song"));
+}
+
 } // namespace

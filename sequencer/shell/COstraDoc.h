@@ -41,6 +41,9 @@ public:
 
     bool IsValid() const { return m_song != nullptr; }
     CMusic* GetMusic() const { return m_song; }
+    ConfigSettings& Settings() const { return m_settings; }
+    // The program's bundle: its strings and dialog templates.
+    const platform::ResourceBundle& Strings() const { return m_strings; }
     // The song window: owner of the document's dialogs and message boxes, holder of its menu.
     void SetMusicFrame(QMainWindow* frame) { m_frame = frame; }
     QMainWindow* GetMusicFrame() const { return m_frame; }

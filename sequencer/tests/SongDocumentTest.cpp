@@ -1,8 +1,7 @@
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 
-#include "EngineFixture.h"
-#include "ShellTestSupport.h"
+#include "DocumentFixture.h"
 
 #include "platform/testing/ScriptedDialogs.h"
 #include "seqcore/CMusic.h"
@@ -25,19 +24,11 @@ public:
     std::vector<LPARAM> hints;
 };
 
-class SongDocumentTest : public EngineFixture {
+class SongDocumentTest : public DocumentFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        settings.path = folder.Path() / "Config.ini";
-        document = std::make_unique<COstraDoc>(settings, *strings);
-        ASSERT_TRUE(document->IsValid());
-        song = document->GetMusic();
+        DocumentFixture::SetUp();
         document->AddView(&pane);
-    }
-    void TearDown() override {
-        document.reset();
-        EngineFixture::TearDown();
     }
 
     // A saved song file of the given content in the scratch folder.
@@ -49,21 +40,7 @@ protected:
         engine.DeleteMusic(other->GetNumber());
         return path;
     }
-    std::vector<UINT> Shown() const {
-        std::vector<UINT> ids;
-        for (const auto& request : boxes.Asked())
-            ids.push_back(request.textId);
-        return ids;
-    }
-
-    ScratchFolder folder;
-    ConfigSettings settings;
-    std::unique_ptr<platform::ResourceBundle> strings = shelltest::OpenProgramBundle();
-    std::unique_ptr<COstraDoc> document;
-    CMusic* song = nullptr;
     Pane pane;
-    platform::testing::ScriptedMessageBoxes boxes;
-    platform::testing::ScriptedFileDialogs files;
 };
 
 // New on a song that is clean or modified, answered Yes, No or Cancel, with a save that works

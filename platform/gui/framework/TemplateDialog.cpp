@@ -33,7 +33,7 @@ void TemplateDialog::Build(QWidget* page) {
     if (page->layout() == nullptr)
         setFixedSize(page->size());
     if (auto* ok = GetDlgItemAs<QAbstractButton>(IDOK))
-        connect(ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
+        connect(ok, &QAbstractButton::clicked, this, [this] { accept(); });
     if (auto* cancel = GetDlgItemAs<QAbstractButton>(IDCANCEL))
         connect(cancel, &QAbstractButton::clicked, this, [this] { reject(); });
 }
@@ -54,15 +54,14 @@ void TemplateDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+// The OK button and a caller's accept() both go through OnOK, which may refuse.
+void TemplateDialog::accept() {
+    m_ok.Run([this] { OnOK(); }, [this] { QDialog::accept(); });
+}
+
 // Escape, the close box and the Cancel button all go through OnCancel.
 void TemplateDialog::reject() {
-    if (m_inCancel) {
-        QDialog::reject();
-        return;
-    }
-    m_inCancel = true;
-    OnCancel();
-    m_inCancel = false;
+    m_cancel.Run([this] { OnCancel(); }, [this] { QDialog::reject(); });
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QUiLoader>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 namespace platform {
 namespace {
@@ -68,6 +69,21 @@ QWidget* ResourceBundle::LoadDialog(const QString& name, QWidget* parent) const 
     TemplateLoader loader;
     loader.setWorkingDirectory(QDir(PathOf(QStringLiteral("dialogs"))));
     return loader.load(&file, parent);
+}
+
+QString ResourceBundle::DialogTitle(UINT id) const {
+    QFile file(Find(QStringLiteral("dialogs"), QString::number(id), {"ui"}));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    // The top widget's properties come before its children, so the first title is its own.
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"property" &&
+            xml.attributes().value(QStringLiteral("name")) == u"windowTitle")
+            return xml.readNextStartElement() && xml.name() == u"string" ? xml.readElementText()
+                                                                         : QString();
+    }
+    return {};
 }
 
 } // namespace platform

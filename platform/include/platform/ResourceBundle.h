@@ -65,6 +65,9 @@ public:
     // Null when the bundle has no such template or it cannot be read.
     QWidget* LoadDialog(UINT id, QWidget* parent) const;
     QWidget* LoadDialog(const QString& name, QWidget* parent) const;
+    // The title of the dialog template, read without making its controls; empty when the
+    // bundle has no such template or it names none.
+    QString DialogTitle(UINT id) const;
 
 private:
     ResourceBundle(QString name, QString file, QHash<UINT, QString> strings);

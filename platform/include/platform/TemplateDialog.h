@@ -1,10 +1,13 @@
 #pragma once
 // A dialog built from a template of a resource bundle, by number or name: the template's
 // controls become the dialog's, each reachable by its number (GetDlgItem). Buttons numbered
-// IDOK (1) and IDCANCEL (2) run OnOK and OnCancel; OnInitDialog runs before the dialog first
-// shows. DoModal runs it through the injectable dialog runner and answers IDOK or IDCANCEL.
+// IDOK (1) and IDCANCEL (2) run OnOK and OnCancel, as accept() and reject() do; OnInitDialog
+// runs before the dialog first shows. DoModal runs it through the injectable dialog runner and
+// answers IDOK or IDCANCEL.
 //
 // GUI thread.
+
+#include "platform/DialogEndStep.h"
 
 #include <records/WinTypes.h>
 
@@ -42,6 +45,7 @@ protected:
     virtual void OnCancel() { reject(); }
 
     void showEvent(QShowEvent* event) override;
+    void accept() override;
     void reject() override;
 
 private:
@@ -49,7 +53,8 @@ private:
 
     QWidget* m_page = nullptr;
     bool m_initialised = false;
-    bool m_inCancel = false;
+    DialogEndStep m_ok;
+    DialogEndStep m_cancel;
 };
 
 } // namespace platform
