@@ -2,6 +2,8 @@
 // of the clock and the frame paints the newly sung columns (the ground, the lines and the wipe
 // picture combined by XOR) into a picture of the whole screen.
 
+#include "OffscreenMain.h"
+
 #include "frame/CTuno32Frame.h"
 #include "link/CLyricController.h"
 #include "panes/CTuno32Word.h"
@@ -10,7 +12,6 @@
 
 #include <records/tagEVENT.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -85,10 +86,5 @@ BENCHMARK(BM_WipeStep)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }
