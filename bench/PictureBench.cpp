@@ -3,7 +3,7 @@
 // slide-show change with the loading worker (the swap and the repaint of the whole window): it
 // must stay under one wipe frame of 16 ms, so the wipe never stalls by more than a frame.
 
-#include "OffscreenMain.h"
+#include "GuiBenchMain.h"
 
 #include "media/CImageEngine.h"
 
@@ -130,6 +130,4 @@ BENCHMARK(BM_SlideShowChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return RunOffscreenBenchmarks(argc, argv);
-}
+VELOTTA_GUI_BENCHMARK_MAIN()

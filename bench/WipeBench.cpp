@@ -2,7 +2,7 @@
 // of the clock and the frame paints the newly sung columns (the ground, the lines and the wipe
 // picture combined by XOR) into a picture of the whole screen.
 
-#include "OffscreenMain.h"
+#include "GuiBenchMain.h"
 
 #include "frame/CTuno32Frame.h"
 #include "link/CLyricController.h"
@@ -12,6 +12,7 @@
 
 #include <records/tagEVENT.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -85,6 +86,4 @@ BENCHMARK(BM_WipeStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    return RunOffscreenBenchmarks(argc, argv);
-}
+VELOTTA_GUI_BENCHMARK_MAIN()
