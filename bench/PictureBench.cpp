@@ -3,9 +3,10 @@
 // slide-show change with the loading worker (the swap and the repaint of the whole window): it
 // must stay under one wipe frame of 16 ms, so the wipe never stalls by more than a frame.
 
+#include "GuiBenchMain.h"
+
 #include "media/CImageEngine.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -129,11 +130,4 @@ BENCHMARK(BM_SlideShowChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELOTTA_GUI_BENCHMARK_MAIN()

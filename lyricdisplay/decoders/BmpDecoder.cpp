@@ -86,12 +86,14 @@ void CopyTable(std::span<const std::uint8_t> file, const BmpHeader& h, dib::Buil
 }
 
 OwnImageResult DecodePlain(std::span<const std::uint8_t> file, const BmpHeader& h) {
+    // The file must hold every row before the picture is made.
+    const auto rowLength = dib::RowLength(h.width, h.bits);
+    if (rowLength && (file.size() - h.pixelOffset) / *rowLength < h.height)
+        return dib::Refuse(DECODE_STREAM, "the bitmap's pixels are cut off");
     dib::Builder out;
-    if (OwnImageResult made = out.Make(h.width, h.height, h.bits, ColoursFor(h.bits));
+    if (OwnImageResult made = out.Make(h.width, h.height, h.bits, ColoursFor(h.bits), true);
         made.code != DECODE_OK)
         return made;
-    if ((file.size() - h.pixelOffset) / out.rowLength < h.height)
-        return dib::Refuse(DECODE_STREAM, "the bitmap's pixels are cut off");
     CopyTable(file, h, out);
     const std::uint8_t* pixels = file.data() + h.pixelOffset;
     for (std::uint32_t y = 0; y < h.height; ++y) {

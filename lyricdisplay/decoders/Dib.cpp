@@ -51,7 +51,7 @@ OwnImageResult Refuse(int code, std::string error) {
 }
 
 OwnImageResult Builder::Make(std::uint32_t w, std::uint32_t h, std::uint32_t bitCount,
-                             std::uint32_t colourCount) {
+                             std::uint32_t colourCount, bool wholeRows) {
     if (w == 0 || h == 0)
         return Refuse(DECODE_STREAM, "the picture has no pixels");
     if (w > kMaxSide || h > kMaxSide)
@@ -66,10 +66,12 @@ OwnImageResult Builder::Make(std::uint32_t w, std::uint32_t h, std::uint32_t bit
     if (total > kMaxBytes)
         return Refuse(DECODE_MEMORY, "the picture is larger than the display takes");
     try {
-        bytes.assign(std::size_t(total), 0);
+        bytes.resize(std::size_t(total));
     } catch (const std::bad_alloc&) {
         return Refuse(DECODE_MEMORY, "out of memory for the picture");
     }
+    const std::size_t tableEnd = kHeaders + std::size_t(colourCount) * 4;
+    std::memset(bytes.data(), 0, wholeRows ? tableEnd : bytes.size());
     width = w;
     height = h;
     bits = bitCount;

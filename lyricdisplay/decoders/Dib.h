@@ -39,11 +39,12 @@ struct Builder {
     std::uint32_t bits = 0;
     std::uint32_t colours = 0;
     std::size_t rowLength = 0;
-    std::vector<std::uint8_t> bytes;
+    DibBytes bytes;
 
-    // DECODE_OK or a refusal.
+    // DECODE_OK or a refusal. The pixel area is zero unless the caller will fill every row
+    // whole (wholeRows).
     OwnImageResult Make(std::uint32_t w, std::uint32_t h, std::uint32_t bitCount,
-                        std::uint32_t colourCount);
+                        std::uint32_t colourCount, bool wholeRows = false);
     // Colour table entry i (i < colours).
     void SetColour(std::uint32_t i, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     // The start of DIB row y, counted from the bottom.

@@ -9,8 +9,10 @@
 // Plain C++; no shared state, so any thread may decode.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum DecodeCode : int {
@@ -32,8 +34,26 @@ enum BmpKind : int {
     BMP_BITFIELDS = 4, // compression 3, refused
 };
 
+// Bytes that a resize leaves as they are, for pixel areas that a decoder fills whole.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using DibBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 struct OwnImageResult {
-    std::vector<std::uint8_t> dib; // empty unless code is DECODE_OK
+    DibBytes dib; // empty unless code is DECODE_OK
     int code = DECODE_OK;
     std::string error; // why the file was refused
 };

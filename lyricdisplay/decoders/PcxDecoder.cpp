@@ -124,6 +124,11 @@ OwnImageResult DecodePcx(std::span<const std::uint8_t> file) {
     if (std::string error = ReadPcxHeader(file, h); !error.empty())
         return dib::Refuse(file.empty() || file[0] != 0x0A ? DECODE_SIGNATURE : DECODE_STREAM,
                            std::move(error));
+    // A coded byte or pair gives at most 63 bytes of one scan line: a file too short for its
+    // rows is refused before the picture is made.
+    const std::uint64_t lineBytes = std::uint64_t(h.bytesPerLine) * h.planes;
+    if ((h.dataEnd - std::min(h.dataEnd, kPcxHeader)) / ((lineBytes + 62) / 63) < h.height)
+        return dib::Refuse(DECODE_STREAM, "the PCX file's scan lines end early");
     dib::Builder out;
     const std::uint32_t colours = h.dibBits == 24 ? 0 : 1u << h.dibBits;
     if (OwnImageResult made = out.Make(h.width, h.height, h.dibBits, colours);

@@ -1,6 +1,7 @@
 #include "frame/CTuno32Frame.h"
 
 #include "media/CImageEngine.h"
+#include "media/CListProgressDlg.h"
 #include "media/CMediaList.h"
 
 #include "panes/CPaneMover.h"
@@ -116,8 +117,16 @@ void CTuno32Frame::CreateMedia() {
     for (int kind = MEDIA_PICTURES; kind <= MEDIA_AVI; ++kind) {
         auto& list = m_mediaLists[std::size_t(kind)];
         list = std::make_unique<CMediaList>(kind, m_configPath, m_clock);
-        if (list->ReadFolders())
+        if (!list->ReadFolders())
+            continue;
+        if (!m_bundle) {
             list->RebuildAll();
+            continue;
+        }
+        CListProgressDlg progress(*m_bundle, this);
+        progress.Open();
+        list->RebuildAll(&progress);
+        progress.Close();
     }
     m_asyncLoading = platform::GetPrivateProfileInt("Image", "AsyncLoading", 0, m_configPath) != 0;
     char folder[260];
@@ -137,7 +146,6 @@ void CTuno32Frame::CreateMedia() {
     setup.imageList = m_mediaLists[MEDIA_PICTURES].get();
     setup.pictureFolder = m_pictureFolder;
     setup.asyncLoading = m_asyncLoading;
-    setup.fixedFrame = platform::GetPrivateProfileInt("Config", "FixedFrame", 0, m_configPath) != 0;
     setup.postLoadImage = [window = Handle()](WPARAM wParam, LPARAM lParam) {
         platform::PostMessage(window, WMU_LOAD_IMAGE, wParam, lParam);
     };

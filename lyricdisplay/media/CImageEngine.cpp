@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -70,8 +71,10 @@ CImageEngine::Picture CImageEngine::LoadPicture(const std::filesystem::path& pat
         return picture;
     }
     in.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    // Not zero-filled: the read fills it whole.
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[std::size_t(size)]);
+    const std::span<const std::uint8_t> bytes(data.get(), std::size_t(size));
+    if (!in.read(reinterpret_cast<char*>(data.get()), size)) {
         error = QStringLiteral("cannot read %1").arg(QString::fromStdString(path.string()));
         return picture;
     }
@@ -85,8 +88,9 @@ CImageEngine::Picture CImageEngine::LoadPicture(const std::filesystem::path& pat
         picture.image = DibToImage(decoded.dib);
         picture.own = true;
     } else {
-        QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-        QBuffer buffer(&data);
+        QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                 qsizetype(bytes.size()));
+        QBuffer buffer(&raw);
         QImageReader reader(&buffer);
         picture.image = reader.read();
         if (picture.image.isNull()) {
@@ -115,10 +119,11 @@ int CImageEngine::Start(QSize client) {
     m_tile.Load(m_setup.programFolder / "bkimage.bmp", m_setup.bundle);
     m_hasPictures = m_setup.imageList ? m_setup.imageList->Total() : 0;
 
-    const bool shown = StartWithDefault() || StartFromList();
+    const bool fromList = !StartWithDefault() && StartFromList();
     if (!m_setup.asyncLoading)
         return 0;
-    if (shown && m_hasPictures > 0)
+    // The worker prepares the following picture: from the list when it gave the first one.
+    if (fromList)
         PickNextFile();
     else
         SetCurrentPath(m_defaultPath);
@@ -251,6 +256,13 @@ bool CImageEngine::RenderSlot(int slot, QSize client) {
         mode = 1;
     }
     target.mode = mode;
+    const bool fits = picture.size() == client && (isFix || mode == 0) &&
+                      (!target.picture.own || (m_skipX == 0 && m_skipY == 0)) &&
+                      picture.format() == QImage::Format_RGB32;
+    if (fits) {
+        target.rendered = picture; // shared: a picture of the window's size is shown as it is
+        return true;
+    }
     QImage rendered(client, QImage::Format_RGB32);
     QPainter painter(&rendered);
     const QRect whole(QPoint(0, 0), client);

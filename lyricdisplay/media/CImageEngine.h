@@ -48,7 +48,6 @@ struct ImageEngineSetup {
     CMediaList* imageList = nullptr;                  // the picture list; null: none
     std::string pictureFolder; // [Image] Default without its final separator; empty: none
     bool asyncLoading = false; // [Image] AsyncLoading
-    bool fixedFrame = false;   // [Config] FixedFrame
     // Posts WMU_LOAD_IMAGE (wParam, lParam) to the frame; called from the worker thread.
     std::function<void(WPARAM wParam, LPARAM lParam)> postLoadImage;
 };

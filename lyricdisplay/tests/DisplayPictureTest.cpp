@@ -63,4 +63,19 @@ TEST_F(DisplayPictureTest, ListsAreReadAgainWhenTheSettingsSayTheyChanged) {
     EXPECT_EQ(frame->GetMediaList(MEDIA_MPEG), nullptr);
 }
 
+TEST_F(DisplayPictureTest, BuildRebuildsEveryListAtStartAndIsThenDropped) {
+    const std::filesystem::path pics = scratch.Path() / "pics";
+    std::filesystem::create_directories(pics);
+    ScratchFolder::WriteText((pics / "new.bmp").string(), "x");
+    // A list of the same count but an old name: only "Build" makes it new.
+    ScratchFolder::WriteText(
+        (scratch.Path() / "iList001.dat").string(),
+        MediaListFile::Encode(MEDIA_PICTURES, std::vector<std::string>{"old.bmp"}));
+    WriteConfig("[Image]\nCount=1\nDir1=" + pics.string() + "\nFile1=iList001.dat\nBuild=1\n");
+    MakeFrame();
+    EXPECT_EQ(frame->GetMediaList(MEDIA_PICTURES)->Folders().at(0).entries,
+              std::vector<std::string>{"new.bmp"});
+    EXPECT_EQ(ReadConfig().find("Build"), std::string::npos);
+}
+
 } // namespace

@@ -98,6 +98,25 @@ TEST_F(ImageEngineTest, SmallOwnPicturesAreTiledAtTheirSizeWhateverTheSettings) 
     }
 }
 
+TEST_F(ImageEngineTest, RandomModesAreChosenPerRenderForOwnPicturesAndPerLoadForOthers) {
+    Picture("p.bmp", QSize(150, 150), Qt::green, Qt::blue);
+    Picture("p.png", QSize(150, 150), Qt::green, Qt::blue);
+    Set("Image", "Type", "2");
+    Set("Image", "IsFix", "1");
+    for (const char* name : {"p.bmp", "p.png"}) {
+        Set("Image", "DefaultFile", name);
+        auto engine = Engine();
+        engine->Start(QSize(400, 300)); // an even clock: tiled
+        EXPECT_EQ(Shown(*engine, QSize(400, 300)).pixel(160, 10), QColor(Qt::blue).rgb()) << name;
+        clock.Advance(1); // odd: one picture, centred
+        engine->RerenderImage();
+        const bool own = std::string(name) == "p.bmp";
+        EXPECT_EQ(Shown(*engine, QSize(400, 300)).pixel(160, 10) == QColor(Qt::blue).rgb(), !own)
+            << name;
+        clock.Advance(1);
+    }
+}
+
 TEST_F(ImageEngineTest, FixedPicturesAreCentredOnTheTile) {
     Picture("mid.bmp", QSize(200, 100), Qt::yellow, Qt::yellow, QImage::Format_Indexed8);
     Set("Image", "IsFix", "1");
