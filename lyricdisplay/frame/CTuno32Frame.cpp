@@ -1,13 +1,19 @@
 #include "frame/CTuno32Frame.h"
 
+#include "frame/CMenuBarWnd.h"
+#include "frame/FrameCommands.h"
 #include "panes/CPaneMover.h"
+#include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
+#include "panes/CTuno32SysMenu.h"
 #include "panes/CTuno32Title.h"
 #include "panes/CTuno32Word.h"
 
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/ResourceBundle.h"
+
+#include "video/VideoCommands.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -80,7 +86,9 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
     setFocusPolicy(Qt::StrongFocus);
     m_styles.LoadAndStoreAll();
 
+    RegisterVideoWindow(Handle(), this);
     const auto strings = [this](unsigned id) { return String(id); };
+    m_sysMenu = new CTuno32SysMenu(*this);
     m_word = new CTuno32Word(this, m_state, m_styles, m_clock);
     m_word->SetFactors({ReadFactor("Factor_S1", "1.0", m_configPath),
                         ReadFactor("Factor_L1", "1.2", m_configPath),
@@ -94,6 +102,8 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
             return std::string(entry, strnlen(entry, LYRIC_QUEUE_ENTRY_BYTES - 4));
         },
         strings);
+    m_info = new CTuno32Info(*this);
+    m_menuBar = std::make_unique<CMenuBarHolder>(*this);
     m_controller = std::make_unique<CLyricController>(
         *this, platform::GetPrivateProfileInt("Words", "ProgressDuration", 20, m_configPath));
     m_word->SetRelayoutHandler([this] { m_controller->RemeasureSyllable(); });
@@ -110,6 +120,8 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
 CTuno32Frame::~CTuno32Frame() {
     if (!m_closed)
         SaveSettings();
+    m_menuBar.reset();
+    UnregisterVideoWindow(Handle());
     DestroyWindow();
 }
 
@@ -119,9 +131,8 @@ QString CTuno32Frame::String(UINT id, int maxChars) const {
 
 void CTuno32Frame::ReadSettings() {
     const auto& config = m_configPath;
-    // Overlay and MPEG devices are not made yet, and video in the info pane needs a host: every
-    // start shows pictures.
-    m_background = BG_PICTURES;
+    m_background = platform::GetPrivateProfileInt("Words", "Display", BG_PICTURES, config);
+    OpenVideoDevices();
     m_word->SetByChar(platform::GetPrivateProfileInt("Words", "ByChar", 0, config) != 0);
     m_word->SetSmallFont(platform::GetPrivateProfileInt("Words", "SmallFont", 0, config) != 0);
     m_fixedFrame = platform::GetPrivateProfileInt("Config", "FixedFrame", 0, config) != 0;
@@ -184,12 +195,15 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_USER:
         return m_controller->OnLyricCommand(wParam, lParam);
+    case WM_COMMAND:
+        return OnCommand(wParam, lParam) ? TRUE : FALSE;
     case WM_TIMER:
         if (wParam == kRegisterTimer) {
             Register();
         } else if (wParam == kScorePageTimer) {
             KillTimer(kScorePageTimer);
             m_markupText.clear();
+            CloseInfoPane();
         } else if (wParam == kClearTitleTimer) {
             KillTimer(kClearTitleTimer);
             m_title->SetCaption({});
@@ -235,6 +249,8 @@ void CTuno32Frame::LayoutPanes() {
     m_word->LayoutInFrame(size(), screen.height(), IsEmbedded());
     m_num->LayoutInFrame(width(), kBorder, m_word->height(), 0);
     m_title->LayoutInFrame(width(), kBorder, m_word->height());
+    m_sysMenu->PlaceInCorner();
+    m_info->UpdateLayout();
 }
 
 void CTuno32Frame::CloseDisplay() {
@@ -250,6 +266,11 @@ void CTuno32Frame::SaveSettings() {
     if (m_engineWindow)
         platform::SendMessage(m_engineWindow, WM_USER, RCMD_REGISTER, 0);
     KillTimer(kRegisterTimer);
+    m_menuBar->CloseController();
+    if (m_mpeg.IsAvailable())
+        m_mpeg.Close();
+    if (m_overlay.IsAvailable())
+        m_overlay.Close();
     SaveWindowPlace();
     platform::WritePrivateProfileInt("Words", "Display", m_background, m_configPath);
 }
@@ -394,6 +415,10 @@ void CTuno32Frame::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CTuno32Frame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        m_sysMenu->ShowMenu(event->globalPosition().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton || GroupDrag(*event))
         return;
     if (IsEmbedded()) {
@@ -423,12 +448,16 @@ void CTuno32Frame::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CTuno32Frame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
-        const bool top = !(windowFlags() & Qt::WindowStaysOnTopHint);
-        setWindowFlag(Qt::WindowStaysOnTopHint, top);
-        show();
-    }
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier)
+        SetAlwaysOnTop(!(windowFlags() & Qt::WindowStaysOnTopHint));
     ForwardKey(*event);
+}
+
+void CTuno32Frame::SetAlwaysOnTop(bool on) {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        show();
 }
 
 void CTuno32Frame::ForwardKey(const QKeyEvent& event) {

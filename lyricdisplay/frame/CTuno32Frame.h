@@ -10,6 +10,8 @@
 #include "frame/LyricState.h"
 #include "link/CLyricController.h"
 #include "style/CTextStyle.h"
+#include "video/CMpegPlayer.h"
+#include "video/COverlayDevice.h"
 
 #include "platform/MessageWindow.h"
 
@@ -20,11 +22,15 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 class CTuno32Word;
 class CTuno32Title;
 class CTuno32Num;
 class CPaneMover;
+class CTuno32Info;
+class CTuno32SysMenu;
+class CMenuBarHolder;
 namespace platform {
 class Clock;
 class ResourceBundle;
@@ -73,6 +79,12 @@ public:
     CTuno32Word& Word() { return *m_word; }
     CTuno32Title& Title() { return *m_title; }
     CTuno32Num& Num() { return *m_num; }
+    CTuno32Info& Info() { return *m_info; }
+    CTuno32SysMenu& SysMenu() { return *m_sysMenu; }
+    CMenuBarHolder& MenuBar() { return *m_menuBar; }
+    CMpegPlayer& Mpeg() { return m_mpeg; }
+    COverlayDevice& Overlay() { return m_overlay; }
+    const platform::ResourceBundle* Bundle() const { return m_bundle; }
     platform::Clock& Clock() { return m_clock; }
     HWND EngineWindow() const { return m_engineWindow; }
     HWND RemoteWindow() const { return m_remoteWindow; }
@@ -82,6 +94,22 @@ public:
     bool FixedFrame() const { return m_fixedFrame; }
     int BackgroundKind() const { return m_background; }
     void SetBackgroundKind(int kind) { m_background = kind; }
+    // LCMD_SHOW_IMAGE, LCMD_SHOW_OVERLAY, LCMD_SHOW_MPEG, LCMD_SHOW_AVI: switches the background
+    // kind, turning the video of the kind left off.
+    void ShowBackground(WPARAM code);
+    // The frame's commands (WM_COMMAND); false for a command it does not know.
+    bool OnCommand(WPARAM id, LPARAM lParam);
+    // The info pane with a page (its video, when one plays, stays), the score page (unless
+    // playing, closed again after a while), or closed.
+    void OpenInfoPage();
+    void OpenScorePage();
+    void CloseInfoPane();
+    // Asks whether video may be requested from the outside controller; false, after a warning,
+    // when the engine or the controller is missing.
+    bool ConfirmVideoMode();
+    // The clip that the next AVI/FLC play (45000) opens in the info pane.
+    void SetPendingVideo(std::string path) { m_pendingVideo = std::move(path); }
+    void SetAlwaysOnTop(bool on);
     bool IsEmbedded() const { return m_host != nullptr; }
     int VideoMode() const { return m_videoMode; }
 
@@ -142,6 +170,17 @@ protected:
 
 private:
     void ReadSettings();
+    // Probes the video devices of [Overlay] Check and [Mpeg] Check and opens the MPEG device.
+    void OpenVideoDevices();
+    // The MPEG commands (kind 2); the controller's play button follows the device after each.
+    void RunMpegCommand(WPARAM id);
+    void MpegStartStop();
+    // The MPEG file of the dialog; empty when cancelled.
+    std::string ChooseMpegFile();
+    // Plays a clip in the info pane (45000).
+    void PlayInfoClip(LPARAM lParam);
+    void StopInfoClip();
+    void TurnVideoOff();
     void SaveSettings();
     // Saves the frame's place unless it is maximised or embedded.
     void SaveWindowPlace();
@@ -165,6 +204,12 @@ private:
     CTuno32Word* m_word = nullptr;
     CTuno32Title* m_title = nullptr;
     CTuno32Num* m_num = nullptr;
+    CTuno32SysMenu* m_sysMenu = nullptr;
+    CTuno32Info* m_info = nullptr;
+    CMpegPlayer m_mpeg;
+    COverlayDevice m_overlay;
+    std::unique_ptr<CMenuBarHolder> m_menuBar;
+    std::string m_pendingVideo; // a clip waiting for video-embed mode
     std::unique_ptr<CLyricController> m_controller;
     std::unique_ptr<CPaneMover> m_mover;
     HWND m_engineWindow = nullptr;

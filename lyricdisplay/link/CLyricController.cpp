@@ -2,6 +2,7 @@
 
 #include "frame/CTuno32Frame.h"
 #include "link/LyricRecords.h"
+#include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
 #include "panes/CTuno32Title.h"
 #include "panes/CTuno32Word.h"
@@ -142,14 +143,27 @@ void CLyricController::OnHtml(HWND sender, std::string_view bytes) {
     const std::string_view text = UpToNul(bytes);
     if (text.empty())
         return;
-    m_frame.SetMarkupText(text == "@RESET" ? QByteArray()
-                                           : QByteArray(text.data(), qsizetype(text.size())));
+    m_frame.OpenInfoPage();
+    CTuno32Info& info = m_frame.Info();
+    if (text == "@RESET") {
+        m_frame.SetMarkupText({});
+        m_frame.CloseInfoPane();
+        return;
+    }
+    m_frame.SetMarkupText(QByteArray(text.data(), qsizetype(text.size())));
+    info.ParseMarkup(m_frame.MarkupText());
+    info.BringToTop();
+    info.Refresh();
 }
 
 void CLyricController::OnLyricPage(std::string_view bytes) {
     const std::string_view text = UpToNul(bytes);
-    if (!text.empty())
-        m_frame.SetMarkupText(QByteArray(text.data(), qsizetype(text.size())));
+    if (text.empty())
+        return;
+    m_frame.OpenInfoPage();
+    m_frame.SetMarkupText(QByteArray(text.data(), qsizetype(text.size())));
+    m_frame.Info().LoadLyricPage(text);
+    m_frame.Info().BringToTop();
 }
 
 void CLyricController::OnQueue(std::string_view bytes) {
