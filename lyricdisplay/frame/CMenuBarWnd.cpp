@@ -60,6 +60,8 @@ CMenuBarWnd::CMenuBarWnd(CTuno32Frame& frame)
     setWindowTitle(kTitle);
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::StrongFocus);
+    // Small faces: the captions fill their buttons.
+    setStyleSheet("QToolButton { padding: 0px; }");
     for (const ButtonSpec& spec : kButtons)
         AddButton(spec.id, spec.rect, spec.caption, spec.tip);
 }
@@ -71,7 +73,7 @@ void CMenuBarWnd::AddButton(WPARAM id, const QRect& rect, const char* caption, U
     button->setToolTip(m_frame.String(tipId));
     button->setFocusPolicy(Qt::TabFocus);
     QFont font = button->font();
-    font.setPixelSize(9);
+    font.setPixelSize(8);
     button->setFont(font);
     button->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });

@@ -218,8 +218,10 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool CTuno32Frame::AcceptsFromOtherPrograms(UINT message, WPARAM, LPARAM) const {
-    return message == WM_COPYDATA || message == WM_USER;
+bool CTuno32Frame::AcceptsFromOtherPrograms(UINT message, WPARAM wParam, LPARAM) const {
+    // The controller window is opened by no menu of the display: an outside controller may ask.
+    return message == WM_COPYDATA || message == WM_USER ||
+           (message == WM_COMMAND && wParam == kCmdController);
 }
 
 void CTuno32Frame::EmbedInHost(int mode, HWND host) {
@@ -245,6 +247,9 @@ void CTuno32Frame::RedrawPanes() {
 }
 
 void CTuno32Frame::LayoutPanes() {
+    // The border is drawn inside the window; video covers what lies within it.
+    const int border = isMaximized() || IsEmbedded() ? 0 : kBorder;
+    setContentsMargins(border, border, border, border);
     const QSize screen = ScreenSize(*this);
     m_word->LayoutInFrame(size(), screen.height(), IsEmbedded());
     m_num->LayoutInFrame(width(), kBorder, m_word->height(), 0);

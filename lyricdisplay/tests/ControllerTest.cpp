@@ -77,6 +77,9 @@ TEST_F(ControllerTest, ButtonsSwitchTheKindAndDriveTheMpegDevice) {
     EXPECT_EQ(controller->ShownKind(), CTuno32Frame::BG_MPEG);
     EXPECT_EQ(PlaybackEnabled(*controller), kAllOn);
     EXPECT_TRUE(Picture()->isVisible());
+    // The video fills the frame inside its border.
+    const int b = CTuno32Frame::kBorder;
+    EXPECT_EQ(Picture()->geometry(), frame->rect().adjusted(b, b, -b, -b));
 
     // Play takes [Mpeg] File, and the button becomes Stop.
     Click(*controller, kCmdMpegStartStop);

@@ -16,7 +16,7 @@ VideoPicture::VideoPicture(QWidget* parent, QVideoSink& sink) : QWidget(parent) 
 
 void VideoPicture::SetDestination(const QRect& destination) {
     m_destination = destination;
-    setGeometry(destination.isEmpty() ? parentWidget()->rect() : destination);
+    setGeometry(destination.isEmpty() ? parentWidget()->contentsRect() : destination);
 }
 
 void VideoPicture::TakeFrame(const QVideoFrame& frame) {
@@ -36,7 +36,8 @@ void VideoPicture::paintEvent(QPaintEvent*) {
 }
 
 bool VideoPicture::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && m_destination.isEmpty())
-        setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && m_destination.isEmpty() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange))
+        setGeometry(parentWidget()->contentsRect());
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The picture of a playing clip: a plain child widget that paints the latest frame of its video
-// sink, stretched over its rectangle. Being an ordinary child (not a native window) it lies
-// under the display's transparent panes, so the lyrics are drawn over the video. It follows its
-// parent's size while it shows the whole destination, and lets mouse events through.
+// sink, stretched over its rectangle (by default the parent's contents rectangle). Being an
+// ordinary child (not a native window) it lies under the display's transparent panes, so the lyrics
+// are drawn over the video. It follows its parent's size while it shows the whole destination, and
+// lets mouse events through.
 //
 // Thread: the user-interface thread (frames arrive there by queued signals).
 
@@ -18,7 +19,7 @@ class VideoPicture final : public QWidget {
 public:
     VideoPicture(QWidget* parent, QVideoSink& sink);
 
-    // The whole parent (destination empty) or a rectangle of it.
+    // The parent's contents (destination empty) or a rectangle of it.
     void SetDestination(const QRect& destination);
     // Frames painted since the picture was made.
     int FramesShown() const { return m_frames; }
