@@ -1,9 +1,10 @@
 # Helpers shared by the deliverables' CMakeLists.
 
-# velotta_sources(<out-var> <dir>): every .cpp below <dir>, without its tests/ folder.
+# velotta_sources(<out-var> <dir>): every .cpp below <dir>, without its tests/ and testsupport/
+# folders.
 function(velotta_sources out dir)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-    list(FILTER found EXCLUDE REGEX "/tests/")
+    list(FILTER found EXCLUDE REGEX "/(tests|testsupport)/")
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

@@ -13,5 +13,6 @@ bool IsValidUtf8(const char* text, std::size_t length);
 // `utf8` says how the text is encoded (IsValidUtf8 of the whole text).
 std::size_t CharBoundaryAtOrBefore(const char* text, std::size_t length, std::size_t k, bool utf8);
 
-// The text for display: UTF-8 when valid, else decoded from the legacy code page (Windows-1252).
+// The text for display: UTF-8 when valid, else decoded from the process's legacy code page
+// (platform::SetLegacyCodePage; Windows-1252 unless set otherwise).
 QString DecodePageText(const char* text, std::size_t length);

@@ -1,9 +1,10 @@
 #include "bank/BankFiles.h"
 
+#include "platform/Folders.h"
+
 #include <strings.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace seqcore {
@@ -11,15 +12,8 @@ namespace {
 constexpr const char* FOLDER_PREFIX = "velotta-bank-";
 }
 
-BankTempFolder::BankTempFolder() {
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        return;
-    std::string pattern = (temp / (std::string(FOLDER_PREFIX) + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()))
-        m_path = pattern;
-}
+BankTempFolder::BankTempFolder()
+    : m_path(platform::MakePrivateTempFolder(FOLDER_PREFIX).string()) {}
 
 BankTempFolder::~BankTempFolder() {
     if (m_keep || m_path.empty())

@@ -8,7 +8,7 @@
 
 namespace seqcore {
 
-// A folder of its own (mkdtemp, mode 0700) under the system's temporary folder, removed with
+// A folder of its own (mode 0700) under the system's temporary folder, removed with
 // what is left in it when the object goes, unless Keep() was called.
 class BankTempFolder {
 public:

@@ -14,23 +14,12 @@
 
 #include "platform/Clock.h"
 #include "platform/SharedLibrary.h"
+#include "platform/SystemInfo.h"
 #include "platform/WindowMessages.h"
-
-#include <sys/utsname.h>
-
-#include <cstdlib>
 
 namespace {
 
 CEngine g_engine;
-
-int SystemMajorVersion() {
-    utsname name{};
-    if (uname(&name) != 0) {
-        return 0;
-    }
-    return std::atoi(name.release);
-}
 
 } // namespace
 
@@ -38,7 +27,8 @@ CEngine* GetEngine() {
     return &g_engine;
 }
 
-CEngine::CEngine() : m_majorVersion(SystemMajorVersion()), m_clock(&platform::SystemClock()) {}
+CEngine::CEngine()
+    : m_majorVersion(platform::SystemMajorVersion()), m_clock(&platform::SystemClock()) {}
 
 CEngine::~CEngine() {
     // A lyric display that is still there learns that the engine is going away.

@@ -5,7 +5,7 @@
 // a writer destroyed before Close) leaves the old file byte for byte. A writer lives for one save.
 
 #include "formats/CFileAccess.h"
-#include "formats/ReplacingFile.h"
+#include "platform/AtomicFile.h"
 
 class CMusic;
 
@@ -54,5 +54,5 @@ private:
     template <typename T, void (*Encode)(std::uint8_t*, T)>
     int PutValue(T v);
 
-    seqcore::ReplacingFile m_output;
+    platform::ReplacingFile m_output;
 };

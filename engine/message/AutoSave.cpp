@@ -4,49 +4,20 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/MusicCallback.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include "platform/Folders.h"
 
 namespace seqcore {
 namespace {
 
 constexpr short kAutoSaveVersion = 100;
 
-// Makes each missing folder of path; true when path is a folder at the end.
-bool MakeFolders(const std::string& path, mode_t mode) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 } // namespace
-
-std::string AutoSaveFolder() {
-    std::string base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        base = data;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        base = std::string(home) + "/.local/share";
-    else
-        return {};
-    std::string folder = base + "/velotta";
-    return MakeFolders(folder, 0700) ? folder : std::string();
-}
 
 std::string AutoSavePath(const std::string& songPath, bool neverSaved) {
     const std::size_t cut = songPath.find_last_of("/\\");
     std::string folder;
     if (neverSaved || cut == std::string::npos) {
-        folder = AutoSaveFolder();
+        folder = platform::DataFolder().string();
         if (folder.empty())
             return {};
     } else {

@@ -10,14 +10,9 @@ namespace seqcore {
 // The file name of every autosave.
 inline constexpr const char* AUTOSAVE_NAME = "AutoSave.ze4";
 
-// The per-user folder for autosaves of songs that have no folder of their own:
-// "$XDG_DATA_HOME/velotta", else "~/.local/share/velotta", made (mode 0700) when missing.
-// Empty when there is no home to put it in.
-std::string AutoSaveFolder();
-
-// Where a song is autosaved: AUTOSAVE_NAME in the folder of its file path; in AutoSaveFolder for
-// a song never saved or whose path names no folder. Either separator ends the folder. Empty when
-// there is no such folder.
+// Where a song is autosaved: AUTOSAVE_NAME in the folder of its file path; in the per-user data
+// folder (platform::DataFolder) for a song never saved or whose path names no folder. Either
+// separator ends the folder. Empty when there is no such folder.
 std::string AutoSavePath(const std::string& songPath, bool neverSaved);
 
 // One round over the song list: every song whose autosave time has come and that is modified is

@@ -5,7 +5,7 @@
 #include "seqcore/CTrack.h"
 
 #include "formats/InterchangeText.h"
-#include "formats/ReplacingFile.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,7 +120,7 @@ long CMusic::ExportTrackAsIChg(std::FILE* file, BYTE track, int useMsec) {
 long CMusic::ExportLyricTrackAsIChg(const char* path, int useMsec) {
     if (path == nullptr || m_lyricTrack < 0 || GetTrack(m_lyricTrack) == nullptr)
         return -1;
-    seqcore::ReplacingFile out;
+    platform::ReplacingFile out;
     std::FILE* file = out.Create(path);
     if (file == nullptr)
         return -1;

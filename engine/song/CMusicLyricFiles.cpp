@@ -6,7 +6,7 @@
 #include "seqcore/CTrack.h"
 
 #include "formats/CFileReader.h"
-#include "formats/ReplacingFile.h"
+#include "platform/AtomicFile.h"
 #include "song/SongFiles.h"
 
 #include <cstdio>
@@ -148,7 +148,7 @@ int CMusic::ExportLyricTrackAsText(const char* path) {
         if ((entry & 0xFFFF) + (entry >> 16) > size)
             return 0;
     }
-    seqcore::ReplacingFile out;
+    platform::ReplacingFile out;
     std::FILE* file = out.Create(path);
     if (file == nullptr)
         return 0;

@@ -1,5 +1,7 @@
 #include "BridgeFolder.h"
 
+#include "platform/Folders.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,11 +48,10 @@ bool RegisterChildTest(const char* suite, const char* name, const char* file, in
 }
 
 ChildResult RunWithBridge(const std::string& bridgePath, const std::string& filter) {
-    std::string pattern = (fs::temp_directory_path() / "engine-child-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const fs::path folder = platform::MakePrivateTempFolder("engine-child-");
+    if (folder.empty()) {
         return {};
     }
-    const fs::path folder = pattern;
     // The engine library is copied, not linked: it finds the bridge beside its real path.
     for (const auto& entry : fs::directory_iterator(VELOTTA_BIN_DIR)) {
         if (entry.path().filename() == "libseqcore.so") {

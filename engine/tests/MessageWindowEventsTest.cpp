@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "ScratchFolder.h"
+#include "SeqcoreInstance.h"
 
 #include "formats/CFileWriter.h"
 #include "message/AutoSave.h"
@@ -170,7 +171,8 @@ TEST_F(MessageWindowEvents, DisplayEventsSendTextsPagesAndMarkup) {
 
     // With display commands on, msg0 0 runs the command in the flags; the pages of commands
     // 3 and 4 are the engine's strings 1000 and 1001.
-    ASSERT_TRUE(CSeqcoreApp::InitInstance(VELOTTA_BIN_DIR));
+    const SeqcoreInstance library;
+    ASSERT_TRUE(library.Started());
     const auto page = [](UINT id) {
         return CSeqcoreApp::Resources()->LoadString(id).toStdString() + '\0';
     };

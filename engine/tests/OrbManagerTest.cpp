@@ -2,6 +2,7 @@
 // synthesizer put in the MIDI output list: banks change what a program sounds like, and the
 // card is given back as it was.
 #include "ScratchFolder.h"
+#include "SeqcoreInstance.h"
 
 #include "seqcore/CEngine.h"
 #include "seqcore/COrbManager.h"
@@ -105,7 +106,8 @@ TEST_F(OrbManagerTest, ABankChangesItsProgramsAndTheEndGivesTheCardBack) {
 
         // The synthesizer takes SoundFont 2 banks only, and says so.
         ScriptedMessageBoxes boxes;
-        ASSERT_TRUE(CSeqcoreApp::InitInstance(VELOTTA_BIN_DIR));
+        const SeqcoreInstance library;
+        ASSERT_TRUE(library.Started());
         const std::string old = File("old.sbk", SoundFontBuilder::Square(0, 1));
         EXPECT_FALSE(manager.LoadUserBank(old.c_str(), 7, 0));
         EXPECT_EQ(manager.GetLastResult(), platform::ORB_NOT_SOUNDFONT2);

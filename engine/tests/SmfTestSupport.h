@@ -22,20 +22,24 @@ namespace smftest {
 
 using Bytes = std::vector<unsigned char>;
 
-// A song of the engine for one test, deleted with it. The engine and its back end are made
-// once for the test program.
+// A song of the engine for one test, deleted with it. The first song of a test binds and
+// creates the engine when nothing else has, and then ends it when it goes, so that no test
+// leaves the engine behind.
 class Song {
 public:
     Song() {
         CEngine* engine = GetEngine();
-        if (!engine->IsTransferLoaded())
+        m_madeEngine = !engine->IsTransferLoaded();
+        if (m_madeEngine) {
             engine->ConnectSubModule();
-        if (engine->GetEngineBlock() == nullptr)
             engine->Create(32);
+        }
         m_music = engine->CreateMusic(-1);
     }
     ~Song() {
-        if (m_music != nullptr)
+        if (m_madeEngine)
+            GetEngine()->TerminateSubModule();
+        else if (m_music != nullptr)
             GetEngine()->DeleteMusic(m_music->GetNumber());
     }
     Song(const Song&) = delete;
@@ -54,6 +58,7 @@ public:
 
 private:
     CMusic* m_music = nullptr;
+    bool m_madeEngine = false;
 };
 
 // ---- Bytes of a Standard MIDI File ----

@@ -2,6 +2,7 @@
 // file, linked beside it or added as a file; temporary copies for a save that belong to one
 // song only.
 #include "ScratchFolder.h"
+#include "SeqcoreInstance.h"
 #include "SongBankFixture.h"
 #include "SongFixture.h"
 
@@ -81,7 +82,8 @@ TEST_F(SongBanksTest, FlagsNamesAndCounts) {
     EXPECT_EQ(int(song->GetSynthMode()), GetEngine()->GetOrbManager()->GetCurrentSynthMode());
 }
 
-// Songs whose banks go into the offline synthesizer through the engine's bank manager.
+// Songs whose banks go into the offline synthesizer through the engine's bank manager. The
+// engine's end at the end of each test frees the banks it loaded.
 class SongBankLoadTest : public SongTest {
 protected:
     void SetUp() override {
@@ -90,14 +92,6 @@ protected:
         platform::SetMidiOutDevices({synth.Device()});
         manager = GetEngine()->GetOrbManager();
         ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override {
-        for (int bank = 1; bank < 128; ++bank) {
-            if (manager->IsUserBankLoaded(bank))
-                manager->FreeUserBank(bank);
-        }
-        platform::SetMidiOutDevices({s_device});
-        SongTest::TearDown();
     }
 
     // A quarter second of note 69 on bank `bank`, program 0 (see OrbManagerTest).
@@ -181,7 +175,8 @@ TEST_F(SongBankLoadTest, LinkedAndAddedBankFiles) {
 // manager's message about a bank the card refuses goes to standard error, and the song loads.
 TEST_F(SongBankLoadTest, ARefusedBankIsToldOnStandardErrorWithoutAGuiApplication) {
     ASSERT_FALSE(QCoreApplication::instance()->inherits("QApplication"));
-    ASSERT_TRUE(CSeqcoreApp::InitInstance(VELOTTA_BIN_DIR));
+    const SeqcoreInstance library;
+    ASSERT_TRUE(library.Started());
     const std::string old = Write("old.sbk", SoundFontBuilder::Square(0, 1));
     song->SetNumSoundFonts(1);
     song->SetSoundFontFileName(5, old.c_str());

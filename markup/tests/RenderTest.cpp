@@ -5,6 +5,8 @@
 #include "PageText.h"
 #include "QPainterMarkupDevice.h"
 
+#include "platform/SongText.h"
+
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -311,6 +313,13 @@ TEST(PageText, Decoding) {
     EXPECT_EQ(DecodePageText("caf\xe9 \x80", 6), QStringLiteral(u"café €"));
     // Bytes the code page leaves undefined become replacement characters, the rest stays.
     EXPECT_EQ(DecodePageText("a\x81z\xe9", 4), QStringLiteral(u"a\uFFFDzé"));
+
+    // Other texts are in the code page the program is configured with.
+    const int kept = platform::LegacyCodePage();
+    ASSERT_TRUE(platform::SetLegacyCodePage(932));
+    EXPECT_EQ(DecodePageText("\x82\xa0\x82\xa2", 4), QStringLiteral(u"あい"));
+    EXPECT_EQ(DecodePageText("\xe3\x81\x82", 3), QStringLiteral(u"あ")) << "UTF-8 stays UTF-8";
+    platform::SetLegacyCodePage(kept);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A private folder for one test, removed with everything in it afterwards.
 
-#include <cstdlib>
+#include "platform/Folders.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,12 +10,7 @@
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velotta-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
+    TempFolder() : m_path(platform::MakePrivateTempFolder("velotta-test-")) {}
     ~TempFolder() {
         std::error_code ec;
         std::filesystem::remove_all(m_path, ec);

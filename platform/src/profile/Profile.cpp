@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include "ProfileCache.h"
+#include "platform/Folders.h"
 #include "platform/SharedLibrary.h"
 
 #include <unistd.h>
@@ -144,14 +145,10 @@ BOOL ProfileWriteBatch::Commit() {
 std::filesystem::path SettingsFolderFor(const std::filesystem::path& programFolder) {
     if (!programFolder.empty() && access(programFolder.c_str(), W_OK) == 0)
         return programFolder;
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".config";
-    else
-        base = std::filesystem::temp_directory_path();
-    const auto folder = base / "velotta";
+    if (auto folder = ConfigFolder(); !folder.empty())
+        return folder;
+    // No home folder to keep settings in: they last as long as the temporary folder.
+    const auto folder = std::filesystem::temp_directory_path() / "velotta";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return folder;

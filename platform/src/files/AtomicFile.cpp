@@ -1,4 +1,4 @@
-#include "formats/ReplacingFile.h"
+#include "platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-namespace seqcore {
+namespace platform {
 namespace {
 
 // The file a path names, following symbolic links when it exists; the path itself otherwise.
@@ -95,4 +95,10 @@ void ReplacingFile::Discard() {
     m_target.clear();
 }
 
-} // namespace seqcore
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data) {
+    ReplacingFile file;
+    std::FILE* out = file.Create(target.c_str());
+    return out && std::fwrite(data.data(), 1, data.size(), out) == data.size() && file.Commit();
+}
+
+} // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // A private folder for one test's files, removed with everything in it at the end.
 
-#include <cstdlib>
+#include "platform/Folders.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,11 +11,7 @@
 
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velotta-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
+    ScratchFolder() : m_path(platform::MakePrivateTempFolder("velotta-")) {}
     ~ScratchFolder() {
         std::error_code ignored;
         if (!m_path.empty())

@@ -1,6 +1,6 @@
 #pragma once
 // An engine bound to the bridge library, whose output device 0 is a recording device, and a
-// new song in it for each test.
+// new song in it, made for each test and ended with it.
 
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
@@ -24,31 +24,22 @@ T V(T value) {
 
 class SongTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static platform::testing::FakeClock clock;
-        // Suites of other fixtures may have put their own devices in place meanwhile.
-        if (s_device == nullptr)
-            s_device = std::make_shared<platform::testing::RecordingMidiOutDevice>(clock);
+    void SetUp() override {
+        s_device->Clear();
         platform::SetMidiOutDevices({s_device});
         CEngine* engine = GetEngine();
-        if (!engine->IsTransferLoaded()) {
-            ASSERT_TRUE(engine->ConnectSubModule());
-        }
-        if (engine->GetEngineBlock() == nullptr) {
-            ASSERT_TRUE(engine->Create(32));
-        }
-    }
-
-    void SetUp() override {
-        ASSERT_NE(GetEngine()->GetEngineBlock(), nullptr);
-        song = GetEngine()->CreateMusic(-1);
+        ASSERT_TRUE(engine->ConnectSubModule());
+        ASSERT_TRUE(engine->Create(32));
+        song = engine->CreateMusic(-1);
         ASSERT_NE(song, nullptr);
-        s_device->Clear();
     }
 
+    // The engine goes with its songs, and the system's devices come back: the next test starts
+    // from a process as it was.
     void TearDown() override {
-        if (song != nullptr)
-            GetEngine()->DeleteMusic(song->GetNumber());
+        GetEngine()->TerminateSubModule();
+        song = nullptr;
+        platform::UseSystemMidiOutDevices();
     }
 
     CTrack* AddTrack(BYTE number) {
@@ -83,6 +74,11 @@ protected:
         return messages;
     }
 
-    static inline std::shared_ptr<platform::testing::RecordingMidiOutDevice> s_device;
+    static platform::testing::FakeClock& DeviceClock() {
+        static platform::testing::FakeClock clock;
+        return clock;
+    }
+    static inline const std::shared_ptr<platform::testing::RecordingMidiOutDevice> s_device =
+        std::make_shared<platform::testing::RecordingMidiOutDevice>(DeviceClock());
     CMusic* song = nullptr;
 };
