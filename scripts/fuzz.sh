@@ -15,7 +15,27 @@ cmake --build "$build" --target fuzzers
 
 export LSAN_OPTIONS="suppressions=$top/fuzz/lsan.supp"
 "$build/fuzz/fuzz_seeds" "$build/seeds" > /dev/null
-targets=(smf native older lyricimport lyrictext bank wave profile markup codec busframe)
+# Pictures for the display's decoders, made by ImageMagick and netpbm.
+make_picture_seeds() {
+    local seeds="$build/seeds" source="$build/seeds/picture.ppm"
+    mkdir -p "$seeds/bmp" "$seeds/pcx" "$seeds/gif"
+    convert -size 37x23 plasma:fractal -seed 1 "$source" 2>/dev/null ||
+        convert -size 37x23 gradient:red-blue "$source"
+    local bits colours
+    for bits in 1 4 8 24; do
+        colours=$((bits < 24 ? 1 << bits : 65536))
+        pnmquant "$colours" "$source" 2>/dev/null | ppmtobmp -bpp=$bits > "$seeds/bmp/b$bits.bmp" 2>/dev/null
+        pnmquant "$colours" "$source" 2>/dev/null | ppmtobmp -os2 -bpp=$bits > "$seeds/bmp/os2-$bits.bmp" 2>/dev/null
+    done
+    convert "$source" -colors 256 -compress RLE BMP3:"$seeds/bmp/rle8.bmp"
+    convert "$source" -colors 16 "$seeds/pcx/p4.pcx"
+    convert "$source" -colors 256 "$seeds/pcx/p8.pcx"
+    ppmtopcx -24bit "$source" > "$seeds/pcx/p24.pcx" 2>/dev/null
+    convert "$source" -colors 256 "$seeds/gif/plain.gif"
+    convert "$source" -colors 256 -interlace GIF "$seeds/gif/interlaced.gif"
+}
+make_picture_seeds
+targets=(smf native older lyricimport lyrictext bank wave profile markup codec busframe bmp pcx gif)
 run_one() {
     local name=$1
     local corpus="$build/corpus/$name" findings="$build/findings/$name"

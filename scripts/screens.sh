@@ -21,8 +21,8 @@ while [ $# -gt 0 ]; do
     *) names+=("$1"); shift ;;
     esac
 done
-SCREENS=(start song-open music-font display-idle display-mid-wipe display-video display-info-pane
-    display-controller)
+SCREENS=(start song-open music-font display-idle display-mid-wipe display-picture display-video
+    display-info-pane display-controller)
 out="$top/build/screens"
 bin="$build/bin"
 demo="$build/demo/demo.mid"
@@ -141,6 +141,24 @@ screen_display_mid_wipe() {
     sleep 3.5 # capture waits one more second
     capture "$window" display-mid-wipe
     wait "$karaoke_pid" || true
+}
+
+# A picture background (drawn by ImageMagick, read by the display's own BMP reader) under the
+# second line half sung. The display's settings file is swapped for one that names the picture
+# and put back afterwards.
+screen_display_picture() {
+    local config="$bin/config.ini" kept="$work/config.ini.kept"
+    [ -e "$config" ] && cp "$config" "$kept"
+    convert -size 800x600 -seed 7 plasma:navy-orange -blur 0x3 BMP3:"$work/picture.bmp"
+    printf '[Image]\nDefaultFile=%s\n' "$work/picture.bmp" >"$config"
+    start_karaoke 500
+    wait_for_karaoke playing
+    local window
+    window=$(window_of 'Tuno32')
+    sleep 3.5 # capture waits one more second
+    capture "$window" display-picture
+    wait "$karaoke_pid" || true
+    if [ -e "$kept" ]; then cp "$kept" "$config"; else rm -f "$config"; fi
 }
 
 # The display's settings for one screen: the config.ini beside the program is set aside and

@@ -2,6 +2,11 @@
 
 #include "frame/CMenuBarWnd.h"
 #include "frame/FrameCommands.h"
+
+#include "media/CImageEngine.h"
+#include "media/CListProgressDlg.h"
+#include "media/CMediaList.h"
+
 #include "panes/CPaneMover.h"
 #include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
@@ -109,12 +114,93 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
     m_word->SetRelayoutHandler([this] { m_controller->RemeasureSyllable(); });
     for (const auto& [pane, prefix] : DetachablePanes())
         pane->installEventFilter(this);
+    CreateMedia();
     ReadSettings();
 
     const QSize screen = ScreenSize(*this);
     setMinimumSize(kMinimumWidth, screen.height() / 4);
     setGeometry(ReadWindowRect());
     LayoutPanes();
+    StartPictures();
+}
+
+void CTuno32Frame::CreateMedia() {
+    for (int kind = MEDIA_PICTURES; kind <= MEDIA_AVI; ++kind) {
+        auto& list = m_mediaLists[std::size_t(kind)];
+        list = std::make_unique<CMediaList>(kind, m_configPath, m_clock);
+        if (!list->ReadFolders())
+            continue;
+        if (!m_bundle) {
+            list->RebuildAll();
+            continue;
+        }
+        CListProgressDlg progress(*m_bundle, this);
+        progress.Open();
+        list->RebuildAll(&progress);
+        progress.Close();
+    }
+    m_asyncLoading = platform::GetPrivateProfileInt("Image", "AsyncLoading", 0, m_configPath) != 0;
+    char folder[260];
+    platform::GetPrivateProfileString("Image", "Default", "*", folder, sizeof folder, m_configPath);
+    m_pictureFolder = folder;
+    if (m_pictureFolder == "*")
+        m_pictureFolder.clear();
+    if (!m_pictureFolder.empty() &&
+        (m_pictureFolder.back() == '\\' || m_pictureFolder.back() == '/'))
+        m_pictureFolder.pop_back();
+
+    ImageEngineSetup setup;
+    setup.configPath = m_configPath;
+    setup.programFolder = m_programFolder;
+    setup.bundle = m_bundle;
+    setup.clock = &m_clock;
+    setup.imageList = m_mediaLists[MEDIA_PICTURES].get();
+    setup.pictureFolder = m_pictureFolder;
+    setup.asyncLoading = m_asyncLoading;
+    setup.postLoadImage = [window = Handle()](WPARAM wParam, LPARAM lParam) {
+        platform::PostMessage(window, WMU_LOAD_IMAGE, wParam, lParam);
+    };
+    m_imageEngine = std::make_unique<CImageEngine>(std::move(setup));
+}
+
+void CTuno32Frame::StartPictures() {
+    m_imageEngine->Start(size());
+}
+
+CMediaList* CTuno32Frame::GetMediaList(int kind) {
+    return kind >= MEDIA_PICTURES && kind <= MEDIA_AVI ? m_mediaLists[std::size_t(kind)].get()
+                                                       : nullptr;
+}
+
+void CTuno32Frame::ReloadMediaLists(LPARAM kinds) {
+    for (int kind = MEDIA_PICTURES; kind <= MEDIA_AVI; ++kind)
+        if (kinds & (LPARAM(1) << kind)) {
+            m_mediaLists[std::size_t(kind)]->Clear();
+            m_mediaLists[std::size_t(kind)]->ReadFolders();
+        }
+    m_imageEngine->SetHasPictures(m_mediaLists[MEDIA_PICTURES]->Total());
+}
+
+void CTuno32Frame::SetPalette(QByteArray palette) {
+    m_palette = std::move(palette);
+    if (m_palette.isEmpty())
+        m_imageEngine->DropPaletteOverride();
+    else
+        m_imageEngine->SetPaletteOverride(
+            std::span(reinterpret_cast<const std::uint8_t*>(m_palette.constData()),
+                      std::size_t(m_palette.size())));
+    update();
+}
+
+void CTuno32Frame::RenderBackground() {
+    if (m_state.playing)
+        m_controller->HoldWipe();
+    m_imageEngine->SetClientSize(size());
+    m_imageEngine->RerenderImage();
+    if (m_asyncLoading)
+        m_imageEngine->RerenderAsync();
+    if (m_state.playing)
+        m_controller->ReleaseWipe();
 }
 
 CTuno32Frame::~CTuno32Frame() {
@@ -122,6 +208,7 @@ CTuno32Frame::~CTuno32Frame() {
         SaveSettings();
     m_menuBar.reset();
     UnregisterVideoWindow(Handle());
+    m_imageEngine->FreeAll();
     DestroyWindow();
 }
 
@@ -213,6 +300,10 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WMU_CLOSE_DISPLAY:
         CloseDisplay();
         return 0;
+    case WMU_RENDER_BACKGROUND:
+        RenderBackground();
+        update();
+        return 0;
     default:
         return 0;
     }
@@ -298,9 +389,11 @@ void CTuno32Frame::closeEvent(QCloseEvent* event) {
 }
 
 void CTuno32Frame::paintEvent(QPaintEvent* event) {
-    // Pictures come with the picture engine; until then the ground is black.
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
+    if (m_background == BG_PICTURES)
+        m_imageEngine->Paint(painter, event->rect());
+    else
+        painter.fillRect(event->rect(), Qt::black);
     if (!isMaximized() && !IsEmbedded()) {
         painter.setPen(palette().color(QPalette::Button));
         for (int i = 0; i < kBorder; ++i)
@@ -310,6 +403,8 @@ void CTuno32Frame::paintEvent(QPaintEvent* event) {
 
 void CTuno32Frame::resizeEvent(QResizeEvent*) {
     LayoutPanes();
+    if (m_imageEngine->ClientSize() != size())
+        platform::SendMessage(Handle(), WMU_RENDER_BACKGROUND, 0, 0);
 }
 
 Qt::Edges CTuno32Frame::BorderAt(const QPoint& point) const {

@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+class CImageEngine;
+class CMediaList;
 class CTuno32Word;
 class CTuno32Title;
 class CTuno32Num;
@@ -120,7 +122,16 @@ public:
     void SetMarkupText(QByteArray text) { m_markupText = std::move(text); }
     // The palette of LCD_PALETTE (four-byte entries) for the pictures; empty: their own.
     const QByteArray& Palette() const { return m_palette; }
-    void SetPalette(QByteArray palette) { m_palette = std::move(palette); }
+    void SetPalette(QByteArray palette);
+    // The background pictures and the media lists of kind 0 (pictures) and 1 (AVI/FLC); null
+    // for another kind.
+    CImageEngine& ImageEngine() { return *m_imageEngine; }
+    CMediaList* GetMediaList(int kind);
+    // Reads the lists of the kinds whose LYRIC_LIST_* bit is set again.
+    void ReloadMediaLists(LPARAM kinds);
+    // [Image] Default without its final separator; empty: no picture folder.
+    const std::string& PictureFolder() const { return m_pictureFolder; }
+    bool AsyncLoading() const { return m_asyncLoading; }
     // The last background media request and special picture, for the picture engine.
     const QByteArray& MediaRequest() const { return m_mediaRequest; }
     void RunMediaCommand(QByteArray request) { m_mediaRequest = std::move(request); }
@@ -182,6 +193,12 @@ private:
     void StopInfoClip();
     void TurnVideoOff();
     void SaveSettings();
+    // Builds the media lists and the image engine (which shows its first picture later, in
+    // StartPictures, once the frame has its size).
+    void CreateMedia();
+    void StartPictures();
+    // Renders the background picture again at the frame's size (WMU_RENDER_BACKGROUND).
+    void RenderBackground();
     // Saves the frame's place unless it is maximised or embedded.
     void SaveWindowPlace();
     // Starts, carries on and ends a group drag; false when the event is not part of one.
@@ -212,6 +229,10 @@ private:
     std::string m_pendingVideo; // a clip waiting for video-embed mode
     std::unique_ptr<CLyricController> m_controller;
     std::unique_ptr<CPaneMover> m_mover;
+    std::array<std::unique_ptr<CMediaList>, 2> m_mediaLists;
+    std::unique_ptr<CImageEngine> m_imageEngine;
+    std::string m_pictureFolder;
+    bool m_asyncLoading = false;
     HWND m_engineWindow = nullptr;
     HWND m_remoteWindow = nullptr;
     HWND m_host = nullptr;

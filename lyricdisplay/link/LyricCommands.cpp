@@ -54,7 +54,8 @@ LRESULT CLyricController::OnLyricCommand(WPARAM code, LPARAM lParam) {
         OnStyleChanged(lParam);
         break;
     case LCMD_LISTS_CHANGED:
-        break; // the picture and video lists are not made yet
+        m_frame.ReloadMediaLists(lParam);
+        break;
     case LCMD_PLAYER_CHANGED:
         m_frame.Info().ReadFullScreen();
         break;

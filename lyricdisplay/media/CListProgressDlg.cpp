@@ -1,0 +1,75 @@
+#include "media/CListProgressDlg.h"
+
+#include "platform/ResourceBundle.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+constexpr int kBar = 1023;
+constexpr int kFolder = 1024;
+constexpr int kName = 1025;
+
+} // namespace
+
+CListProgressDlg::CListProgressDlg(const platform::ResourceBundle& bundle, QWidget* parent)
+    : TemplateDialog(bundle, kTemplate, parent), m_bundle(bundle) {}
+
+void CListProgressDlg::Open() {
+    setWindowTitle(m_bundle.LoadString(kCaptionString));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    move(20, 20);
+    show();
+    repaint();
+}
+
+void CListProgressDlg::Close() {
+    m_mayClose = true;
+    OnOK();
+}
+
+bool CListProgressDlg::OnInitDialog() {
+    if (auto* bar = GetDlgItemAs<QProgressBar>(kBar)) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+    }
+    return true;
+}
+
+void CListProgressDlg::OnOK() {
+    if (m_mayClose)
+        TemplateDialog::OnOK();
+}
+
+void CListProgressDlg::OnCancel() {
+    if (m_mayClose)
+        TemplateDialog::OnCancel();
+}
+
+void CListProgressDlg::SetText(int id, const std::string& text) {
+    if (auto* label = GetDlgItemAs<QLabel>(id)) {
+        label->setText(QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
+        label->repaint();
+    }
+}
+
+void CListProgressDlg::ShowFolder(const std::string& folder) {
+    SetText(kFolder, folder);
+}
+
+void CListProgressDlg::ShowName(const std::string& name) {
+    SetText(kName, name);
+}
+
+void CListProgressDlg::SetRange(int count) {
+    if (auto* bar = GetDlgItemAs<QProgressBar>(kBar))
+        bar->setRange(0, count);
+}
+
+void CListProgressDlg::SetPos(int position) {
+    if (auto* bar = GetDlgItemAs<QProgressBar>(kBar)) {
+        bar->setValue(position);
+        bar->repaint();
+    }
+}
