@@ -21,8 +21,10 @@
 #include "video/VideoCommands.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -36,6 +38,7 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr unsigned kCaptionString = 3;
 constexpr int kCaptionChars = 9;
 constexpr int kMinimumWidth = 447;
+constexpr std::size_t kMaxDroppedPath = 515;
 
 QSize ScreenSize(const QWidget& widget) {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
@@ -89,6 +92,7 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
     setWindowTitle(String(kCaptionString, kCaptionChars));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     m_styles.LoadAndStoreAll();
 
     RegisterVideoWindow(Handle(), this);
@@ -168,15 +172,17 @@ void CTuno32Frame::StartPictures() {
 }
 
 CMediaList* CTuno32Frame::GetMediaList(int kind) {
+    if (kind == MEDIA_MPEG)
+        return m_mpegList.get(); // only with an MPEG device
     return kind >= MEDIA_PICTURES && kind <= MEDIA_AVI ? m_mediaLists[std::size_t(kind)].get()
                                                        : nullptr;
 }
 
 void CTuno32Frame::ReloadMediaLists(LPARAM kinds) {
-    for (int kind = MEDIA_PICTURES; kind <= MEDIA_AVI; ++kind)
-        if (kinds & (LPARAM(1) << kind)) {
-            m_mediaLists[std::size_t(kind)]->Clear();
-            m_mediaLists[std::size_t(kind)]->ReadFolders();
+    for (int kind = MEDIA_PICTURES; kind <= MEDIA_MPEG; ++kind)
+        if (CMediaList* list = GetMediaList(kind); list && (kinds & (LPARAM(1) << kind))) {
+            list->Clear();
+            list->ReadFolders();
         }
     m_imageEngine->SetHasPictures(m_mediaLists[MEDIA_PICTURES]->Total());
 }
@@ -207,6 +213,8 @@ CTuno32Frame::~CTuno32Frame() {
     if (!m_closed)
         SaveSettings();
     m_menuBar.reset();
+    if (m_pickThread.joinable())
+        m_pickThread.join();
     UnregisterVideoWindow(Handle());
     m_imageEngine->FreeAll();
     DestroyWindow();
@@ -300,6 +308,12 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WMU_CLOSE_DISPLAY:
         CloseDisplay();
         return 0;
+    case WMU_LOAD_IMAGE:
+        OnLoadImage(wParam, lParam);
+        return 0;
+    case WMU_SWAP_IMAGE:
+        OnSwapImage(lParam);
+        return 0;
     case WMU_RENDER_BACKGROUND:
         RenderBackground();
         update();
@@ -328,6 +342,12 @@ void CTuno32Frame::LeaveHost(bool show) {
     m_host = nullptr;
     m_videoMode = 0;
     setVisible(show);
+    // [Options] ImageMode 1: back from a host, the next picture comes from "Special".
+    if (platform::GetPrivateProfileInt("Options", "ImageMode", 0, m_configPath) & 1) {
+        m_specialPending = true;
+        if (m_imageChange)
+            RunMediaCommand("@d\\Special");
+    }
 }
 
 void CTuno32Frame::RedrawPanes() {
@@ -380,6 +400,21 @@ void CTuno32Frame::SaveWindowPlace() {
     platform::WritePrivateProfileInt("Words", "y", place.top(), m_configPath);
     platform::WritePrivateProfileInt("Words", "cx", place.width(), m_configPath);
     platform::WritePrivateProfileInt("Words", "cy", place.height(), m_configPath);
+}
+
+void CTuno32Frame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CTuno32Frame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    const std::string path = urls.front().toLocalFile().toStdString();
+    if (path.size() <= kMaxDroppedPath)
+        OpenFileByType(path);
+    event->acceptProposedAction();
 }
 
 void CTuno32Frame::closeEvent(QCloseEvent* event) {

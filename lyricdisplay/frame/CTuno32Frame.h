@@ -20,9 +20,12 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 
 class CImageEngine;
 class CMediaList;
@@ -123,8 +126,8 @@ public:
     // The palette of LCD_PALETTE (four-byte entries) for the pictures; empty: their own.
     const QByteArray& Palette() const { return m_palette; }
     void SetPalette(QByteArray palette);
-    // The background pictures and the media lists of kind 0 (pictures) and 1 (AVI/FLC); null
-    // for another kind.
+    // The background pictures and the media lists of kind 0 (pictures), 1 (AVI/FLC) and, with
+    // an MPEG device, 2 (MPEG); null for another kind.
     CImageEngine& ImageEngine() { return *m_imageEngine; }
     CMediaList* GetMediaList(int kind);
     // Reads the lists of the kinds whose LYRIC_LIST_* bit is set again.
@@ -132,11 +135,20 @@ public:
     // [Image] Default without its final separator; empty: no picture folder.
     const std::string& PictureFolder() const { return m_pictureFolder; }
     bool AsyncLoading() const { return m_asyncLoading; }
-    // The last background media request and special picture, for the picture engine.
-    const QByteArray& MediaRequest() const { return m_mediaRequest; }
-    void RunMediaCommand(QByteArray request) { m_mediaRequest = std::move(request); }
-    const QByteArray& SpecialImage() const { return m_specialImage; }
-    void ShowSpecialImage(QByteArray name) { m_specialImage = std::move(name); }
+    // A background media request of a song (LCD_TEXT_EVENT) or of the display itself.
+    void RunMediaCommand(std::string_view text);
+    // A file dropped on the display or chosen in its file dialog: a page, a clip, a song or a
+    // picture by its extension.
+    void OpenFileByType(const std::string& path);
+    void ChooseAndOpenFile();
+    // Shows the picture (none: the current one again) at once.
+    void ShowImageFile(const std::string& path);
+    // A picture of the sub-folder name of the picture folder (LCD_SPECIAL_IMAGE).
+    void ShowSpecialImage(std::string_view name);
+    const std::string& SpecialImage() const { return m_specialImage; }
+    // A worker-thread pick (command 3001) or a picture change is under way.
+    bool PictureBusy() const { return m_pictureBusy.load(std::memory_order_acquire); }
+    bool PictureLoadPending() const { return m_pictureLoadPending; }
     bool ImageChange() const { return m_imageChange; }
 
     // Embedding in another program's window (LCD_VIDEO): only the mode and the host are kept,
@@ -171,6 +183,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the display opens by its type (the first of several).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -192,6 +207,22 @@ private:
     void PlayInfoClip(LPARAM lParam);
     void StopInfoClip();
     void TurnVideoOff();
+    // The frame's picture messages (WMU_LOAD_IMAGE, WMU_SWAP_IMAGE) and media commands.
+    void OnLoadImage(WPARAM wParam, LPARAM lParam);
+    void OnSwapImage(LPARAM lParam);
+    // Command 3001: picks a file of the explicit folder of the picture (0) or clip (1) list on
+    // a worker thread, which hands the result back to this thread.
+    void StartFolderPick(int kind);
+    // Command 45002: a picture of the special sub-folder, loaded in the background.
+    void ShowSpecialFolderPicture();
+    // The picture folder with a name a song or message gave; false when it would leave it.
+    bool InPictureFolder(std::string_view name, std::string& path) const;
+    // With lParam 0 and no current picture, the list's next one (lParam becomes 1); false, and
+    // the change ended, when there is none.
+    bool ChooseCurrentPicture(LPARAM& lParam);
+    // Prepares the next picture in the background after one was shown (AsyncLoading).
+    bool PrepareNextPicture();
+    void EndPictureChange();
     void SaveSettings();
     // Builds the media lists and the image engine (which shows its first picture later, in
     // StartPictures, once the frame has its size).
@@ -245,6 +276,12 @@ private:
     std::array<char, LYRIC_QUEUE_MAX_BYTES> m_queue{};
     QByteArray m_markupText;
     QByteArray m_palette;
-    QByteArray m_mediaRequest;
-    QByteArray m_specialImage;
+    std::string m_specialImage; // a picture of the sub-folder of that name
+    bool m_specialPending = false;
+    bool m_pictureLoadPending = false;
+    UINT m_showMessage = WMU_LOAD_IMAGE;
+    // Set while a worker-thread pick or a picture change runs; written by both threads.
+    std::atomic<bool> m_pictureBusy{false};
+    std::thread m_pickThread;
+    std::unique_ptr<CMediaList> m_mpegList;
 };

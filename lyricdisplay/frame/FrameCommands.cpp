@@ -5,6 +5,7 @@
 
 #include "frame/CMenuBarWnd.h"
 #include "frame/FrameCommands.h"
+#include "media/CMediaList.h"
 #include "panes/CTuno32Info.h"
 #include "panes/CTuno32Word.h"
 
@@ -36,6 +37,9 @@ void CTuno32Frame::OpenVideoDevices() {
         m_mpeg.SetAudio(false);
         if (m_background != BG_MPEG)
             m_mpeg.VideoOff();
+        m_mpegList = std::make_unique<CMediaList>(MEDIA_MPEG, config, m_clock);
+        if (m_mpegList->ReadFolders())
+            m_mpegList->RebuildAll();
     }
     if (platform::GetPrivateProfileInt("Overlay", "Check", 0, config) != 0)
         m_overlay.Probe();
@@ -89,13 +93,24 @@ bool CTuno32Frame::OnCommand(WPARAM id, LPARAM lParam) {
             m_controller->ReleaseWipe();
         }
         return true;
+    case kCmdPickFromFolder:
+        StartFolderPick(int(lParam));
+        return true;
+    case kCmdOpenFile:
+        ChooseAndOpenFile();
+        return true;
     case kCmdPlayAvi:
-        if (m_background == BG_AVI)
+        if (!PictureBusy() && m_background == BG_AVI)
             PlayInfoClip(lParam);
         return true;
     case kCmdStopAvi:
-        if (m_background == BG_AVI)
+        if (m_background == BG_AVI) {
             StopInfoClip();
+            EndPictureChange();
+        }
+        return true;
+    case kCmdSpecialImage:
+        ShowSpecialFolderPicture();
         return true;
     default:
         return false;
@@ -157,17 +172,20 @@ void CTuno32Frame::MpegStartStop() {
         m_mpeg.Stop();
         return;
     }
-    char file[516];
-    platform::GetPrivateProfileString("Mpeg", "File", "0", file, sizeof file, m_configPath);
-    if (std::string(file) != "0" && IsFile(file)) {
-        m_mpeg.Load(file);
-        m_mpeg.Play();
-        return;
-    }
-    const std::string chosen = ChooseMpegFile();
-    if (chosen.empty()) {
-        m_mpeg.Play(); // whatever is loaded
-        return;
+    std::string chosen;
+    if (!m_mpegList || !m_mpegList->PickFromList(chosen) || !IsFile(chosen)) {
+        char file[516];
+        platform::GetPrivateProfileString("Mpeg", "File", "0", file, sizeof file, m_configPath);
+        if (std::string(file) != "0" && IsFile(file)) {
+            m_mpeg.Load(file);
+            m_mpeg.Play();
+            return;
+        }
+        chosen = ChooseMpegFile();
+        if (chosen.empty()) {
+            m_mpeg.Play(); // whatever is loaded
+            return;
+        }
     }
     m_mpeg.Load(chosen);
     platform::WritePrivateProfileString("Mpeg", "File", chosen.c_str(), m_configPath);
@@ -207,20 +225,20 @@ void CTuno32Frame::ShowBackground(WPARAM code) {
         break;
     }
     case LCMD_SHOW_AVI:
-        // A clip needs a host's video-embed mode to be requested; none is pending here.
-        if (m_background != BG_AVI && m_pendingVideo.empty()) {
+        if (m_background == BG_AVI)
+            return;
+        TurnVideoOff();
+        if (m_mediaLists[MEDIA_AVI]->Total() == 0) {
             platform::PostMessage(Handle(), WM_USER, LCMD_SHOW_IMAGE, 0);
             return;
         }
-        if (m_background != BG_AVI) {
-            TurnVideoOff();
-            SetBackgroundKind(BG_AVI);
-            m_info->SetMode(m_info->Mode() | CTuno32Info::kVideo);
-            m_info->UpdateLayout();
-            platform::PostMessage(Handle(), WM_COMMAND, kCmdPlayAvi, 0);
-        }
+        SetBackgroundKind(BG_AVI);
+        m_info->SetMode(m_info->Mode() | CTuno32Info::kVideo);
+        m_info->UpdateLayout();
         update();
         RedrawPanes();
+        if (m_state.playing || !m_pendingVideo.empty())
+            platform::PostMessage(Handle(), WM_COMMAND, kCmdPlayAvi, 0);
         return;
     default:
         return;
@@ -245,10 +263,13 @@ void CTuno32Frame::PlayInfoClip(LPARAM lParam) {
     m_info->UpdateLayout();
     m_info->BringToTop();
     int opened = 0;
+    std::string clip;
     if (!m_pendingVideo.empty())
         opened = m_info->PlayAvi(std::exchange(m_pendingVideo, {}));
     else if (lParam != 0)
         opened = m_info->ReplayAvi();
+    else if (m_mediaLists[MEDIA_AVI]->PickFromList(clip))
+        opened = m_info->PlayAvi(clip);
     if (opened)
         m_info->ToggleAvi(1);
 }

@@ -61,11 +61,11 @@ LRESULT CLyricController::OnCopyData(HWND sender, const COPYDATASTRUCT& record) 
         break;
     case LCD_TEXT_EVENT:
         if (m_frame.BackgroundKind() == CTuno32Frame::BG_PICTURES && m_frame.ImageChange())
-            m_frame.RunMediaCommand(QByteArray(bytes->data(), qsizetype(bytes->size())));
+            m_frame.RunMediaCommand(*bytes);
         break;
     case LCD_SPECIAL_IMAGE: {
         const std::string_view name = UpToNul(*bytes);
-        m_frame.ShowSpecialImage(QByteArray(name.data(), qsizetype(name.size())));
+        m_frame.ShowSpecialImage(name);
         break;
     }
     case LCD_QUEUE:

@@ -6,6 +6,7 @@
 #include "frame/CTuno32Frame.h"
 #include "frame/FrameCommands.h"
 #include "link/ScorePage.h"
+#include "media/CImageEngine.h"
 #include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
 #include "panes/CTuno32Title.h"
@@ -41,8 +42,7 @@ LRESULT CLyricController::OnLyricCommand(WPARAM code, LPARAM lParam) {
     case LCMD_REPAINT:
         break; // only the Windows 95 family needed a repaint
     case LCMD_SHOW_DEFAULT_IMAGE:
-        m_frame.SetBackgroundKind(CTuno32Frame::BG_PICTURES);
-        m_frame.update();
+        m_frame.ShowImageFile(m_frame.ImageEngine().DefaultPath());
         break;
     case LCMD_CODE_PAGE:
         OnCodePage(int(lParam));
