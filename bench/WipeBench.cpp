@@ -2,6 +2,8 @@
 // of the clock and the frame paints the newly sung columns (the ground, the lines and the wipe
 // picture combined by XOR) into a picture of the whole screen.
 
+#include "GuiBenchMain.h"
+
 #include "frame/CTuno32Frame.h"
 #include "link/CLyricController.h"
 #include "panes/CTuno32Word.h"
@@ -84,11 +86,4 @@ BENCHMARK(BM_WipeStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELOTTA_GUI_BENCHMARK_MAIN()

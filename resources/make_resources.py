@@ -7,8 +7,10 @@ repository:
   rOstra/bitmaps/INSTRUMENT_BMP.png  40 x 40 instrument pictures, 16 a row, one per program
   rOstra/data/MAP/192                the instrument map: length byte, then per program its cell
   rOstra/cursors/, rOstra/icons/     the editors' cursors and the note-value icons
-  rToolBar/bitmaps/TB_BK*.png        the play tool bar's backgrounds
+  rToolBar/bitmaps/TB_*.png          the play tool bar's backgrounds, button and slider faces
   rToolBar/dialogs/900.ui, 901.ui    the play tool bar's horizontal and vertical templates
+  rOstra/bitmaps/ET_*.png            the edit tool bar's button faces
+  rOstra/dialogs/103.ui              the edit tool bar's template
 """
 import os
 
@@ -99,53 +101,194 @@ def cursors_and_icons():
 
 # The play tool bar's controls: number, class, horizontal place, vertical place.
 BUTTONS = [2025, 2023, 2024, 2028, 2026, 2031, 2030, 2027, 2032, 2033]
-DISPLAYS = [(2034, 72), (2037, 96), (2035, 72), (2036, 72), (2038, 56)]
+DISPLAYS = [(2034, 72), (2037, 104), (2035, 72), (2036, 72), (2038, 56)]
+# Face names of the play tool bar's buttons (up and down, horizontal "TB_<name>U" and vertical
+# "TB_<name>_VU"), with the symbol each shows.
+PLAY_FACES = ["PLAY", "PAUSE", "STOP", "REWIND", "FORWARD", "ALL", "RECORD", "RECORD_MODE",
+              "PANIC", "TEMPO_UP", "TEMPO_DOWN"]
+BAR_HEIGHT = 60
+VERT_WIDTH = 100
 
 
 def toolbar_templates():
     horizontal, vertical = [], []
     x = 4
     for i, number in enumerate(BUTTONS):
-        horizontal.append((number, "CZelBtn", (x, 6, 24, 24)))
-        vertical.append((number, "CZelBtn", (6 + 30 * (i % 2), 4 + 28 * (i // 2), 24, 24)))
+        horizontal.append((number, "CZelBtn", (x, 18, 24, 24)))
+        vertical.append((number, "CZelBtn", (22 + 30 * (i % 2), 4 + 28 * (i // 2), 24, 24)))
         x += 26
-    horizontal.append((2029, "CZelSlider", (x + 4, 10, 120, 16)))
-    vertical.append((2029, "CZelSlider", (6, 148, 54, 16)))
+    horizontal.append((2029, "CZelSlider", (x + 4, 22, 120, 16)))
+    vertical.append((2029, "CZelSlider", (42, 148, 16, 120)))
     x += 128
-    y = 172
+    y = 274
     for number, width in DISPLAYS:
-        horizontal.append((number, "CZelText", (x + 4, 9, width, 18)))
-        vertical.append((number, "CZelText", (2, y, 62, 18)))
+        horizontal.append((number, "CZelText", (x + 4, 21, width, 18)))
+        vertical.append((number, "CZelText", (4, y, VERT_WIDTH - 8, 18)))
         x += width + 4
         y += 22
-    horizontal.append((1204, "QFrame", (x + 6, 2, 120, 32)))
-    vertical.append((1204, "QFrame", (2, y + 2, 62, 56)))
-    write_template(900, "Play", (x + 130, 36), horizontal)
-    write_template(901, "Play", (66, y + 62), vertical)
-    for name, size in (("TB_BK", (x + 130, 36)), ("TB_BK_V", (66, y + 62))):
-        image = Image.new("RGB", size, (56, 64, 80))
+    horizontal.append((1204, "QFrame", (x + 8, 6, 150, 48)))
+    vertical.append((1204, "QFrame", (4, y + 10, VERT_WIDTH - 8, 52)))
+    write_template(900, "Play", (x + 164, BAR_HEIGHT), horizontal)
+    write_template(901, "Play", (VERT_WIDTH, y + 74), vertical)
+    for name, size in (("TB_BK", (x + 164, BAR_HEIGHT)), ("TB_BK_V", (VERT_WIDTH, y + 74))):
+        image = Image.new("RGB", size, (184, 192, 208))
         draw = ImageDraw.Draw(image)
-        for i in range(0, max(size), 4):
-            draw.line((i, 0, i - size[1], size[1]), fill=(62, 70, 88))
+        for i in range(0, sum(size), 4):
+            draw.line((i, 0, i - size[1], size[1]), fill=(176, 184, 200))
         save(image, TOOLBAR, "bitmaps", name + ".png")
+    play_faces()
+    slider_faces()
 
 
-def write_template(number, title, size, controls):
+def bevel(draw, size, down):
+    w, h = size
+    light, dark = ((40, 44, 52), (150, 160, 180)) if down else ((200, 208, 224), (24, 28, 36))
+    draw.line((0, 0, w - 1, 0), fill=light)
+    draw.line((0, 0, 0, h - 1), fill=light)
+    draw.line((0, h - 1, w - 1, h - 1), fill=dark)
+    draw.line((w - 1, 0, w - 1, h - 1), fill=dark)
+
+
+def play_symbol(draw, name, ink, o):
+    """Draws the symbol of a play tool bar face, offset by o (1 when pressed)."""
+    def tri(points):
+        draw.polygon([(px + o, py + o) for px, py in points], fill=ink)
+    if name == "PLAY":
+        tri([(8, 6), (8, 18), (18, 12)])
+    elif name == "PAUSE":
+        draw.rectangle((7 + o, 6 + o, 10 + o, 18 + o), fill=ink)
+        draw.rectangle((14 + o, 6 + o, 17 + o, 18 + o), fill=ink)
+    elif name == "STOP":
+        draw.rectangle((7 + o, 7 + o, 17 + o, 17 + o), fill=ink)
+    elif name == "REWIND":
+        tri([(12, 6), (12, 18), (4, 12)])
+        tri([(20, 6), (20, 18), (12, 12)])
+    elif name == "FORWARD":
+        tri([(4, 6), (4, 18), (12, 12)])
+        tri([(12, 6), (12, 18), (20, 12)])
+    elif name == "ALL":
+        for k in range(3):
+            draw.rectangle((5 + o, 6 + 5 * k + o, 19 + o, 8 + 5 * k + o), fill=ink)
+    elif name == "RECORD":
+        draw.ellipse((6 + o, 6 + o, 18 + o, 18 + o), fill=(220, 40, 40))
+    elif name == "RECORD_MODE":
+        draw.ellipse((4 + o, 4 + o, 12 + o, 12 + o), fill=(220, 40, 40))
+        draw.rectangle((10 + o, 14 + o, 20 + o, 19 + o), outline=ink)
+    elif name == "PANIC":
+        draw.rectangle((11 + o, 4 + o, 13 + o, 14 + o), fill=(240, 200, 60))
+        draw.rectangle((11 + o, 17 + o, 13 + o, 19 + o), fill=(240, 200, 60))
+    elif name == "TEMPO_UP":
+        tri([(5, 16), (19, 16), (12, 6)])
+    elif name == "TEMPO_DOWN":
+        tri([(5, 8), (19, 8), (12, 18)])
+
+
+def play_faces():
+    for name in PLAY_FACES:
+        for down in (False, True):
+            image = Image.new("RGB", (24, 24), (70, 80, 100) if down else (96, 108, 132))
+            draw = ImageDraw.Draw(image)
+            bevel(draw, (24, 24), down)
+            play_symbol(draw, name, (250, 250, 250), 1 if down else 0)
+            suffix = "D" if down else "U"
+            save(image, TOOLBAR, "bitmaps", "TB_%s%s.png" % (name, suffix))
+            save(image, TOOLBAR, "bitmaps", "TB_%s_V%s.png" % (name, suffix))
+
+
+def slider_faces():
+    for vertical in (False, True):
+        length, thickness = 120, 16
+        size = (thickness, length) if vertical else (length, thickness)
+        back = Image.new("RGB", size, (30, 34, 42))
+        draw = ImageDraw.Draw(back)
+        if vertical:
+            draw.rectangle((6, 2, 9, length - 3), fill=(100, 100, 100))
+        else:
+            draw.rectangle((2, 6, length - 3, 9), fill=(100, 100, 100))
+        suffix = "_V" if vertical else ""
+        save(back, TOOLBAR, "bitmaps", "TB_SLIDER_BK%s.png" % suffix)
+        for name, colour in (("TB_SLIDER", (20, 200, 10)), ("TB_SLIDER_INV", (200, 220, 200))):
+            thumb = Image.new("RGB", (thickness, 8) if vertical else (8, thickness), colour)
+            bevel(ImageDraw.Draw(thumb), thumb.size, False)
+            save(thumb, TOOLBAR, "bitmaps", "%s%s.png" % (name, suffix))
+
+
+# The edit tool bar's buttons: number, face name (without U/D) and label.
+EDIT_BUTTONS = [(1011, "SELECTION", "sel"), (1022, "SELECTION_FREE_LINE", "free"),
+                (1012, "DELETE", "del"), (1005, "FILLIN", "fill"), (1013, "1", "1"),
+                (1014, "2", "2"), (1015, "4", "4"), (1016, "8", "8"), (1017, "16", "16"),
+                (1018, "32", "32"), (1020, "3", "3"), (1019, "DOT", "."), (1161, None, None),
+                (1021, "REDUCE_H", "<>"), (1024, "ENLARGE_H", "< >"), (1027, "REDUCE_V", "v^"),
+                (1026, "ENLARGE_V", "^v"), (1028, "MAX_EVENT", "E"), (1029, "MAX_STAFF", "S"),
+                (1030, "MAX_ROLL", "R"), (1023, "LAYOUT", "set")]
+EDIT_HEIGHT = 30
+
+
+def edit_face(label, down, grey=False):
+    # Palette faces in the system greys, so the buttons take the desktop's colours.
+    image = Image.new("P", (24, 24))
+    image.putpalette([192, 192, 192, 128, 128, 128, 0, 0, 0, 255, 255, 255] + [0] * 756)
+    draw = ImageDraw.Draw(image)
+    light, dark = (2, 3) if down else (3, 2)
+    draw.line((0, 0, 23, 0), fill=light)
+    draw.line((0, 0, 0, 23), fill=light)
+    draw.line((0, 23, 23, 23), fill=dark)
+    draw.line((23, 0, 23, 23), fill=dark)
+    o = 1 if down else 0
+    width = draw.textlength(label)
+    draw.text(((24 - width) / 2 + o, 6 + o), label, fill=1 if grey else 2)
+    return image
+
+
+def edit_toolbar():
+    controls = []
+    x = 2
+    for number, face, label in EDIT_BUTTONS:
+        controls.append((number, "CZelBtn", (x, 3, 24, 24), {}))
+        x += 25
+        if face is None:
+            continue
+        save(edit_face(label, False), OSTRA, "bitmaps", "ET_%sU.png" % face)
+        save(edit_face(label, True), OSTRA, "bitmaps", "ET_%sD.png" % face)
+        if face in ("3", "DOT"):
+            save(edit_face(label, False, grey=True), OSTRA, "bitmaps", "ET_%sG.png" % face)
+    controls.append((1004, "QSpinBox", (x, 3, 18, 24), {"buttonSymbols": "enum:QAbstractSpinBox::UpDownArrows"}))
+    x += 24
+    # The channel combo's item i is channel i + 1, the kind combo's items the controller
+    # pane's kinds in their order.
+    items = {1083: [str(c) for c in range(1, 17)],
+             1084: ["Control", "Wheel", "Channel After Touch", "Tempo", "Velocity"]}
+    for number, width in ((1080, 150), (1083, 48), (1084, 120), (1085, 190)):
+        controls.append((number, "QComboBox", (x, 4, width, 22), {}, items.get(number, [])))
+        x += width + 4
+    controls.append((1087, "QRadioButton", (x, 6, 54, 18), {"text": "string:all"}))
+    controls.append((1088, "QRadioButton", (x + 56, 6, 62, 18), {"text": "string:track"}))
+    x += 122
+    write_template(103, "Edit", (x, EDIT_HEIGHT), controls, OSTRA)
+
+
+def write_template(number, title, size, controls, bundle=TOOLBAR):
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<ui version="4.0">',
              " <class>Bar%d</class>" % number,
              ' <widget class="QWidget" name="Bar%d">' % number,
              '  <property name="geometry"><rect><x>0</x><y>0</y><width>%d</width>'
              "<height>%d</height></rect></property>" % size,
              '  <property name="windowTitle"><string>%s</string></property>' % title]
-    for control_id, cls, (x, y, w, h) in controls:
+    for control_id, cls, (x, y, w, h), *extra in controls:
         lines += ['  <widget class="%s" name="c%d">' % (cls, control_id),
                   '   <property name="geometry"><rect><x>%d</x><y>%d</y><width>%d</width>'
                   "<height>%d</height></rect></property>" % (x, y, w, h),
                   '   <property name="ctrlId" stdset="0"><number>%d</number></property>'
-                  % control_id,
-                  "  </widget>"]
+                  % control_id]
+        for name, value in (extra[0] if extra else {}).items():
+            kind, text = value.split(":", 1)
+            lines.append('   <property name="%s"><%s>%s</%s></property>' % (name, kind, text, kind))
+        for item in (extra[1] if len(extra) > 1 else []):
+            lines.append('   <item><property name="text"><string>%s</string></property></item>'
+                         % item)
+        lines.append("  </widget>")
     lines += [" </widget>", "</ui>", ""]
-    path = os.path.join(TOOLBAR, "dialogs", "%d.ui" % number)
+    path = os.path.join(bundle, "dialogs", "%d.ui" % number)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as out:
         out.write("\n".join(lines))
@@ -156,3 +299,4 @@ if __name__ == "__main__":
     instruments()
     cursors_and_icons()
     toolbar_templates()
+    edit_toolbar()

@@ -1,6 +1,6 @@
 // The engine's re-entrant hold of the busy byte and what runs once it is released.
 
-#include "BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include "seqcore/CEngine.h"
 

@@ -3,7 +3,7 @@
 
 #include "seqcore/CEngine.h"
 
-#include "BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CMIDIOutDeviceManager.h"

@@ -20,9 +20,6 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
-// How long a record may take; a display that hangs longer is given up on.
-constexpr unsigned kLyricSendTimeoutMs = 1000;
-
 // The track holding the lyric of the active song; null without one.
 CTrack* ActiveLyricTrack(CMusic* song) {
     if (!song || song->GetLyricTrack() == -2)
@@ -32,17 +29,15 @@ CTrack* ActiveLyricTrack(CMusic* song) {
 
 } // namespace
 
+// Records and commands are posted, never sent: a display that hangs cannot stall the caller (the
+// user-interface or the timer thread), and one queue keeps them in the order they were made.
 BOOL CEngine::SendLyricRecord(HWND window, std::uintptr_t code, const void* data, DWORD bytes) {
-    COPYDATASTRUCT record{code, bytes, const_cast<void*>(data)};
     const HWND from = m_msgController ? m_msgController->Handle() : nullptr;
-    return platform::SendMessageTimeout(window, WM_COPYDATA, reinterpret_cast<WPARAM>(from),
-                                        reinterpret_cast<LPARAM>(&record), kLyricSendTimeoutMs,
-                                        nullptr);
+    return platform::PostCopyData(window, from, code, data, bytes);
 }
 
 BOOL CEngine::SendLyricCommand(WPARAM code) {
-    return m_lyricWindow && platform::SendMessageTimeout(m_lyricWindow, WM_USER, code, 0,
-                                                         kLyricSendTimeoutMs, nullptr);
+    return m_lyricWindow && platform::PostMessage(m_lyricWindow, WM_USER, code, 0);
 }
 
 long CEngine::TitleTransmit(HWND window) {
@@ -130,7 +125,7 @@ void CEngine::RefreshLyricDisplay() {
     if (!m_lyricWindow || !platform::IsWindow(m_lyricWindow))
         return;
     if (!SendLyricCommand(LCMD_STOPPED))
-        return; // a display that does not answer is not kept waiting on
+        return; // the display has gone
     TitleTransmit(m_lyricWindow);
     LyricTransmit(m_lyricWindow);
     SendLyricCommand(LCMD_PLAY_STARTED);

@@ -6,7 +6,7 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
-#include "BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 namespace {
 

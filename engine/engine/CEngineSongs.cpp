@@ -5,7 +5,7 @@
 
 #include "seqcore/CMusic.h"
 
-#include "BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 namespace {
 

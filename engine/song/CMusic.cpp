@@ -7,9 +7,9 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CTrack.h"
 
-#include "engine/BusyByte.h"
 #include "formats/CFileReader.h"
 #include "formats/CFileWriter.h"
+#include "seqcore/BusyByte.h"
 #include "song/CountInRunner.h"
 #include "song/RecordChain.h"
 #include "song/SongFiles.h"

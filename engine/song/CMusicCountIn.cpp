@@ -7,7 +7,7 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMsgController.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 #include "song/CountInRunner.h"
 
 #include "platform/Clock.h"

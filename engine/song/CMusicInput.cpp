@@ -7,8 +7,8 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMsgController.h"
 
-#include "engine/BusyByte.h"
 #include "platform/WindowMessages.h"
+#include "seqcore/BusyByte.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include <algorithm>
 #include <new>

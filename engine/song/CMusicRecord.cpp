@@ -7,7 +7,7 @@
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CTrack.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 #include "song/CountInRunner.h"
 #include "song/EditChain.h"
 #include "song/RecordChain.h"

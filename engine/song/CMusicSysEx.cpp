@@ -12,7 +12,7 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CTrack.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include "platform/SongText.h"
 

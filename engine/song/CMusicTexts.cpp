@@ -2,7 +2,7 @@
 
 #include "seqcore/CMusic.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include <cstdlib>
 #include <cstring>

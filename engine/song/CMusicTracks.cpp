@@ -6,7 +6,7 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CTrack.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include <algorithm>
 #include <vector>

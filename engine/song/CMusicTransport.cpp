@@ -6,7 +6,7 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CTrack.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include "platform/WindowMessages.h"
 

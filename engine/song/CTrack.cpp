@@ -7,7 +7,7 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include <algorithm>
 #include <cstring>

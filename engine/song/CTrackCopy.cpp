@@ -4,7 +4,7 @@
 
 #include "seqcore/CMusic.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 #include "song/TempoCursor.h"
 
 #include <cstring>

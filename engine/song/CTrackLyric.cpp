@@ -4,7 +4,7 @@
 
 #include "seqcore/CTrack.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include "platform/SongText.h"
 

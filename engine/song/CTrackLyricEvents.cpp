@@ -6,7 +6,7 @@
 
 #include "seqcore/CMusic.h"
 
-#include "engine/BusyByte.h"
+#include "seqcore/BusyByte.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The engine's end of the lyric display link over the real message bus: a display on its own
 // thread registers, asks for the title and the lyrics and follows a song as it plays; a display
-// that goes away is forgotten; one that hangs is given up on; other programs reach the message
+// that goes away is forgotten; one that hangs holds nothing up; other programs reach the message
 // window with the display's requests only.
 
 #include "LyricDisplayPeer.h"
@@ -168,10 +168,19 @@ TEST_F(LyricLinkTest, OtherProgramsReachTheMessageWindowWithTheDisplaysRequestsO
     EXPECT_EQ(page->bytes, std::string("Hello\r\n", 8)) << "the lines with their zero";
 }
 
-TEST_F(LyricLinkTest, ADisplayThatHangsIsGivenUpOn) {
+TEST_F(LyricLinkTest, ADisplayThatHangsDoesNotHoldUpTheEngine) {
     StartDisplay(1200);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !display->Log().empty(); }));
-    // The display is busy with a record for longer than the engine waits.
-    EXPECT_EQ(engine.TitleTransmit(display->Window()), -1);
-    EXPECT_EQ(engine.LyricTextTransmit(display->Window()), -1);
+    // The display is busy with a record; the engine's records are queued for it meanwhile
+    // and reach it in order once it is back.
+    EXPECT_EQ(engine.TitleTransmit(display->Window()), long(LYRIC_TITLE_BYTES));
+    EXPECT_EQ(engine.LyricTextTransmit(display->Window()), 0);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const auto log = display->Log();
+            return log.size() >= 2 && log.back().code == LCD_LYRIC_PAGE;
+        },
+        30000));
+    const auto log = display->Log();
+    EXPECT_EQ(log[log.size() - 2].code, LCD_TITLE);
 }

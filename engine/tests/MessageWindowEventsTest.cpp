@@ -40,11 +40,15 @@ struct Record {
     bool operator==(const Record&) const = default;
 };
 
-// A lyric window of this process: the records and notices it is sent.
+// A lyric window of this process: the records and notices it is sent (they are posted, so
+// Got() first delivers what is queued).
 class LyricWindow final : public platform::MessageWindow {
 public:
     ~LyricWindow() override { DestroyWindow(); }
-    std::vector<Record> got;
+    std::vector<Record>& Got() {
+        QCoreApplication::sendPostedEvents();
+        return got;
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -57,6 +61,9 @@ protected:
         }
         return 0;
     }
+
+private:
+    std::vector<Record> got;
 };
 
 std::string Bytes(const tagEVENT& event) {
@@ -127,7 +134,7 @@ TEST_F(MessageWindowEvents, SendersAnswerWithTheActiveSongsRecords) {
         {LCD_EVENT, Bytes(line)},
         {LCD_LYRIC_PAGE, std::string("Hello\r\n", 8)},
         {LCD_EVENT, Bytes(*lyrics->GetEvent(0, 0))}};
-    EXPECT_EQ(display.got, expected);
+    EXPECT_EQ(display.Got(), expected);
 }
 
 TEST_F(MessageWindowEvents, SendersRefuseWhatIsNotThere) {
@@ -135,8 +142,8 @@ TEST_F(MessageWindowEvents, SendersRefuseWhatIsNotThere) {
     // A title longer than the record is cut where no character is split.
     ASSERT_TRUE(song->SetText(0, (std::string(46, 'a') + "\xC3\xA9\xC3\xA9").c_str()));
     EXPECT_EQ(engine.TitleTransmit(w), long(LYRIC_TITLE_BYTES));
-    ASSERT_EQ(display.got.size(), 1u);
-    EXPECT_EQ(display.got[0].bytes, std::string(46, 'a') + "\xC3\xA9");
+    ASSERT_EQ(display.Got().size(), 1u);
+    EXPECT_EQ(display.Got()[0].bytes, std::string(46, 'a') + "\xC3\xA9");
 
     EXPECT_EQ(engine.RTEventTransmit(w, 0, 1, 99), -1) << "no such event";
     EXPECT_EQ(engine.RTEventTransmit(w, 7, 1, 0), -1) << "no such song";
@@ -145,18 +152,18 @@ TEST_F(MessageWindowEvents, SendersRefuseWhatIsNotThere) {
 
     ASSERT_TRUE(lyrics->DeleteLyric());
     EXPECT_EQ(engine.LyricTransmit(w), 1) << "an empty text is one zero byte";
-    EXPECT_EQ(display.got.back(), (Record{LCD_LYRIC_TEXT, std::string(1, '\0')}));
+    EXPECT_EQ(display.Got().back(), (Record{LCD_LYRIC_TEXT, std::string(1, '\0')}));
     EXPECT_EQ(engine.LyricTextTransmit(w), -1);
 
     ASSERT_TRUE(song->SetLyricTrack(-2));
     EXPECT_EQ(engine.LyricTransmit(w), -1);
     EXPECT_EQ(engine.LineInfoTransmit(w, 0), -1);
     ASSERT_TRUE(engine.DeleteMusic(0));
-    const std::size_t before = display.got.size();
+    const std::size_t before = display.Got().size();
     // The display asks while no song exists: nothing is answered.
     platform::SendMessage(controller->Handle(), WM_USER, RCMD_TITLE, reinterpret_cast<LPARAM>(w));
     EXPECT_EQ(engine.TitleTransmit(w), -1);
-    EXPECT_EQ(display.got.size(), before);
+    EXPECT_EQ(display.Got().size(), before);
 }
 
 TEST_F(MessageWindowEvents, DisplayEventsSendTextsPagesAndMarkup) {
@@ -165,9 +172,9 @@ TEST_F(MessageWindowEvents, DisplayEventsSendTextsPagesAndMarkup) {
     // The count in the event may claim more than the slot holds: only the slot's bytes go.
     const long text = Insert(*lyrics, EVT_DISPLAY, 200, DWORD(slot));
     ASSERT_EQ(Timed(1, text), 0);
-    ASSERT_GE(display.got.size(), 2u);
-    EXPECT_EQ(display.got[0], (Record{LCD_TEXT_EVENT, std::string("\\IMG1002", 9)}));
-    EXPECT_EQ(display.got[1].code, LCD_EVENT) << "then the event itself";
+    ASSERT_GE(display.Got().size(), 2u);
+    EXPECT_EQ(display.Got()[0], (Record{LCD_TEXT_EVENT, std::string("\\IMG1002", 9)}));
+    EXPECT_EQ(display.Got()[1].code, LCD_EVENT) << "then the event itself";
 
     // With display commands on, msg0 0 runs the command in the flags; the pages of commands
     // 3 and 4 are the engine's strings 1000 and 1001.
@@ -186,16 +193,16 @@ TEST_F(MessageWindowEvents, DisplayEventsSendTextsPagesAndMarkup) {
         {4, {{LCMD_CLEAR_LINES, {}}, {LCD_HTML, page(1001)}}},
     };
     for (const auto& [flags, records] : commands) {
-        display.got.clear();
+        display.Got().clear();
         ASSERT_EQ(Timed(1, Insert(*lyrics, EVT_DISPLAY, 0, DWORD(slot), flags)), 0);
-        ASSERT_EQ(display.got.size(), records.size() + 1) << int(flags);
-        EXPECT_EQ(std::vector<Record>(display.got.begin(), display.got.end() - 1), records)
+        ASSERT_EQ(display.Got().size(), records.size() + 1) << int(flags);
+        EXPECT_EQ(std::vector<Record>(display.Got().begin(), display.Got().end() - 1), records)
             << int(flags);
     }
     song->SetClassification(7, 0);
-    display.got.clear();
+    display.Got().clear();
     ASSERT_EQ(Timed(1, Insert(*lyrics, EVT_DISPLAY, 0, DWORD(slot), 1)), 0);
-    EXPECT_EQ(display.got.front(), (Record{LCD_TEXT_EVENT, std::string(1, '\0')}));
+    EXPECT_EQ(display.Got().front(), (Record{LCD_TEXT_EVENT, std::string(1, '\0')}));
 
     // Display events belong to the lyric track.
     EXPECT_EQ(Timed(0, Insert(*song->GetTrack(0), EVT_DISPLAY, 0, 0)), -1);
@@ -223,7 +230,7 @@ TEST_F(MessageWindowEvents, TimedEventsOfMissingThingsAreRefused) {
     song->GetWave(3)->sampleRate = 0;
     EXPECT_EQ(Timed(0, Insert(track, EVT_WAVE, 0, 3)), -1);
     EXPECT_FALSE(engine.GetWavePlayer()->IsPlaying());
-    EXPECT_TRUE(display.got.empty());
+    EXPECT_TRUE(display.Got().empty());
 }
 
 TEST_F(MessageWindowEvents, MciEventsRunOnlyListedCommands) {
@@ -251,8 +258,8 @@ TEST_F(MessageWindowEvents, EventListWindowsGetEveryTimedEvent) {
     LyricWindow watcher;
     ASSERT_TRUE(controller->RegisterEventMsg(watcher.Handle()));
     ASSERT_EQ(Timed(1, 0), 0);
-    EXPECT_EQ(watcher.got, (std::vector<Record>{{LCD_EVENT, Bytes(*lyrics->GetEvent(0, 0))}}));
-    EXPECT_TRUE(display.got.empty()) << "not the lyric window unless it registered";
+    EXPECT_EQ(watcher.Got(), (std::vector<Record>{{LCD_EVENT, Bytes(*lyrics->GetEvent(0, 0))}}));
+    EXPECT_TRUE(display.Got().empty()) << "not the lyric window unless it registered";
 }
 
 TEST_F(MessageWindowEvents, ARegisteredDisplayIsRefreshedWhenTheActiveSongChanges) {
@@ -263,7 +270,7 @@ TEST_F(MessageWindowEvents, ARegisteredDisplayIsRefreshedWhenTheActiveSongChange
     ASSERT_TRUE(other->InsertTrack(0, 0, 0));
     ASSERT_TRUE(engine.SetActiveMusic(1));
     std::vector<std::uintptr_t> codes;
-    for (const Record& r : display.got)
+    for (const Record& r : display.Got())
         codes.push_back(r.code);
     // The new song has no lyric track, so no lyric text goes.
     EXPECT_EQ(codes, (std::vector<std::uintptr_t>{LCMD_STOPPED, LCD_TITLE, LCMD_PLAY_STARTED}));

@@ -96,11 +96,11 @@ public:
     // Markup for the lyric window's info pane, or the text that clears it.
     BOOL DisplayHtm(const char* text);
     BOOL ClearHtm();
-    // One WM_COPYDATA record (LyricDataCode) from the message window; false when the window
-    // did not take it.
+    // One WM_COPYDATA record (LyricDataCode) from the message window, queued with a copy of its
+    // bytes; false when the window does not exist.
     BOOL SendLyricRecord(HWND window, std::uintptr_t code, const void* data, DWORD bytes);
-    // A notice (LyricCommand) sent to the lyric window; false when none is known or it did not
-    // take it.
+    // A notice (LyricCommand) queued for the lyric window; false when none is known or it has
+    // gone.
     BOOL SendLyricCommand(WPARAM code);
     // Stopped notice, title, lyric text and started notice to a live lyric window.
     void RefreshLyricDisplay();

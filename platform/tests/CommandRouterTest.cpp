@@ -100,6 +100,21 @@ TEST(CommandRouter, UpdateHandlersSetTheActionsState) {
     EXPECT_EQ(router.Action(100), a100); // one action per command
 }
 
+// A window may rule when a command of its document is enabled: the update handler is found
+// along the chain even when an earlier target runs the command.
+TEST(CommandRouter, AnUpdateHandlerLaterInTheChainRulesACommandAnEarlierTargetRuns) {
+    Plain document;
+    Recorder window("window");
+    CommandRouter router([&] { return std::vector<CommandTarget*>{&document, &window}; });
+    window.enabled = false;
+    const CommandUI ui = router.Query(200);
+    EXPECT_TRUE(ui.enabled); // the update handler only sets the text
+    EXPECT_EQ(ui.text, QStringLiteral("window"));
+    EXPECT_TRUE(router.Execute(200));
+    EXPECT_EQ(document.count, 1);
+    EXPECT_TRUE(window.ran.empty());
+}
+
 TEST(CommandRouter, MenusUpdateBeforeTheyShowAndToolBarsOnATimer) {
     Recorder view("view");
     CommandRouter router([&] { return std::vector<CommandTarget*>{&view}; });

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,56 @@ TEST_F(MessageBusTest, FindWindowMatchesClassTitleAndParent) {
     EXPECT_FALSE(
         engineBus.Listen(MessageBus::NewHandle(), "../escape", "", nullptr, child.Handler()));
     EXPECT_FALSE(engineBus.Listen(MessageBus::NewHandle(), "", "", nullptr, child.Handler()));
+}
+
+// Posts and records to a window whose thread is busy (it has not even accepted the connection)
+// return at once, and arrive in order when the thread gets back to its events; the window's
+// description comes later too, with a notice.
+TEST_F(MessageBusTest, PostsToABusyWindowReturnAtOnceAndArriveInOrder) {
+    Window late;
+    std::promise<void> listening;
+    std::promise<void> release;
+    std::promise<void> finish;
+    std::shared_future<void> released = release.get_future().share();
+    std::shared_future<void> finished = finish.get_future().share();
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        MessageBus bus(folder);
+        bus.Listen(late.handle, "ZENT3LYRIC", "Late", nullptr, late.Handler());
+        listening.set_value();
+        released.wait();
+        QDeadlineTimer deadline(30000);
+        while (late.got.size() < 3 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        finished.wait();
+    }));
+    thread->start();
+    listening.get_future().wait();
+
+    std::vector<HWND> described;
+    engineBus.OnDescribed([&](HWND window) { described.push_back(window); });
+    EXPECT_FALSE(engineBus.DescribeLater(late.handle).has_value());
+    EXPECT_TRUE(engineBus.PostCopyData(late.handle, 9, 0x10001, "title"));
+    EXPECT_TRUE(engineBus.PostMessage(late.handle, WM_USER, 0x102, 0));
+    EXPECT_TRUE(engineBus.PostCopyData(late.handle, 9, 0x10002, QByteArray()));
+    release.set_value();
+    const bool answered = SpinUntil([&] { return !described.empty(); });
+    auto info = engineBus.DescribeLater(late.handle);
+    finish.set_value();
+    thread->wait();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(described, std::vector<HWND>{late.handle});
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->title, "Late");
+    ASSERT_EQ(late.got.size(), 3u);
+    EXPECT_EQ(late.got[0].msg, UINT(WM_COPYDATA));
+    EXPECT_EQ(late.got[0].code, 0x10001u);
+    EXPECT_EQ(late.got[0].bytes, "title");
+    EXPECT_EQ(late.got[0].wParam, 9u);
+    EXPECT_EQ(late.got[1].wParam, 0x102u);
+    EXPECT_EQ(late.got[2].code, 0x10002u);
+    EXPECT_EQ(late.got[2].bytes, "");
+    // A window with no endpoint cannot be posted to.
+    EXPECT_FALSE(engineBus.PostCopyData(MessageBus::NewHandle(), 0, 1, "x"));
 }
 
 // A window that sends back while it handles a sent message is answered, not deadlocked.

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -228,7 +230,19 @@ public:
         *result = LRESULT(message) * 2;
         return TRUE;
     }
+    BOOL PostCopyData(HWND window, WPARAM from, std::uintptr_t code, std::string bytes) override {
+        records.push_back({from, code, std::move(bytes)});
+        lastWindow = window;
+        return TRUE;
+    }
     std::vector<Received> posted;
+    struct Record {
+        WPARAM from;
+        std::uintptr_t code;
+        std::string bytes;
+        bool operator==(const Record& other) const = default;
+    };
+    std::vector<Record> records;
     HWND lastWindow = nullptr;
     unsigned lastTimeout = 0;
 };
@@ -250,6 +264,40 @@ TEST(MessageRoute, RemoteWindowsAreReachedThroughTheirRoute) {
     UnregisterRemoteWindow(lyric);
     EXPECT_FALSE(IsWindow(lyric));
     EXPECT_EQ(PostMessage(lyric, WM_USER, 0, 0), FALSE);
+}
+
+// A posted record carries a copy of its bytes, in order with the window's other posts, whether
+// the window is here or behind a route.
+TEST(PostCopyData, CarriesACopyOfTheBytesInOrderWithOtherPosts) {
+    RecordingWindow local;
+    std::vector<std::string> got;
+    local.handler = [&](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_COPYDATA) {
+            const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            got.push_back(std::to_string(record->dwData) + ":" +
+                          std::string(static_cast<const char*>(record->lpData), record->cbData) +
+                          ":" + std::to_string(wParam));
+        } else {
+            got.push_back("post " + std::to_string(wParam));
+        }
+        return 0;
+    };
+    const HWND from = reinterpret_cast<HWND>(std::uintptr_t(0x51));
+    char text[] = "first line";
+    ASSERT_EQ(PostCopyData(local.Handle(), from, 0x10001, text, sizeof text - 1), TRUE);
+    std::strcpy(text, "overwrite!"); // the caller's buffer is free once posted
+    ASSERT_EQ(PostMessage(local.Handle(), WM_USER, 7, 0), TRUE);
+    ASSERT_EQ(PostCopyData(local.Handle(), nullptr, 0x10100, nullptr, 0), TRUE);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return got.size() == 3; }));
+    EXPECT_EQ(got, (std::vector<std::string>{"65537:first line:81", "post 7", "65792::0"}));
+
+    auto route = std::make_shared<RecordingRoute>();
+    const HWND remote = RegisterRemoteWindow(route, "ZENT3LYRIC", "Lyrics");
+    EXPECT_EQ(PostCopyData(remote, from, 3, "abc", 3), TRUE);
+    EXPECT_EQ(route->records, (std::vector<RecordingRoute::Record>{{0x51, 3, "abc"}}));
+    UnregisterRemoteWindow(remote);
+    EXPECT_EQ(PostCopyData(remote, from, 3, "abc", 3), FALSE);
+    EXPECT_EQ(PostCopyData(local.Handle(), from, 3, nullptr, 3), FALSE);
 }
 
 TEST(MessageRoute, ListenersHearOfWindowsWithAClassName) {

@@ -137,10 +137,10 @@ bool COstraDoc::ChooseFile(bool save, UINT filterId, int& filterIndex, const QSt
     return true;
 }
 
-bool COstraDoc::SavePrompt() {
+bool COstraDoc::SavePrompt(UINT icon) {
     if (!m_song->IsDataChange())
         return true;
-    switch (Message(IDS_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (Message(IDS_SAVE_CHANGES, MB_YESNOCANCEL | icon)) {
     case IDCANCEL:
         return false;
     case IDYES:

@@ -11,6 +11,7 @@
 // GUI thread.
 
 #include "platform/Document.h"
+#include "platform/MessageBox.h"
 
 #include <records/WinTypes.h>
 
@@ -58,8 +59,9 @@ public:
     // Rewrites the recent-file items of the File menu: everything after position 15, then a
     // separator and one item per entry (commands 32870 and up).
     void RebuildRecentFileMenu(QMenu* fileMenu);
-    // True when the command may go on (the song saved or its changes given up).
-    bool SavePrompt();
+    // True when the command may go on (the song saved or its changes given up); icon: the
+    // question's icon style.
+    bool SavePrompt(UINT icon = MB_ICONQUESTION);
 
     // Transport; each 1 on success.
     int TogglePlay();
@@ -111,7 +113,6 @@ public:
     void OnFromThru(UINT);
 
     // Update handlers.
-    void OnUpdateNeedsDialogs(platform::CommandUI& ui);
     void OnUpdateOpenInNewWindow(platform::CommandUI& ui);
 
 private:

@@ -22,16 +22,16 @@ const Map& Commands() {
         {57643, 57643, &COstraDoc::OnEditUndo, nullptr},
         {57644, 57644, &COstraDoc::OnEditRedo, nullptr},
         {32896, 32896, &COstraDoc::OnClearUndo, nullptr},
-        {57635, 57635, &COstraDoc::OnEditCut, &COstraDoc::OnUpdateNeedsDialogs},
-        {57634, 57634, &COstraDoc::OnEditCopy, &COstraDoc::OnUpdateNeedsDialogs},
-        {57637, 57637, &COstraDoc::OnEditPaste, &COstraDoc::OnUpdateNeedsDialogs},
-        {57632, 57632, &COstraDoc::OnEditClear, &COstraDoc::OnUpdateNeedsDialogs},
+        {57635, 57635, &COstraDoc::OnEditCut, nullptr},
+        {57634, 57634, &COstraDoc::OnEditCopy, nullptr},
+        {57637, 57637, &COstraDoc::OnEditPaste, nullptr},
+        {57632, 57632, &COstraDoc::OnEditClear, nullptr},
         {32863, 32863, &COstraDoc::OnSelectAll, nullptr},
         {32855, 32855, &COstraDoc::OnDeselectAll, nullptr},
         {32860, 32860, &COstraDoc::OnReverseSelection, nullptr},
-        {32807, 32807, &COstraDoc::OnSelectEvents, &COstraDoc::OnUpdateNeedsDialogs},
-        {32867, 32867, &COstraDoc::OnSelectBeats, &COstraDoc::OnUpdateNeedsDialogs},
-        {32805, 32805, &COstraDoc::OnFromThru, &COstraDoc::OnUpdateNeedsDialogs},
+        {32807, 32807, &COstraDoc::OnSelectEvents, nullptr},
+        {32867, 32867, &COstraDoc::OnSelectBeats, nullptr},
+        {32805, 32805, &COstraDoc::OnFromThru, nullptr},
     };
     return map;
 }
@@ -42,11 +42,6 @@ bool COstraDoc::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     if (m_song == nullptr)
         return false;
     return Commands().Dispatch(this, id, ui);
-}
-
-// The range, paste and selection dialogs come from the editing dialogs' library.
-void COstraDoc::OnUpdateNeedsDialogs(platform::CommandUI& ui) {
-    ui.Enable(GetEditingDialogs() != nullptr);
 }
 
 void COstraDoc::OnUpdateOpenInNewWindow(platform::CommandUI& ui) {

@@ -1,6 +1,8 @@
 // The song document's transport, called by the song window's commands and the play tool bar.
 #include "COstraDoc.h"
 
+#include "CPlayToolBar.h"
+
 #include "EditingDialogs.h"
 #include "IdleRefresh.h"
 #include "WaitCursor.h"
@@ -57,6 +59,8 @@ int COstraDoc::Record() {
 
 int COstraDoc::ToggleAll() {
     m_allMode = !m_allMode;
+    if (CPlayToolBar* bar = m_frame != nullptr ? m_frame->findChild<CPlayToolBar*>() : nullptr)
+        bar->SetAllFace(m_allMode);
     return 1;
 }
 

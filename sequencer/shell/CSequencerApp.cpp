@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -225,27 +228,46 @@ CMusicFrame* CSequencerApp::GetCurrentSongWindow() const {
     return nullptr;
 }
 
+void CSequencerApp::SetCurrentSongWindow(CMusicFrame* window) {
+    m_currentSongWindow = window;
+}
+
+// Where a new song window goes: the saved place for the first song of a run, field by field
+// where it lies on the screen and is large enough; else the cascade by slot.
+QRect CSequencerApp::SongWindowPlace(int slot, bool first) const {
+    QRect place(32 * slot, 32 * slot, 800, 600);
+    if (!first)
+        return place;
+    const SettingsRect& r = m_settings.musicFrameRect;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (r.left < screen.width() && r.right >= 0)
+        place.moveLeft(int(r.left));
+    if (r.top < screen.height() && r.bottom >= 0)
+        place.moveTop(int(r.top));
+    if (r.right - r.left > 20)
+        place.setWidth(r.Width());
+    if (r.bottom - r.top > 20)
+        place.setHeight(r.Height());
+    return place;
+}
+
 CMusicFrame* CSequencerApp::OnNewSongWindow() {
     int slot = 0;
     while (slot < kMaxSongWindows && m_songWindows[slot] != nullptr)
         ++slot;
     if (slot == kMaxSongWindows)
         return nullptr;
+    const bool first = GetEngine()->GetNumMusics() == 0;
     auto* window = new CMusicFrame(*this, slot);
     if (!window->IsValid()) {
-        // The document said why; the window goes without taking a slot.
+        // The window goes without taking a slot, so the count stays as it was.
         delete window;
         return nullptr;
     }
     m_songWindows[slot] = window;
     ++m_songWindowCount;
     m_currentSongWindow = window;
-    m_settings.ReadMusicFrame();
-    const SettingsRect& r = m_settings.musicFrameRect;
-    if (r.left != CW_USEDEFAULT && r.Width() != CW_USEDEFAULT && r.Width() > 0 && r.Height() > 0)
-        window->setGeometry(int(r.left), int(r.top), r.Width(), r.Height());
-    else
-        window->resize(800, 600);
+    window->setGeometry(SongWindowPlace(slot, first));
     switch (m_settings.musicFrameShowType) {
     case SW_SHOWMAXIMIZED:
         window->showMaximized();
@@ -274,8 +296,12 @@ void CSequencerApp::ReleaseSongWindow(CMusicFrame* window) {
             --m_songWindowCount;
         }
     }
-    if (m_songWindowCount == 0 && m_stage == RUNNING && !m_exiting)
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // The last window ends the program: a close posted to the hidden main window, which goes
+    // (and takes the close with it) when the program ends first.
+    if (m_songWindowCount == 0 && m_stage == RUNNING && !m_exiting) {
+        m_ending = true;
+        QTimer::singleShot(0, m_mainFrame.get(), [] { QCoreApplication::quit(); });
+    }
 }
 
 void CSequencerApp::Raise() {
@@ -315,6 +341,7 @@ int CSequencerApp::ExitInstance() {
     CSeqcoreApp::ExitInstance();
     m_stage = NOTHING;
     m_exiting = false;
+    m_ending = false;
     return m_exitCode;
 }
 

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -71,9 +72,13 @@ public:
     CMusicFrame* OpenInNewWindow(const QString& path);
     // A song window went; the last one ends the program.
     void ReleaseSongWindow(CMusicFrame* window);
+    // True once the last song window went and the program is ending.
+    bool IsEnding() const { return m_ending; }
     int GetSongWindowCount() const { return m_songWindowCount; }
     CMusicFrame* GetSongWindow(int slot) const { return m_songWindows[slot]; }
     CMusicFrame* GetCurrentSongWindow() const;
+    // The window new child windows attach to.
+    void SetCurrentSongWindow(CMusicFrame* window);
 
     const QString& ProgramFolder() const { return m_programFolder; }
     const QString& HelpPath() const { return m_helpPath; }
@@ -110,6 +115,7 @@ private:
     void InstallMusicFont();
     void CreateBalloonTips();
     bool CarryOut(const CommandLine& line);
+    QRect SongWindowPlace(int slot, bool first) const;
     void Raise();
 
     QString m_programFolder;
@@ -134,4 +140,5 @@ private:
     std::array<CBalloonTip, 3> m_balloons;
     int m_raiseCount = 0;
     bool m_exiting = false;
+    bool m_ending = false;
 };

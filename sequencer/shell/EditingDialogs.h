@@ -44,6 +44,25 @@ struct RecordRegionChoices {
     short endMeasure = 1, endBeat = 1, endTick = 0;
 };
 
+// The tempo entry dialog's fields: the entry's position (measure and beat from 1) and tempo.
+struct TempoEntryChoices {
+    short measure = 1, beat = 1, tick = 0;
+    float tempo = 120.0f;
+    bool movable = true; // the position may be edited
+};
+
+// The meter and key entry dialog's fields (measures from 1); the denominator is
+// 2^denominatorIndex, the key -7..7 (flats negative).
+struct MeterKeyChoices {
+    int meterMeasure = 1, keyMeasure = 1;
+    BYTE numerator = 4;
+    BYTE denominatorIndex = 2;
+    signed char key = 0;
+    bool exclusive = true; // only one kind may be on
+    bool movable = true;   // the measures may be edited
+    bool meterOn = true, keyOn = false;
+};
+
 class EditingDialogs {
 public:
     virtual ~EditingDialogs() = default;
@@ -60,6 +79,16 @@ public:
     virtual void StepInput(QWidget* owner, CMusic* song) = 0;
     virtual std::optional<RecordRegionChoices> RecordRegion(QWidget* owner, CMusic* song,
                                                             const RecordRegionChoices& now) = 0;
+    // The play tool bar's dialogs; dialogs without them answer as cancelled.
+    virtual bool GotoPosition(QWidget* /*owner*/, CMusic* /*song*/) { return false; }
+    virtual std::optional<TempoEntryChoices> TempoEntry(QWidget* /*owner*/,
+                                                        const TempoEntryChoices& /*now*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<MeterKeyChoices> MeterKeyEntry(QWidget* /*owner*/,
+                                                         const MeterKeyChoices& /*now*/) {
+        return std::nullopt;
+    }
 };
 
 // Installs dialogs for the process (null: none); returns the ones installed before.

@@ -288,19 +288,6 @@ TEST_F(SongDocumentTest, UndoAndRedoRefreshTheTouchedTracks) {
     EXPECT_TRUE(pane.hints.empty());
 }
 
-TEST_F(SongDocumentTest, CommandsNeedingTheEditingDialogsAreOffWithoutThem) {
-    platform::CommandUI cut;
-    cut.id = 57635;
-    ASSERT_TRUE(document->OnCmdMsg(57635, &cut));
-    EXPECT_FALSE(cut.enabled);
-    document->OnEditCut(0); // no dialogs: nothing happens, no crash
-    platform::CommandUI save;
-    save.id = 57603;
-    ASSERT_TRUE(document->OnCmdMsg(57603, &save));
-    EXPECT_TRUE(save.enabled);
-    EXPECT_FALSE(document->OnCmdMsg(4242, &save));
-}
-
 TEST_F(SongDocumentTest, LyricExportAddsTheExtension) {
     FillSong(song);
     const std::string base = folder.File("words");

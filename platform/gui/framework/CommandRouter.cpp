@@ -40,7 +40,7 @@ CommandUI CommandRouter::Query(UINT id) const {
         if (target != nullptr && target->OnCmdMsg(id, &ui))
             return ui;
     }
-    ui.enabled = false;
+    ui.enabled = ui.handled;
     return ui;
 }
 

@@ -29,6 +29,7 @@ struct CommandUI {
     bool checked = false;
     bool checkable = false; // set once a handler calls SetCheck
     QString text;           // null: keep the action's text
+    bool handled = false;   // a target of the chain has a command handler for the id
 
     void Enable(bool on) { enabled = on; }
     void SetCheck(bool on) {
@@ -38,9 +39,10 @@ struct CommandUI {
     void SetText(const QString& newText) { text = newText; }
 };
 
-// Something that handles commands. OnCmdMsg runs the command when ui is null and its update
-// handler otherwise; it answers whether it handles the id at all. A target with a command
-// handler and no update handler leaves the command enabled.
+// Something that handles commands. OnCmdMsg runs the command when ui is null and answers
+// whether it took it; with ui it runs the id's update handler and answers whether it had one.
+// The update handler may belong to a later target of the chain than the command handler; a
+// command with a handler and no update handler anywhere is enabled.
 class CommandTarget {
 public:
     virtual ~CommandTarget() = default;
@@ -70,9 +72,11 @@ public:
                 (target->*e.command)(id);
                 return true;
             }
-            if (e.update != nullptr)
+            if (e.update != nullptr) {
                 (target->*e.update)(*ui);
-            return e.update != nullptr || e.command != nullptr;
+                return true;
+            }
+            ui->handled = ui->handled || e.command != nullptr;
         }
         return false;
     }
@@ -97,7 +101,8 @@ public:
 
     // Routes a command through the chain; false when no target took it.
     bool Execute(UINT id);
-    // The state the chain gives a command; a command no target handles is disabled.
+    // The state the first update handler of the chain gives a command; without one, a command
+    // some target handles is enabled and any other disabled.
     CommandUI Query(UINT id) const;
 
     // Runs the update handlers of every action in the menu (and its submenus) before it shows.

@@ -68,11 +68,20 @@ public:
         QString title;
         HWND parent = nullptr;
     };
-    // What a live window says of itself; nothing when it cannot be reached.
+    // What a live window says of itself; nothing when it cannot be reached (a window that does
+    // not answer is waited for at most a second).
     std::optional<WindowInfo> Describe(HWND window);
-    // Queues the message for the window; false when it cannot be reached. WM_COPYDATA cannot be
-    // posted.
+    // The same without waiting: what the window said when it was reached before; otherwise
+    // nothing yet, the window is asked, and the OnDescribed callback runs once it has answered.
+    std::optional<WindowInfo> DescribeLater(HWND window);
+    void OnDescribed(std::function<void(HWND window)> described);
+    // Queues the message for the window and returns at once: the connection is made without
+    // waiting and the message goes out once it is made. False when the window cannot be
+    // reached. WM_COPYDATA cannot be posted this way (PostCopyData carries its bytes).
     bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Queues a WM_COPYDATA record, its bytes taken now; the window receives it as if sent, with
+    // wParam from. False when the window cannot be reached or the record is too large.
+    bool PostCopyData(HWND window, WPARAM from, std::uintptr_t code, QByteArray bytes);
     // Delivers the message and waits for the window's answer; nothing when the window cannot be
     // reached, goes away or does not answer within the timeout. For WM_COPYDATA lParam points to
     // the sender's COPYDATASTRUCT, whose data is carried over.

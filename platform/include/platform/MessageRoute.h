@@ -17,6 +17,8 @@ public:
     virtual BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual BOOL Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned timeoutMs,
                       LRESULT* result) = 0;
+    // A WM_COPYDATA record queued with its bytes; see PostCopyData.
+    virtual BOOL PostCopyData(HWND window, WPARAM from, std::uintptr_t code, std::string bytes) = 0;
     // Whether the remote window still exists; IsWindow asks it.
     virtual BOOL IsAlive(HWND) { return TRUE; }
 };

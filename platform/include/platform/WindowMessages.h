@@ -28,6 +28,11 @@ inline constexpr unsigned kSendTimeoutMs = 5000;
 // no window (never was one, or destroyed).
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Queues a WM_COPYDATA record for the window and returns at once: the bytes are copied now, and
+// the window's handler gets WM_COPYDATA with wParam from and lParam pointing at the record, as
+// if it had been sent. FALSE for a handle that names no window.
+BOOL PostCopyData(HWND window, HWND from, std::uintptr_t code, const void* data, DWORD bytes);
+
 // Runs the window's handler and returns its result: directly on the window's own thread, else
 // on the window's thread while the caller waits (kSendTimeoutMs). 0 when the window does not
 // exist or did not answer in time.

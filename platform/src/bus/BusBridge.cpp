@@ -36,6 +36,7 @@ public:
         for (const auto& local : WindowRegistry::Instance().LocalWindows())
             Publish(local.window, local.className, local.title, local.parent);
         if (m_bus.IsUsable()) {
+            m_bus.OnDescribed([this](HWND) { Rescan(); });
             m_watcher.addPath(m_bus.Folder());
             QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_context,
                              [this] { Rescan(); });
@@ -64,10 +65,8 @@ public:
             present.insert(window);
             if (m_published.count(window) || Known(window))
                 continue;
-            const auto info = m_bus.Describe(window);
-            if (info && RegisterRemoteWindow(window, m_route, info->className.toStdString(),
-                                             info->title.toStdString(), info->parent))
-                m_remote.insert(window);
+            // Windows that have not answered yet are made known when they do.
+            Register(window, m_bus.DescribeLater(window));
         }
         for (auto it = m_remote.begin(); it != m_remote.end();) {
             if (present.count(*it)) {
@@ -81,6 +80,23 @@ public:
     }
 
 private:
+    void Register(HWND window, const std::optional<MessageBus::WindowInfo>& info) {
+        if (info && RegisterRemoteWindow(window, m_route, info->className.toStdString(),
+                                         info->title.toStdString(), info->parent))
+            m_remote.insert(window);
+    }
+
+    // A handle that a message carries in wParam or lParam is known before the window sees it:
+    // its window, alive since it just spoke to us, is waited for if it has not answered yet.
+    void LearnHandles(WPARAM wParam, LPARAM lParam) {
+        Rescan();
+        const std::vector<HWND> endpoints = m_bus.Endpoints();
+        for (HWND carried : {reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam)})
+            if (carried && !Known(carried) &&
+                std::find(endpoints.begin(), endpoints.end(), carried) != endpoints.end())
+                Register(carried, m_bus.Describe(carried));
+    }
+
     // What a route reaches of the bridge; null once the bridge is gone.
     struct Link {
         std::mutex mutex;
@@ -92,22 +108,16 @@ private:
         explicit Route(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
 
         BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
-            std::unique_lock lock(m_link->mutex);
-            Impl* impl = m_link->impl;
-            if (!impl)
-                return FALSE;
-            if (QThread::currentThread() != impl->m_context.thread()) {
-                // Dropped with the context when the bridge goes before the call runs.
-                QMetaObject::invokeMethod(
-                    &impl->m_context,
-                    [impl, window, message, wParam, lParam] {
-                        impl->m_bus.PostMessage(window, message, wParam, lParam);
-                    },
-                    Qt::QueuedConnection);
-                return TRUE;
-            }
-            lock.unlock(); // only this thread ends the bridge
-            return impl->m_bus.PostMessage(window, message, wParam, lParam) ? TRUE : FALSE;
+            return OnBus(
+                [=](MessageBus& bus) { return bus.PostMessage(window, message, wParam, lParam); });
+        }
+
+        BOOL PostCopyData(HWND window, WPARAM from, std::uintptr_t code,
+                          std::string bytes) override {
+            return OnBus([=, bytes = std::move(bytes)](MessageBus& bus) {
+                return bus.PostCopyData(window, from, code,
+                                        QByteArray(bytes.data(), qsizetype(bytes.size())));
+            });
         }
 
         BOOL Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned timeoutMs,
@@ -132,6 +142,23 @@ private:
         }
 
     private:
+        // Runs post on the bridge's thread: at once there, queued from any other thread (and
+        // dropped with the bridge's context when the bridge goes before it runs).
+        template <typename Post>
+        BOOL OnBus(Post post) {
+            std::unique_lock lock(m_link->mutex);
+            Impl* impl = m_link->impl;
+            if (!impl)
+                return FALSE;
+            if (QThread::currentThread() != impl->m_context.thread()) {
+                QMetaObject::invokeMethod(
+                    &impl->m_context, [impl, post] { post(impl->m_bus); }, Qt::QueuedConnection);
+                return TRUE;
+            }
+            lock.unlock(); // only this thread ends the bridge
+            return post(impl->m_bus) ? TRUE : FALSE;
+        }
+
         Impl* OnBusThread() {
             std::lock_guard lock(m_link->mutex);
             Impl* impl = m_link->impl;
@@ -170,7 +197,7 @@ private:
     }
 
     LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        Rescan(); // a handle the message carries is then known before the window sees it
+        LearnHandles(wParam, lParam);
         bool accepted = false;
         WindowRegistry::Instance().With(window, [&](const WindowRecord& record) {
             if (record.receiver)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -70,6 +71,7 @@ public:
         QString className;
         QString title;
         std::uint64_t parent = 0;
+        QByteArray pending; // frames posted while the connection was being made
     };
 
     static Frame MessageFrame(FrameKind kind, std::uint64_t key, UINT msg, WPARAM wParam,
@@ -196,24 +198,34 @@ public:
         return keys;
     }
 
-    std::optional<WindowInfo> Describe(std::uint64_t key) {
+    std::optional<WindowInfo> Describe(std::uint64_t key, bool wait) {
         CheckThread();
         if (!m_usable || key == 0)
             return std::nullopt;
-        const Connection* peer = Peer(key);
-        if (!peer)
+        const Connection* peer = wait ? Peer(key) : Open(key);
+        if (!peer || !peer->hello)
             return std::nullopt;
         return WindowInfo{peer->className, peer->title, Window(peer->parent)};
     }
+
+    std::function<void(HWND)> m_described;
 
     bool Post(std::uint64_t key, UINT msg, WPARAM wParam, LPARAM lParam) {
         CheckThread();
         if (msg == WM_COPYDATA)
             return false;
-        Connection* peer = Peer(key);
-        if (!peer)
+        return Queue(key, MessageFrame(FrameKind::Post, key, msg, wParam, lParam));
+    }
+
+    bool PostCopyData(std::uint64_t key, WPARAM from, std::uint64_t code, QByteArray bytes) {
+        CheckThread();
+        if (std::uint64_t(bytes.size()) > kMaxCopyData)
             return false;
-        return Write(peer->socket, MessageFrame(FrameKind::Post, key, msg, wParam, lParam));
+        Frame frame = MessageFrame(FrameKind::Post, key, WM_COPYDATA, from, 0);
+        frame.copyData = true;
+        frame.copyDataCode = code;
+        frame.bytes = std::move(bytes);
+        return Queue(key, frame);
     }
 
     std::optional<LRESULT> Send(std::uint64_t key, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -249,47 +261,88 @@ public:
     const bool m_usable;
 
 private:
-    // The connection to a window, made when there is none yet; null when it cannot be reached.
-    Connection* Peer(std::uint64_t key,
-                     QDeadlineTimer deadline = QDeadlineTimer(kConnectTimeoutMs)) {
+    // The connection to a window, begun when there is none yet and not waited for: null when
+    // the window has no endpoint or nobody listens there.
+    Connection* Open(std::uint64_t key) {
         auto it = m_outbound.find(key);
         if (it != m_outbound.end() && it->second.socket &&
-            it->second.socket->state() == QLocalSocket::ConnectedState)
+            it->second.socket->state() != QLocalSocket::UnconnectedState)
             return &it->second;
         DropOutbound(key);
         const QStringList names = QDir(m_folder).entryList(
             {QStringLiteral("*.") + HandleText(key)}, QDir::System | QDir::Files | QDir::Hidden);
         if (names.isEmpty())
             return nullptr;
-        QString path = QDir(m_folder).filePath(names.front());
+        const QString path = QDir(m_folder).filePath(names.front());
         auto* socket = new QLocalSocket(&m_context);
-        socket->connectToServer(path);
-        if (!socket->waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)))) {
-            auto error = socket->error();
-            delete socket;
-            // Nobody listens there any more: the program that made it has ended.
-            if (error == QLocalSocket::ConnectionRefusedError ||
-                error == QLocalSocket::ServerNotFoundError)
-                QFile::remove(path);
-            return nullptr;
-        }
         m_outbound[key] = Connected(socket, key);
+        QObject::connect(socket, &QLocalSocket::connected, &m_context,
+                         [this, key] { FlushPending(key); });
         QObject::connect(socket, &QLocalSocket::readyRead, &m_context,
                          [this, key] { ReadOutbound(key); });
         QObject::connect(socket, &QLocalSocket::disconnected, &m_context,
                          [this, key] { DropOutbound(key); });
-        ReadOutbound(key);
-        QPointer<QLocalSocket> watched = socket;
-        WaitFor(deadline, watched, [&] {
-            auto found = m_outbound.find(key);
-            return found == m_outbound.end() || found->second.hello;
-        });
+        QObject::connect(socket, &QLocalSocket::errorOccurred, &m_context,
+                         [this, key, path](QLocalSocket::LocalSocketError error) {
+                             // Nobody listens there any more: the program that made it ended.
+                             // (A wait that timed out is reported here too and changes nothing.)
+                             if (error != QLocalSocket::ConnectionRefusedError &&
+                                 error != QLocalSocket::ServerNotFoundError)
+                                 return;
+                             QFile::remove(path);
+                             DropOutbound(key);
+                         });
+        // A local socket connects at once unless the listener's queue is full; then Qt retries
+        // from the event loop and the frames wait in the connection.
+        socket->connectToServer(path);
         it = m_outbound.find(key);
+        return it == m_outbound.end() ? nullptr : &it->second;
+    }
+
+    // The connection to a window once its hello has come (waiting for it at most until the
+    // deadline); null when it cannot be reached.
+    Connection* Peer(std::uint64_t key,
+                     QDeadlineTimer deadline = QDeadlineTimer(kConnectTimeoutMs)) {
+        Connection* peer = Open(key);
+        if (!peer)
+            return nullptr;
+        if (!peer->hello) {
+            QPointer<QLocalSocket> watched = peer->socket;
+            if (watched->state() == QLocalSocket::ConnectingState)
+                watched->waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0)));
+            ReadOutbound(key);
+            WaitFor(deadline, watched, [&] {
+                auto found = m_outbound.find(key);
+                return found == m_outbound.end() || found->second.hello;
+            });
+        }
+        auto it = m_outbound.find(key);
         if (it == m_outbound.end() || !it->second.hello) {
             DropOutbound(key);
             return nullptr;
         }
         return &it->second;
+    }
+
+    // Writes the frame, or keeps it until the connection is made; false when the window
+    // cannot be reached.
+    bool Queue(std::uint64_t key, const Frame& frame) {
+        Connection* peer = Open(key);
+        if (!peer)
+            return false;
+        if (peer->socket->state() == QLocalSocket::ConnectedState && peer->pending.isEmpty())
+            return Write(peer->socket, frame);
+        peer->pending += EncodeFrame(frame);
+        return true;
+    }
+
+    void FlushPending(std::uint64_t key) {
+        auto it = m_outbound.find(key);
+        if (it == m_outbound.end() || !it->second.socket || it->second.pending.isEmpty())
+            return;
+        QByteArray bytes = std::exchange(it->second.pending, QByteArray());
+        if (it->second.socket->write(bytes) == bytes.size())
+            it->second.socket->flush();
     }
 
     void DropOutbound(std::uint64_t key) { Drop(m_outbound, key); }
@@ -394,6 +447,10 @@ private:
                 peer.title = nul < 0 ? QString() : QString::fromUtf8(frame.bytes.mid(nul + 1));
                 peer.parent = frame.wParam;
                 peer.hello = true;
+                if (m_described)
+                    QMetaObject::invokeMethod(
+                        &m_context, [this, key] { m_described(Window(key)); },
+                        Qt::QueuedConnection);
             } else if (frame.kind == FrameKind::Reply) {
                 // An answer that came after its sender gave up finds no entry and is dropped.
                 auto answer = m_answers.find(frame.serial);
@@ -527,11 +584,23 @@ std::vector<HWND> MessageBus::Endpoints() const {
 }
 
 std::optional<MessageBus::WindowInfo> MessageBus::Describe(HWND window) {
-    return m_impl->Describe(Key(window));
+    return m_impl->Describe(Key(window), true);
+}
+
+std::optional<MessageBus::WindowInfo> MessageBus::DescribeLater(HWND window) {
+    return m_impl->Describe(Key(window), false);
+}
+
+void MessageBus::OnDescribed(std::function<void(HWND)> described) {
+    m_impl->m_described = std::move(described);
 }
 
 bool MessageBus::PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     return m_impl->Post(Key(window), msg, wParam, lParam);
+}
+
+bool MessageBus::PostCopyData(HWND window, WPARAM from, std::uintptr_t code, QByteArray bytes) {
+    return m_impl->PostCopyData(Key(window), from, code, std::move(bytes));
 }
 
 std::optional<LRESULT> MessageBus::SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,

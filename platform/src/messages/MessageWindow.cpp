@@ -50,11 +50,16 @@ void WindowReceiver::RunSent(SendState& state, const MessageEvent& message) {
 bool WindowReceiver::event(QEvent* event) {
     if (event->type() != MessageEvent::Type())
         return QObject::event(event);
-    const auto& message = static_cast<const MessageEvent&>(*event);
-    if (message.sent)
+    auto& message = static_cast<MessageEvent&>(*event);
+    if (message.sent) {
         RunSent(*message.sent, message);
-    else
+    } else if (message.message == WM_COPYDATA) {
+        COPYDATASTRUCT record{message.copyCode, DWORD(message.copyBytes.size()),
+                              message.copyBytes.empty() ? nullptr : message.copyBytes.data()};
+        Dispatch(WM_COPYDATA, message.wParam, reinterpret_cast<LPARAM>(&record));
+    } else {
         Dispatch(message.message, message.wParam, message.lParam);
+    }
     return true;
 }
 

@@ -42,6 +42,23 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return route ? route->Post(window, message, wParam, lParam) : TRUE;
 }
 
+BOOL PostCopyData(HWND window, HWND from, std::uintptr_t code, const void* data, DWORD bytes) {
+    if (bytes && !data)
+        return FALSE;
+    std::string record(static_cast<const char*>(data), bytes);
+    std::shared_ptr<MessageRoute> route;
+    const bool known = WindowRegistry::Instance().With(window, [&](const WindowRecord& entry) {
+        if (entry.receiver)
+            QCoreApplication::postEvent(entry.receiver,
+                                        new MessageEvent(WPARAM(from), code, std::move(record)));
+        else
+            route = entry.route;
+    });
+    if (!known)
+        return FALSE;
+    return route ? route->PostCopyData(window, WPARAM(from), code, std::move(record)) : TRUE;
+}
+
 BOOL SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned timeoutMs,
                         LRESULT* result) {
     std::shared_ptr<MessageRoute> route;

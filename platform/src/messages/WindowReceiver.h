@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -28,12 +29,18 @@ public:
     MessageEvent(UINT message, WPARAM wParam, LPARAM lParam,
                  std::shared_ptr<SendState> sent = nullptr)
         : QEvent(Type()), message(message), wParam(wParam), lParam(lParam), sent(std::move(sent)) {}
+    // A posted WM_COPYDATA record that carries its own bytes.
+    MessageEvent(WPARAM from, std::uintptr_t code, std::string bytes)
+        : QEvent(Type()), message(WM_COPYDATA), wParam(from), lParam(0), copyCode(code),
+          copyBytes(std::move(bytes)) {}
     static QEvent::Type Type();
 
     const UINT message;
     const WPARAM wParam;
     const LPARAM lParam;
     const std::shared_ptr<SendState> sent; // null for a posted message
+    const std::uintptr_t copyCode = 0;
+    std::string copyBytes; // a posted record's bytes; lParam points at them when delivered
 };
 
 class WindowReceiver final : public QObject {

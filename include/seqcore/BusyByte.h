@@ -1,7 +1,8 @@
 #pragma once
-// The EngineBlock busy byte, engine side. The play tick holds it for its whole run; the engine
-// holds it around every change of what the tick reads: the play list, song states and
-// positions, tempo and metronome, the tracks' records and event arrays.
+// The EngineBlock busy byte as the engine and the programs hold it. The play tick holds it for
+// its whole run; the engine holds it around every change of what the tick reads: the play list,
+// song states and positions, tempo and metronome, the tracks' records and event arrays; a
+// program holds it where it reads and changes such a record itself (a tempo step).
 //
 // A hold is re-entrant on its thread: inner holds only count. What must not run under the byte
 // (the songs' procedures, freeing an event block the tick may still be reading, the input

@@ -1,0 +1,339 @@
+#include "SongWindowFixture.h"
+
+#include "shell/EditingDialogs.h"
+
+#include "seqcore/CEngine.h"
+#include "seqcore/CMusicBackupData.h"
+#include "seqcore/CTrack.h"
+#include "seqcore/CUndoStack.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::FillSong;
+
+// Dialogs that are there but never run: the rules of the commands that need them show.
+class IdleDialogs : public EditingDialogs {
+public:
+    std::optional<RangeChoices> CutRange(QWidget*, CMusic*, int) override { return {}; }
+    std::optional<RangeChoices> CopyRange(QWidget*, CMusic*) override { return {}; }
+    std::optional<PasteChoices> Paste(QWidget*, CMusic*, long) override { return {}; }
+    bool SelectEvents(QWidget*, CMusic*) override { return false; }
+    bool SelectBeats(QWidget*, CMusic*) override { return false; }
+    bool FromThru(QWidget*, CMusic*) override { return false; }
+    bool SyncWait(QWidget*, CMusic*) override { return false; }
+    void StepInput(QWidget*, CMusic*) override {}
+    std::optional<RecordRegionChoices> RecordRegion(QWidget*, CMusic*,
+                                                    const RecordRegionChoices&) override {
+        return {};
+    }
+};
+
+class SongWindowCommands : public SongWindowFixture {
+protected:
+    void SetUp() override {
+        SongWindowFixture::SetUp();
+        before = InstallEditingDialogs(&dialogs);
+        Start();
+    }
+    void TearDown() override {
+        InstallEditingDialogs(before);
+        SongWindowFixture::TearDown();
+    }
+    IdleDialogs dialogs;
+    EditingDialogs* before = nullptr;
+};
+
+// The song states of the table, each made from a new song.
+struct SongState {
+    const char* name;
+    std::function<void(CMusic*)> make;
+};
+
+void Filled(CMusic* song) {
+    FillSong(song);
+}
+
+const std::vector<SongState>& States() {
+    static const std::vector<SongState> states{
+        {"empty", [](CMusic*) {}},
+        {"stopped", Filled},
+        {"stopped later",
+         [](CMusic* s) {
+             Filled(s);
+             s->SetPosition(960, 0, 0);
+         }},
+        {"playing",
+         [](CMusic* s) {
+             Filled(s);
+             s->SetStatus(MS_PLAY, 1, 0);
+         }},
+        {"recording",
+         [](CMusic* s) {
+             Filled(s);
+             s->SetStatus(MS_PLAY, 1, 0);
+             s->SetStatus(MS_RECORD, 1, 0);
+         }},
+        {"paused",
+         [](CMusic* s) {
+             Filled(s);
+             s->SetStatus(MS_PLAY, 1, 0);
+             s->SetStatus(MS_PAUSE, 1, 0);
+         }},
+        {"selection",
+         [](CMusic* s) {
+             Filled(s);
+             s->SelectAll();
+         }},
+        {"lyric track",
+         [](CMusic* s) {
+             Filled(s);
+             ASSERT_TRUE(s->InsertTrack(BYTE(3), 0, 0));
+             ASSERT_TRUE(s->SetLyricTrack(3));
+         }},
+        {"undo",
+         [](CMusic* s) {
+             ASSERT_TRUE(s->SetUndoLevel(5));
+             Filled(s);
+             s->SelectAll();
+             ASSERT_TRUE(s->DeleteSelectEvents(1, 1, 8));
+         }},
+    };
+    return states;
+}
+
+// Per command, over the states in order: E enabled, . disabled, P enabled and checked.
+struct Row {
+    UINT id;
+    const char* rule;
+};
+
+const Row kRows[] = {
+    {101, "EEEEEEEEE"},   // close
+    {32781, ".EEE.EEEE"}, // play or pause: not recording unpaused, not empty
+    {32782, "..EEEE..."}, // stop: unless stopped at tick 0
+    {32784, "EEEE.EEEE"}, // record: not recording unpaused
+    {32785, "EEEEEEEEE"},
+    {32787, "EEEEEEEEE"},
+    {32788, ".......E."}, // lyric synchronisation: a lyric track, not playing
+    {32794, "EEEEEEEEE"},
+    {32825, "EEEEEEEEE"},
+    {32826, "EEEEEEEEE"},
+    {32827, "EEEEEEEEE"},
+    {32828, "EEEEEEEEE"},
+    {32832, "EEEEEEEEE"},
+    {32848, "EEEEEEEEE"},
+    {32849, "EEEEEEEEE"},
+    {32850, ".EEEEEEE."}, // next measure: before the end of a song that has one
+    {32851, "..E......"}, // previous measure: after tick 0
+    {32854, "EEE..EEEE"}, // record region: not playing
+    {32858, "EEEEEEEEE"},
+    {32859, "EEEEEEEEE"},
+    {32866, "EEEEEEEEE"},
+    {32882, "EEEEEEEEE"},
+    {32883, "EEEEEEEEE"},
+    {32884, "EEEEEEEEE"},
+    {32885, "EEEEEEEEE"},
+    {32886, "EEEEEEEEE"},
+    {32887, "EEEEEEEEE"},
+    {59392, "PPPPPPPPP"}, // tool bar shown
+    {59393, "PPPPPPPPP"}, // status bar shown
+    {57603, "EEE..EEEE"},
+    {57604, "EEE..EEEE"},
+    {57643, "........E"}, // undo
+    {57644, "........."}, // redo: no redo chain in any state
+    {32896, "........E"},
+    {57637, "........."}, // paste: the clipboard holds nothing
+    {57632, ".EE..EEEE"},
+    {57634, ".EE..EEEE"},
+    {57635, ".EE..EEEE"},
+    {57607, ".EE..EEEE"},
+    {57609, ".EE..EEEE"},
+    {32805, ".EE..EEEE"},
+    {32807, ".EE..EEEE"},
+    {32863, ".EE..EEEE"},
+    {32867, ".EE..EEEE"},
+    {32820, ".......E."},
+    {32822, ".......E."},
+    {32823, ".......E."},
+    {32864, ".......E."},
+    {32821, "EEE..EEEE"},
+    {32855, "......E.."}, // deselect all: an editable selection
+    {32860, "......E.."},
+    {32806, "........."},
+    {32852, "........."},
+    {32853, "........."},
+    // Until their dialogs are part of the program, these stay off.
+    {106, "........."},
+    {32834, "........."},
+    {32868, "........."},
+    {32869, "........."},
+    // A plug-in id without a plug-in is handled and does nothing.
+    {10001, "EEEEEEEEE"},
+    {10020, "EEEEEEEEE"},
+    {10021, "........."},
+};
+
+TEST_F(SongWindowCommands, EachCommandIsEnabledCheckedAndNamedByTheSongsState) {
+    const auto& states = States();
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        ASSERT_TRUE(song->New());
+        states[s].make(song);
+        for (const Row& row : kRows) {
+            const platform::CommandUI ui = window->Router().Query(row.id);
+            const char want = row.rule[s];
+            EXPECT_EQ(ui.enabled, want != '.')
+                << "command " << row.id << " in state " << states[s].name;
+            if (want == 'P') {
+                EXPECT_TRUE(ui.checkable && ui.checked) << row.id << " " << states[s].name;
+            }
+        }
+        const QString play = window->Router().Query(32781).text;
+        EXPECT_EQ(play, song->IsPlay() ? QStringLiteral("&Pause") : QStringLiteral("&Play"))
+            << states[s].name;
+        // Undo names the action of its step.
+        const CMusicBackupData* top =
+            song->GetUndoStackTop() > 0 ? song->GetUndoStack()->GetTopData() : nullptr;
+        const QString undo = window->Router().Query(57643).text;
+        if (top == nullptr) {
+            EXPECT_EQ(undo, QStringLiteral("&Undo")) << states[s].name;
+        } else {
+            ASSERT_GT(top->GetAction(), 0u);
+            EXPECT_EQ(undo, QStringLiteral("&Undo - ") + app->UndoNames()[int(top->GetAction())]);
+        }
+        song->SetStatus(MS_STOPPED, 1, 0);
+    }
+}
+
+TEST_F(SongWindowCommands, ChecksFollowTheBarsAndTheAllSongsMode) {
+    auto query = [this](UINT id) { return window->Router().Query(id); };
+    EXPECT_FALSE(query(32866).checked);
+    window->Router().Execute(32866);
+    EXPECT_TRUE(query(32866).checked);
+    window->Router().Execute(59392);
+    EXPECT_FALSE(window->ToolBar()->isVisibleTo(window));
+    EXPECT_FALSE(query(59392).checked);
+    window->Router().Execute(59393);
+    EXPECT_FALSE(query(59393).checked);
+    window->Router().Execute(59393);
+    EXPECT_TRUE(window->statusBar()->isVisibleTo(window));
+    EXPECT_TRUE(query(59393).checked);
+}
+
+TEST_F(SongWindowCommands, TheMenuShowsTheRulesWhenItOpens) {
+    QAction* save = window->Router().Action(57603);
+    FillSong(song);
+    song->SetStatus(MS_PLAY, 1, 0);
+    for (QAction* popup : window->menuBar()->actions()) {
+        if (popup->menu() != nullptr)
+            QMetaObject::invokeMethod(popup->menu(), "aboutToShow");
+    }
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(window->Router().Action(32781)->text(), QStringLiteral("&Pause"));
+    song->SetStatus(MS_STOPPED, 1, 0);
+}
+
+// The range commands and the selection that follows the range in selected tracks.
+TEST_F(SongWindowCommands, FromAndThruFollowThePositionAndTheSelectionFollowsTheRange) {
+    FillSong(song);
+    CTrack* track = song->GetTrack(short(1));
+    const long end = song->GetTotalTS();
+    struct Case {
+        long from, thru, position;
+        UINT id;
+        long wantFrom, wantThru;
+    } cases[] = {
+        {0, 960, 1920, 32882, 1920, 1920}, // from after thru moves both ends
+        {0, 1920, 960, 32882, 960, 1920},  // from to the position
+        {960, 1920, 480, 32884, 480, 480}, // thru before from moves from too
+        {480, 1920, 960, 32884, 480, 960}, // thru to the position
+        {480, 960, 0, 32883, 0, 960},      // from to the start
+        {end, end, 0, 32885, end, end},    // from at the end stays there
+        {0, 480, 0, 32885, 0, end},        // thru to the end
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(track->Select()); // a track whose marks all went is no longer selected
+        ASSERT_TRUE(song->SetFromThru(c.from, c.thru, 0));
+        ASSERT_TRUE(song->SetPosition(c.position, 0, 0));
+        ASSERT_TRUE(window->Router().Execute(c.id));
+        EXPECT_EQ(song->GetFrom(), c.wantFrom) << c.id << " at " << c.position;
+        EXPECT_EQ(song->GetThru(), c.wantThru) << c.id << " at " << c.position;
+        for (long i = 0; i < track->GetNumEvents(); ++i) {
+            const long tick = track->GetEvent(DWORD(i), 0)->tick;
+            EXPECT_EQ(track->IsSelected(i) != 0, tick >= c.wantFrom && tick <= c.wantThru)
+                << "event at " << tick;
+        }
+    }
+    // A track that is not selected keeps its events' marks.
+    CTrack* other = song->GetTrack(short(2));
+    EXPECT_EQ(other->IsSelected(0), 0);
+}
+
+TEST_F(SongWindowCommands, PositionCommandsGoToTheRangeAndTheEnds) {
+    FillSong(song);
+    ASSERT_TRUE(song->SetFromThru(480, 1440, 0));
+    const struct {
+        UINT id;
+        long tick;
+    } cases[] = {{32848, 480}, {32849, 1440}, {32887, song->GetTotalTS()}, {32886, 0}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(window->Router().Execute(c.id));
+        EXPECT_EQ(song->GetPosition(), c.tick) << c.id;
+    }
+}
+
+TEST_F(SongWindowCommands, TheLyricDisplayAndTheManualStartTheirPrograms) {
+    window->Router().Execute(32794);
+    window->Router().Execute(32859);
+    ASSERT_EQ(launcher.Starts().size(), 2u);
+    EXPECT_TRUE(launcher.Starts()[0].program.endsWith(QStringLiteral("Tuno32")));
+    EXPECT_EQ(launcher.Starts()[1].program, QStringLiteral("xdg-open"));
+    ASSERT_EQ(launcher.Starts()[1].arguments.size(), 1);
+    EXPECT_TRUE(launcher.Starts()[1].arguments[0].endsWith(QStringLiteral("/Velotta.html")));
+}
+
+// Opening an editing window makes sure there is a track to edit.
+TEST_F(SongWindowCommands, AnEditWindowNeedsATrackThatIsNotOnlyLyrics) {
+    struct Case {
+        std::vector<int> lyricTracks;
+        int active;
+        int inserted; // -1: none
+    } cases[] = {
+        {{}, 5, 5},         // no track: the active one is made
+        {{7}, 7, 8},        // the only track holds lyrics: one after it
+        {{255}, 255, 254},  // or before it at the last number
+        {{10, 11}, 10, 12}, // two lyric tracks: after the pair
+        {{254, 255}, 255, 253},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(song->New());
+        for (int number : c.lyricTracks) {
+            ASSERT_TRUE(song->InsertTrack(BYTE(number), 0, 0));
+            ASSERT_TRUE(song->GetTrack(short(number))->SetCategory(CATEGORY_LYRIC));
+        }
+        ASSERT_TRUE(song->SetActiveTrack(BYTE(c.active), 0));
+        const int before = song->GetNumTracks();
+        ASSERT_TRUE(window->Router().Execute(32826));
+        EXPECT_EQ(song->GetNumTracks(), before + 1) << c.active;
+        EXPECT_NE(song->GetTrack(short(c.inserted)), nullptr) << c.active;
+        EXPECT_EQ(song->GetActiveTrack(), c.active);
+    }
+    // A song with a track of notes needs nothing new.
+    ASSERT_TRUE(song->New());
+    FillSong(song);
+    ASSERT_TRUE(song->SetActiveTrack(BYTE(2), 0));
+    const int before = song->GetNumTracks();
+    ASSERT_TRUE(window->Router().Execute(32785));
+    EXPECT_EQ(song->GetNumTracks(), before);
+}
+
+} // namespace
