@@ -21,7 +21,8 @@ while [ $# -gt 0 ]; do
     *) names+=("$1"); shift ;;
     esac
 done
-SCREENS=(start song-open music-font display-idle display-mid-wipe display-picture song-window)
+SCREENS=(start song-open music-font display-idle display-mid-wipe display-picture display-video
+    display-info-pane display-controller song-window)
 out="$top/build/screens"
 bin="$build/bin"
 demo="$build/demo/demo.mid"
@@ -116,12 +117,14 @@ screen_music_font() {
 
 # The lyric display, with a karaoke song that the engine's driver plays to it (until Velotta
 # plays songs itself). Prints "registered", "playing" and "stopped" as it goes.
-start_karaoke() { # idle-ms
+start_karaoke() { # idle-ms [driver options...]
+    local idle=$1
+    shift
     mkdir -p "$work/runtime"
     chmod 700 "$work/runtime"
     XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
         LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-        "$bin/karaoke_driver" --idle-ms "$1" >"$work/karaoke.log" 2>&1 &
+        "$bin/karaoke_driver" --idle-ms "$idle" "$@" >"$work/karaoke.log" 2>&1 &
     karaoke_pid=$!
 }
 
@@ -199,6 +202,69 @@ screen_settings_options() { settings_picture settings-options; }
 screen_settings_timebase() { settings_picture settings-timebase; }
 screen_settings_echo() { settings_picture settings-echo; }
 screen_settings_soundfont() { settings_picture settings-soundfont; }
+
+# The display's settings for one screen: the config.ini beside the program is set aside and
+# replaced by the given lines until restore_display_config puts it back.
+display_config() { # lines...
+    if [ -f "$bin/config.ini" ]; then cp "$bin/config.ini" "$work/config.ini.saved"; fi
+    printf '%s\n' "$@" >"$bin/config.ini"
+}
+
+restore_display_config() {
+    if [ -f "$work/config.ini.saved" ]; then
+        mv "$work/config.ini.saved" "$bin/config.ini"
+    else
+        rm -f "$bin/config.ini"
+    fi
+}
+
+# An MPEG background: a moving test picture made by GStreamer, played behind the lyrics.
+screen_display_video() {
+    gst-launch-1.0 -q videotestsrc num-buffers=900 pattern=smpte horizontal-speed=2 \
+        ! video/x-raw,width=320,height=240,framerate=30/1 ! jpegenc ! avimux \
+        ! filesink location="$work/clip.avi"
+    display_config "[Words]" "Display=2" "[Mpeg]" "Check=1" "File=$work/clip.avi"
+    start_karaoke 500
+    wait_for_karaoke playing
+    local window
+    window=$(window_of 'Tuno32')
+    sleep 3.5
+    capture "$window" display-video
+    wait "$karaoke_pid" || true
+    restore_display_config
+}
+
+# The lyric page of the song in the info pane, between the title and the words.
+screen_display_info_pane() {
+    start_karaoke 500 --lyric-page
+    wait_for_karaoke playing
+    local window
+    window=$(window_of 'Tuno32')
+    sleep 2.5
+    capture "$window" display-info-pane
+    wait "$karaoke_pid" || true
+}
+
+# The controller window over the display, opened where the pointer is (a window of its own, so
+# the screen is cut from the whole X screen at the display's place).
+screen_display_controller() {
+    gst-launch-1.0 -q videotestsrc num-buffers=30 ! video/x-raw,width=320,height=240 ! jpegenc \
+        ! avimux ! filesink location="$work/clip.avi"
+    display_config "[Words]" "x=100" "y=100" "cx=640" "cy=480" "Display=2" \
+        "[Mpeg]" "Check=1" "File=$work/clip.avi"
+    xdotool mousemove 600 360
+    start_karaoke 3000 --controller
+    wait_for_karaoke registered
+    local window
+    window=$(window_of 'Tuno32')
+    window_of 'Lyric Window Controller' >/dev/null
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/display-controller.png"
+    echo "screens: $out/display-controller.png"
+    wait "$karaoke_pid" || true
+    restore_display_config
+}
 
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     "$top/scripts/build-release.sh"

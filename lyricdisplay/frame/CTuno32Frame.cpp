@@ -1,11 +1,16 @@
 #include "frame/CTuno32Frame.h"
 
+#include "frame/CMenuBarWnd.h"
+#include "frame/FrameCommands.h"
+
 #include "media/CImageEngine.h"
 #include "media/CListProgressDlg.h"
 #include "media/CMediaList.h"
 
 #include "panes/CPaneMover.h"
+#include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
+#include "panes/CTuno32SysMenu.h"
 #include "panes/CTuno32Title.h"
 #include "panes/CTuno32Word.h"
 
@@ -13,9 +18,13 @@
 #include "platform/Profile.h"
 #include "platform/ResourceBundle.h"
 
+#include "video/VideoCommands.h"
+
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -29,6 +38,7 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr unsigned kCaptionString = 3;
 constexpr int kCaptionChars = 9;
 constexpr int kMinimumWidth = 447;
+constexpr std::size_t kMaxDroppedPath = 515;
 
 QSize ScreenSize(const QWidget& widget) {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
@@ -82,9 +92,12 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
     setWindowTitle(String(kCaptionString, kCaptionChars));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     m_styles.LoadAndStoreAll();
 
+    RegisterVideoWindow(Handle(), this);
     const auto strings = [this](unsigned id) { return String(id); };
+    m_sysMenu = new CTuno32SysMenu(*this);
     m_word = new CTuno32Word(this, m_state, m_styles, m_clock);
     m_word->SetFactors({ReadFactor("Factor_S1", "1.0", m_configPath),
                         ReadFactor("Factor_L1", "1.2", m_configPath),
@@ -98,6 +111,8 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
             return std::string(entry, strnlen(entry, LYRIC_QUEUE_ENTRY_BYTES - 4));
         },
         strings);
+    m_info = new CTuno32Info(*this);
+    m_menuBar = std::make_unique<CMenuBarHolder>(*this);
     m_controller = std::make_unique<CLyricController>(
         *this, platform::GetPrivateProfileInt("Words", "ProgressDuration", 20, m_configPath));
     m_word->SetRelayoutHandler([this] { m_controller->RemeasureSyllable(); });
@@ -157,15 +172,17 @@ void CTuno32Frame::StartPictures() {
 }
 
 CMediaList* CTuno32Frame::GetMediaList(int kind) {
+    if (kind == MEDIA_MPEG)
+        return m_mpegList.get(); // only with an MPEG device
     return kind >= MEDIA_PICTURES && kind <= MEDIA_AVI ? m_mediaLists[std::size_t(kind)].get()
                                                        : nullptr;
 }
 
 void CTuno32Frame::ReloadMediaLists(LPARAM kinds) {
-    for (int kind = MEDIA_PICTURES; kind <= MEDIA_AVI; ++kind)
-        if (kinds & (LPARAM(1) << kind)) {
-            m_mediaLists[std::size_t(kind)]->Clear();
-            m_mediaLists[std::size_t(kind)]->ReadFolders();
+    for (int kind = MEDIA_PICTURES; kind <= MEDIA_MPEG; ++kind)
+        if (CMediaList* list = GetMediaList(kind); list && (kinds & (LPARAM(1) << kind))) {
+            list->Clear();
+            list->ReadFolders();
         }
     m_imageEngine->SetHasPictures(m_mediaLists[MEDIA_PICTURES]->Total());
 }
@@ -195,6 +212,10 @@ void CTuno32Frame::RenderBackground() {
 CTuno32Frame::~CTuno32Frame() {
     if (!m_closed)
         SaveSettings();
+    m_menuBar.reset();
+    if (m_pickThread.joinable())
+        m_pickThread.join();
+    UnregisterVideoWindow(Handle());
     m_imageEngine->FreeAll();
     DestroyWindow();
 }
@@ -205,9 +226,8 @@ QString CTuno32Frame::String(UINT id, int maxChars) const {
 
 void CTuno32Frame::ReadSettings() {
     const auto& config = m_configPath;
-    // Overlay and MPEG devices are not made yet, and video in the info pane needs a host: every
-    // start shows pictures.
-    m_background = BG_PICTURES;
+    m_background = platform::GetPrivateProfileInt("Words", "Display", BG_PICTURES, config);
+    OpenVideoDevices();
     m_word->SetByChar(platform::GetPrivateProfileInt("Words", "ByChar", 0, config) != 0);
     m_word->SetSmallFont(platform::GetPrivateProfileInt("Words", "SmallFont", 0, config) != 0);
     m_fixedFrame = platform::GetPrivateProfileInt("Config", "FixedFrame", 0, config) != 0;
@@ -270,12 +290,15 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_USER:
         return m_controller->OnLyricCommand(wParam, lParam);
+    case WM_COMMAND:
+        return OnCommand(wParam, lParam) ? TRUE : FALSE;
     case WM_TIMER:
         if (wParam == kRegisterTimer) {
             Register();
         } else if (wParam == kScorePageTimer) {
             KillTimer(kScorePageTimer);
             m_markupText.clear();
+            CloseInfoPane();
         } else if (wParam == kClearTitleTimer) {
             KillTimer(kClearTitleTimer);
             m_title->SetCaption({});
@@ -284,6 +307,12 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WMU_CLOSE_DISPLAY:
         CloseDisplay();
+        return 0;
+    case WMU_LOAD_IMAGE:
+        OnLoadImage(wParam, lParam);
+        return 0;
+    case WMU_SWAP_IMAGE:
+        OnSwapImage(lParam);
         return 0;
     case WMU_RENDER_BACKGROUND:
         RenderBackground();
@@ -294,8 +323,10 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool CTuno32Frame::AcceptsFromOtherPrograms(UINT message, WPARAM, LPARAM) const {
-    return message == WM_COPYDATA || message == WM_USER;
+bool CTuno32Frame::AcceptsFromOtherPrograms(UINT message, WPARAM wParam, LPARAM) const {
+    // The controller window is opened by no menu of the display: an outside controller may ask.
+    return message == WM_COPYDATA || message == WM_USER ||
+           (message == WM_COMMAND && wParam == kCmdController);
 }
 
 void CTuno32Frame::EmbedInHost(int mode, HWND host) {
@@ -311,6 +342,12 @@ void CTuno32Frame::LeaveHost(bool show) {
     m_host = nullptr;
     m_videoMode = 0;
     setVisible(show);
+    // [Options] ImageMode 1: back from a host, the next picture comes from "Special".
+    if (platform::GetPrivateProfileInt("Options", "ImageMode", 0, m_configPath) & 1) {
+        m_specialPending = true;
+        if (m_imageChange)
+            RunMediaCommand("@d\\Special");
+    }
 }
 
 void CTuno32Frame::RedrawPanes() {
@@ -321,10 +358,15 @@ void CTuno32Frame::RedrawPanes() {
 }
 
 void CTuno32Frame::LayoutPanes() {
+    // The border is drawn inside the window; video covers what lies within it.
+    const int border = isMaximized() || IsEmbedded() ? 0 : kBorder;
+    setContentsMargins(border, border, border, border);
     const QSize screen = ScreenSize(*this);
     m_word->LayoutInFrame(size(), screen.height(), IsEmbedded());
     m_num->LayoutInFrame(width(), kBorder, m_word->height(), 0);
     m_title->LayoutInFrame(width(), kBorder, m_word->height());
+    m_sysMenu->PlaceInCorner();
+    m_info->UpdateLayout();
 }
 
 void CTuno32Frame::CloseDisplay() {
@@ -340,6 +382,11 @@ void CTuno32Frame::SaveSettings() {
     if (m_engineWindow)
         platform::SendMessage(m_engineWindow, WM_USER, RCMD_REGISTER, 0);
     KillTimer(kRegisterTimer);
+    m_menuBar->CloseController();
+    if (m_mpeg.IsAvailable())
+        m_mpeg.Close();
+    if (m_overlay.IsAvailable())
+        m_overlay.Close();
     SaveWindowPlace();
     platform::WritePrivateProfileInt("Words", "Display", m_background, m_configPath);
 }
@@ -353,6 +400,21 @@ void CTuno32Frame::SaveWindowPlace() {
     platform::WritePrivateProfileInt("Words", "y", place.top(), m_configPath);
     platform::WritePrivateProfileInt("Words", "cx", place.width(), m_configPath);
     platform::WritePrivateProfileInt("Words", "cy", place.height(), m_configPath);
+}
+
+void CTuno32Frame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CTuno32Frame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    const std::string path = urls.front().toLocalFile().toStdString();
+    if (path.size() <= kMaxDroppedPath)
+        OpenFileByType(path);
+    event->acceptProposedAction();
 }
 
 void CTuno32Frame::closeEvent(QCloseEvent* event) {
@@ -488,6 +550,10 @@ void CTuno32Frame::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CTuno32Frame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        m_sysMenu->ShowMenu(event->globalPosition().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton || GroupDrag(*event))
         return;
     if (IsEmbedded()) {
@@ -517,12 +583,16 @@ void CTuno32Frame::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CTuno32Frame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
-        const bool top = !(windowFlags() & Qt::WindowStaysOnTopHint);
-        setWindowFlag(Qt::WindowStaysOnTopHint, top);
-        show();
-    }
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier)
+        SetAlwaysOnTop(!(windowFlags() & Qt::WindowStaysOnTopHint));
     ForwardKey(*event);
+}
+
+void CTuno32Frame::SetAlwaysOnTop(bool on) {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        show();
 }
 
 void CTuno32Frame::ForwardKey(const QKeyEvent& event) {

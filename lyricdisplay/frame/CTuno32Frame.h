@@ -10,6 +10,8 @@
 #include "frame/LyricState.h"
 #include "link/CLyricController.h"
 #include "style/CTextStyle.h"
+#include "video/CMpegPlayer.h"
+#include "video/COverlayDevice.h"
 
 #include "platform/MessageWindow.h"
 
@@ -18,8 +20,12 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
 
 class CImageEngine;
 class CMediaList;
@@ -27,6 +33,9 @@ class CTuno32Word;
 class CTuno32Title;
 class CTuno32Num;
 class CPaneMover;
+class CTuno32Info;
+class CTuno32SysMenu;
+class CMenuBarHolder;
 namespace platform {
 class Clock;
 class ResourceBundle;
@@ -75,6 +84,12 @@ public:
     CTuno32Word& Word() { return *m_word; }
     CTuno32Title& Title() { return *m_title; }
     CTuno32Num& Num() { return *m_num; }
+    CTuno32Info& Info() { return *m_info; }
+    CTuno32SysMenu& SysMenu() { return *m_sysMenu; }
+    CMenuBarHolder& MenuBar() { return *m_menuBar; }
+    CMpegPlayer& Mpeg() { return m_mpeg; }
+    COverlayDevice& Overlay() { return m_overlay; }
+    const platform::ResourceBundle* Bundle() const { return m_bundle; }
     platform::Clock& Clock() { return m_clock; }
     HWND EngineWindow() const { return m_engineWindow; }
     HWND RemoteWindow() const { return m_remoteWindow; }
@@ -84,6 +99,22 @@ public:
     bool FixedFrame() const { return m_fixedFrame; }
     int BackgroundKind() const { return m_background; }
     void SetBackgroundKind(int kind) { m_background = kind; }
+    // LCMD_SHOW_IMAGE, LCMD_SHOW_OVERLAY, LCMD_SHOW_MPEG, LCMD_SHOW_AVI: switches the background
+    // kind, turning the video of the kind left off.
+    void ShowBackground(WPARAM code);
+    // The frame's commands (WM_COMMAND); false for a command it does not know.
+    bool OnCommand(WPARAM id, LPARAM lParam);
+    // The info pane with a page (its video, when one plays, stays), the score page (unless
+    // playing, closed again after a while), or closed.
+    void OpenInfoPage();
+    void OpenScorePage();
+    void CloseInfoPane();
+    // Asks whether video may be requested from the outside controller; false, after a warning,
+    // when the engine or the controller is missing.
+    bool ConfirmVideoMode();
+    // The clip that the next AVI/FLC play (45000) opens in the info pane.
+    void SetPendingVideo(std::string path) { m_pendingVideo = std::move(path); }
+    void SetAlwaysOnTop(bool on);
     bool IsEmbedded() const { return m_host != nullptr; }
     int VideoMode() const { return m_videoMode; }
 
@@ -95,8 +126,8 @@ public:
     // The palette of LCD_PALETTE (four-byte entries) for the pictures; empty: their own.
     const QByteArray& Palette() const { return m_palette; }
     void SetPalette(QByteArray palette);
-    // The background pictures and the media lists of kind 0 (pictures) and 1 (AVI/FLC); null
-    // for another kind.
+    // The background pictures and the media lists of kind 0 (pictures), 1 (AVI/FLC) and, with
+    // an MPEG device, 2 (MPEG); null for another kind.
     CImageEngine& ImageEngine() { return *m_imageEngine; }
     CMediaList* GetMediaList(int kind);
     // Reads the lists of the kinds whose LYRIC_LIST_* bit is set again.
@@ -104,11 +135,20 @@ public:
     // [Image] Default without its final separator; empty: no picture folder.
     const std::string& PictureFolder() const { return m_pictureFolder; }
     bool AsyncLoading() const { return m_asyncLoading; }
-    // The last background media request and special picture, for the picture engine.
-    const QByteArray& MediaRequest() const { return m_mediaRequest; }
-    void RunMediaCommand(QByteArray request) { m_mediaRequest = std::move(request); }
-    const QByteArray& SpecialImage() const { return m_specialImage; }
-    void ShowSpecialImage(QByteArray name) { m_specialImage = std::move(name); }
+    // A background media request of a song (LCD_TEXT_EVENT) or of the display itself.
+    void RunMediaCommand(std::string_view text);
+    // A file dropped on the display or chosen in its file dialog: a page, a clip, a song or a
+    // picture by its extension.
+    void OpenFileByType(const std::string& path);
+    void ChooseAndOpenFile();
+    // Shows the picture (none: the current one again) at once.
+    void ShowImageFile(const std::string& path);
+    // A picture of the sub-folder name of the picture folder (LCD_SPECIAL_IMAGE).
+    void ShowSpecialImage(std::string_view name);
+    const std::string& SpecialImage() const { return m_specialImage; }
+    // A worker-thread pick (command 3001) or a picture change is under way.
+    bool PictureBusy() const { return m_pictureBusy.load(std::memory_order_acquire); }
+    bool PictureLoadPending() const { return m_pictureLoadPending; }
     bool ImageChange() const { return m_imageChange; }
 
     // Embedding in another program's window (LCD_VIDEO): only the mode and the host are kept,
@@ -143,6 +183,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the display opens by its type (the first of several).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -153,6 +196,33 @@ protected:
 
 private:
     void ReadSettings();
+    // Probes the video devices of [Overlay] Check and [Mpeg] Check and opens the MPEG device.
+    void OpenVideoDevices();
+    // The MPEG commands (kind 2); the controller's play button follows the device after each.
+    void RunMpegCommand(WPARAM id);
+    void MpegStartStop();
+    // The MPEG file of the dialog; empty when cancelled.
+    std::string ChooseMpegFile();
+    // Plays a clip in the info pane (45000).
+    void PlayInfoClip(LPARAM lParam);
+    void StopInfoClip();
+    void TurnVideoOff();
+    // The frame's picture messages (WMU_LOAD_IMAGE, WMU_SWAP_IMAGE) and media commands.
+    void OnLoadImage(WPARAM wParam, LPARAM lParam);
+    void OnSwapImage(LPARAM lParam);
+    // Command 3001: picks a file of the explicit folder of the picture (0) or clip (1) list on
+    // a worker thread, which hands the result back to this thread.
+    void StartFolderPick(int kind);
+    // Command 45002: a picture of the special sub-folder, loaded in the background.
+    void ShowSpecialFolderPicture();
+    // The picture folder with a name a song or message gave; false when it would leave it.
+    bool InPictureFolder(std::string_view name, std::string& path) const;
+    // With lParam 0 and no current picture, the list's next one (lParam becomes 1); false, and
+    // the change ended, when there is none.
+    bool ChooseCurrentPicture(LPARAM& lParam);
+    // Prepares the next picture in the background after one was shown (AsyncLoading).
+    bool PrepareNextPicture();
+    void EndPictureChange();
     void SaveSettings();
     // Builds the media lists and the image engine (which shows its first picture later, in
     // StartPictures, once the frame has its size).
@@ -182,6 +252,12 @@ private:
     CTuno32Word* m_word = nullptr;
     CTuno32Title* m_title = nullptr;
     CTuno32Num* m_num = nullptr;
+    CTuno32SysMenu* m_sysMenu = nullptr;
+    CTuno32Info* m_info = nullptr;
+    CMpegPlayer m_mpeg;
+    COverlayDevice m_overlay;
+    std::unique_ptr<CMenuBarHolder> m_menuBar;
+    std::string m_pendingVideo; // a clip waiting for video-embed mode
     std::unique_ptr<CLyricController> m_controller;
     std::unique_ptr<CPaneMover> m_mover;
     std::array<std::unique_ptr<CMediaList>, 2> m_mediaLists;
@@ -200,6 +276,12 @@ private:
     std::array<char, LYRIC_QUEUE_MAX_BYTES> m_queue{};
     QByteArray m_markupText;
     QByteArray m_palette;
-    QByteArray m_mediaRequest;
-    QByteArray m_specialImage;
+    std::string m_specialImage; // a picture of the sub-folder of that name
+    bool m_specialPending = false;
+    bool m_pictureLoadPending = false;
+    UINT m_showMessage = WMU_LOAD_IMAGE;
+    // Set while a worker-thread pick or a picture change runs; written by both threads.
+    std::atomic<bool> m_pictureBusy{false};
+    std::thread m_pickThread;
+    std::unique_ptr<CMediaList> m_mpegList;
 };

@@ -2,6 +2,7 @@
 
 #include "frame/CTuno32Frame.h"
 #include "link/LyricRecords.h"
+#include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
 #include "panes/CTuno32Title.h"
 #include "panes/CTuno32Word.h"
@@ -60,11 +61,11 @@ LRESULT CLyricController::OnCopyData(HWND sender, const COPYDATASTRUCT& record) 
         break;
     case LCD_TEXT_EVENT:
         if (m_frame.BackgroundKind() == CTuno32Frame::BG_PICTURES && m_frame.ImageChange())
-            m_frame.RunMediaCommand(QByteArray(bytes->data(), qsizetype(bytes->size())));
+            m_frame.RunMediaCommand(*bytes);
         break;
     case LCD_SPECIAL_IMAGE: {
         const std::string_view name = UpToNul(*bytes);
-        m_frame.ShowSpecialImage(QByteArray(name.data(), qsizetype(name.size())));
+        m_frame.ShowSpecialImage(name);
         break;
     }
     case LCD_QUEUE:
@@ -142,14 +143,27 @@ void CLyricController::OnHtml(HWND sender, std::string_view bytes) {
     const std::string_view text = UpToNul(bytes);
     if (text.empty())
         return;
-    m_frame.SetMarkupText(text == "@RESET" ? QByteArray()
-                                           : QByteArray(text.data(), qsizetype(text.size())));
+    m_frame.OpenInfoPage();
+    CTuno32Info& info = m_frame.Info();
+    if (text == "@RESET") {
+        m_frame.SetMarkupText({});
+        m_frame.CloseInfoPane();
+        return;
+    }
+    m_frame.SetMarkupText(QByteArray(text.data(), qsizetype(text.size())));
+    info.ParseMarkup(m_frame.MarkupText());
+    info.BringToTop();
+    info.Refresh();
 }
 
 void CLyricController::OnLyricPage(std::string_view bytes) {
     const std::string_view text = UpToNul(bytes);
-    if (!text.empty())
-        m_frame.SetMarkupText(QByteArray(text.data(), qsizetype(text.size())));
+    if (text.empty())
+        return;
+    m_frame.OpenInfoPage();
+    m_frame.SetMarkupText(QByteArray(text.data(), qsizetype(text.size())));
+    m_frame.Info().LoadLyricPage(text);
+    m_frame.Info().BringToTop();
 }
 
 void CLyricController::OnQueue(std::string_view bytes) {

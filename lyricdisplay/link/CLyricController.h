@@ -83,7 +83,6 @@ private:
     void OnCodePage(int codePage);
     void OnClearLines();
     void OnStyleChanged(LPARAM flags);
-    void OnShowBackground(WPARAM code);
     void OnVideoOff();
     // Lyric records and the wipe, in LyricTiming.cpp.
     void OnSyllable(const LyricRecord& record);

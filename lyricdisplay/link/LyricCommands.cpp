@@ -4,7 +4,10 @@
 #include "link/CLyricController.h"
 
 #include "frame/CTuno32Frame.h"
+#include "frame/FrameCommands.h"
 #include "link/ScorePage.h"
+#include "media/CImageEngine.h"
+#include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
 #include "panes/CTuno32Title.h"
 #include "panes/CTuno32Word.h"
@@ -24,7 +27,7 @@ LRESULT CLyricController::OnLyricCommand(WPARAM code, LPARAM lParam) {
     case LCMD_SHOW_OVERLAY:
     case LCMD_SHOW_MPEG:
     case LCMD_SHOW_AVI:
-        OnShowBackground(code);
+        m_frame.ShowBackground(code);
         break;
     case LCMD_SCORE_PAGE:
         if (lParam != 0)
@@ -39,8 +42,7 @@ LRESULT CLyricController::OnLyricCommand(WPARAM code, LPARAM lParam) {
     case LCMD_REPAINT:
         break; // only the Windows 95 family needed a repaint
     case LCMD_SHOW_DEFAULT_IMAGE:
-        m_frame.SetBackgroundKind(CTuno32Frame::BG_PICTURES);
-        m_frame.update();
+        m_frame.ShowImageFile(m_frame.ImageEngine().DefaultPath());
         break;
     case LCMD_CODE_PAGE:
         OnCodePage(int(lParam));
@@ -55,7 +57,8 @@ LRESULT CLyricController::OnLyricCommand(WPARAM code, LPARAM lParam) {
         m_frame.ReloadMediaLists(lParam);
         break;
     case LCMD_PLAYER_CHANGED:
-        break; // the player is not made yet
+        m_frame.Info().ReadFullScreen();
+        break;
     case LCMD_VIDEO_OFF:
         OnVideoOff();
         break;
@@ -81,8 +84,14 @@ void CLyricController::OnPlayStarted() {
     state.lineState = LINES_NONE;
     m_expectedLine = 0;
     state.playing = true;
-    if (!m_frame.FixedFrame())
+    if (m_frame.BackgroundKind() == CTuno32Frame::BG_AVI) {
+        platform::PostMessage(m_frame.Handle(), WM_COMMAND, kCmdPlayAvi, 0);
+    } else if (m_frame.BackgroundKind() == CTuno32Frame::BG_MPEG) {
+        platform::SendMessage(m_frame.Handle(), WM_COMMAND, kCmdMpegStartStop, 0);
+    } else if (!m_frame.FixedFrame()) {
         m_frame.SetMarkupText({});
+        m_frame.CloseInfoPane();
+    }
     state.singers = {0, 0};
     StartWipeTimers();
 }
@@ -92,6 +101,10 @@ void CLyricController::OnStopped() {
     LyricState& state = m_frame.State();
     state.singers = {0, 0};
     state.playing = false;
+    if (m_frame.BackgroundKind() == CTuno32Frame::BG_AVI)
+        platform::SendMessage(m_frame.Handle(), WM_COMMAND, kCmdStopAvi, 0);
+    else if (m_frame.BackgroundKind() == CTuno32Frame::BG_MPEG)
+        platform::SendMessage(m_frame.Handle(), WM_COMMAND, kCmdMpegStop, 0);
     if (HWND remote = m_frame.RemoteWindow())
         platform::PostMessage(remote, WM_USER, RCMD_STOPPED, LPARAM(m_frame.Handle()));
 
@@ -159,25 +172,15 @@ void CLyricController::OnStyleChanged(LPARAM flags) {
     ReleaseWipe();
 }
 
-void CLyricController::OnShowBackground(WPARAM code) {
-    // Only pictures are made yet: the video kinds find no device and the AVI/FLC list is empty,
-    // so every switch ends with pictures.
-    if (code == LCMD_SHOW_AVI) {
-        platform::PostMessage(m_frame.Handle(), WM_USER, LCMD_SHOW_IMAGE, 0);
-        return;
-    }
-    if (code == LCMD_SHOW_IMAGE)
-        m_frame.SetBackgroundKind(CTuno32Frame::BG_PICTURES);
-    m_frame.update();
-    m_frame.RedrawPanes();
-}
-
 void CLyricController::OnScorePage(long score) {
     if (!m_frame.State().playing)
         m_frame.StartFrameTimer(CTuno32Frame::kScorePageTimer, CTuno32Frame::kScorePageMs);
-    const int paneHeight = m_frame.height();
+    m_frame.OpenScorePage();
+    CTuno32Info& info = m_frame.Info();
     m_frame.SetMarkupText(MakeScorePage(m_frame.ProgramFolder(), m_frame.ConfigPath(),
-                                        m_frame.Styles(), score, paneHeight));
+                                        m_frame.Styles(), score, info.height()));
+    info.ParseMarkup(m_frame.MarkupText());
+    info.Refresh();
 }
 
 void CLyricController::OnVideoOff() {

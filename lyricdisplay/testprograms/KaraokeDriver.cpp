@@ -5,7 +5,10 @@
 // "registered", "playing" and "stopped" as it goes, and ends after the song (the display is
 // told that the engine closed, so it ends too, unless --keep is given).
 //
-//   karaoke_driver [--idle-ms N] [--keep]
+// --lyric-page has the engine send the lyric page once the song plays; --controller asks the
+// display to open its controller window.
+//
+//   karaoke_driver [--idle-ms N] [--keep] [--lyric-page] [--controller]
 
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
@@ -24,6 +27,10 @@
 #include <string>
 
 namespace {
+
+// The display's command that opens its controller window.
+constexpr UINT kCommandMessage = 0x0111;
+constexpr WPARAM kControllerCommand = 20001;
 
 // Runs the event loop for ms milliseconds, or until done() holds.
 template <typename Done>
@@ -74,12 +81,18 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int idleMs = 1000;
     bool keep = false;
+    bool lyricPage = false;
+    bool controller = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--idle-ms" && i + 1 < argc)
             idleMs = std::stoi(argv[++i]);
         else if (arg == "--keep")
             keep = true;
+        else if (arg == "--lyric-page")
+            lyricPage = true;
+        else if (arg == "--controller")
+            controller = true;
     }
     CEngine& engine = *GetEngine();
     if (!engine.ConnectSubModule() || !engine.Create(32) || !engine.CreateMessageControlWindow()) {
@@ -99,10 +112,16 @@ int main(int argc, char** argv) {
     }
     std::printf("registered\n");
     std::fflush(stdout);
+    if (controller)
+        platform::PostMessage(engine.GetLyricWindow(), kCommandMessage, kControllerCommand, 0);
     RunFor(idleMs, [] { return false; });
     if (!engine.SetActiveMusic(0) || !engine.Play(1)) {
         std::fprintf(stderr, "the song cannot play\n");
         return 1;
+    }
+    if (lyricPage) {
+        RunFor(300, [] { return false; });
+        engine.LyricTextTransmit(engine.GetLyricWindow());
     }
     std::printf("playing\n");
     std::fflush(stdout);

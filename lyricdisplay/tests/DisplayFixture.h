@@ -42,10 +42,19 @@ public:
             : MessageWindow(className, "MESSAGE", parent), m_log(log) {}
         ~Window() override { DestroyWindow(); }
 
+        // The WM_COPYDATA records it was sent: code and bytes.
+        std::vector<std::pair<std::uintptr_t, std::string>> records;
+
     protected:
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
             if (m_log && message == WM_USER)
                 m_log->push_back({wParam, lParam});
+            if (message == WM_COPYDATA && lParam) {
+                const auto& record = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+                records.emplace_back(
+                    record.dwData,
+                    std::string(static_cast<const char*>(record.lpData), record.cbData));
+            }
             return 0;
         }
 

@@ -3,6 +3,8 @@
 
 #include "DisplayFixture.h"
 
+#include "panes/CTuno32Info.h"
+
 #include "link/ScorePage.h"
 
 #include "platform/Profile.h"
@@ -94,7 +96,12 @@ TEST_F(PanesTest, ScorePageFromTheTemplateAndTheComment) {
     MakeFrame(QSize(640, 480));
     Notice(LCMD_SCORE_PAGE, 95);
     const std::string page = frame->MarkupText().toStdString();
-    EXPECT_EQ(page, "<p size=80 color=#0000ff/#ff00ff>95</p><p 20 #00ff00 #ff0000>Great</p>");
+    // Sizes from the info pane's height.
+    const int h = frame->Info().height();
+    ASSERT_GT(h, 100);
+    EXPECT_EQ(page, "<p size=" + std::to_string(h / 6) + " color=#0000ff/#ff00ff>95</p><p " +
+                        std::to_string(h / 24) + " #00ff00 #ff0000>Great</p>");
+    EXPECT_EQ(frame->Info().Mode(), CTuno32Info::kScorePage);
     Notice(LCMD_SCORE_PAGE, 0);
     EXPECT_EQ(frame->MarkupText().toStdString(), page) << "score 0 does nothing";
 }

@@ -133,8 +133,6 @@ TEST_F(RecordEffectTest, PagesAndMediaRequestsAreKeptForTheInfoPane) {
     EXPECT_TRUE(frame->MarkupText().isEmpty()) << "the page is closed";
     Send(LCD_LYRIC_PAGE, std::string("Hello\r\n\0", 8));
     EXPECT_EQ(frame->MarkupText(), "Hello\r\n");
-    Send(LCD_TEXT_EVENT, "\\IMG7001");
-    EXPECT_EQ(frame->MediaRequest(), "\\IMG7001");
     Send(LCD_SPECIAL_IMAGE, std::string("sky.bmp\0junk", 12));
     EXPECT_EQ(frame->SpecialImage(), "sky.bmp");
 

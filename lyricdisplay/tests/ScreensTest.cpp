@@ -32,8 +32,8 @@ TEST_F(ScreensTest, IdleAndMidWipe) {
     MakeFrame(QSize(800, 450));
     const QImage idle = frame->grab().toImage();
     ASSERT_TRUE(idle.save(Output("display-idle")));
-    EXPECT_EQ(Count(idle, frame->rect().adjusted(10, 10, -10, -10), 0), (800 - 20) * (450 - 20))
-        << "an idle display shows its black ground only";
+    EXPECT_EQ(Count(idle, frame->rect().adjusted(24, 24, -10, -10), 0), (800 - 34) * (450 - 34))
+        << "an idle display shows its black ground only, beside its menu button";
 
     const std::string lyric = "Twinkle twinkle little star\nHow I wonder what you are";
     StartSong("Twinkle Twinkle", lyric);

@@ -49,6 +49,9 @@ struct ParsedMediaCommand {
 };
 ParsedMediaCommand ParseMediaCommand(std::string_view text);
 
+// The words of a command string; a part in double quotes is one word without its quotes.
+std::vector<std::string> MediaCommandWords(std::string_view text);
+
 class MediaCommandRunner {
 public:
     virtual ~MediaCommandRunner() = default;

@@ -17,8 +17,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Words of a command; a part in double quotes is one word without its quotes.
-std::vector<std::string> Words(std::string_view text) {
+} // namespace
+
+std::vector<std::string> MediaCommandWords(std::string_view text) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -40,6 +41,8 @@ std::vector<std::string> Words(std::string_view text) {
     }
     return words;
 }
+
+namespace {
 
 bool IsNumber(const std::string& word) {
     return !word.empty() && word.size() <= 9 && std::all_of(word.begin(), word.end(), [](char c) {
@@ -97,7 +100,7 @@ ServiceSlot<MediaCommandRunner>& Slot() {
 } // namespace
 
 ParsedMediaCommand ParseMediaCommand(std::string_view text) {
-    const std::vector<std::string> words = Words(text);
+    const std::vector<std::string> words = MediaCommandWords(text);
     if (words.empty())
         return Refused(MCIERR_UNRECOGNIZED_COMMAND);
     MediaCommand command;

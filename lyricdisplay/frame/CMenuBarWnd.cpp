@@ -1,0 +1,198 @@
+#include "frame/CMenuBarWnd.h"
+
+#include "frame/CTuno32Frame.h"
+#include "frame/FrameCommands.h"
+
+#include "seqcore/LyricProtocol.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+
+constexpr UINT kStopTip = 69;
+// Where the kind indicator and the frame-mode label are drawn.
+const QRect kIndicator(29, 27, 25, 18);
+const QRect kModeLabel(11, 139, 65, 15);
+
+struct ButtonSpec {
+    WPARAM id;
+    QRect rect; // left, top, right, bottom as the window's layout gives them
+    const char* caption;
+    UINT tip;
+};
+
+QRect FromEdges(int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+const ButtonSpec kButtons[] = {
+    {kCmdControllerOff, FromEdges(3, 3, 43, 21), "Off", 56},
+    {kCmdControllerPictures, FromEdges(3, 27, 28, 45), "Pic", 57},
+    {kCmdKindSettings, FromEdges(56, 27, 82, 45), "Cfg", 58},
+    {kCmdControllerOverlay, FromEdges(3, 48, 28, 66), "Ovl", 59},
+    {kCmdControllerMpeg, FromEdges(30, 48, 55, 66), "Mpeg", 60},
+    {kCmdControllerAvi, FromEdges(57, 48, 82, 66), "Avi", 61},
+    {kCmdMpegStartStop, FromEdges(3, 72, 51, 90), "Play", 62},
+    {kCmdMpegSlow, FromEdges(57, 72, 80, 90), "SPlay", 63},
+    {kCmdMpegBackward, FromEdges(3, 93, 26, 111), "Rew", 64},
+    {kCmdMpegForward, FromEdges(28, 93, 51, 111), "Fwd", 65},
+    {kCmdMpegPause, FromEdges(57, 93, 80, 111), "Pause", 66},
+    {kCmdMpegToStart, FromEdges(3, 114, 26, 132), "Begin", 67},
+    {kCmdMpegToEnd, FromEdges(28, 114, 51, 132), "End", 68},
+};
+
+constexpr WPARAM kPlaybackButtons[] = {kCmdMpegStartStop, kCmdMpegSlow,  kCmdMpegBackward,
+                                       kCmdMpegForward,   kCmdMpegPause, kCmdMpegToStart,
+                                       kCmdMpegToEnd};
+
+const char* const kKindNames[] = {"Pic", "Ovl", "Mpg", "Avi"};
+
+} // namespace
+
+CMenuBarWnd::CMenuBarWnd(CTuno32Frame& frame)
+    : QWidget(&frame, Qt::Tool | Qt::FramelessWindowHint), m_frame(frame) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kTitle);
+    setFixedSize(kWidth, kHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    // Small faces: the captions fill their buttons.
+    setStyleSheet("QToolButton { padding: 0px; }");
+    for (const ButtonSpec& spec : kButtons)
+        AddButton(spec.id, spec.rect, spec.caption, spec.tip);
+}
+
+void CMenuBarWnd::AddButton(WPARAM id, const QRect& rect, const char* caption, UINT tipId) {
+    auto* button = new QToolButton(this);
+    button->setGeometry(rect);
+    button->setText(caption);
+    button->setToolTip(m_frame.String(tipId));
+    button->setFocusPolicy(Qt::TabFocus);
+    QFont font = button->font();
+    font.setPixelSize(8);
+    button->setFont(font);
+    button->installEventFilter(this);
+    connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+    m_buttons[id] = button;
+}
+
+QToolButton* CMenuBarWnd::Button(WPARAM id) const {
+    const auto it = m_buttons.find(id);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+void CMenuBarWnd::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Button(kCmdControllerOverlay)->setEnabled(m_frame.Overlay().IsAvailable() != 0);
+    Button(kCmdControllerMpeg)->setEnabled(m_frame.Mpeg().IsAvailable() != 0);
+    Button(kCmdControllerAvi)->setEnabled(m_frame.VideoMode() == LYRIC_VIDEO_EMBED_MODE);
+    EnableForKind(m_frame.BackgroundKind());
+}
+
+void CMenuBarWnd::EnableForKind(int kind) {
+    m_kind = kind;
+    const bool mpeg = kind == CTuno32Frame::BG_MPEG;
+    for (WPARAM id : kPlaybackButtons)
+        Button(id)->setEnabled(mpeg);
+    if (kind == CTuno32Frame::BG_PICTURES || kind == CTuno32Frame::BG_AVI)
+        Button(kCmdKindSettings)->setEnabled(false);
+    else if (kind == CTuno32Frame::BG_OVERLAY)
+        Button(kCmdKindSettings)->setEnabled(true);
+    update(kIndicator);
+}
+
+void CMenuBarWnd::ShowPlaying(bool playing) {
+    QToolButton* button = Button(kCmdMpegStartStop);
+    button->setText(playing ? "Stop" : "Play");
+    button->setToolTip(m_frame.String(playing ? kStopTip : 62));
+}
+
+void CMenuBarWnd::OnCommand(WPARAM id) {
+    const HWND frame = m_frame.Handle();
+    switch (id) {
+    case kCmdControllerOff:
+        close();
+        return;
+    case kCmdControllerPictures:
+    case kCmdControllerOverlay:
+    case kCmdControllerMpeg:
+    case kCmdControllerAvi: {
+        const int kind = int(id - kCmdControllerPictures) - (id > kCmdKindSettings ? 1 : 0);
+        platform::PostMessage(frame, WM_USER, LCMD_SHOW_IMAGE + WPARAM(kind), 0);
+        EnableForKind(kind);
+        return;
+    }
+    default:
+        platform::PostMessage(frame, WM_COMMAND, id, 0);
+        return;
+    }
+}
+
+void CMenuBarWnd::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    // A raised frame around the window.
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawLine(0, 0, 0, height() - 1);
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    // The kind indicator, sunken.
+    painter.fillRect(kIndicator, Qt::black);
+    painter.setPen(QColor(0, 255, 0));
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(kIndicator, Qt::AlignCenter, kKindNames[std::clamp(m_kind, 0, 3)]);
+    painter.setPen(palette().color(QPalette::WindowText));
+    font.setBold(false);
+    font.setPixelSize(9);
+    painter.setFont(font);
+    painter.drawText(kModeLabel, Qt::AlignCenter, m_frame.FixedFrame() ? "Fixed frame" : "Tuno32");
+}
+
+void CMenuBarWnd::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void CMenuBarWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        QTimer::singleShot(0, this, [this] { OnCommand(kCmdControllerOff); });
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool CMenuBarWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        QTimer::singleShot(0, this, [this] { OnCommand(kCmdControllerOff); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int CMenuBarHolder::ShowController(const QPoint& point) {
+    CloseController();
+    m_window = new CMenuBarWnd(m_frame);
+    m_window->move(point);
+    m_window->show();
+    RefreshPlayButton();
+    return 1;
+}
+
+void CMenuBarHolder::CloseController() {
+    if (m_window)
+        delete m_window.data();
+}
+
+void CMenuBarHolder::RefreshPlayButton() {
+    if (m_window && m_frame.BackgroundKind() == CTuno32Frame::BG_MPEG)
+        m_window->ShowPlaying(m_frame.Mpeg().IsPlaying() != 0);
+}

@@ -1,0 +1,188 @@
+// The controller window and the system-menu pane: their buttons and items post to the frame,
+// which switches the background kind and drives the MPEG device; the lyric-page item reaches the
+// engine.
+
+#include "DisplayFixture.h"
+#include "VideoClip.h"
+
+#include "frame/CMenuBarWnd.h"
+#include "frame/FrameCommands.h"
+#include "panes/CTuno32Info.h"
+#include "panes/CTuno32SysMenu.h"
+#include "video/VideoPicture.h"
+
+#include "platform/testing/EventLoop.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ControllerTest : public DisplayFixture {
+protected:
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        clip = scratch.File("Clip.avi");
+        ASSERT_TRUE(MakeVideoClip(clip, 300)) << "gst-launch-1.0 could not make a clip";
+    }
+
+    CMenuBarWnd* OpenController() {
+        platform::SendMessage(frame->Handle(), WM_COMMAND, kCmdController, 0);
+        return frame->MenuBar().Controller();
+    }
+    // Clicks a controller button and lets the frame take what it posted.
+    void Click(CMenuBarWnd& controller, WPARAM id) {
+        QToolButton* button = controller.Button(id);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    std::vector<bool> PlaybackEnabled(CMenuBarWnd& controller) {
+        std::vector<bool> enabled;
+        for (WPARAM id : {kCmdMpegStartStop, kCmdMpegSlow, kCmdMpegBackward, kCmdMpegForward,
+                          kCmdMpegPause, kCmdMpegToStart, kCmdMpegToEnd})
+            enabled.push_back(controller.Button(id)->isEnabled());
+        return enabled;
+    }
+    VideoPicture* Picture() { return frame->findChild<VideoPicture*>(); }
+
+    std::string clip;
+};
+
+const std::vector<bool> kAllOn(7, true), kAllOff(7, false);
+
+} // namespace
+
+TEST_F(ControllerTest, ButtonsSwitchTheKindAndDriveTheMpegDevice) {
+    WriteConfig("[Mpeg]\nCheck=1\nFile=" + clip + "\n");
+    MakeFrame();
+    ASSERT_EQ(frame->Mpeg().IsAvailable(), 1);
+    CMenuBarWnd* controller = OpenController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->windowTitle(), "Lyric Window Controller");
+    EXPECT_EQ(controller->size(), QSize(88, 164));
+    // No overlay card; AVI/FLC needs the host's video mode; pictures: no playback, no settings.
+    EXPECT_FALSE(controller->Button(kCmdControllerOverlay)->isEnabled());
+    EXPECT_TRUE(controller->Button(kCmdControllerMpeg)->isEnabled());
+    EXPECT_FALSE(controller->Button(kCmdControllerAvi)->isEnabled());
+    EXPECT_FALSE(controller->Button(kCmdKindSettings)->isEnabled());
+    EXPECT_EQ(PlaybackEnabled(*controller), kAllOff);
+    ASSERT_NE(Picture(), nullptr);
+    EXPECT_FALSE(Picture()->isVisible());
+
+    Click(*controller, kCmdControllerMpeg);
+    EXPECT_EQ(frame->BackgroundKind(), CTuno32Frame::BG_MPEG);
+    EXPECT_EQ(controller->ShownKind(), CTuno32Frame::BG_MPEG);
+    EXPECT_EQ(PlaybackEnabled(*controller), kAllOn);
+    EXPECT_TRUE(Picture()->isVisible());
+    // The video fills the frame inside its border.
+    const int b = CTuno32Frame::kBorder;
+    EXPECT_EQ(Picture()->geometry(), frame->rect().adjusted(b, b, -b, -b));
+
+    // Play takes [Mpeg] File, and the button becomes Stop.
+    Click(*controller, kCmdMpegStartStop);
+    EXPECT_EQ(frame->Mpeg().IsPlaying(), 1);
+    EXPECT_EQ(controller->Button(kCmdMpegStartStop)->text(), "Stop");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Picture()->FramesShown() >= 3; }));
+
+    Click(*controller, kCmdMpegPause);
+    EXPECT_EQ(frame->Mpeg().IsPaused(), 1);
+    EXPECT_EQ(controller->Button(kCmdMpegStartStop)->text(), "Play");
+    Click(*controller, kCmdMpegPause);
+    EXPECT_EQ(frame->Mpeg().IsPlaying(), 1);
+    Click(*controller, kCmdMpegToStart);
+    EXPECT_EQ(frame->Mpeg().IsPlaying(), 1);
+    Click(*controller, kCmdMpegStartStop);
+    EXPECT_EQ(frame->Mpeg().IsStopped(), 1);
+    EXPECT_EQ(controller->Button(kCmdMpegStartStop)->text(), "Play");
+    // Pause on a stopped device leaves it stopped.
+    Click(*controller, kCmdMpegPause);
+    EXPECT_EQ(frame->Mpeg().IsStopped(), 1);
+
+    Click(*controller, kCmdControllerPictures);
+    EXPECT_EQ(frame->BackgroundKind(), CTuno32Frame::BG_PICTURES);
+    EXPECT_EQ(PlaybackEnabled(*controller), kAllOff);
+    EXPECT_FALSE(controller->Button(kCmdKindSettings)->isEnabled());
+    EXPECT_FALSE(Picture()->isVisible());
+
+    // Escape on a button closes the controller, and the holder forgets it.
+    controller->Button(kCmdMpegPause)->setFocus();
+    QTest::keyClick(controller->Button(kCmdMpegPause), Qt::Key_Escape);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame->MenuBar().Controller() == nullptr; }));
+    frame->MenuBar().RefreshPlayButton();
+}
+
+TEST_F(ControllerTest, TheEnginesPlayAndStopDriveTheMpegBackground) {
+    WriteConfig("[Mpeg]\nCheck=1\nFile=" + clip + "\n[Words]\nDisplay=2\n");
+    MakeFrame();
+    ASSERT_EQ(frame->BackgroundKind(), CTuno32Frame::BG_MPEG);
+    StartSong("Clip", "la la\r\n");
+    EXPECT_EQ(frame->Mpeg().IsPlaying(), 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Picture()->FramesShown() >= 3; }));
+    // The picture lies under the panes.
+    EXPECT_EQ(frame->children().indexOf(Picture()), 0);
+    Notice(LCMD_STOPPED);
+    EXPECT_EQ(frame->Mpeg().IsStopped(), 1);
+    frame.reset();
+    EXPECT_NE(ReadConfig().find("Display=2"), std::string::npos);
+}
+
+TEST_F(ControllerTest, WithoutDevicesEveryKindStartsAsPictures) {
+    for (const char* display : {"1", "2", "3", "7"}) {
+        WriteConfig(std::string("[Words]\nDisplay=") + display + "\n");
+        MakeFrame();
+        EXPECT_EQ(frame->BackgroundKind(), CTuno32Frame::BG_PICTURES) << display;
+        EXPECT_EQ(frame->findChild<VideoPicture*>(), nullptr);
+        frame.reset();
+    }
+}
+
+TEST_F(ControllerTest, SystemMenuItemsFollowTheFrame) {
+    WriteConfig("[Mpeg]\nCheck=0\n");
+    MakeFrame();
+    CTuno32SysMenu& menu = frame->SysMenu();
+    EXPECT_EQ(menu.geometry(), QRect(CTuno32Frame::kBorder, CTuno32Frame::kBorder, 16, 14));
+    // The controller's item and the first two are not offered.
+    EXPECT_EQ(menu.Action(kCmdController), nullptr);
+    EXPECT_EQ(menu.Action(20000), nullptr);
+    menu.UpdateMenu();
+    EXPECT_FALSE(menu.Action(kCmdShowMpeg)->isEnabled());
+    EXPECT_FALSE(menu.Action(kCmdShowOverlay)->isEnabled());
+    EXPECT_TRUE(menu.Action(kCmdShowPictures)->isChecked());
+    EXPECT_FALSE(menu.Action(kCmdShowAvi)->isChecked());
+    EXPECT_EQ(menu.Action(kCmdDetachPanes)->text(), frame->String(70));
+
+    // Always on top twice leaves the frame as it was.
+    menu.Action(kCmdAlwaysOnTop)->trigger();
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    menu.Action(kCmdAlwaysOnTop)->trigger();
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    // No settings library beside the program: nothing happens.
+    menu.Action(kCmdSettings)->trigger();
+
+    // The lyric page is asked of the engine.
+    menu.Action(kCmdLyricPage)->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !engine.requests.empty(); }));
+    EXPECT_EQ(engine.requests.back(),
+              (EngineStandIn::Request{RCMD_LYRIC_PAGE, LPARAM(frame->Handle())}));
+
+    // A right click on the words pane opens the same menu there.
+    QTest::mouseClick(&Word(), Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(menu.Menu()->isVisible());
+    menu.Menu()->hide();
+}
+
+TEST_F(ControllerTest, ADoubleClickOnTheMenuButtonClosesTheDisplay) {
+    MakeFrame();
+    CTuno32SysMenu& menu = frame->SysMenu();
+    const QPoint middle = menu.rect().center();
+    QTest::mousePress(&menu, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(&menu, Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(menu.ClickPending());
+    QTest::mouseDClick(&menu, Qt::LeftButton, {}, middle);
+    EXPECT_FALSE(menu.ClickPending());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->isVisible(); }));
+    EXPECT_FALSE(menu.Menu()->isVisible());
+}
