@@ -266,6 +266,48 @@ screen_display_controller() {
     restore_display_config
 }
 
+# The centre of a face of the tool-bar bundle in the top of a window's picture, as "x y".
+find_face() { # window-id face
+    import -window "$1" "$work/window.png"
+    convert "$work/window.png" -crop 1280x240+0+0 +repage "$work/top.png"
+    local found
+    found=$(compare -metric AE -subimage-search "$work/top.png" \
+        "$top/resources/rToolBar/bitmaps/$2.png" null: 2>&1 |
+        sed -n 's/.*@ \([0-9]*\),\([0-9]*\).*/\1 \2/p' || true)
+    [ -n "$found" ] || { echo "screens: no $2 on the window" >&2; exit 1; }
+    # shellcheck disable=SC2086
+    set -- $found
+    echo "$(($1 + 12)) $(($2 + 12))"
+}
+
+click_face() { # window-id face
+    local place
+    place=$(find_face "$1" "$2")
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$1" $place click 1
+}
+
+# The demo song playing from the play tool bar: its time display moves while the notes go to
+# the software synthesizer; then the stop button ends it.
+screen_play_bar_playing() {
+    start_velotta "$demo"
+    local window
+    window=$(window_of 'demo.mid - Velotta')
+    sleep 1
+    click_face "$window" TB_PLAYU
+    sleep 2
+    import -window "$window" "$work/playing-1.png"
+    capture "$window" play-bar-playing
+    if compare -metric AE "$work/playing-1.png" "$out/play-bar-playing.png" null: 2>/dev/null; then
+        echo "screens: the play tool bar's time does not move" >&2
+        exit 1
+    fi
+    click_face "$window" TB_STOPU
+    find_face "$window" TB_PLAYU >/dev/null # stopped: the play face again
+    stop_velotta
+}
+SCREENS+=(play-bar-playing)
+
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     "$top/scripts/build-release.sh"
 fi

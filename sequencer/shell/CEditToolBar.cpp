@@ -151,13 +151,12 @@ CZelBtn* CEditToolBar::Button(int id) const {
 
 void CEditToolBar::AttachControls() {
     for (const ButtonSpec& spec : kButtons) {
+        // Attached once: a later call keeps the faces and states the bar has set since.
         CZelBtn* button = QueryControl<CZelBtn>(GetDlgItem(spec.id));
-        if (button == nullptr)
+        if (button == nullptr || m_buttons.contains(spec.id))
             continue;
         button->InitButtonValue(ResourceModule(), nullptr, spec.push ? TRUE : FALSE, spec.up,
                                 spec.down, nullptr, nullptr, TRUE);
-        if (m_buttons.contains(spec.id))
-            continue;
         m_buttons.insert(spec.id, button);
         connect(button, &CControlBase::ControlNotification, this,
                 [this](int id, int, LPARAM) { OnButton(id); });

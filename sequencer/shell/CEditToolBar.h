@@ -71,8 +71,8 @@ public:
     BOOL Create(QWidget* parent, UINT horizontalTemplate, UINT verticalTemplate, UINT id,
                 const platform::ResourceBundle* module) override;
     void SetPanes(const EditPanes& panes) { m_panes = panes; }
-    // Skins every button of the template; the window calls it once the bar is shown and laid
-    // out (Create has done it once already).
+    // Skins every button of the template once; Create has done it, so a later call (the window
+    // may make one once the bar is shown) changes nothing.
     void AttachControls();
     // Fills the track combo again and selects the entry at the previous index; the score calls
     // it when the song's tracks change (the arguments are not used).

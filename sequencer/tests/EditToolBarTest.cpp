@@ -145,6 +145,18 @@ TEST_F(EditToolBarTest, LengthsDotsAndTripletsAtTimebase480) {
     }
 }
 
+TEST_F(EditToolBarTest, AttachingTheControlsAgainKeepsWhatTheBarSet) {
+    Click(CEditToolBar::IDC_WHOLE);
+    QWidget* triplet = bar->GetDlgItem(CEditToolBar::IDC_TRIPLET);
+    const QImage greyed = Look(triplet);
+    bar->AttachControls();
+    EXPECT_EQ(Look(triplet), greyed);
+    EXPECT_TRUE(bar->Button(CEditToolBar::IDC_WHOLE)->GetCheckBox());
+    Click(CEditToolBar::IDC_TRIPLET); // disabled: nothing happens
+    EXPECT_FALSE(bar->IsTriplet());
+    EXPECT_EQ(bar->GetNoteLength(), 1920);
+}
+
 TEST_F(EditToolBarTest, ModeButtonsTakeTheGroupAndFillInToggles) {
     const std::pair<int, int> modes[] = {
         {CEditToolBar::IDC_SELECTION, CEditToolBar::MODE_SELECTION},
