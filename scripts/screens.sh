@@ -211,6 +211,11 @@ display_config() { # lines...
 }
 
 restore_display_config() {
+    # The display writes its settings as it ends: let it end first (up to 10 s).
+    for _ in $(seq 1 200); do
+        xdotool search --onlyvisible --name 'Tuno32' >/dev/null 2>&1 || break
+        sleep 0.05
+    done
     if [ -f "$work/config.ini.saved" ]; then
         mv "$work/config.ini.saved" "$bin/config.ini"
     else
