@@ -86,6 +86,8 @@ public:
     // Commands (CMusicFrameCommands.cpp).
     void OnClose(UINT);
     void OnSelectDevices(UINT);
+    // The settings sheets and dialogs but the devices' (CMusicFrameSettings.cpp).
+    void OnSettings(UINT id);
     void OnPanic(UINT);
     void OnTogglePlay(UINT);
     void OnStop(UINT);
@@ -121,6 +123,7 @@ public:
     void OnUpdateHasLyric(platform::CommandUI& ui);
     void OnUpdateEditableSelection(platform::CommandUI& ui);
     void OnUpdateNever(platform::CommandUI& ui);
+    void OnUpdateTimerStopped(platform::CommandUI& ui);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

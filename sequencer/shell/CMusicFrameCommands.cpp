@@ -67,6 +67,13 @@ using Map = platform::CommandMap<CMusicFrame>;
 const Map& Commands() {
     static const Map map{
         {101, 101, &CMusicFrame::OnClose, nullptr},
+        {106, 106, &CMusicFrame::OnSelectDevices, &CMusicFrame::OnUpdateNotPlaying},
+        {32792, 32792, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {32834, 32834, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {32844, 32844, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {32868, 32868, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {32869, 32869, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateTimerStopped},
+        {32880, 32880, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
         {32781, 32781, &CMusicFrame::OnTogglePlay, &CMusicFrame::OnUpdateTogglePlay},
         {32782, 32782, &CMusicFrame::OnStop, &CMusicFrame::OnUpdateStop},
         {32784, 32784, &CMusicFrame::OnRecord, &CMusicFrame::OnUpdateNotRecording},

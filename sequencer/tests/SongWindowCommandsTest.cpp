@@ -2,7 +2,17 @@
 
 #include "shell/CPlayToolBar.h"
 #include "shell/EditingDialogs.h"
+#include "shell/settings/EchoDlg.h"
+#include "shell/settings/MIDIDevicePages.h"
+#include "shell/settings/ProgramSettingSheet.h"
+#include "shell/settings/RecordSettingSheet.h"
+#include "shell/settings/SettingSheet.h"
+#include "shell/settings/SoundFontBankDlg.h"
+#include "shell/settings/TimebaseDlg.h"
 
+#include "platform/testing/ScriptedDialogs.h"
+
+#include "records/EngineBlock.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
@@ -174,11 +184,14 @@ const Row kRows[] = {
     {32806, "........."},
     {32852, "........."},
     {32853, "........."},
-    // Until their dialogs are part of the program, these stay off.
-    {106, "........."},
-    {32834, "........."},
-    {32868, "........."},
-    {32869, "........."},
+    // Settings: not while playing; the program's settings only wait for the play timer.
+    {106, "EEE..EEEE"},
+    {32792, "EEE..EEEE"},
+    {32834, "EEE..EEEE"},
+    {32844, "EEE..EEEE"},
+    {32868, "EEE..EEEE"},
+    {32869, "EEEEEEEEE"},
+    {32880, "EEE..EEEE"},
     // A plug-in id without a plug-in is handled and does nothing.
     {10001, "EEEEEEEEE"},
     {10020, "EEEEEEEEE"},
@@ -339,6 +352,55 @@ TEST_F(SongWindowCommands, AnEditWindowNeedsATrackThatIsNotOnlyLyrics) {
     const int before = song->GetNumTracks();
     ASSERT_TRUE(window->Router().Execute(32785));
     EXPECT_EQ(song->GetNumTracks(), before);
+}
+
+template <class Dialog>
+bool Is(const QDialog& dialog) {
+    return dynamic_cast<const Dialog*>(&dialog) != nullptr;
+}
+
+// Each settings command runs its own sheet or dialog over this window.
+TEST_F(SongWindowCommands, SettingsCommandsOpenTheirSheets) {
+    platform::testing::ScriptedDialogs runner;
+    const struct {
+        UINT id;
+        bool (*is)(const QDialog&);
+    } cases[] = {
+        {106, &Is<CSelectMIDIDevicesSheet>},
+        {32792, &Is<CSoundFontBankDlg>},
+        {32834, &Is<CTimebaseDlg>},
+        {32844, &Is<CRecordSettingSheet>},
+        {32868, &Is<CSettingSheet>},
+        {32869, &Is<CProgramSettingSheet>},
+        {32880, &Is<CEchoDlg>},
+    };
+    for (const auto& c : cases) {
+        bool opened = false;
+        runner.Then([&](QDialog& d) {
+            opened = c.is(d);
+            EXPECT_EQ(d.parentWidget(), window) << c.id;
+            d.reject();
+            return IDCANCEL;
+        });
+        ASSERT_TRUE(window->Router().Execute(c.id)) << c.id;
+        EXPECT_TRUE(opened) << c.id;
+    }
+    EXPECT_EQ(runner.Runs().size(), std::size(cases));
+}
+
+// The play timer serves every song: while it runs, the program's settings wait for it even
+// when this song is stopped.
+TEST_F(SongWindowCommands, ProgramSettingsWaitForThePlayTimer) {
+    FillSong(song);
+    EngineBlock* block = GetEngine()->GetEngineBlock();
+    ASSERT_NE(block, nullptr);
+    const std::uint32_t before = block->timerId;
+    block->timerId = 7;
+    EXPECT_FALSE(window->Router().Query(32869).enabled);
+    EXPECT_TRUE(window->Router().Query(32868).enabled);
+    block->timerId = 0;
+    EXPECT_TRUE(window->Router().Query(32869).enabled);
+    block->timerId = before;
 }
 
 } // namespace
