@@ -1,5 +1,6 @@
 #include "CChildFrame.h"
 
+#include "CEditToolBar.h"
 #include "CMusicFrame.h"
 #include "COstraDoc.h"
 #include "CSequencerApp.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -81,6 +83,8 @@ CChildFrame::~CChildFrame() {
         m_song->UnregisterCallback(m_callbackKey);
     if (m_kind == TRACK)
         SaveTrackFrame();
+    // The bar reads the panes and this window: it goes before they do.
+    delete m_editToolBar;
 }
 
 QString CChildFrame::Caption(UINT id) const {
@@ -160,11 +164,20 @@ void CChildFrame::SetProportions(ChildTemplate from) {
 }
 
 void CChildFrame::CreateEditWindow() {
+    constexpr UINT IDD_EDIT_BAR = 103;
     SetProportions(m_template);
-    setWidget(&m_outerSplitter);
-    const QSize client = widget()->size();
-    const int w = client.width();
-    const int h = client.height();
+    // The edit tool bar at the top, the panes below it.
+    auto* client = new QWidget;
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_editToolBar = new CEditToolBar(m_document, this, client);
+    layout->addWidget(m_editToolBar);
+    layout->addWidget(&m_outerSplitter, 1);
+    setWidget(client);
+    const QSize area = m_outerSplitter.size();
+    const int w = area.width();
+    const int h = area.height();
     auto width = [&](Proportion p) { return int(float(w) * GetProportion(p, false)); };
     auto height = [&](Proportion p) { return int(float(h) * GetProportion(p, true)); };
     m_outerSplitter.SetOwner(this);
@@ -187,8 +200,14 @@ void CChildFrame::CreateEditWindow() {
     m_innerSplitter.CreatePane(2, 0, PaneKind::CONTROLLER, width(P_CONTROLLER),
                                height(P_CONTROLLER), &made);
     m_editPanes.controller = dynamic_cast<ControllerPane*>(made);
-    for (EditPane* pane : EditPaneList(true))
+    for (EditPane* pane : EditPaneList(true)) {
         JoinPane(pane);
+        if (pane != nullptr)
+            pane->SetEditToolBar(m_editToolBar);
+    }
+    // The bar has its panes before it is made.
+    m_editToolBar->SetPanes(m_editPanes);
+    m_editToolBar->Create(client, IDD_EDIT_BAR, IDD_EDIT_BAR, 1, &m_frame->Strings());
     ApplyProportions();
     switch (m_template) {
     case ChildTemplate::PIANO_ROLL_WINDOW:
@@ -218,7 +237,7 @@ void CChildFrame::CreateSysExWindow() {
 }
 
 void CChildFrame::ApplyProportions() {
-    const QSize client = widget() != nullptr ? widget()->size() : size();
+    const QSize client = m_outerSplitter.size();
     const float w = float(client.width());
     const float h = float(client.height());
     m_outerSplitter.SetColumnInfo(0, int(w * GetProportion(P_EVENT_LIST, false)));

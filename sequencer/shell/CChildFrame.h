@@ -20,6 +20,7 @@
 #include <array>
 #include <vector>
 
+class CEditToolBar;
 class CMusic;
 class CMusicFrame;
 class COstraDoc;
@@ -65,6 +66,7 @@ public:
     void SetActivePane(SongPane* pane);
     SongPane* Pane(PaneKind kind) const;
     const EditPanes& GetEditPanes() const { return m_editPanes; }
+    CEditToolBar* GetEditToolBar() const { return m_editToolBar; }
     CTimeSplitterWnd& TrackSplitter() { return m_trackSplitter; }
     CTimeSplitterWnd& OuterSplitter() { return m_outerSplitter; }
     CTimeSplitterWnd& InnerSplitter() { return m_innerSplitter; }
@@ -121,6 +123,7 @@ private:
     QString m_caption;
     CMusic* m_song = nullptr;
     COstraDoc* m_document = nullptr;
+    CEditToolBar* m_editToolBar = nullptr;
     EditPanes m_editPanes;
     SongPane* m_trackList = nullptr;
     SongPane* m_measureGrid = nullptr;

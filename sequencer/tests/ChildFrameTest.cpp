@@ -79,7 +79,7 @@ TEST_F(ChildFrameTest, TheFourPanesTakeTheirShareOfTheClientArea) {
     const std::vector<int> rows = edit->InnerSplitter().PaneSizes();
     ASSERT_EQ(rows.size(), 3u);
     // 30 and 40 per cent of the height; the last row takes the rest.
-    const int height = edit->widget()->height();
+    const int height = edit->OuterSplitter().height();
     EXPECT_EQ(rows[0], int(float(height) * 0.3f));
     EXPECT_EQ(rows[1], int(float(height) * 0.4f));
     EXPECT_GT(rows[2], int(float(height) * 0.2f)); // less the time bar below the rows
