@@ -68,9 +68,9 @@ public:
         QString title;
         HWND parent = nullptr;
     };
-    // What a live window says of itself; nothing when it cannot be reached (a window that does
-    // not answer is waited for at most a second).
-    std::optional<WindowInfo> Describe(HWND window);
+    // What a live window says of itself; nothing when it cannot be reached or does not answer
+    // within the timeout.
+    std::optional<WindowInfo> Describe(HWND window, int timeoutMs = 1000);
     // The same without waiting: what the window said when it was reached before; otherwise
     // nothing yet, the window is asked, and the OnDescribed callback runs once it has answered.
     std::optional<WindowInfo> DescribeLater(HWND window);

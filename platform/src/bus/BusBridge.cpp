@@ -94,7 +94,7 @@ private:
         for (HWND carried : {reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam)})
             if (carried && !Known(carried) &&
                 std::find(endpoints.begin(), endpoints.end(), carried) != endpoints.end())
-                Register(carried, m_bus.Describe(carried));
+                Register(carried, m_bus.Describe(carried, MessageBus::kDefaultTimeoutMs));
     }
 
     // What a route reaches of the bridge; null once the bridge is gone.

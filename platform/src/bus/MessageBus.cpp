@@ -198,11 +198,12 @@ public:
         return keys;
     }
 
-    std::optional<WindowInfo> Describe(std::uint64_t key, bool wait) {
+    // timeoutMs 0: without waiting for the window's answer.
+    std::optional<WindowInfo> Describe(std::uint64_t key, int timeoutMs) {
         CheckThread();
         if (!m_usable || key == 0)
             return std::nullopt;
-        const Connection* peer = wait ? Peer(key) : Open(key);
+        const Connection* peer = timeoutMs > 0 ? Peer(key, QDeadlineTimer(timeoutMs)) : Open(key);
         if (!peer || !peer->hello)
             return std::nullopt;
         return WindowInfo{peer->className, peer->title, Window(peer->parent)};
@@ -583,12 +584,12 @@ std::vector<HWND> MessageBus::Endpoints() const {
     return windows;
 }
 
-std::optional<MessageBus::WindowInfo> MessageBus::Describe(HWND window) {
-    return m_impl->Describe(Key(window), true);
+std::optional<MessageBus::WindowInfo> MessageBus::Describe(HWND window, int timeoutMs) {
+    return m_impl->Describe(Key(window), qMax(timeoutMs, 1));
 }
 
 std::optional<MessageBus::WindowInfo> MessageBus::DescribeLater(HWND window) {
-    return m_impl->Describe(Key(window), false);
+    return m_impl->Describe(Key(window), 0);
 }
 
 void MessageBus::OnDescribed(std::function<void(HWND)> described) {
