@@ -1,3 +1,4 @@
+#include "BarTestSupport.h"
 #include "SongWindowFixture.h"
 
 #include "shell/CPlayToolBar.h"
@@ -32,36 +33,19 @@ namespace {
 
 using shelltest::FillSong;
 
-// Dialogs that are there but never run: the rules of the commands that need them show.
-class IdleDialogs : public EditingDialogs {
-public:
-    std::optional<RangeChoices> CutRange(QWidget*, CMusic*, int) override { return {}; }
-    std::optional<RangeChoices> CopyRange(QWidget*, CMusic*) override { return {}; }
-    std::optional<PasteChoices> Paste(QWidget*, CMusic*, long) override { return {}; }
-    bool SelectEvents(QWidget*, CMusic*) override { return false; }
-    bool SelectBeats(QWidget*, CMusic*) override { return false; }
-    bool FromThru(QWidget*, CMusic*) override { return false; }
-    bool SyncWait(QWidget*, CMusic*) override { return false; }
-    void StepInput(QWidget*, CMusic*) override {}
-    std::optional<RecordRegionChoices> RecordRegion(QWidget*, CMusic*,
-                                                    const RecordRegionChoices&) override {
-        return {};
-    }
-};
-
 class SongWindowCommands : public SongWindowFixture {
 protected:
     void SetUp() override {
         SongWindowFixture::SetUp();
-        before = InstallEditingDialogs(&dialogs);
+        // Dialogs that are there but never run: the rules of the commands that need them show.
+        dialogs = std::make_unique<shelltest::CancelledEditingDialogs>();
         Start();
     }
     void TearDown() override {
-        InstallEditingDialogs(before);
         SongWindowFixture::TearDown();
+        dialogs.reset();
     }
-    IdleDialogs dialogs;
-    EditingDialogs* before = nullptr;
+    std::unique_ptr<shelltest::CancelledEditingDialogs> dialogs;
 };
 
 // The song states of the table, each made from a new song.
