@@ -33,6 +33,14 @@ function(velotta_tests name)
         VELOTTA_BIN_DIR="${VELOTTA_BIN_DIR}"
         VELOTTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         VELOTTA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data")
+    if(VELOTTA_SANITIZE STREQUAL "thread")
+        # Under ThreadSanitizer each case runs in a process of its own: in a whole run the
+        # sanitizer pairs accesses to stack objects of different cases that reuse one address
+        # (clocks and their locks), which no run of the program can make race.
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+            PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96")
+        return()
+    endif()
     # The program runs whole, its cases shuffled and split over a few processes: a case may
     # depend neither on running alone nor on the cases before it. Each shard shuffles with its
     # own fixed seed, so a failure repeats with the same command.

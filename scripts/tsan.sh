@@ -9,10 +9,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELOTTA_SANITIZE
     -DVELOTTA_WERROR="${VELOTTA_WERROR:-OFF}"
 cmake --build "$build" --target seqcore_tests midiout_tests platform_tests
 export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96
-# die_after_fork=0: a test program starts peers (QProcess, std::system) once its threads run;
-# the children only exec, which is safe although the sanitizer cannot tell.
-export TSAN_OPTIONS="suppressions=$top/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 \
-die_after_fork=0"
+export TSAN_OPTIONS="suppressions=$top/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 # Each folder's tests only: the other folders' programs were not built here.
 for dir in platform midiout engine; do
     ctest --test-dir "$build/$dir" --output-on-failure -j "$(nproc)"

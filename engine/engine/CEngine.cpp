@@ -168,6 +168,13 @@ void CEngine::SetTimerResolution(UINT ms) {
     }
 }
 
+long CEngine::GetCurrentPlayTime() const {
+    if (!m_block)
+        return 0;
+    BusyHold hold(m_block);
+    return m_block->playTime;
+}
+
 BOOL CEngine::IsTimerProcess() const {
     return m_block && IsBusy(*m_block);
 }

@@ -92,8 +92,5 @@ TEST(EngineBinding, RealBridgeServesBothSets) {
         EXPECT_TRUE(e.SubIsOutDeviceOpen(-2)) << "the null device is always open";
     }
     EXPECT_TRUE(e.TerminateSubModule());
-    // The bridge is let go (whether the loader unmaps it depends on what else in the process
-    // holds it: the sanitizers' runtimes may).
-    EXPECT_FALSE(e.IsTransferLoaded());
-    EXPECT_EQ(e.SubMemoryAlloc(16), nullptr);
+    EXPECT_FALSE(IsMapped("libBridger.so"));
 }

@@ -114,7 +114,8 @@ public:
     BOOL IsWinNT() const { return m_winNT; }
     int GetMajorVersion() const { return m_majorVersion; }
     DWORD GetTimerDelay() const { return m_block ? m_block->period : 0; }
-    long GetCurrentPlayTime() const { return m_block ? m_block->playTime : 0; }
+    // The tick moves it: read under the busy byte.
+    long GetCurrentPlayTime() const;
     int GetNumPlayMusics() const { return m_block ? m_block->songsPlaying : 0; }
     int GetNumPlayTracks() const { return m_block ? m_block->playTracks : 0; }
     BOOL IsTimerProcess() const;
