@@ -16,8 +16,12 @@ struct Backend;
 class PlayTick {
 public:
     void Run(Backend& backend);
-    // The position notices start counting their interval again (a new start of the timer).
-    void ResetReport() { m_reportAccumulator = 0; }
+    // A new start of the timer: the position notices count their interval again, and ticks
+    // skipped while an earlier run was busy are not caught up by this one.
+    void Restart() {
+        m_reportAccumulator = 0;
+        m_skipped = 0;
+    }
 
 private:
     void StepTrack(Backend& backend, tagTRACK& track);

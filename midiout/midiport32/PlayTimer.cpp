@@ -39,7 +39,7 @@ BOOL _32_Play() {
     if (backend.timer.IsRunning()) {
         return TRUE; // one timer plays every song
     }
-    backend.tick.ResetReport();
+    backend.tick.Restart();
     if (block.resolution == 0) {
         return FALSE; // no timer resolves to 0 ms
     }

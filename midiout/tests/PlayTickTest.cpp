@@ -51,6 +51,21 @@ TEST_F(PlayTick, ATickThatFindsTheBusyByteTakenIsCaughtUpByTheNext) {
     EXPECT_EQ(+song.tick, 4);
 }
 
+TEST_F(PlayTick, TicksSkippedBeforeAStopAreNotCaughtUpByTheNextPlay) {
+    tagMUSIC& song = MakeSong();
+    SetEvents(Track(0), {Note(0, 60, 100)});
+    Play({&Track(0)});
+    Tick();
+    ASSERT_TRUE(TryTakeBusy(*block));
+    Tick(5); // skipped, and the timer stops before a tick catches them up
+    ReleaseBusy(*block);
+    ASSERT_TRUE(_32_Stop());
+    ASSERT_TRUE(_32_Play());
+    Tick();
+    EXPECT_EQ(+block->playTime, 1) << "one period, not six";
+    EXPECT_EQ(+song.tick, 2);
+}
+
 TEST_F(PlayTick, ASongEndsOnTheFirstTickPastItsEndAndTheTimerThenStopsItself) {
     tagMUSIC& song = MakeSong();
     SetEvents(Track(0), {Note(0, 60, 2)});
