@@ -1,5 +1,6 @@
 #include "CPropSheet.h"
 
+#include "CFontPage.h"
 #include "CSettingsPage.h"
 
 #include "platform/ResourceBundle.h"
@@ -14,12 +15,15 @@ constexpr UINT kOkText = 50026, kCancelText = 50027, kApplyText = 50028;
 
 } // namespace
 
-CPropSheet::CPropSheet(const platform::ResourceBundle& bundle, int startPage)
+CPropSheet::CPropSheet(const platform::ResourceBundle& bundle,
+                       const std::filesystem::path& configPath, int startPage)
     : PropertySheet(bundle.LoadString(kCaption), nullptr, startPage) {
     auto* buttons = findChild<QDialogButtonBox*>();
     m_apply = buttons->addButton(bundle.LoadString(kApplyText), QDialogButtonBox::ApplyRole);
     buttons->button(QDialogButtonBox::Ok)->setText(bundle.LoadString(kOkText));
     buttons->button(QDialogButtonBox::Cancel)->setText(bundle.LoadString(kCancelText));
+    AddPage(new CFontPage(bundle, configPath));
+    SetHelpButton(false); // the button box shows its buttons again when one is added
     m_apply->setEnabled(false);
     connect(m_apply, &QPushButton::clicked, this, &CPropSheet::OnApply);
 }

@@ -5,11 +5,15 @@
 
 #include "platform/PropertySheet.h"
 
+#include <filesystem>
+
 class QPushButton;
 
 class CPropSheet : public platform::PropertySheet {
 public:
-    CPropSheet(const platform::ResourceBundle& bundle, int startPage);
+    // configPath: the display's "config.ini".
+    CPropSheet(const platform::ResourceBundle& bundle, const std::filesystem::path& configPath,
+               int startPage);
 
     QPushButton* ApplyButton() const { return m_apply; }
     void EnableApply();

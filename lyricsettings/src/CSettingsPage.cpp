@@ -21,7 +21,7 @@ void CSettingsPage::SetModified() {
         sheet->EnableApply();
 }
 
-void PostDisplayNotice(unsigned command, long value) {
+void PostDisplayNotice(WPARAM command, LPARAM value) {
     // The display is found by its class alone, whatever its title reads.
     HWND target = platform::FindWindow("ZENT3LYRIC", nullptr);
     if (target == nullptr) {

@@ -32,4 +32,4 @@ private:
 
 // Posts a notice to the running display, or else to the controller's message window; dropped
 // when neither runs.
-void PostDisplayNotice(unsigned command, long value);
+void PostDisplayNotice(WPARAM command, LPARAM value);

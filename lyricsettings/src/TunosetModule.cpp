@@ -3,6 +3,7 @@
 #include "CPropSheet.h"
 
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 #include "platform/ResourceBundle.h"
 #include "platform/SharedLibrary.h"
 
@@ -77,7 +78,12 @@ void LoadPropSheet(QWidget* owner, int startPage) {
         module.sheet->activateWindow();
         return;
     }
-    module.sheet = new CPropSheet(*module.bundle, startPage);
+    // The display keeps "config.ini" in the settings folder of its program folder, which is
+    // the library's own folder.
+    const auto config = platform::SettingsFolderFor(platform::ModuleFolderOf(
+                            reinterpret_cast<const void*>(&LoadPropSheet))) /
+                        "config.ini";
+    module.sheet = new CPropSheet(*module.bundle, config, startPage);
     module.sheet->setAttribute(Qt::WA_DeleteOnClose);
     module.sheet->show();
 }
