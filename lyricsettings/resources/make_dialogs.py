@@ -42,6 +42,19 @@ FONT_PAGE += [
     (1020, "QCheckBox", "Play MPEG video", 172, 184, 150, 10),
 ]
 
+FOLDER_PAGE = [
+    (1035, "QRadioButton", "Pictures", 6, 6, 70, 10),
+    (1036, "QRadioButton", "AVI/FLC clips", 80, 6, 80, 10),
+    (1037, "QRadioButton", "MPEG clips", 164, 6, 80, 10),
+    (1034, "QLabel", "", 6, 20, 324, 18),
+    (1029, "QTreeView", "", 6, 42, 160, 150),
+    (1039, "QLabel", "", 6, 196, 160, 10),
+    (1032, "QPushButton", "Add >>", 172, 90, 40, 14),
+    (1038, "QPushButton", "<< Remove", 172, 110, 40, 14),
+    (1030, "QListWidget", "", 218, 42, 112, 150),
+    (1033, "QLineEdit", "", 218, 196, 112, 12),
+]
+
 
 def write(number, title, size, controls):
     W, H = px(0, 0, *size)[2:]
@@ -61,3 +74,4 @@ def write(number, title, size, controls):
 
 
 write(300, "Font", (336, 220), FONT_PAGE)
+write(136, "Folders", (336, 220), FOLDER_PAGE)

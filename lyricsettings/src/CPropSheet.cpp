@@ -1,5 +1,6 @@
 #include "CPropSheet.h"
 
+#include "CDirPage.h"
 #include "CFontPage.h"
 #include "CSettingsPage.h"
 
@@ -23,6 +24,7 @@ CPropSheet::CPropSheet(const platform::ResourceBundle& bundle,
     buttons->button(QDialogButtonBox::Ok)->setText(bundle.LoadString(kOkText));
     buttons->button(QDialogButtonBox::Cancel)->setText(bundle.LoadString(kCancelText));
     AddPage(new CFontPage(bundle, configPath));
+    AddPage(new CDirPage(bundle, configPath));
     SetHelpButton(false); // the button box shows its buttons again when one is added
     m_apply->setEnabled(false);
     connect(m_apply, &QPushButton::clicked, this, &CPropSheet::OnApply);

@@ -8,13 +8,16 @@ namespace {
 
 using SettingsScreens = SettingsFixture;
 
-TEST_F(SettingsScreens, DrawsTheFontPage) {
-    Open(0);
+TEST_F(SettingsScreens, DrawsEachPage) {
     const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
     QDir().mkpath(folder);
-    QCoreApplication::sendPostedEvents();
-    sheet->adjustSize();
-    EXPECT_TRUE(sheet->grab().toImage().save(folder + "/settings-font-page.png"));
+    for (const auto& [page, screen] :
+         {std::pair{0, "settings-font-page"}, std::pair{1, "settings-folder-page"}}) {
+        Open(page);
+        QCoreApplication::sendPostedEvents();
+        sheet->adjustSize();
+        EXPECT_TRUE(sheet->grab().toImage().save(folder + "/" + screen + ".png"));
+    }
 }
 
 } // namespace
