@@ -43,4 +43,15 @@ TEST_F(SheetTest, OpensOneModelessSheetAtATime) {
     EXPECT_NE(OpenSheet(), nullptr);
 }
 
+TEST_F(SheetTest, OpensOnTheAskedPageOrTheFirst) {
+    for (const auto& [asked, shown] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{-1, 0}}) {
+        SCOPED_TRACE(asked);
+        LoadPropSheet(nullptr, asked);
+        ASSERT_NE(OpenSheet(), nullptr);
+        EXPECT_EQ(OpenSheet()->GetActiveIndex(), shown);
+        EXPECT_TRUE(OpenSheet()->GetPage(shown)->IsOpened());
+        delete OpenSheet();
+    }
+}
+
 } // namespace
