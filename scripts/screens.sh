@@ -313,6 +313,24 @@ screen_play_bar_playing() {
 }
 SCREENS+=(play-bar-playing)
 
+# The lyric display's settings sheet: the test that opens it draws its pages once.
+SCREENS+=(settings-font-page settings-folder-page)
+tunoset_picture() { # name
+    if [ ! -e "$work/tunoset-drawn" ]; then
+        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/Tunoset_tests" \
+            --gtest_filter='SettingsScreens.*' >"$work/tunoset.log" 2>&1 || {
+            cat "$work/tunoset.log" >&2
+            echo "screens: the test that draws the lyric display's settings failed" >&2
+            exit 1
+        }
+        touch "$work/tunoset-drawn"
+    fi
+    cp "$build/screens-data/$1.png" "$out/$1.png"
+    echo "screens: $out/$1.png"
+}
+screen_settings_font_page() { tunoset_picture settings-font-page; }
+screen_settings_folder_page() { tunoset_picture settings-folder-page; }
+
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     "$top/scripts/build-release.sh"
 fi

@@ -30,7 +30,7 @@ constexpr const char* kDefaultFace = "Times New Roman";
 constexpr int kDefaultWeight = 700;
 
 // The face, cut to the record's 31 characters without splitting a character.
-void SetFace(LogFont& font, std::string_view face) {
+void CopyFace(LogFont& font, std::string_view face) {
     const std::size_t length = platform::CutToWidth(face, sizeof font.faceName - 1);
     std::memcpy(font.faceName, face.data(), length);
     font.faceName[length] = '\0';
@@ -60,6 +60,23 @@ COLORREF CTextStyle::DefaultColor(int kind, int index) {
     return kKindTable[kind].colors[index];
 }
 
+void CTextStyle::SetFace(int kind, std::string_view face) {
+    CopyFace(m_fonts[kind], face);
+}
+
+void CTextStyle::RestoreDefaultColors() {
+    for (int kind = 0; kind < kKinds; ++kind) {
+        for (int i = 0; i < ColorCount(kind); ++i)
+            SetColor(kind, i, DefaultColor(kind, i));
+    }
+}
+
+void CTextStyle::StoreAll() {
+    platform::ProfileWriteBatch batch(m_configPath);
+    for (int kind = 0; kind < kKinds; ++kind)
+        StoreKind(kind, m_fonts[kind]);
+}
+
 void CTextStyle::LoadAndStoreAll() {
     platform::ProfileWriteBatch batch(m_configPath);
     for (int kind = 0; kind < kKinds; ++kind) {
@@ -84,7 +101,7 @@ void CTextStyle::ReadKind(int kind, LogFont& font) {
     font.italic = std::uint8_t(platform::GetPrivateProfileInt(s, "Italic", 0, m_configPath));
     char face[40];
     platform::GetPrivateProfileString(s, "Font", kDefaultFace, face, sizeof face, m_configPath);
-    SetFace(font, face); // cut to 31 characters
+    CopyFace(font, face); // cut to 31 characters
     m_outline[kind] = platform::GetPrivateProfileInt(s, "Outline", 1, m_configPath);
     LoadColors(kind);
 }
@@ -135,7 +152,7 @@ void CTextStyle::ApplyLocaleFont(int codePage) {
     if (face[0] == '@')
         return;
     for (LogFont& font : m_fonts)
-        SetFace(font, face);
+        CopyFace(font, face);
 }
 
 COLORREF CTextStyle::LyricColor(int lyricKind, int index) const {

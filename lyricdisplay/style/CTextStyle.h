@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 using COLORREF = DWORD;
 
@@ -68,6 +69,17 @@ public:
     COLORREF GetColor4(int lyricKind) const { return LyricColor(lyricKind, 3); }
     // index 0 for Color1 ...
     COLORREF Color(int kind, int index) const { return m_colors[ColorSlot(kind) + index]; }
+
+    // Edits of the settings sheet; StoreAll writes them.
+    void SetColor(int kind, int index, COLORREF color) {
+        m_colors[ColorSlot(kind) + index] = color;
+    }
+    void SetOutline(int kind, bool on) { m_outline[kind] = on ? 1 : 0; }
+    void SetFace(int kind, std::string_view face);
+    // Every kind's colours back to their defaults.
+    void RestoreDefaultColors();
+    // Writes every kind (StoreKind of its record) in one write of the file.
+    void StoreAll();
 
     const LogFont& Font(int kind) const { return m_fonts[kind]; }
     LogFont& Font(int kind) { return m_fonts[kind]; }

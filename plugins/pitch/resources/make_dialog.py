@@ -111,4 +111,5 @@ def main():
         f.write(text)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,182 @@
+// The font page: what it shows of "config.ini", its edits, what Apply writes and posts, and its
+// preview.
+#include "CFontPage.h"
+#include "SettingsFixture.h"
+
+#include "Controls/ControlTypes.h"
+#include "seqcore/LyricProtocol.h"
+
+#include "platform/testing/ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using Notices = std::vector<std::pair<WPARAM, LPARAM>>;
+
+class FontPageTest : public SettingsFixture {
+protected:
+    void Open() {
+        SettingsFixture::Open(0);
+        page = static_cast<CFontPage*>(sheet->GetPage(0));
+        ASSERT_TRUE(page->IsOpened());
+    }
+    template <typename Widget = QAbstractButton>
+    Widget* Item(int id) const {
+        return page->GetDlgItemAs<Widget>(id);
+    }
+    void Choose(int comboId, int index) const {
+        auto* combo = Item<QComboBox>(comboId);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    QColor Swatch(int id) const {
+        const QIcon icon = Item(id)->icon();
+        const QImage image = icon.pixmap(Item(id)->iconSize()).toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+
+    CFontPage* page = nullptr;
+    platform::testing::ScriptedColorDialog colours;
+};
+
+TEST_F(FontPageTest, ApplyWithoutChangesWritesAndPostsNothing) {
+    Open();
+    Apply();
+    EXPECT_FALSE(std::filesystem::exists(config));
+    EXPECT_TRUE(display.notices.empty());
+    EXPECT_FALSE(sheet->ApplyButton()->isEnabled());
+}
+
+TEST_F(FontPageTest, ApplyPostsWhatChanged) {
+    struct Case {
+        bool option, colour;
+        LPARAM notice;
+    };
+    for (const Case& c : {Case{true, false, 2}, Case{false, true, 1}, Case{true, true, 3}}) {
+        SCOPED_TRACE(c.notice);
+        std::filesystem::remove(config);
+        display.notices.clear();
+        Open();
+        if (c.option)
+            Item(1019)->click();
+        if (c.colour) {
+            colours.Answer(QColor(1, 2, 3));
+            Item(1005)->click(); // Color2 of "Lyrics (Male)"
+        }
+        EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
+        Apply();
+        EXPECT_FALSE(sheet->ApplyButton()->isEnabled());
+        EXPECT_EQ(display.notices, (Notices{{LCMD_STYLE_CHANGED, c.notice}}));
+        EXPECT_EQ(Read("Overlay", "Check"), c.option ? "1" : "<none>");
+        EXPECT_EQ(Read("WordsLyrics (Male)", "Color2"),
+                  c.colour ? std::to_string(controls::ToColorRef(QColor(1, 2, 3))) : "<none>");
+        // A font change writes every key of all seven kinds.
+        EXPECT_EQ(Read("WordsTitle Description", "Font") != "<none>", c.colour);
+        Apply();
+        EXPECT_EQ(display.notices.size(), 1u) << "a second Apply has nothing to write";
+    }
+}
+
+TEST_F(FontPageTest, CancelledColourChangesNothing) {
+    Open();
+    colours.Answer(std::nullopt);
+    Item(1000)->click();
+    EXPECT_FALSE(sheet->ApplyButton()->isEnabled());
+    EXPECT_EQ(page->Styles().Color(TEXT_LYRICS_DEFAULT, 0), CTextStyle::DefaultColor(0, 0));
+}
+
+TEST_F(FontPageTest, UnknownPictureOrderShowsAndWritesOrderZero) {
+    Write("Image", "Type", "7");
+    Open();
+    EXPECT_TRUE(Item(1023)->isChecked());
+    EXPECT_FALSE(Item(1024)->isChecked() || Item(1025)->isChecked());
+    EXPECT_TRUE(Item(1017)->isChecked()) << "pictures change unless the file says otherwise";
+    Item(1016)->click();
+    Apply();
+    EXPECT_EQ(Read("Image", "Type"), "0");
+    EXPECT_EQ(Read("Image", "Change"), "1");
+    EXPECT_EQ(Read("Words", "ByChar"), "1");
+}
+
+TEST_F(FontPageTest, PickedColourClearsDefaultsAndDefaultsRestoreAll) {
+    Open();
+    Item(1012)->setChecked(true);
+    colours.Answer(QColor(Qt::green));
+    Item(1003)->click();
+    EXPECT_FALSE(Item(1012)->isChecked());
+    EXPECT_EQ(Swatch(1003), QColor(Qt::green));
+    EXPECT_EQ(page->CurrentKind(), TEXT_LYRICS_DEFAULT);
+    Item(1012)->click();
+    EXPECT_EQ(Swatch(1003), controls::ToQColor(CTextStyle::DefaultColor(0, 3)));
+    Apply();
+    EXPECT_EQ(Read("WordsLyrics (Default)", "Color4"), "16777215");
+}
+
+// Row 3 keeps one kind on every control, also when the page is shown again.
+TEST_F(FontPageTest, RowThreeShowsAndEditsTheChosenKind) {
+    Open();
+    const auto* faces = Item<QComboBox>(1040);
+    ASSERT_GE(faces->count(), 2);
+    Write("WordsScore", "Font", faces->itemText(0).toUtf8().constData());
+    Write("WordsTitle", "Font", faces->itemText(1).toUtf8().constData());
+    Write("WordsTitle", "Italic", "1");
+    Open();
+    Choose(1035, 2); // Title
+    EXPECT_EQ(page->CurrentKind(), TEXT_TITLE);
+    EXPECT_EQ(Item<QComboBox>(1040)->currentIndex(), 1);
+    EXPECT_EQ(Item<QComboBox>(1046)->currentIndex(), 3);
+    EXPECT_NE(Item<QLabel>(1027)->text().indexOf(QStringLiteral("Title")), -1);
+    Item(1012)->click();
+    EXPECT_EQ(Swatch(1014), QColor(Qt::blue));
+    EXPECT_EQ(Swatch(1015), QColor(Qt::yellow));
+
+    sheet->hide();
+    sheet->show();
+    EXPECT_EQ(Item<QComboBox>(1035)->currentIndex(), 2);
+    EXPECT_EQ(Item<QComboBox>(1040)->currentIndex(), 1);
+    EXPECT_EQ(Item<QComboBox>(1046)->currentIndex(), 3);
+    Choose(1046, 0);
+    Apply();
+    EXPECT_EQ(Read("WordsTitle", "Italic"), "0");
+    EXPECT_EQ(Read("WordsTitle", "Weight"), "400");
+    EXPECT_EQ(Read("WordsScore", "Weight"), "700");
+}
+
+TEST_F(FontPageTest, UnlistedFaceAndOddWeightAreKeptAsStored) {
+    Write("WordsLyrics (Default)", "Font", "No Such Face");
+    Write("WordsLyrics (Default)", "Weight", "500");
+    Open();
+    EXPECT_EQ(Item<QComboBox>(1037)->currentIndex(), -1);
+    EXPECT_EQ(Item<QComboBox>(1034)->currentIndex(), 0);
+    Item(1013)->click(); // the outline of kind 0 off
+    Apply();
+    EXPECT_EQ(Read("WordsLyrics (Default)", "Font"), "No Such Face");
+    EXPECT_EQ(Read("WordsLyrics (Default)", "Weight"), "500");
+    EXPECT_EQ(Read("WordsLyrics (Default)", "Outline"), "0");
+}
+
+TEST_F(FontPageTest, PreviewShowsSungColoursOnItsLeftHalf) {
+    Open();
+    QWidget* preview = Item(1021);
+    preview->resize(160, preview->height()); // narrower than the sample: it spans both halves
+    const QImage image = preview->grab().toImage();
+    auto has = [&](QColor colour, int from, int to) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = from; x < to; ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    const int half = image.width() / 2;
+    EXPECT_TRUE(has(Qt::magenta, 0, half));
+    EXPECT_FALSE(has(Qt::magenta, half, image.width()));
+    EXPECT_TRUE(has(Qt::yellow, half, image.width()));
+    EXPECT_FALSE(has(Qt::yellow, 0, half));
+}
+
+} // namespace
