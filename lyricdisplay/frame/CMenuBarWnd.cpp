@@ -19,7 +19,7 @@ constexpr UINT kStopTip = 69;
 const QRect kIndicator(29, 27, 25, 18);
 const QRect kModeLabel(11, 139, 65, 15);
 
-struct ButtonSpec {
+struct ButtonFace {
     WPARAM id;
     QRect rect; // left, top, right, bottom as the window's layout gives them
     const char* caption;
@@ -30,7 +30,7 @@ QRect FromEdges(int left, int top, int right, int bottom) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-const ButtonSpec kButtons[] = {
+const ButtonFace kButtons[] = {
     {kCmdControllerOff, FromEdges(3, 3, 43, 21), "Off", 56},
     {kCmdControllerPictures, FromEdges(3, 27, 28, 45), "Pic", 57},
     {kCmdKindSettings, FromEdges(56, 27, 82, 45), "Cfg", 58},
@@ -62,8 +62,8 @@ CMenuBarWnd::CMenuBarWnd(CTuno32Frame& frame)
     setFocusPolicy(Qt::StrongFocus);
     // Small faces: the captions fill their buttons.
     setStyleSheet("QToolButton { padding: 0px; }");
-    for (const ButtonSpec& spec : kButtons)
-        AddButton(spec.id, spec.rect, spec.caption, spec.tip);
+    for (const ButtonFace& face : kButtons)
+        AddButton(face.id, face.rect, face.caption, face.tip);
 }
 
 void CMenuBarWnd::AddButton(WPARAM id, const QRect& rect, const char* caption, UINT tipId) {

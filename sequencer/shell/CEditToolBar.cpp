@@ -22,14 +22,14 @@ namespace {
 constexpr int kQuarterNote = 60;
 constexpr int kDroppedChars = 30;
 
-struct ButtonSpec {
+struct ButtonFace {
     int id;
     const char* up;
     const char* down;
     bool push;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonFace kButtons[] = {
     {CEditToolBar::IDC_SELECTION, "ET_SELECTIONU", "ET_SELECTIOND", false},
     {CEditToolBar::IDC_FREE_LINE, "ET_SELECTION_FREE_LINEU", "ET_SELECTION_FREE_LINED", false},
     {CEditToolBar::IDC_DELETE, "ET_DELETEU", "ET_DELETED", false},
@@ -150,14 +150,14 @@ CZelBtn* CEditToolBar::Button(int id) const {
 }
 
 void CEditToolBar::AttachControls() {
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonFace& face : kButtons) {
         // Attached once: a later call keeps the faces and states the bar has set since.
-        CZelBtn* button = QueryControl<CZelBtn>(GetDlgItem(spec.id));
-        if (button == nullptr || m_buttons.contains(spec.id))
+        CZelBtn* button = QueryControl<CZelBtn>(GetDlgItem(face.id));
+        if (button == nullptr || m_buttons.contains(face.id))
             continue;
-        button->InitButtonValue(ResourceModule(), nullptr, spec.push ? TRUE : FALSE, spec.up,
-                                spec.down, nullptr, nullptr, TRUE);
-        m_buttons.insert(spec.id, button);
+        button->InitButtonValue(ResourceModule(), nullptr, face.push ? TRUE : FALSE, face.up,
+                                face.down, nullptr, nullptr, TRUE);
+        m_buttons.insert(face.id, button);
         connect(button, &CControlBase::ControlNotification, this,
                 [this](int id, int, LPARAM) { OnButton(id); });
     }

@@ -26,14 +26,14 @@ constexpr DWORD kCallbackMask = MCB_POSITION | MCB_STATUS | MCB_FROM_THRU | MCB_
 constexpr int kMusicFontPoints = 21;
 
 // A button of the bar: its faces' name, its tip and whether it repeats while held.
-struct ButtonSpec {
+struct ButtonFace {
     int id;
     const char* face;
     UINT tip;
     bool autoRepeat;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonFace kButtons[] = {
     {CPlayToolBar::IDC_PLAY, "PLAY", 20000, false},
     {CPlayToolBar::IDC_STOP, "STOP", 20001, false},
     {CPlayToolBar::IDC_REWIND, "REWIND", 20002, true},
@@ -99,13 +99,13 @@ CZelText* CPlayToolBar::Display(int id) const {
 
 void CPlayToolBar::AttachControls() {
     const platform::ResourceBundle* module = ResourceModule();
-    for (const ButtonSpec& spec : kButtons) {
-        CZelBtn* button = QueryControl<CZelBtn>(GetDlgItem(spec.id));
-        m_buttons[size_t(spec.id - IDC_PLAY)] = button;
+    for (const ButtonFace& face : kButtons) {
+        CZelBtn* button = QueryControl<CZelBtn>(GetDlgItem(face.id));
+        m_buttons[size_t(face.id - IDC_PLAY)] = button;
         if (button == nullptr)
             continue;
-        AddButtonTip(button, module, spec.tip);
-        button->m_bAutoRepeat = spec.autoRepeat;
+        AddButtonTip(button, module, face.tip);
+        button->m_bAutoRepeat = face.autoRepeat;
         connect(button, &CControlBase::ControlNotification, this, &CPlayToolBar::OnControl);
     }
     m_slider = QueryControl<CZelSlider>(GetDlgItem(IDC_SLIDER));
@@ -154,13 +154,13 @@ void CPlayToolBar::SetFaces(CZelBtn* button, const char* name, bool swapped) {
 }
 
 void CPlayToolBar::SetUpFaces() {
-    for (const ButtonSpec& spec : kButtons) {
-        if (CZelBtn* button = Button(spec.id))
+    for (const ButtonFace& face : kButtons) {
+        if (CZelBtn* button = Button(face.id))
             button->InitButtonValue(ResourceModule(), &m_palette, TRUE, nullptr, nullptr, nullptr,
                                     nullptr, FALSE);
     }
-    for (const ButtonSpec& spec : kButtons)
-        SetFaces(Button(spec.id), spec.face, false);
+    for (const ButtonFace& face : kButtons)
+        SetFaces(Button(face.id), face.face, false);
     if (m_song != nullptr)
         SetPlayFaces(!m_song->IsPlay());
     SetAllFace(m_document != nullptr && m_document->IsAllMode());
