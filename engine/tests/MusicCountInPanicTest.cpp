@@ -29,37 +29,6 @@ std::vector<Timed> TimedShorts(const platform::testing::RecordingMidiOutDevice& 
 
 } // namespace
 
-using MusicCountIn = TransportFixture;
-
-TEST_F(MusicCountIn, LastClickEndsWhereThePositionLiesInItsBeat) {
-    // 4/4 at 100 BPM and timebase 120: a beat is 600 ms, the 10-tick click 50 ms. Tick 30 lies a
-    // quarter into its beat: the last interval is 150 ms.
-    AddNote(0, 10, 60);
-    AddNote(2000, 10, 60);
-    tagMETRONOME m{};
-    song->GetMetronome(&m);
-    m.beatPort = 1;
-    ASSERT_TRUE(song->SetMetronome(&m));
-    song->SetRecordCountIn(1);
-    ASSERT_TRUE(song->SetPosition(30, 0, 0));
-    song->RegisterCallback(MCB_BUSY, Keep, this);
-    calls.clear();
-    const std::int64_t origin = clock.NowMs();
-    const BOOL result = song->RecordCountIn(1);
-    EXPECT_TRUE(result);
-    const DWORD on = 0x5A2C99, off = 0x002C89;
-    EXPECT_EQ(TimedShorts(*out1, origin), (std::vector<Timed>{{0, on},
-                                                              {50, off},
-                                                              {600, on},
-                                                              {650, off},
-                                                              {1200, on},
-                                                              {1250, off},
-                                                              {1800, on},
-                                                              {1850, off}}));
-    EXPECT_EQ(clock.NowMs() - origin, 1950);
-    EXPECT_EQ(calls, (std::vector<Call>{{MCB_BUSY, 1}, {MCB_BUSY, 0}}));
-}
-
 // Waits (real time, with a generous limit) until done says so.
 template <class Done>
 bool WaitFor(Done done) {
@@ -73,6 +42,8 @@ bool WaitFor(Done done) {
     return true;
 }
 
+// 4/4 at 100 BPM and timebase 120, a count-in of one measure with beat clicks on port 1: a beat
+// is 600 ms, the 10-tick click 50 ms.
 class MusicRecordCountIn : public TransportFixture {
 protected:
     void SetUp() override {
@@ -85,7 +56,26 @@ protected:
         ASSERT_TRUE(song->SetMetronome(&m));
         song->SetRecordCountIn(1);
     }
+
+    // The four clicks of the measure, in ms from the count-in's start.
+    static std::vector<Timed> FourClicks() {
+        const DWORD on = 0x5A2C99, off = 0x002C89;
+        return {{0, on},    {50, off},   {600, on},  {650, off},
+                {1200, on}, {1250, off}, {1800, on}, {1850, off}};
+    }
 };
+
+TEST_F(MusicRecordCountIn, LastClickEndsWhereThePositionLiesInItsBeat) {
+    // Tick 30 lies a quarter into its beat: the last interval is 150 ms.
+    ASSERT_TRUE(song->SetPosition(30, 0, 0));
+    song->RegisterCallback(MCB_BUSY, Keep, this);
+    calls.clear();
+    const std::int64_t origin = clock.NowMs();
+    EXPECT_TRUE(song->RecordCountIn(1));
+    EXPECT_EQ(TimedShorts(*out1, origin), FourClicks());
+    EXPECT_EQ(clock.NowMs() - origin, 1950);
+    EXPECT_EQ(calls, (std::vector<Call>{{MCB_BUSY, 1}, {MCB_BUSY, 0}}));
+}
 
 // Record comes back at once; the count-in's own thread sends the same clicks and plays the song
 // at the end of the last beat.
@@ -97,15 +87,7 @@ TEST_F(MusicRecordCountIn, RecordComesBackAtOnceAndPlaysAfterTheClicks) {
     EXPECT_TRUE(song->IsPlay());
     EXPECT_TRUE(song->IsRecord());
     EXPECT_EQ(clock.NowMs() - origin, 2400) << "four beats of 600 ms";
-    const DWORD on = 0x5A2C99, off = 0x002C89;
-    EXPECT_EQ(TimedShorts(*out1, origin), (std::vector<Timed>{{0, on},
-                                                              {50, off},
-                                                              {600, on},
-                                                              {650, off},
-                                                              {1200, on},
-                                                              {1250, off},
-                                                              {1800, on},
-                                                              {1850, off}}));
+    EXPECT_EQ(TimedShorts(*out1, origin), FourClicks());
     EXPECT_EQ(calls,
               (std::vector<Call>{{MCB_STATUS, MS_RECORD}, {MCB_STATUS, MS_PLAY | MS_RECORD}}));
 }
