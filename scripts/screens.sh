@@ -313,6 +313,17 @@ screen_play_bar_playing() {
 }
 SCREENS+=(play-bar-playing)
 
+# The demo song's track window as the song opens: the track list beside the measure grid.
+screen_track_window() {
+    start_velotta "$demo"
+    local window
+    window=$(window_of 'demo.mid - Velotta')
+    sleep 1
+    capture "$window" track-window
+    stop_velotta
+}
+SCREENS+=(track-window)
+
 # The lyric display's settings sheet: the test that opens it draws its pages once.
 SCREENS+=(settings-font-page settings-folder-page)
 tunoset_picture() { # name

@@ -14,6 +14,8 @@
 //
 // GUI thread.
 
+#include "CGridEditors.h"
+
 #include <records/WinTypes.h>
 
 #include <QAbstractScrollArea>
@@ -27,9 +29,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-class CGridComboBox;
-class CGridEdit;
 
 // Scroll bar codes of the grids' scroll handlers.
 enum GridScrollCode {

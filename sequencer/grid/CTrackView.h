@@ -1,0 +1,116 @@
+#pragma once
+// The left pane of a song's track window: one row per track slot (256) and eleven columns of
+// each track's set-up (level meter and mute, name, port, channel, program, key, velocity,
+// volume, pan, melody mark, lyric mark), edited in place (CTrackViewEdit.cpp). It creates,
+// deletes, mutes and solos tracks, keeps the song's active track on its focus row, selects whole
+// tracks through its row header, and keeps the measure grid beside it on the same rows.
+//
+// GUI thread.
+
+#include "CGridView.h"
+
+#include "TrackWindowPane.h"
+
+#include <QImage>
+
+#include <array>
+
+class CMeasureView;
+class CMusic;
+class CTrack;
+class COstraDoc;
+class QMenu;
+
+class CTrackView : public CGridView, public TrackWindowPane {
+public:
+    enum Column {
+        COL_METER,
+        COL_NAME,
+        COL_PORT,
+        COL_CHANNEL,
+        COL_PROGRAM,
+        COL_KEY,
+        COL_VELOCITY,
+        COL_VOLUME,
+        COL_PAN,
+        COL_MELODY,
+        COL_LYRIC,
+        COL_COUNT
+    };
+    // A value that is not set (no channel override, no program, volume or pan).
+    static constexpr BYTE kNotSet = 255;
+
+    explicit CTrackView(QWidget* parent = nullptr);
+    ~CTrackView() override;
+
+    QWidget* Widget() override { return this; }
+    void OnInitialUpdate() override;
+    void OnUpdate(platform::View* sender, LPARAM hint, void* hintObject) override;
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
+    // The track commands on row, for both grids.
+    bool OnTrackCommand(UINT id, platform::CommandUI* ui, int row);
+    void FillTrackMenu(QMenu& menu, int row);
+
+    void SetMeasureView(CMeasureView* view) { m_measureView = view; }
+    CMeasureView* GetMeasureView() const { return m_measureView; }
+
+    void SetCurrentTrack(int track);
+    void ResetScroll();
+    // From the measure grid: its header and row height, its first visible row, its focus row.
+    void TakeRowGeometry(short headerHeight, short rowHeight);
+    void FollowRows(int firstRow);
+    void FollowFocusRow(int focusRow, int firstRow, int lastRow);
+
+    // Track operations; 0 when an undo record, the insertion or the deletion failed.
+    BOOL AddTrack(int row);
+    BOOL DeleteTrack(int row);
+    void ToggleMute(int row);
+    void SoloTrack(int row);
+    void UnmuteAll();
+
+    // In-place editing of the focus cell.
+    void StartEdit();
+    void StartTypedEdit(int c);
+    int CommitText(const QString& text) override;
+    int CommitChoice(int index) override;
+    void StepValue(BOOL up, int step);
+    void ToggleMark(int row, int column);
+    // The text a cell shows.
+    QString CellText(int row, int column) const;
+
+    void RebuildMeters(int w, int h);
+    void DrawMeter(QPainter* dc, int row, BYTE level, BOOL full);
+
+    void OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers) override;
+    void OnLButtonUp(QPoint point, Qt::KeyboardModifiers modifiers) override;
+    void OnLButtonDblClk(QPoint point, Qt::KeyboardModifiers modifiers) override;
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnHScroll(int code, int position) override;
+    // The key handler without passing the vertical keys on to the measure grid.
+    void OnLinkedKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    bool m_link = true;
+    int m_meterType = 0;
+
+protected:
+    void OnDraw(QPainter& dc) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    int GridNotify(int code, LPARAM a, LPARAM b);
+    void SelectRows(int a, int b, bool add);
+    void ApplySettings();
+    bool HandleTrackKey(int key, Qt::KeyboardModifiers modifiers);
+    // Backs the set-up of row's track up as one undo step, then applies change.
+    void ChangeTrackSet(int row, const std::function<void(CTrack*)>& change);
+    void DrawMeterImage(QImage& image, int w, int h, bool lit);
+    QStringList PortNames() const;
+
+    CMeasureView* m_measureView = nullptr;
+    int m_barHeight = 0;
+    int m_barTop = 0;
+    std::array<int, 128> m_meterX{};
+    QImage m_darkMeter;
+    QImage m_litMeter;
+    std::array<signed char, 256> m_levels{};
+};
