@@ -313,12 +313,21 @@ screen_play_bar_playing() {
 }
 SCREENS+=(play-bar-playing)
 
-# The demo song's track window as the song opens: the track list beside the measure grid.
+# The demo song's track window, maximised by a double click on its caption: the track list beside
+# the measure grid, the first track selected by a click on its row header.
 screen_track_window() {
     start_velotta "$demo"
     local window
     window=$(window_of 'demo.mid - Velotta')
     sleep 1
+    xdotool mousemove --window "$window" 280 90 click --repeat 2 --delay 80 1
+    sleep 0.5
+    # The track list took the small window's whole width: its splitter handle goes left.
+    xdotool mousemove --window "$window" 1058 330 mousedown 1 mousemove --window "$window" 900 330 \
+        mousemove --window "$window" 540 330 mouseup 1
+    sleep 0.5
+    xdotool mousemove --window "$window" 115 116 click 1
+    sleep 0.5
     capture "$window" track-window
     stop_velotta
 }

@@ -7,6 +7,7 @@
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 
+#include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -431,6 +432,11 @@ bool CTrackView::OnTrackCommand(UINT id, platform::CommandUI* ui, int row) {
         someMuted |= track != nullptr && track->IsMute();
     }
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        if (ui == nullptr && Document() != nullptr)
+            platform::MessageBox(this, Document()->Strings(), 61280, 0, MB_OK | MB_ICONERROR);
+        return true;
     case ID_TRACK_ADD:
         if (ui != nullptr)
             ui->Enable(!hasTrack);
