@@ -466,11 +466,9 @@ void CMeasureView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Insert:
         if (playing)
             return;
-        m_song->InsertTrack(GetFocusRow(), 0, 1);
-        UpdateAllViews(-4);
-        Invalidate();
         if (m_trackView != nullptr)
-            m_trackView->Invalidate();
+            m_trackView->InsertTrack(GetFocusRow());
+        Invalidate();
         break;
     case Qt::Key_Delete:
         if (playing)

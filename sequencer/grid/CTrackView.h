@@ -63,6 +63,8 @@ public:
 
     // Track operations; 0 when an undo record, the insertion or the deletion failed.
     BOOL AddTrack(int row);
+    // Inserts a track at row (later tracks move down) as an undo step; both grids repaint.
+    BOOL InsertTrack(int row);
     BOOL DeleteTrack(int row);
     void ToggleMute(int row);
     void SoloTrack(int row);

@@ -89,6 +89,10 @@ int ValueIndex(BYTE value, int count) {
 BOOL CTrackView::AddTrack(int row) {
     if (m_song == nullptr || m_song->GetTrack(row) != nullptr || IsPlaying())
         return 1;
+    return InsertTrack(row);
+}
+
+BOOL CTrackView::InsertTrack(int row) {
     auto record = std::make_unique<CMusicBackupData>(m_song, kAddTrackUndo);
     if (!record->PackAddTrack(BYTE(row)))
         return 0;

@@ -73,10 +73,14 @@ TEST_F(MeasureGridTest, BandDoubleClickSelectsTheWholeSongThenClearsIt) {
     EXPECT_FALSE(grid->IsMarked(4));
 }
 
-TEST_F(MeasureGridTest, InsertKeyAddsATrackWithoutUndoAndDeleteRemovesSelectedEvents) {
+TEST_F(MeasureGridTest, InsertKeyAddsATrackAsAnUndoStepAndDeleteRemovesSelectedEvents) {
+    const std::string before = Dump();
     grid->SetFocusCell(7, 1);
     QTest::keyClick(grid, Qt::Key_Insert);
-    EXPECT_NE(song->GetTrack(7), nullptr);
+    EXPECT_EQ(Measures(7), "");
+    ASSERT_GE(song->Undo(nullptr), 0);
+    EXPECT_EQ(Dump(), before);
+
     SelectMeasures(1, 0, 1);
     Refresh();
     QTest::keyClick(grid, Qt::Key_Delete);
