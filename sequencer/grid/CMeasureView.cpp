@@ -428,6 +428,27 @@ bool CMeasureView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     }
 }
 
+void CMeasureView::OnSongNotice(DWORD mask, MCBPARAM p1) {
+    switch (mask) {
+    case MCB_POSITION:
+        SetPlayCursor(long(p1));
+        break;
+    case MCB_FROM_THRU:
+        // The band is cleared with the column headers, which then draw the bar again.
+        DrawColumnHeaders(nullptr);
+        break;
+    case MCB_ACTIVE_TRACK:
+        SetCurrentTrack(int(p1));
+        break;
+    case MCB_STATUS:
+        if (p1 == 16 || p1 == 32)
+            ResetScroll();
+        break;
+    default:
+        break;
+    }
+}
+
 BOOL CMeasureView::SetCurrentTrack(int track) {
     if (!IsPlaying())
         SetFocusCell(track, GetFocusColumn());

@@ -50,8 +50,6 @@ enum TrackWindowCommand : UINT {
     ID_TRACK_SOLO = 32899,
     ID_TRACK_UNMUTE_ALL = 32900,
     ID_TRACK_MUTE = 32901,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_PREVIEW = 57609,
 };
 
 inline constexpr int kTrackSlots = 256;
@@ -116,6 +114,7 @@ public:
 
 protected:
     void OnDraw(QPainter& dc) override;
+    void OnSongNotice(DWORD mask, MCBPARAM p1) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 

@@ -7,7 +7,6 @@
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 
-#include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -261,6 +260,15 @@ int CTrackView::GridNotify(int code, LPARAM a, LPARAM b) {
     return 1;
 }
 
+void CTrackView::OnSongNotice(DWORD mask, MCBPARAM p1) {
+    if (mask == MCB_ACTIVE_TRACK)
+        SetCurrentTrack(int(p1));
+    else if (mask == MCB_STATUS && (p1 == 16 || p1 == 32))
+        ResetScroll();
+    else if (mask == MCB_STATUS && (p1 == 64 || p1 == 80))
+        Invalidate();
+}
+
 void CTrackView::SetCurrentTrack(int track) {
     if (!IsPlaying())
         SetFocusCell(track, GetFocusColumn());
@@ -432,11 +440,6 @@ bool CTrackView::OnTrackCommand(UINT id, platform::CommandUI* ui, int row) {
         someMuted |= track != nullptr && track->IsMute();
     }
     switch (id) {
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW:
-        if (ui == nullptr && Document() != nullptr)
-            platform::MessageBox(this, Document()->Strings(), 61280, 0, MB_OK | MB_ICONERROR);
-        return true;
     case ID_TRACK_ADD:
         if (ui != nullptr)
             ui->Enable(!hasTrack);

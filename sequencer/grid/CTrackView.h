@@ -96,6 +96,7 @@ public:
 
 protected:
     void OnDraw(QPainter& dc) override;
+    void OnSongNotice(DWORD mask, MCBPARAM p1) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

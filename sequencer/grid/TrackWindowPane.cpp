@@ -5,6 +5,11 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
 COstraDoc* TrackWindowPane::Document() const {
     return dynamic_cast<COstraDoc*>(GetDocument());
 }
@@ -27,4 +32,22 @@ bool TrackWindowPane::SomeTrackUnselected() const {
             return true;
     }
     return false;
+}
+
+void TrackWindowPane::SongNotice(DWORD mask, MCBPARAM p1) {
+    QWidget* widget = Widget();
+    if (widget == nullptr)
+        return;
+    if (QThread::currentThread() == widget->thread()) {
+        OnSongNotice(mask, p1);
+        return;
+    }
+    QPointer<QWidget> alive(widget);
+    QMetaObject::invokeMethod(
+        widget,
+        [this, alive, mask, p1] {
+            if (alive)
+                OnSongNotice(mask, p1);
+        },
+        Qt::QueuedConnection);
 }

@@ -6,6 +6,8 @@
 
 #include "shell/EditPane.h"
 
+#include "seqcore/MusicCallback.h"
+
 #include <records/WinTypes.h>
 
 class CMusic;
@@ -17,6 +19,10 @@ public:
 
     CMusic* GetMusic() const { return m_song; }
 
+    // A notice of the song (position, status, range, active track), given by the child window;
+    // one from another thread is posted to the pane's own.
+    void SongNotice(DWORD mask, MCBPARAM p1);
+
 protected:
     COstraDoc* Document() const;
     bool IsPlaying() const;
@@ -24,6 +30,9 @@ protected:
     void UpdateAllViews(LPARAM hint);
     // Whether some existing track is not selected.
     bool SomeTrackUnselected() const;
+
+    // The notice on the pane's thread.
+    virtual void OnSongNotice(DWORD mask, MCBPARAM p1) = 0;
 
     CMusic* m_song = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "CChildFrame.h"
 
+#include "grid/TrackWindowPane.h"
+
 #include "CEditToolBar.h"
 #include "CMusicFrame.h"
 #include "COstraDoc.h"
@@ -394,6 +396,10 @@ BOOL CChildFrame::MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, MC
     auto* frame = static_cast<CChildFrame*>(user);
     if (frame == nullptr || frame->m_callbackKey != key)
         return 0;
+    for (SongPane* pane : {frame->m_trackList, frame->m_measureGrid}) {
+        if (auto* trackPane = dynamic_cast<TrackWindowPane*>(pane))
+            trackPane->SongNotice(mask, p1);
+    }
     switch (mask) {
     case MCB_POSITION:
         frame->OnPosition(long(p1));
