@@ -1,7 +1,11 @@
 #include "editors/score/CStaffView.h"
 
+#include "editors/score/ScorePrinter.h"
+
 #include "shell/CEditToolBar.h"
+#include "shell/CMusicFrame.h"
 #include "shell/COstraDoc.h"
+#include "shell/CSequencerApp.h"
 
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {

@@ -94,6 +94,7 @@ public:
     long GetRightTick() const;
     int NoteAreaX() const { return m_noteAreaX; }
     const CNotation& Notation() const { return m_notation; }
+    const SpellingTable& Spelling() const { return m_spelling; }
     const std::vector<MeasureMapEntry>& MeasureMap() const { return m_map; }
     int CountShownTracks() const;
     // Timebase-derived padding of the screen: a note on a bar line stands this far right of it.
