@@ -33,6 +33,13 @@ bool IsNoteOn(const tagEVENT& e) {
 void CStaffView::Install() {
     InstallPaneMaker(PaneKind::STAFF,
                      [](QWidget* parent) -> SongPane* { return new CStaffView(parent); });
+    CSequencerApp::SetPrintHook([](CMusicFrame* window, const QString& target) {
+        const bool printed = PrintSongScore(window->GetDocument()->GetMusic(), target);
+        if (!printed)
+            std::fprintf(stderr, "Velotta: the score could not be printed to \"%s\".\n",
+                         qPrintable(target));
+        return printed;
+    });
 }
 
 CStaffView::CStaffView(QWidget* parent)
