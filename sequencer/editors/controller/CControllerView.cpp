@@ -100,8 +100,8 @@ int CControllerView::SamplingStep() const {
     return std::max(m_stepEdit->text().toInt(), 1);
 }
 
-TimeAxis CControllerView::Axis() const {
-    return TimeAxis{m_startTick, m_leftMargin, m_zoom, m_timebase};
+GraphAxis CControllerView::Axis() const {
+    return GraphAxis{m_startTick, m_leftMargin, m_zoom, m_timebase};
 }
 
 void CControllerView::Repaint() {

@@ -63,7 +63,7 @@ public:
     void Refresh(long startTick = -1);
 
     CMusic* GetMusic() const { return m_music; }
-    TimeAxis Axis() const;
+    GraphAxis Axis() const;
     long GetLastVisibleTick() const { return Axis().LastVisibleTick(width()); }
     const ValueToYTable& GetValueToY() const { return m_valueToY; }
     // The checked stroke tool: 0 "F", 1 to 4 the polynomial degree.

@@ -114,7 +114,7 @@ void CControllerView::DrawCaption(QPainter& p, int height) {
 void CControllerView::DrawGrid(QPainter& p, int height) {
     if (m_music == nullptr)
         return;
-    const TimeAxis axis = Axis();
+    const GraphAxis axis = Axis();
     const long first = m_music->MeasureToTick(m_music->TickToMeasure(m_startTick));
     auto run = [&](DWORD color, auto ticksAt) {
         p.setPen(controls::ToQColor(color));
@@ -174,7 +174,7 @@ void CControllerView::DrawControlGraph(QPainter& p, int height) {
     if (!shown)
         return;
     const tagEVENT* events = shown->all;
-    const TimeAxis axis = Axis();
+    const GraphAxis axis = Axis();
     // The value of each used controller at the start tick: walk back from there until every
     // used controller has one or the track's first event.
     struct Line : StepLine {
@@ -234,7 +234,7 @@ void CControllerView::DrawStepGraph(QPainter& p, int height, BYTE status, DWORD 
     if (!shown)
         return;
     const tagEVENT* events = shown->all;
-    const TimeAxis axis = Axis();
+    const GraphAxis axis = Axis();
     auto valueOf = [status](const tagEVENT& e) {
         return status == 0xE0 ? WheelValue(e) : Data1(e);
     };
@@ -280,7 +280,7 @@ void CControllerView::DrawVelocityGraph(QPainter& p, int height) {
     const auto shown = ShownEvents();
     if (!shown)
         return;
-    const TimeAxis axis = Axis();
+    const GraphAxis axis = Axis();
     const QFontMetrics metrics = p.fontMetrics();
     for (long k = shown->first; k < shown->end; ++k) {
         const tagEVENT& e = shown->all[k];

@@ -95,7 +95,7 @@ void CControllerView::DrawSegment(QPoint from, QPoint to) {
 }
 
 void CControllerView::PaintVelocities(QPoint to) {
-    const TimeAxis axis = Axis();
+    const GraphAxis axis = Axis();
     const long t0 = axis.XToTick(m_stroke.last.x());
     const long t1 = axis.XToTick(to.x());
     if (t0 != t1) {
@@ -132,7 +132,7 @@ void CControllerView::mousePressEvent(QMouseEvent* event) {
     if (!CanEdit())
         return;
     const QPoint at = event->position().toPoint();
-    const TimeAxis axis = Axis();
+    const GraphAxis axis = Axis();
     m_stroke.rightOfScale = at.x() > m_leftMargin;
     const long tick = axis.XToTick(at.x());
     const int value = ValueFromY(m_shownKind, at.y(), height());
@@ -335,7 +335,7 @@ void CControllerView::EraseRange(long from, long to) {
 }
 
 void CControllerView::InsertStrokeEvents(const std::vector<QPoint>& points) {
-    const TimeAxis axis = Axis();
+    const GraphAxis axis = Axis();
     const int h = height();
     std::optional<DWORD> previousMessage;
     std::optional<int> previousTempo;

@@ -77,18 +77,18 @@ QString ScaleLabel(int kind, int i, int n) {
     }
 }
 
-int TimeAxis::TickToX(long tick) const {
+int GraphAxis::TickToX(long tick) const {
     const double scale = double(zoom) / (double(timebase) * 4.0);
     return margin + int(std::trunc(scale * double(tick - start)));
 }
 
-long TimeAxis::XToTick(int x) const {
+long GraphAxis::XToTick(int x) const {
     if (zoom <= 0)
         return std::max(start, 0L);
     const long tick = start + long((long long)(x - margin) * timebase * 4 / zoom);
     return std::max({tick, 0L, start});
 }
 
-long TimeAxis::LastVisibleTick(int clientWidth) const {
+long GraphAxis::LastVisibleTick(int clientWidth) const {
     return zoom > 0 ? start + long((long long)(clientWidth - margin) * timebase * 4 / zoom) : start;
 }

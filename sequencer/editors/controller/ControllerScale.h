@@ -31,7 +31,7 @@ int YOfTempo(double bpm, int height);
 QString ScaleLabel(int kind, int i, int n);
 
 // The horizontal axis: pixels per four quarter notes, the tick at x = margin.
-struct TimeAxis {
+struct GraphAxis {
     long start = 0;
     int margin = 40;
     int zoom = 240;

@@ -80,8 +80,8 @@ TEST(ControllerScale, ScaleLabels) {
     EXPECT_EQ(ScaleLabel(CK_CONTROL, 1, 9).toStdString(), "112"); // 127 - trunc(127 / 8)
 }
 
-TEST(ControllerScale, TimeAxis) {
-    TimeAxis axis{0, 40, 240, 120};
+TEST(ControllerScale, GraphAxis) {
+    GraphAxis axis{0, 40, 240, 120};
     EXPECT_EQ(axis.TickToX(0), 40);
     EXPECT_EQ(axis.TickToX(120), 100); // a quarter note is 60 pixels
     EXPECT_EQ(axis.XToTick(100), 120);
