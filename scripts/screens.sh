@@ -354,10 +354,11 @@ tunoset_picture() { # name
 screen_settings_font_page() { tunoset_picture settings-font-page; }
 screen_settings_folder_page() { tunoset_picture settings-folder-page; }
 
-# The wave slots dialog and the system-exclusive window, drawn by the grid tests with a small
-# song into screens-data/.
-SCREENS+=(wave-slots sysex-view)
+# The event list, the wave slots dialog and the system-exclusive window, drawn by the grid
+# tests with the demo song's tracks into screens-data/.
+SCREENS+=(event-list wave-slots sysex-view)
 grid_picture() { test_picture grid_tests 'GridScreens.*' 'the grid windows' "$1"; }
+screen_event_list() { grid_picture event-list; }
 screen_wave_slots() { grid_picture wave-slots; }
 screen_sysex_view() { grid_picture sysex-view; }
 

@@ -7,8 +7,6 @@
 #include "MusicFont.h"
 #include "ProgramStrings.h"
 
-#include "grid/CSysExView.h"
-
 #include "Controls/CControlsApp.h"
 #include "platform/BusBridge.h"
 #include "platform/MessageBox.h"
@@ -137,7 +135,6 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
     if (!m_instruments.Load(*m_ostra, QApplication::palette()))
         return Fail();
     InstallMusicFont();
-    InstallSysExPane();
     if (!StartEngine())
         return false;
     m_stage = RUNNING;

@@ -1,10 +1,13 @@
 // Pictures of the grid subsystem's windows with a small song, drawn once into screens-data/,
 // where scripts/screens.sh takes them.
 
+#include "grid/CEListView.h"
 #include "grid/CSysExView.h"
 #include "grid/CWaveDlg.h"
 
 #include "DocumentFixture.h"
+
+#include "seqcore/CTrack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +82,35 @@ TEST_F(GridScreens, SysExView) {
     view.resize(720, 520);
     view.show();
     EXPECT_TRUE(Save(view, "sysex-view"));
+}
+
+TEST_F(GridScreens, EventList) {
+    // The demo song's tracks, with a program, controllers, a wheel and a text on track 1.
+    shelltest::FillSong(song);
+    CTrack* track = song->GetTrack(1);
+    const DWORD extras[] = {0x0018C0, 0x5007B0, 0x400AB0, 0x5000E0, 0x0040D0};
+    for (std::size_t i = 0; i < std::size(extras); ++i)
+        ASSERT_TRUE(track->InsertEvent(long(i) * 120, 0, 0, extras[i], EVT_CHANNEL, 0, nullptr, 0));
+    const long text = track->AddTextBuffer("Verse 1: a long text that runs on over the cells", 65);
+    ASSERT_TRUE(track->InsertEvent(960, 0, 0, DWORD(text), EVT_SMF_TEXT, 0, nullptr, 0));
+    track->Select(3L);
+    track->Select(4L);
+    document->m_eventListTrack = 1;
+    // Wide enough for the whole time and the track's title.
+    document->Settings().ReadEventListView();
+    document->Settings().eventListView[ConfigSettings::EV_NUMBER_WIDTH] = 56;
+    document->Settings().eventListView[ConfigSettings::EV_HMSF_WIDTH] = 112;
+    document->Settings().WriteEventListView();
+    CEListView view(nullptr);
+    document->AddView(&view);
+    view.OnInitialUpdate();
+    view.resize(640, 420);
+    view.show();
+    view.setFocus();
+    QCoreApplication::processEvents();
+    view.SetFocusCell(6, event_list::COL_VALUE1);
+    view.RedrawNow();
+    EXPECT_TRUE(Save(view, "event-list"));
 }
 
 } // namespace
