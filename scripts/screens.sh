@@ -179,19 +179,22 @@ screen_display_picture() {
 # those commands call, shell/SettingsDialogs.h) draws them into screens-data/ once.
 SCREENS+=(settings-program settings-record settings-midi-out settings-midi-in settings-metronome
           settings-sync settings-options settings-timebase settings-echo settings-soundfont)
-settings_picture() { # name
-    if [ ! -e "$work/settings-drawn" ]; then
-        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/sequencer_tests" \
-            --gtest_filter='SettingsScreens.*' >"$work/settings.log" 2>&1 || {
-            cat "$work/settings.log" >&2
-            echo "screens: the test that draws the settings sheets failed" >&2
+# A picture a test program draws into screens-data/: the program runs its cases once per
+# screens run.
+test_picture() { # program filter what name
+    if [ ! -e "$work/$1-drawn" ]; then
+        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/$1" \
+            --gtest_filter="$2" >"$work/$1.log" 2>&1 || {
+            cat "$work/$1.log" >&2
+            echo "screens: the test that draws $3 failed" >&2
             exit 1
         }
-        touch "$work/settings-drawn"
+        touch "$work/$1-drawn"
     fi
-    cp "$build/screens-data/$1.png" "$out/$1.png"
-    echo "screens: $out/$1.png"
+    cp "$build/screens-data/$4.png" "$out/$4.png"
+    echo "screens: $out/$4.png"
 }
+settings_picture() { test_picture sequencer_tests 'SettingsScreens.*' 'the settings sheets' "$1"; }
 screen_settings_program() { settings_picture settings-program; }
 screen_settings_record() { settings_picture settings-record; }
 screen_settings_midi_out() { settings_picture settings-midi-out; }
@@ -371,6 +374,14 @@ tunoset_picture() { # name
 screen_settings_font_page() { tunoset_picture settings-font-page; }
 screen_settings_folder_page() { tunoset_picture settings-folder-page; }
 
+# The event list, the wave slots dialog and the system-exclusive window, drawn by the grid
+# tests with the demo song's tracks into screens-data/.
+SCREENS+=(event-list wave-slots sysex-view)
+grid_picture() { test_picture grid_tests 'GridScreens.*' 'the grid windows' "$1"; }
+screen_event_list() { grid_picture event-list; }
+screen_wave_slots() { grid_picture wave-slots; }
+screen_sysex_view() { grid_picture sysex-view; }
+
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     "$top/scripts/build-release.sh"
 fi
@@ -395,3 +406,4 @@ mkdir -p "$out"
 for name in "${names[@]}"; do
     "screen_${name//-/_}"
 done
+

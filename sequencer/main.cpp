@@ -1,6 +1,8 @@
 // The sequencer program Velotta.
 #include "editors/controller/CControllerView.h"
 #include "editors/score/CStaffView.h"
+#include "grid/CEListView.h"
+#include "grid/CSysExView.h"
 #include "shell/CSequencerApp.h"
 #include "shell/TerminationSignal.h"
 
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     CStaffView::Install();
     InstallControllerView();
+    InstallEventListPane();
+    InstallSysExPane();
     CSequencerApp app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance();

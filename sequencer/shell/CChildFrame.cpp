@@ -416,7 +416,7 @@ BOOL CChildFrame::MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, MC
     }
 }
 
-void CChildFrame::OnPosition(long tick) {
+void CChildFrame::ShowTick(long tick) {
     if (m_kind != EDIT)
         return;
     if (tick <= m_innerSplitter.GetFirstTick() || tick >= m_innerSplitter.GetLastTick()) {
@@ -426,6 +426,12 @@ void CChildFrame::OnPosition(long tick) {
                 pane->SetStartTick(tick);
         }
     }
+}
+
+void CChildFrame::OnPosition(long tick) {
+    if (m_kind != EDIT)
+        return;
+    ShowTick(tick);
     for (EditPane* pane : EditPaneList(true)) {
         if (pane != nullptr)
             pane->SetPlayCursor(tick);

@@ -82,6 +82,7 @@ public:
     void SetTimeZoom(short zoom) override;
     void SetSongPosition(long tick) override;
     void UpdateTimeScrollRange() override;
+    void ShowTick(long tick) override;
 
     // The event list, score, piano roll and controller take tick as their left edge.
     void ScrollPanesTo(long tick);

@@ -71,6 +71,7 @@ public:
     BOOL Create(QWidget* parent, UINT horizontalTemplate, UINT verticalTemplate, UINT id,
                 const platform::ResourceBundle* module) override;
     void SetPanes(const EditPanes& panes) { m_panes = panes; }
+    const EditPanes& GetPanes() const { return m_panes; }
     // Skins every button of the template once; Create has done it, so a later call (the window
     // may make one once the bar is shown) changes nothing.
     void AttachControls();

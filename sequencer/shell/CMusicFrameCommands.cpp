@@ -74,6 +74,7 @@ const Map& Commands() {
         {32868, 32868, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
         {32869, 32869, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateTimerStopped},
         {32880, 32880, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {32795, 32795, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
         {32781, 32781, &CMusicFrame::OnTogglePlay, &CMusicFrame::OnUpdateTogglePlay},
         {32782, 32782, &CMusicFrame::OnStop, &CMusicFrame::OnUpdateStop},
         {32784, 32784, &CMusicFrame::OnRecord, &CMusicFrame::OnUpdateNotRecording},

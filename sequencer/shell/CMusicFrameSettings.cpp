@@ -1,8 +1,11 @@
 // The song window's settings commands: devices, the play timer, the record channels, the song's
-// settings, timebase, echo and SoundFont banks, each through its sheet's or dialog's entry.
+// settings, timebase, echo, SoundFont banks and wave slots, each through its sheet's or dialog's
+// entry.
 #include "CMusicFrame.h"
 
 #include "SettingsDialogs.h"
+
+#include "grid/CWaveDlg.h"
 
 #include "seqcore/CEngine.h"
 
@@ -15,6 +18,7 @@ const struct {
 } kSheets[] = {
     {32792, &RunSoundFontBanks}, {32834, &RunTimebase},        {32844, &RunRecordSettings},
     {32868, &RunSongSettings},   {32869, &RunProgramSettings}, {32880, &RunEcho},
+    {32795, &RunWaveSlots},
 };
 
 } // namespace

@@ -65,6 +65,8 @@ public:
     virtual void SetSongPosition(long tick) = 0;
     // The time bar's range follows the end of song and its left margin the score's.
     virtual void UpdateTimeScrollRange() = 0;
+    // Moves the time axis and the panes on it to tick when it lies outside the ticks they show.
+    virtual void ShowTick(long tick) { (void)tick; }
 };
 
 // A pane on the edit window's time axis.
