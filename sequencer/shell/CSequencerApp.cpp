@@ -1,5 +1,7 @@
 #include "CSequencerApp.h"
 
+#include "editors/pianoroll/CPRollView.h"
+
 #include "CMusicFrame.h"
 #include "COstraDoc.h"
 #include "CSplashWnd.h"
@@ -135,6 +137,7 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
     if (!m_instruments.Load(*m_ostra, QApplication::palette()))
         return Fail();
     InstallMusicFont();
+    CPRollView::Install();
     if (!StartEngine())
         return false;
     m_stage = RUNNING;
