@@ -215,6 +215,16 @@ void CPRollView::MuteOthers(bool mute) {
     GetDocument()->UpdateAllViews(nullptr, MDH_SELECTION, nullptr);
 }
 
+void CPRollView::focusOutEvent(QFocusEvent* event) {
+    // A drag ends with the focus: a lifted note goes back where it was.
+    if (m_drag != NONE) {
+        m_captured = false;
+        CancelDrag();
+    }
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void CPRollView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update();

@@ -123,16 +123,27 @@ TEST_F(PianoRollTest, AClickOnANoteLeavesItWhereItWasWithoutAStep) {
     EXPECT_EQ(std::get<0>(Notes()[2]), 480);
 }
 
-TEST_F(PianoRollTest, EscapeAndPlayPutALiftedNoteBack) {
+// Escape, a lost focus and a play start each put a lifted note back unchanged, without a step.
+TEST_F(PianoRollTest, ALiftedNoteGoesBackWhenTheMoveIsInterrupted) {
     const auto before = Notes();
-    Send(QEvent::MouseButtonPress, At(490, 64), Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, At(700, 70), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(track->GetNumEvents(), 3); // lifted out of the track
-    Key(Qt::Key_Escape);
-    EXPECT_EQ(Notes(), before);
-    Send(QEvent::MouseButtonRelease, At(700, 70), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(Notes(), before);
-    EXPECT_EQ(roll->CurrentDrag(), CPRollView::NONE);
+    const int steps = Steps();
+    const std::function<void()> interruptions[] = {
+        [&] { Key(Qt::Key_Escape); },
+        [&] { roll->clearFocus(); },
+        [&] { ASSERT_TRUE(song->Play(1)); },
+    };
+    for (const auto& interrupt : interruptions) {
+        roll->setFocus();
+        Send(QEvent::MouseButtonPress, At(490, 64), Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, At(700, 70), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(track->GetNumEvents(), 3); // lifted out of the track
+        interrupt();
+        Send(QEvent::MouseButtonRelease, At(700, 70), Qt::LeftButton, Qt::NoButton);
+        song->Stop(1, 0);
+        EXPECT_EQ(Notes(), before);
+        EXPECT_EQ(roll->CurrentDrag(), CPRollView::NONE);
+    }
+    EXPECT_EQ(Steps(), steps);
 }
 
 TEST_F(PianoRollTest, ResizingByTheRightHalfKeepsAtLeastOneGridStep) {
