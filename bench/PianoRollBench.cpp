@@ -134,7 +134,9 @@ void BM_PianoRollDragSelection(benchmark::State& state) {
     const QPoint from(bench.roll->TickToX(first.tick + 10),
                       bench.roll->KeyToY(36) + bench.roll->m_keyHeight / 2);
     const QPoint to = from + QPoint(120, -bench.roll->m_keyHeight);
+    int committed = 0;
     for (auto _ : state) {
+        const int steps = bench.song->GetUndoStackTop();
         const auto start = std::chrono::steady_clock::now();
         bench.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         bench.Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
@@ -142,9 +144,12 @@ void BM_PianoRollDragSelection(benchmark::State& state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
+        committed += bench.song->GetUndoStackTop() - steps;
         bench.song->Undo(nullptr);
         state.ResumeTiming();
     }
+    // One undo step per drag shows that each drag moved the selection.
+    state.counters["steps_per_drag"] = double(committed) / double(state.iterations());
     state.counters["selected"] = double(track->GetNumSelectEvents());
     state.counters["track_events"] = double(track->GetNumEvents());
 }

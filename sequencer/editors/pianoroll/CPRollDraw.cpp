@@ -78,8 +78,6 @@ void CPRollView::DrawGrid(QPainter& p) {
     p.setClipRect(QRect(m_margin + 1, 0, std::max(0, ClientRight() - m_margin - 1), height()));
     const int right = ClientRight();
     const QColor beatColour = palette().color(QPalette::Button);
-    QFont font = p.font();
-    p.setFont(font);
     for (DWORD measure = song->TickToMeasure(m_startTick);; ++measure) {
         const long first = song->MeasureToTick(measure);
         const int x = TickToX(first);
@@ -142,9 +140,7 @@ void CPRollView::DrawKeyboard(QPainter& p) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRect(QPoint(m_margin / 2 - 8, c - 3), QPoint(m_margin / 2 - 3, c + 2)));
     }
-    QFont label(QStringLiteral("Arial"));
-    label.setPointSize(8);
-    p.setFont(label);
+    p.setFont(m_labelFont);
     for (int row = 0; row <= m_visibleRows; ++row) {
         const int key = m_topKey - row;
         if (key < 0)
@@ -216,14 +212,16 @@ void CPRollView::DrawNote(QPainter& p, const tagEVENT& e, int style, bool backgr
 }
 
 void CPRollView::DrawNoteBar(QPainter& p, const QRect& box, int channel, int style) {
+    if (style == BACKGROUND) {
+        // Fill and edges share one shade: one fill draws the same bar.
+        p.fillRect(box, controls::ToQColor(m_light[size_t(channel & 15)]));
+        return;
+    }
     const QColor base = controls::ToQColor(m_channelColor[size_t(channel & 15)]);
     const QColor dark = controls::ToQColor(m_dark[size_t(channel & 15)]);
     const QColor light = controls::ToQColor(m_light[size_t(channel & 15)]);
     QColor fill = base, topLeft = light, bottomRight = dark;
     switch (style) {
-    case BACKGROUND:
-        fill = topLeft = bottomRight = light;
-        break;
     case HIGHLIGHTED:
         topLeft = dark;
         bottomRight = light;

@@ -49,6 +49,8 @@ CPRollView::CPRollView(QWidget* parent) : CNoteEditorView(parent) {
         m_cos[size_t(d)] = int(kStickLength * std::cos(angle));
     }
     UpdateNoteShades();
+    m_labelFont = QFont(QStringLiteral("Arial"));
+    m_labelFont.setPointSize(8);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

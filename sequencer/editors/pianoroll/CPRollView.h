@@ -17,6 +17,7 @@
 #include <Controls/ControlTypes.h>
 #include <records/tagEVENT.h>
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 
@@ -171,6 +172,7 @@ private:
     void SelectNotesInOutline();
 
     QScrollBar* m_keyBar = nullptr;
+    QFont m_labelFont; // the octave labels of the keyboard strip
     long m_minBarWidth = 7;
     BYTE m_soundingKey = NO_KEY;
     int m_highlighted = -1;
