@@ -212,7 +212,8 @@ screen_piano_roll() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --window "$window" alt+w
     sleep 0.5
-    xdotool key --window "$window" p
+    # "P" also marks the play tool bar's item: the first press selects, Return opens.
+    xdotool key --window "$window" p Return
     capture "$window" piano-roll
     stop_velotta
 }
