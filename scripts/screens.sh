@@ -206,6 +206,36 @@ screen_settings_timebase() { settings_picture settings-timebase; }
 screen_settings_echo() { settings_picture settings-echo; }
 screen_settings_soundfont() { settings_picture settings-soundfont; }
 
+# The piano roll of the demo song, opened from the Window menu.
+SCREENS+=(piano-roll quantize-dialog note-edit-dialog)
+screen_piano_roll() {
+    start_velotta "$demo"
+    local window
+    window=$(window_of 'demo.mid - Velotta')
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+w
+    sleep 0.5
+    # "P" also marks the play tool bar's item: the first press selects, Return opens.
+    xdotool key --window "$window" p Return
+    capture "$window" piano-roll
+    stop_velotta
+}
+editor_picture() { # name
+    if [ ! -e "$work/editors-drawn" ]; then
+        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/editor_tests" \
+            --gtest_filter='EditorScreens.*' >"$work/editors.log" 2>&1 || {
+            cat "$work/editors.log" >&2
+            echo "screens: the test that draws the editors' dialogs failed" >&2
+            exit 1
+        }
+        touch "$work/editors-drawn"
+    fi
+    cp "$build/screens-data/$1.png" "$out/$1.png"
+    echo "screens: $out/$1.png"
+}
+screen_quantize_dialog() { editor_picture quantize-dialog; }
+screen_note_edit_dialog() { editor_picture note-edit-dialog; }
+
 # The display's settings for one screen: the config.ini beside the program is set aside and
 # replaced by the given lines until restore_display_config puts it back.
 display_config() { # lines...

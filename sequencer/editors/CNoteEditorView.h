@@ -50,7 +50,7 @@ public:
         axis.zoom = short(this->m_zoom);
         axis.start = this->m_startTick;
         axis.timebase = m_timebase;
-        axis.clientRight = width();
+        axis.clientRight = ClientRight();
         return axis;
     }
     int TickToX(long tick) const { return Axis().TickToX(tick); }
@@ -100,7 +100,7 @@ public:
             AutoScrollRows(1);
         if (p.x() < m_margin)
             AutoScrollTime(-1);
-        else if (p.x() >= width())
+        else if (p.x() >= ClientRight())
             AutoScrollTime(1);
         OnAutoScrolled();
     }
@@ -112,6 +112,8 @@ protected:
     // The last pointer position a mouse event brought, in client coordinates.
     QPoint LastPointer() const { return m_pointer; }
 
+    // The right edge of the drawing area (a view with a scroll bar of its own ends before it).
+    virtual int ClientRight() const { return width(); }
     // Whether one of the editor's drags runs (the timer acts only then).
     virtual bool IsDragActive() const { return false; }
     // direction -1: the pointer is above the view, +1: below it.
@@ -156,7 +158,7 @@ protected:
     }
 
     void RepaintTimeArea() {
-        repaint(QRect(m_margin, 0, std::max(0, width() - m_margin), height()));
+        repaint(QRect(m_margin, 0, std::max(0, ClientRight() - m_margin), height()));
     }
 
     bool event(QEvent* e) override {

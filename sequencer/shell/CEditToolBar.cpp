@@ -584,3 +584,9 @@ void CEditToolBar::OnButton(int id) {
         break;
     }
 }
+
+void CEditToolBar::PressButton(int id) {
+    CZelBtn* button = Button(id);
+    if (button != nullptr && button->isEnabled())
+        OnButton(id);
+}

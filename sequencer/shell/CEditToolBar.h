@@ -93,6 +93,11 @@ public:
     int GetCurrentTrack() const;
     // Channel of the first channel event of a track, 0 without one.
     int FirstChannel(int track) const;
+    // The channel new notes of a track get (the note edit dialog writes it).
+    void SetTrackChannel(int track, int channel) {
+        if (track >= 0 && track < int(m_firstChannel.size()))
+            m_firstChannel[size_t(track)] = BYTE(channel & 15);
+    }
 
     // All eleven buttons of the mode-and-length group up (state 0) or down, the triplet flag to
     // state, the note length to 60.
@@ -101,6 +106,8 @@ public:
     void Initialize();
 
     CZelBtn* Button(int id) const;
+    // Presses a button of the bar as a click would, when it is there and enabled.
+    void PressButton(int id);
 
 private:
     void OnButton(int id);

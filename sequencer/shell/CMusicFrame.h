@@ -102,6 +102,7 @@ public:
     void OnNextMeasure(UINT);
     void OnPrevMeasure(UINT);
     void OnRecordRegion(UINT);
+    void OnQuantize(UINT);
     void OnFromThru(UINT id);
     void OnToggleBar(UINT id);
     void OnPlugIn(UINT id);

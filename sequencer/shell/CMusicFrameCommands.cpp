@@ -2,6 +2,8 @@
 // of its document.
 #include "CMusicFrame.h"
 
+#include "editors/CQuantizeDlg.h"
+
 #include "COstraDoc.h"
 #include "CPlayToolBar.h"
 #include "CSequencerApp.h"
@@ -88,6 +90,7 @@ const Map& Commands() {
         {32850, 32850, &CMusicFrame::OnNextMeasure, &CMusicFrame::OnUpdateNextMeasure},
         {32851, 32851, &CMusicFrame::OnPrevMeasure, &CMusicFrame::OnUpdatePrevMeasure},
         {32854, 32854, &CMusicFrame::OnRecordRegion, &CMusicFrame::OnUpdateNotPlaying},
+        {32812, 32812, &CMusicFrame::OnQuantize, &CMusicFrame::OnUpdateNotEmpty},
         {32858, 32858, &CMusicFrame::OnHelpContents, nullptr},
         {32859, 32859, &CMusicFrame::OnManual, nullptr},
         {32866, 32866, &CMusicFrame::OnToggleAll, &CMusicFrame::OnUpdateAll},
@@ -233,6 +236,12 @@ void CMusicFrame::OnPrevMeasure(UINT) {
 
 void CMusicFrame::OnRecordRegion(UINT) {
     m_document->SetRecordRegion();
+}
+
+void CMusicFrame::OnQuantize(UINT) {
+    CQuantizeDlg dialog(m_song, m_document->Strings(), this);
+    if (dialog.DoModal() == IDOK)
+        m_document->UpdateAllViews(nullptr, HINT_ALL);
 }
 
 void CMusicFrame::OnFromThru(UINT id) {

@@ -1,5 +1,6 @@
 #include "CSequencerApp.h"
 
+#include "editors/pianoroll/CPRollView.h"
 #include "grid/TrackWindowPanes.h"
 
 #include "CMusicFrame.h"
@@ -138,6 +139,7 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
         return Fail();
     InstallMusicFont();
     InstallTrackWindowPanes();
+    CPRollView::Install();
     if (!StartEngine())
         return false;
     m_stage = RUNNING;

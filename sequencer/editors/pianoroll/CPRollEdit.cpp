@@ -1,0 +1,704 @@
+// The piano roll's mouse: what the left button's drags do (insert, copy, move, resize, velocity
+// stick, keyboard-strip range, rubber band, group move and copy, free-line outline) and the
+// right button's note edit dialog. Each change is one undo step.
+#include "CPRollView.h"
+
+#include "editors/CNoteEditDlg.h"
+
+#include "shell/CEditToolBar.h"
+#include "shell/CSequencerApp.h"
+
+#include "seqcore/CMusicBackupData.h"
+#include "seqcore/CTrack.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool IsNote(const tagEVENT& e) {
+    return e.type == 0 && (e.msg & 0xF0) == 0x90;
+}
+
+int KeyOf(const tagEVENT& e) {
+    return int((e.msg >> 8) & 0xFF);
+}
+
+DWORD NoteMessage(int channel, int key, int velocity) {
+    return 0x90u | DWORD(channel & 15) | DWORD(key & 0x7F) << 8 | DWORD(velocity & 0x7F) << 16;
+}
+
+QCursor RollCursor(UINT id) {
+    CSequencerApp* app = CSequencerApp::Instance();
+    return app != nullptr ? app->Cursor(id) : QCursor(Qt::ArrowCursor);
+}
+
+} // namespace
+
+int CPRollView::EditTool() const {
+    return GetEditToolBar() != nullptr ? GetEditToolBar()->GetEditMode()
+                                       : int(CEditToolBar::MODE_NOTE);
+}
+
+int CPRollView::ToolChannel() const {
+    return GetEditToolBar() != nullptr ? GetEditToolBar()->FirstChannel(m_currentTrack) : 0;
+}
+
+long CPRollView::PlaceTick(long tick) const {
+    tick = std::max(0L, tick);
+    return m_snap ? std::max(0L, SnapTick(tick)) : tick;
+}
+
+long CPRollView::ResizeEnd(long tick) const {
+    long count = 0;
+    const tagEVENT* events = Events(&count);
+    if (events == nullptr || m_hitNote < 0 || m_hitNote >= count)
+        return tick;
+    const long start = events[m_hitNote].tick;
+    return std::max(tick, start + (m_snap ? GridStep() : m_timebase / 8));
+}
+
+void CPRollView::SoundNote(int key, int velocity) {
+    if (CMusic* song = GetMusic())
+        song->SendShortMsg(m_currentTrack, NoteMessage(ToolChannel(), key, velocity));
+}
+
+void CPRollView::SilenceNote(int key) {
+    if (CMusic* song = GetMusic())
+        song->SendShortMsg(m_currentTrack, 0x80u | DWORD(ToolChannel()) | DWORD(key & 0x7F) << 8);
+}
+
+void CPRollView::Sound(int key) {
+    if (m_soundingKey != NO_KEY)
+        SilenceNote(m_soundingKey);
+    m_soundingKey = BYTE(key);
+    SoundNote(key, m_defaultVelocity);
+}
+
+void CPRollView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        CMusic* song = GetMusic();
+        if (song == nullptr || song->IsPlay() || (event->buttons() & Qt::LeftButton))
+            return;
+        int key = 0;
+        long tick = 0;
+        PointToKeyTick(event->position().toPoint(), &key, &tick);
+        const int hit = HitTestNote(key, tick);
+        if (hit >= 0)
+            EditNoteDialog(hit);
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        LeftDown(event);
+}
+
+void CPRollView::LeftDown(QMouseEvent* event) {
+    m_captured = true;
+    CMusic* song = GetMusic();
+    if (!CanEdit(song) || (event->buttons() & Qt::RightButton))
+        return;
+    StartDragTimer();
+    const QPoint pos = event->position().toPoint();
+    int key = 0;
+    long tick = 0;
+    PointToKeyTick(pos, &key, &tick);
+    const bool extend = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (pos.x() < m_margin) {
+        if (!extend)
+            song->DeselectAll(1);
+        m_drag = KEYBOARD;
+        m_firstKey = m_lastKey = key;
+        Sound(key);
+        update();
+        return;
+    }
+    NoteAreaDown(event, key, tick, m_snap ? SnapTick(tick) : tick);
+    update();
+}
+
+void CPRollView::NoteAreaDown(QMouseEvent* event, int key, long tick, long snapped) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    const QPoint pos = event->position().toPoint();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool extend = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    m_hitNote = HitTestNote(key, tick);
+    m_hoverStick =
+        m_sticksForCurrent && m_hitNote < 0 ? HitTestVelocityStick(pos.x(), pos.y(), tick) : -1;
+    long count = 0;
+    const tagEVENT* events = Events(&count);
+    if (m_hoverStick >= 0) {
+        m_drag = STICK;
+        m_stickNote = m_hoverStick;
+        m_stickVelocity = int((events[m_stickNote].msg >> 16) & 0x7F);
+        m_stickLast = pos;
+        SoundNote(KeyOf(events[m_stickNote]), m_stickVelocity);
+        return;
+    }
+    const tagEVENT* hit = m_hitNote >= 0 ? &events[m_hitNote] : nullptr;
+    const int tool = EditTool();
+    if (tool == CEditToolBar::MODE_NOTE) {
+        m_dragLast = pos;
+        if (hit == nullptr) {
+            m_drag = NEW_NOTE;
+            m_copy = false;
+            m_dragLength =
+                GetEditToolBar() != nullptr ? GetEditToolBar()->GetNoteLength() : m_timebase;
+            m_dragVelocity = m_defaultVelocity;
+            m_dragChannel = ToolChannel();
+            m_dragSelected = false;
+            tagEVENT bar{};
+            bar.tick = std::int32_t(snapped);
+            bar.duration = std::int32_t(m_dragLength);
+            bar.msg = NoteMessage(m_dragChannel, key, m_dragVelocity);
+            m_dragBar = NoteRect(bar);
+        } else {
+            m_dragLength = hit->duration;
+            m_dragVelocity = int((hit->msg >> 16) & 0x7F);
+            m_dragChannel = int(hit->msg & 0x0F);
+            m_dragSelected = (hit->flags & 1) != 0;
+            m_tickOffset = tick - hit->tick;
+            m_dragBar = NoteRect(*hit);
+            if (ctrl) {
+                m_drag = NEW_NOTE;
+                m_copy = true;
+            } else if (m_hitLeftHalf) {
+                m_drag = MOVE;
+                m_lifted = *hit;
+                m_liftedIndex = m_hitNote;
+                m_lifting = true;
+                track->DeleteEvent(DWORD(m_hitNote), 1);
+                m_hitNote = -1;
+            } else {
+                m_drag = RESIZE;
+                m_resizeEnd = hit->tick + hit->duration;
+            }
+        }
+        Sound(key);
+        return;
+    }
+    if (tool == CEditToolBar::MODE_DELETE) {
+        if (hit != nullptr)
+            DeleteOneNote(m_hitNote);
+        return;
+    }
+    if (hit == nullptr && tool == CEditToolBar::MODE_SELECTION) {
+        if (!extend)
+            song->DeselectAll(1);
+        m_drag = RUBBER_BAND;
+        m_boxT1 = m_boxT2 = tick;
+        m_boxK1 = m_boxK2 = key;
+        return;
+    }
+    if (hit != nullptr) {
+        m_drag = GROUP;
+        m_additive = extend;
+        m_hitWasSelected = (hit->flags & 1) != 0;
+        if (m_hitWasSelected) {
+            m_boxT1 = song->GetTotalTS() + 100;
+            m_boxT2 = 0;
+            m_boxK1 = 127;
+            m_boxK2 = 0;
+            for (long i = 0; i < count; ++i) {
+                const tagEVENT& e = events[i];
+                if (!IsNote(e) || !(e.flags & 1))
+                    continue;
+                m_boxT1 = std::min<long>(m_boxT1, e.tick);
+                m_boxT2 = std::max<long>(m_boxT2, e.tick + e.duration);
+                m_boxK1 = std::min(m_boxK1, KeyOf(e));
+                m_boxK2 = std::max(m_boxK2, KeyOf(e));
+            }
+        } else {
+            m_boxT1 = hit->tick;
+            m_boxT2 = hit->tick + hit->duration;
+            m_boxK1 = m_boxK2 = KeyOf(*hit);
+        }
+        m_boxLeftAtDown = m_boxT1;
+        m_anchorTick = m_downAnchorTick = tick;
+        m_anchorKey = m_downAnchorKey = key;
+        m_tickOffset = tick - hit->tick;
+        return;
+    }
+    if (!extend)
+        song->DeselectAll(1);
+    m_drag = FREE_LINE;
+    m_points.assign(1, pos);
+    m_crossings.clear();
+    m_firstLineKey = m_lineKey = key;
+    m_firstLineTick = m_lineTick = tick;
+}
+
+void CPRollView::mouseMoveEvent(QMouseEvent* event) {
+    CMusic* song = GetMusic();
+    if (!CanEdit(song))
+        return;
+    const QPoint pos = event->position().toPoint();
+    int key = 0;
+    long tick = 0;
+    PointToKeyTick(pos, &key, &tick);
+    MoveDrag(pos, key, tick, m_snap ? SnapTick(tick) : tick);
+}
+
+void CPRollView::MoveDrag(QPoint pos, int key, long tick, long snapped) {
+    if (EditTool() == CEditToolBar::MODE_NOTE && m_drag != STICK && m_drag != RESIZE &&
+        m_drag != KEYBOARD && m_soundingKey != NO_KEY && key != m_soundingKey)
+        Sound(key);
+    switch (m_drag) {
+    case NONE: {
+        m_hoverNote = HitTestNote(key, tick);
+        m_hoverStick = m_hoverNote < 0 && m_sticksForCurrent
+                           ? HitTestVelocityStick(pos.x(), pos.y(), tick)
+                           : -1;
+        UINT cursor = 0;
+        if (m_hoverStick >= 0)
+            cursor = 162;
+        else if (m_hoverNote >= 0 && EditTool() == CEditToolBar::MODE_NOTE)
+            cursor = m_hitLeftHalf ? 145 : 147;
+        else
+            cursor = std::array<UINT, 4>{140, 0, 142, 187}[size_t(EditTool() & 3)];
+        if (pos.x() <= m_margin)
+            cursor = 151;
+        setCursor(cursor == 0 ? QCursor(Qt::ArrowCursor) : RollCursor(cursor));
+        return;
+    }
+    case KEYBOARD:
+        if (key != m_lastKey && m_soundingKey != NO_KEY)
+            Sound(key);
+        m_lastKey = key;
+        break;
+    case STICK: {
+        long count = 0;
+        const tagEVENT* events = Events(&count);
+        m_stickVelocity = std::clamp(
+            m_stickVelocity + (pos.x() - m_stickLast.x()) + (m_stickLast.y() - pos.y()), 1, 127);
+        m_stickLast = pos;
+        if (events != nullptr && m_stickNote < count) {
+            SilenceNote(KeyOf(events[m_stickNote]));
+            SoundNote(KeyOf(events[m_stickNote]), m_stickVelocity);
+        }
+        break;
+    }
+    case NEW_NOTE:
+    case MOVE:
+        m_dragBar.translate(pos - m_dragLast);
+        m_dragLast = pos;
+        break;
+    case RESIZE:
+        m_resizeEnd = ResizeEnd(snapped);
+        break;
+    case RUBBER_BAND:
+        m_boxT2 = tick;
+        m_boxK2 = key;
+        break;
+    case GROUP:
+        m_boxT1 += tick - m_anchorTick;
+        m_boxT2 += tick - m_anchorTick;
+        m_boxK1 += key - m_anchorKey;
+        m_boxK2 += key - m_anchorKey;
+        m_anchorTick = tick;
+        m_anchorKey = key;
+        break;
+    case FREE_LINE: {
+        AddEdgeCrossings(m_lineKey, m_lineTick, key, tick);
+        m_points.push_back(pos);
+        const int hit = HitTestNote(key, tick);
+        if (hit >= 0)
+            Track()->Select(hit);
+        m_lineKey = key;
+        m_lineTick = tick;
+        break;
+    }
+    }
+    update();
+}
+
+void CPRollView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_captured)
+        return;
+    m_captured = false;
+    StopDragTimer();
+    CMusic* song = GetMusic();
+    if (!CanEdit(song)) {
+        CancelDrag();
+        return;
+    }
+    int key = 0;
+    long tick = 0;
+    PointToKeyTick(event->position().toPoint(), &key, &tick);
+    EndDrag(key, tick, m_snap ? SnapTick(tick) : tick);
+}
+
+void CPRollView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    CMusic* song = GetMusic();
+    if (event->button() == Qt::LeftButton && song != nullptr && pos.x() > m_margin)
+        song->SetPosition(XToTick(pos.x()), -1, 1);
+}
+
+void CPRollView::EndDrag(int key, long tick, long snapped) {
+    CMusic* song = GetMusic();
+    const Drag drag = m_drag;
+    if (drag == KEYBOARD) {
+        if (m_soundingKey != NO_KEY)
+            SilenceNote(m_soundingKey);
+        m_soundingKey = NO_KEY;
+        m_drag = NONE;
+        SelectNotesInRange(0, m_firstKey, song->GetTotalTS(), m_lastKey);
+        CommitSelection(song, GetDocument(), this);
+        update();
+        return;
+    }
+    if (EditTool() == CEditToolBar::MODE_NOTE && m_soundingKey != NO_KEY) {
+        SilenceNote(m_soundingKey);
+        m_soundingKey = NO_KEY;
+    }
+    m_drag = NONE;
+    switch (drag) {
+    case STICK:
+        EndStick();
+        break;
+    case NEW_NOTE:
+        EndNewNote(key, tick, snapped);
+        break;
+    case MOVE:
+        EndMove(key, tick);
+        break;
+    case RESIZE:
+        EndResize(tick);
+        break;
+    case RUBBER_BAND:
+        SelectNotesInRange(m_boxT1, m_boxK1, tick, key);
+        CommitSelection(song, GetDocument(), this);
+        break;
+    case GROUP:
+        EndGroup(key, tick);
+        break;
+    case FREE_LINE:
+        EndFreeLine(key, tick);
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+void CPRollView::EndStick() {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(m_stickNote), 1) : nullptr;
+    if (e == nullptr)
+        return;
+    SilenceNote(KeyOf(*e));
+    CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
+    if (record == nullptr)
+        return;
+    tagEVENT before = *e;
+    record->PackChangeEvent(track, DWORD(m_stickNote), &before, BACKUP_NOT_MOVED);
+    song->Backup(record);
+    track->ChangeEventData2(DWORD(m_stickNote), BYTE(m_stickVelocity));
+    GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+}
+
+void CPRollView::EndNewNote(int key, long tick, long snapped) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    CMusicBackupData* chain = NewUndoRecord(song, UNDO_INSERT);
+    if (chain == nullptr || track == nullptr)
+        return;
+    DWORD index = 0;
+    if (m_copy) {
+        const long start = PlaceTick(tick - m_tickOffset);
+        if (track->InsertEvent(start, m_dragLength, 0,
+                               NoteMessage(m_dragChannel, key, m_dragVelocity), 0,
+                               m_dragSelected ? 1 : 0, &index, 1)) {
+            chain->PackAddEvent(track, index);
+            if (m_dragSelected)
+                song->UpdateFromThru(0, 1);
+        }
+    } else {
+        const bool triplet = GetEditToolBar() != nullptr && GetEditToolBar()->IsTriplet();
+        const DWORD message = NoteMessage(m_dragChannel, key, m_dragVelocity);
+        const long start = std::max(0L, snapped);
+        for (int n = 0; n < (triplet ? 3 : 1); ++n) {
+            if (!track->InsertEvent(start + n * m_dragLength, m_dragLength, 0, message, 0, 0,
+                                    &index, 1))
+                break;
+            if (n > 0) {
+                CMusicBackupData* further = NewUndoRecord(song, UNDO_FURTHER);
+                if (further == nullptr)
+                    break;
+                further->SetNext(chain, 0);
+                chain = further;
+            }
+            chain->PackAddEvent(track, index);
+        }
+    }
+    CommitEdit(song, chain, GetDocument(), m_currentTrack);
+}
+
+void CPRollView::EndMove(int key, long tick) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    const int formerKey = KeyOf(m_lifted);
+    const bool moved =
+        key != formerKey || std::labs(m_lifted.tick + m_tickOffset - tick) > m_timebase / 16;
+    if (!moved) {
+        // A click: the note goes back exactly as it was.
+        PutBackLiftedNote();
+        return;
+    }
+    const DWORD message = (m_lifted.msg & ~0xFF00u) | DWORD(key & 0x7F) << 8;
+    DWORD index = 0;
+    if (!track->InsertEvent(PlaceTick(tick - m_tickOffset), m_lifted.duration, m_lifted.msg0,
+                            message, m_lifted.type, m_lifted.flags, &index, 1))
+        return;
+    m_lifting = false;
+    if (CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE)) {
+        record->PackChangeEvent(track, DWORD(m_liftedIndex), &m_lifted, index);
+        song->Backup(record);
+    }
+    if (m_lifted.flags & 1)
+        song->UpdateFromThru(0, 1);
+    GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+}
+
+void CPRollView::PutBackLiftedNote() {
+    CTrack* track = Track();
+    if (!m_lifting || track == nullptr)
+        return;
+    m_lifting = false;
+    track->InsertEvent(DWORD(m_liftedIndex), m_lifted.tick, m_lifted.duration, m_lifted.msg0,
+                       m_lifted.msg, m_lifted.type, m_lifted.flags, 1);
+}
+
+void CPRollView::CancelDrag() {
+    StopDragTimer();
+    if (m_soundingKey != NO_KEY)
+        SilenceNote(m_soundingKey);
+    m_soundingKey = NO_KEY;
+    PutBackLiftedNote();
+    m_drag = NONE;
+    m_points.clear();
+    m_crossings.clear();
+    update();
+}
+
+void CPRollView::EndResize(long tick) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(m_hitNote), 1) : nullptr;
+    if (e == nullptr)
+        return;
+    CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
+    if (record == nullptr)
+        return;
+    tagEVENT before = *e;
+    record->PackChangeEvent(track, DWORD(m_hitNote), &before, BACKUP_NOT_MOVED);
+    song->Backup(record);
+    const long length = ResizeEnd(tick) - before.tick;
+    track->ChangeEventDuration(DWORD(m_hitNote), m_snap ? SnapTick(length) : length);
+    song->UpdateFromThru(0, 1);
+    GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+}
+
+void CPRollView::EndGroup(int key, long tick) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    long left = std::min(m_boxT1, m_boxT2);
+    if (left < 0)
+        left = 0;
+    const long dTick = m_snap ? SnapTick(left) - m_boxLeftAtDown : tick - m_downAnchorTick;
+    const int dKey = key - m_downAnchorKey;
+    tagEVENT* hit = track != nullptr ? track->GetEvent(DWORD(m_hitNote), 1) : nullptr;
+    if (hit == nullptr)
+        return;
+    if (dKey == 0 && dTick == 0) {
+        if (m_additive) {
+            if (hit->flags & 1)
+                track->Deselect(m_hitNote);
+            else
+                track->Select(m_hitNote);
+        } else if (!m_hitWasSelected) {
+            track->DeselectAll();
+            track->Select(m_hitNote);
+        }
+        CommitSelection(song, GetDocument(), this);
+        return;
+    }
+    if (m_hitWasSelected) {
+        GroupMoveOrCopy(m_additive, dTick, dKey);
+    } else if (m_additive) {
+        DWORD index = 0;
+        const tagEVENT source = *hit;
+        if (CMusicBackupData* record = NewUndoRecord(song, UNDO_INSERT)) {
+            if (track->InsertEvent(PlaceTick(tick - m_tickOffset), source.duration, 0,
+                                   (source.msg & ~0xFF00u) | DWORD(key & 0x7F) << 8, 0, 0, &index,
+                                   1))
+                record->PackAddEvent(track, index);
+            song->Backup(record);
+        }
+    } else {
+        CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
+        if (record == nullptr)
+            return;
+        tagEVENT before = *hit;
+        track->ChangeEventMessage(DWORD(m_hitNote), before.msg0,
+                                  (before.msg & ~0xFF00u) | DWORD(key & 0x7F) << 8);
+        DWORD index = 0;
+        track->ChangeEventPosition(DWORD(m_hitNote), PlaceTick(tick - m_tickOffset), &index);
+        record->PackChangeEvent(track, DWORD(m_hitNote), &before, index);
+        song->Backup(record);
+    }
+    GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+    song->UpdateFromThru(0, 1);
+}
+
+void CPRollView::GroupMoveOrCopy(bool copy, long dTick, int dKey) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    CMusicBackupData* record = NewUndoRecord(song, copy ? UNDO_FURTHER : UNDO_MOVE);
+    if (record == nullptr)
+        return;
+    record->PackChangeTrack(track);
+    song->Backup(record);
+    std::vector<tagEVENT> shifted;
+    tagEVENT* events = track->GetEvents(1);
+    const long count = track->GetNumEvents();
+    for (long i = 0; i < count; ++i) {
+        tagEVENT& e = events[i];
+        if (!IsNote(e) || !(e.flags & 1))
+            continue;
+        tagEVENT moved = e;
+        moved.tick = std::int32_t(std::max(0L, long(e.tick) + dTick));
+        moved.msg = (e.msg & ~0xFF00u) | DWORD(std::clamp(KeyOf(e) + dKey, 0, 127)) << 8;
+        shifted.push_back(moved);
+        if (!copy)
+            e.flags |= 4; // marked for removal below
+    }
+    if (copy)
+        track->DeselectAll();
+    else
+        track->DeleteSelectEvents(2, 0);
+    std::stable_sort(shifted.begin(), shifted.end(),
+                     [](const tagEVENT& a, const tagEVENT& b) { return a.tick < b.tick; });
+    if (!shifted.empty())
+        track->MergeEvents(DWORD(shifted.size()), shifted.data(), 0, 1);
+}
+
+void CPRollView::EndFreeLine(int key, long tick) {
+    CMusic* song = GetMusic();
+    if (!m_crossings.empty()) {
+        AddEdgeCrossings(key, tick, m_firstLineKey, m_firstLineTick);
+        SelectNotesInOutline();
+    }
+    m_points.clear();
+    m_crossings.clear();
+    CommitSelection(song, GetDocument(), this);
+}
+
+void CPRollView::DeleteOneNote(int index) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(index), 1) : nullptr;
+    if (e == nullptr)
+        return;
+    CMusicBackupData* record = NewUndoRecord(song, UNDO_DELETE);
+    if (record == nullptr)
+        return;
+    tagEVENT copy = *e;
+    record->PackDeleteEvent(track, DWORD(index), &copy);
+    song->Backup(record);
+    track->DeleteEvent(DWORD(index), 1);
+    if (copy.flags & 1)
+        song->UpdateFromThru(0, 1);
+    GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+}
+
+void CPRollView::DeleteSelection() {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    if (track == nullptr || track->GetNumSelectEvents() == 0)
+        return;
+    CMusicBackupData* record = NewUndoRecord(song, UNDO_DELETE_SELECTED);
+    if (record == nullptr)
+        return;
+    record->PackChangeTrack(track);
+    song->Backup(record);
+    track->DeleteSelectEvents(0, 1);
+    song->UpdateFromThru(0, 1);
+    GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+}
+
+void CPRollView::EditNoteDialog(int index) {
+    CMusic* song = GetMusic();
+    CTrack* track = Track();
+    COstraDoc* document = GetOstraDoc();
+    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(index), 1) : nullptr;
+    if (e == nullptr || document == nullptr)
+        return;
+    CNoteEditDlg dialog(document->Strings(), parentWidget());
+    short measure = 0, beat = 0, inBeat = 0;
+    song->TickToMeasBeatTick(e->tick, &measure, &beat, &inBeat);
+    dialog.m_measure = measure + 1;
+    dialog.m_beat = beat + 1;
+    dialog.m_tick = inBeat;
+    dialog.m_key = KeyOf(*e);
+    dialog.m_velocity = int((e->msg >> 16) & 0x7F);
+    dialog.m_length = e->duration;
+    dialog.m_channel = int(e->msg & 0x0F) + 1;
+    if (dialog.DoModal() != IDOK)
+        return;
+    e = track->GetEvent(DWORD(index), 1);
+    CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
+    if (e == nullptr || record == nullptr)
+        return;
+    tagEVENT before = *e;
+    track->ChangeEventMessage(DWORD(index), 0,
+                              NoteMessage(dialog.m_channel - 1, dialog.m_key, dialog.m_velocity));
+    track->ChangeEventDuration(DWORD(index), dialog.m_length);
+    DWORD moved = 0;
+    track->ChangeEventPosition(DWORD(index),
+                               song->MeasBeatTickToTick(short(dialog.m_measure - 1),
+                                                        short(dialog.m_beat - 1),
+                                                        short(dialog.m_tick)),
+                               &moved);
+    m_defaultVelocity = BYTE(std::clamp(dialog.m_velocity, 0, 127));
+    if (GetEditToolBar() != nullptr)
+        GetEditToolBar()->SetTrackChannel(m_currentTrack, std::clamp(dialog.m_channel - 1, 0, 15));
+    record->PackChangeEvent(track, DWORD(index), &before, moved);
+    song->Backup(record);
+    document->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+}
+
+void CPRollView::AutoScrollRows(int direction) {
+    if (m_drag == RESIZE)
+        return;
+    m_topKey = direction < 0 ? std::min(127, m_topKey + 1) : std::max(m_visibleRows, m_topKey - 1);
+    SetKeyScroll();
+}
+
+void CPRollView::AutoScrollTime(int direction) {
+    if (m_drag != KEYBOARD)
+        ScrollTimeBy(direction);
+}
+
+void CPRollView::OnAutoScrolled() {
+    const QPoint pos = LastPointer();
+    int key = 0;
+    long tick = 0;
+    PointToKeyTick(pos, &key, &tick);
+    switch (m_drag) {
+    case RUBBER_BAND:
+    case GROUP:
+    case KEYBOARD:
+    case RESIZE:
+        MoveDrag(pos, key, tick, m_snap ? SnapTick(tick) : tick);
+        break;
+    default:
+        update();
+        break;
+    }
+}
