@@ -10,7 +10,6 @@
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
-#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -458,22 +457,4 @@ void CStaffView::resizeEvent(QResizeEvent*) {
         OnUpdate(nullptr, HINT_ALL, nullptr);
     }
     LayoutRows();
-}
-
-void CStaffView::keyPressEvent(QKeyEvent* event) {
-    if (!m_song || m_song->IsPlay()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    long tick = m_startTick;
-    if (event->key() == Qt::Key_Left)
-        tick = std::max<long>(m_startTick - m_c, 0);
-    else if (event->key() == Qt::Key_Right)
-        tick = std::min<long>(m_startTick + m_c, m_song->GetTotalTS());
-    else
-        return QWidget::keyPressEvent(event);
-    if (m_editWindow)
-        m_editWindow->SetSongPosition(tick);
-    else
-        SetStartTick(tick);
 }

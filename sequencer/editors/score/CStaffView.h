@@ -20,6 +20,7 @@
 
 class QScrollBar;
 class COstraDoc;
+class CMusicBackupData;
 
 // One laid-out row of the score.
 struct tagSTAFFROW {
@@ -104,8 +105,43 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // A score position under the pointer.
+    struct ScorePoint {
+        int track = -1;
+        int staff = 0;
+        bool inNoteArea = false;
+        long tick = 0;
+        long snapped = 0;
+        int key = 0;
+        int pitch = 60;
+        long event = -1; // the note under the point
+        int item = -1;
+    };
+    enum class Gesture { NONE, NEW_NOTE, COPY, MOVE, BAND };
+
+    ScorePoint PointAt(QPoint point) const;
+    bool CanEdit() const;
+    int EditMode() const;
+    int ChannelOf(int track) const;
+    // Inserts a note and records it for undo into the chain (label 3 first, 6 further).
+    bool InsertNote(int track, long tick, long length, int pitch, int velocity, int channel,
+                    BYTE flags, CMusicBackupData*& head, CMusicBackupData*& tail);
+    void FinishNewNote(const ScorePoint& at);
+    void FinishMove(const ScorePoint& at);
+    void FinishCopy(const ScorePoint& at);
+    void DeleteNote(int track, long event);
+    void DeleteSelectedNotes();
+    void SelectInBand(const ScorePoint& from, const ScorePoint& to, bool additive);
+    void EndGesture();
+    void Notify(LPARAM hint);
+    void DrawBand(QPainter& painter) const;
+
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }
     bool IsShownStaff(int track) const;
     int KeyAt(long tick) const;
@@ -128,4 +164,13 @@ private:
     bool m_built = false;
     bool m_mapValid = false;
     bool m_showTrackNames = true;
+
+    // The gesture of the left button.
+    Gesture m_gesture = Gesture::NONE;
+    ScorePoint m_pressed;
+    bool m_chord = false;    // Shift at the press: a new note is a triad
+    bool m_additive = false; // Shift or Ctrl at the press
+    QPoint m_bandStart;
+    QPoint m_bandEnd;
+    int m_insertVelocity = 100;
 };

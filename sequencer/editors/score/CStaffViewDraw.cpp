@@ -38,6 +38,8 @@ void CStaffView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(Qt::black, 0));
         painter.drawLine(x, 0, x, height());
     }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawBand(painter);
 }
 
 void CStaffView::SetVisibleItems(tagSTAFFROW& row, int staff) {
