@@ -334,7 +334,7 @@ screen_settings_folder_page() { tunoset_picture settings-folder-page; }
 # The score: a real song (written by the score's tests) printed by Velotta's print-to form to a
 # PDF file, its pages as pictures; the same MIDI file engraved by musescore3 beside them; and the
 # song's edit window with its score pane.
-SCREENS+=(score-page-1 score-page-2 score-reference score-view)
+SCREENS+=(score-page-1 score-page-2 score-reference score-view lyric-strip)
 score_song="$build/demo/score.mid"
 write_score_song() {
     [ -e "$work/score-song-written" ] && return 0
@@ -364,6 +364,17 @@ screen_score_reference() {
         >"$work/mscore.log" 2>&1 || { cat "$work/mscore.log" >&2; exit 1; }
     cp "$work/reference-1.png" "$out/score-reference.png"
     echo "screens: $out/score-reference.png"
+}
+# The score pane with a lyric strip under its first staff, drawn by the score's tests.
+screen_lyric_strip() {
+    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/score_tests" \
+        --gtest_filter='StaffView.TheLyricStripFollowsTheCurrentTrack' >"$work/strip.log" 2>&1 || {
+        cat "$work/strip.log" >&2
+        echo "screens: the test that draws the lyric strip failed" >&2
+        exit 1
+    }
+    cp "$build/screens-data/lyric-strip.png" "$out/lyric-strip.png"
+    echo "screens: $out/lyric-strip.png"
 }
 screen_score_view() {
     write_score_song

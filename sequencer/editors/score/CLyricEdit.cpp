@@ -154,6 +154,8 @@ int CLyricEdit::DotCentreY(long index, bool stackOnEqual) const {
 }
 
 void CLyricEdit::paintEvent(QPaintEvent*) {
+    // A hidden parent places the strip without resize events: the range follows the width here.
+    Recompute();
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
     CTrack* track = LyricTrack();

@@ -1,5 +1,6 @@
 #include "editors/score/CStaffView.h"
 
+#include "editors/score/CLyricEdit.h"
 #include "editors/score/ScorePrinter.h"
 
 #include "shell/CEditToolBar.h"
@@ -30,6 +31,7 @@ bool IsNoteOn(const tagEVENT& e) {
 } // namespace
 
 void CStaffView::Install() {
+    CLyricEdit::Register();
     InstallPaneMaker(PaneKind::STAFF,
                      [](QWidget* parent) -> SongPane* { return new CStaffView(parent); });
     CSequencerApp::SetPrintHook([](CMusicFrame* window, const QString& target) {
@@ -71,8 +73,36 @@ void CStaffView::SetMusic(CMusic* song) {
         tagSTAFFTRACK lyric = TrackSettings(m_lyricTrack);
         lyric.lyric = 1;
         SetTrackSettings(m_lyricTrack, lyric);
+        CreateLyricStrip(m_lyricTrack);
     }
     ChooseStaffKinds();
+}
+
+void CStaffView::CreateLyricStrip(int track) {
+    m_lyricTrack = short(track);
+    if (!m_strip) {
+        m_strip = new CLyricEdit(this);
+        m_strip->setGeometry(-3000, -3000, 1, 1);
+        m_strip->SetChangeCallback([this] { OnLyricChanged(); });
+    }
+    m_strip->SetMusic(m_song);
+    m_strip->SetTracks(m_lyricTrack, 0, m_startTick);
+}
+
+void CStaffView::SetLyricTracks(short lyricTrack, short noteTrack, long startTick) {
+    if (m_strip)
+        m_strip->SetTracks(lyricTrack, noteTrack, startTick);
+}
+
+// The strip changed the lyric: the other views hear of the lyric track, the strip gets its
+// tracks again.
+void CStaffView::OnLyricChanged() {
+    m_lyricTrack = m_song->GetLyricTrack();
+    if (platform::Document* document = GetDocument())
+        document->UpdateAllViews(this, m_lyricTrack, nullptr);
+    if (m_strip)
+        m_strip->SetTracks(m_lyricTrack, short(m_stripAfter < 0 ? m_currentTrack : m_stripAfter),
+                           m_startTick);
 }
 
 tagSTAFFTRACK CStaffView::TrackSettings(int track) const {
@@ -195,6 +225,12 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
         return;
     m_c = std::max<long>(m_song->GetTimebase(), 1);
     m_lyricTrack = m_song->GetLyricTrack();
+    if (m_lyricTrack == -2) {
+        delete m_strip;
+        m_strip = nullptr;
+    } else if (!m_strip && TrackSettings(m_lyricTrack).shown) {
+        CreateLyricStrip(m_lyricTrack);
+    }
     for (int t = 0; t < 256; ++t) {
         tagSTAFFTRACK s = TrackSettings(t);
         s.lyric = t == m_lyricTrack ? 1 : 0;
@@ -213,6 +249,17 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
         if (sender != this)
             update();
         return;
+    }
+    if (hint == HINT_LYRIC_ROW && m_strip) {
+        m_stripAfter = short(m_currentTrack);
+        m_strip->SetTracks(m_lyricTrack, 0, -1);
+        m_strip->SetMarksAndEditing(1, 0);
+        m_strip->ShowFrames(1);
+    }
+    if (m_strip) {
+        m_strip->SetTracks(m_lyricTrack, short(m_stripAfter < 0 ? m_currentTrack : m_stripAfter),
+                           m_startTick);
+        m_strip->SetZoom(m_zoom);
     }
     if (hint < 0 || IsShownStaff(int(hint))) {
         if (LargeEnough()) {
@@ -296,6 +343,18 @@ void CStaffView::LayoutRows() {
         m_rows.push_back(r);
         if (r.rowBottom > height())
             break;
+        const int after = m_stripAfter < 0 ? m_rows.front().track : m_stripAfter;
+        if (m_strip && t == after && m_lyricTrack >= 0 && TrackSettings(m_lyricTrack).shown) {
+            tagSTAFFROW strip;
+            const int b = r.rowBottom;
+            strip.origin = strip.top = strip.top2 = strip.rowTop = b;
+            strip.origin2 = strip.bottom = strip.bottom2 = strip.rowBottom =
+                b + CLyricEdit::kHeight;
+            strip.track = m_lyricTrack;
+            strip.lyricRow = 1;
+            m_rows.push_back(strip);
+            y += CLyricEdit::kHeight;
+        }
     }
 }
 
@@ -433,12 +492,16 @@ void CStaffView::SetStartTick(long tick) {
     if (tick == m_startTick)
         return;
     m_startTick = tick;
+    if (m_strip)
+        m_strip->SetStartTick(tick);
     LayoutRows();
     repaint();
 }
 
 void CStaffView::SetZoom(int zoom) {
     m_zoom = zoom;
+    if (m_strip)
+        m_strip->SetZoom(zoom);
     repaint();
 }
 

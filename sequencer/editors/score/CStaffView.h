@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class CLyricEdit;
 class QScrollBar;
 class COstraDoc;
 class CMusicBackupData;
@@ -98,6 +99,13 @@ public:
     const SpellingTable& Spelling() const { return m_spelling; }
     const std::vector<MeasureMapEntry>& MeasureMap() const { return m_map; }
     int CountShownTracks() const;
+    // The lyric strip under the track it follows; null when the song has no lyric track.
+    CLyricEdit* LyricStrip() const { return m_strip; }
+    bool HasLyricStrip() const override { return m_strip != nullptr; }
+    void SetLyricTracks(short lyricTrack, short noteTrack, long startTick) override;
+    // The strip's row follows this track (-1: the current track).
+    void SetStripTrack(int track) { m_stripAfter = short(track); }
+
     // Timebase-derived padding of the screen: a note on a bar line stands this far right of it.
     long Padding() const { return m_c / 6; }
 
@@ -142,6 +150,10 @@ private:
     void Notify(LPARAM hint);
     void DrawBand(QPainter& painter) const;
 
+    void CreateLyricStrip(int track);
+    void OnLyricChanged();
+    void PlaceLyricStrip();
+
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }
     bool IsShownStaff(int track) const;
     int KeyAt(long tick) const;
@@ -173,4 +185,7 @@ private:
     QPoint m_bandStart;
     QPoint m_bandEnd;
     int m_insertVelocity = 100;
+
+    CLyricEdit* m_strip = nullptr;
+    short m_stripAfter = -1;
 };
