@@ -1,4 +1,5 @@
 // The sequencer program Velotta.
+#include "editors/controller/CControllerView.h"
 #include "editors/score/CStaffView.h"
 #include "shell/CSequencerApp.h"
 #include "shell/TerminationSignal.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // The program ends when its last song window goes, not when the start-up picture closes.
     QApplication::setQuitOnLastWindowClosed(false);
     CStaffView::Install();
+    InstallControllerView();
     CSequencerApp app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance();
