@@ -44,7 +44,7 @@ void CStaffView::Install() {
 }
 
 CStaffView::CStaffView(QWidget* parent)
-    : QWidget(parent), m_spelling(NoteSpelling::BuildDrawingTable()) {
+    : CNoteEditorView<StaffPane>(parent), m_spelling(NoteSpelling::BuildDrawingTable()) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -224,6 +224,7 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
     if (hint == HINT_TRACK_LIST)
         return;
     m_c = std::max<long>(m_song->GetTimebase(), 1);
+    m_timebase = m_c;
     m_lyricTrack = m_song->GetLyricTrack();
     if (m_lyricTrack == -2) {
         delete m_strip;
@@ -503,14 +504,6 @@ void CStaffView::SetZoom(int zoom) {
     if (m_strip)
         m_strip->SetZoom(zoom);
     repaint();
-}
-
-void CStaffView::SetPlayCursor(long tick) {
-    const int oldX = int(qreal(m_playCursor - m_startTick) * m_zoom / (4.0 * m_c)) + m_noteAreaX;
-    m_playCursor = tick;
-    const int x = int(qreal(tick - m_startTick) * m_zoom / (4.0 * m_c)) + m_noteAreaX;
-    update(QRect(oldX - 1, 0, 3, height()));
-    update(QRect(x - 1, 0, 3, height()));
 }
 
 void CStaffView::resizeEvent(QResizeEvent*) {

@@ -10,6 +10,7 @@
 #include "editors/score/NoteSpelling.h"
 #include "editors/score/StaffRenderer.h"
 
+#include "editors/CNoteEditorView.h"
 #include "shell/EditPane.h"
 #include "shell/MusicFont.h"
 
@@ -52,7 +53,7 @@ struct tagSTAFFTRACK {
     std::int32_t lyric = 0;
 };
 
-class CStaffView : public QWidget, public StaffPane {
+class CStaffView : public CNoteEditorView<StaffPane> {
 public:
     explicit CStaffView(QWidget* parent = nullptr);
     ~CStaffView() override;
@@ -60,14 +61,12 @@ public:
     // Makes the score panes of edit windows from now on.
     static void Install();
 
-    QWidget* Widget() override { return this; }
     void Repaint() override;
 
     void OnInitialUpdate() override;
     void OnUpdate(platform::View* sender, LPARAM hint, void* hintObject) override;
     void SetStartTick(long tick) override;
     void SetZoom(int zoom) override;
-    void SetPlayCursor(long tick) override;
     void CreateMusicFont() override;
     int FindStaffTrack(int track) override;
     void SyncTrackAndRow(int mode, int value) override;
@@ -75,7 +74,7 @@ public:
 
     // The song the view shows (the document's, or one given directly).
     void SetMusic(CMusic* song);
-    CMusic* GetMusic() const { return m_song; }
+    CMusic* Song() const { return m_song; }
 
     tagSTAFFTRACK TrackSettings(int track) const;
     void SetTrackSettings(int track, const tagSTAFFTRACK& settings);
@@ -117,6 +116,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The drag timer scrolls rows while a gesture holds the pointer outside the view.
+    bool IsDragActive() const override { return m_gesture != Gesture::NONE; }
+    void AutoScrollRows(int direction) override;
 
 private:
     // A score position under the pointer.

@@ -33,13 +33,7 @@ void CStaffView::paintEvent(QPaintEvent*) {
     if (m_showTrackNames)
         DrawTrackNames(painter);
     PlaceLyricStrip();
-    // The play cursor inverts what lies under it.
-    const int x = int(qreal(m_playCursor - m_startTick) * m_zoom / (4.0 * m_c)) + m_noteAreaX;
-    if (x > m_noteAreaX) {
-        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        painter.setPen(QPen(Qt::black, 0));
-        painter.drawLine(x, 0, x, height());
-    }
+    DrawPlayCursor(painter);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     DrawBand(painter);
 }
@@ -107,6 +101,7 @@ void CStaffView::DrawRows(QPainter& painter) {
                 int(renderer.DrawHeader(Y, clef, 10, right, 15, key, numerator, denominator, true));
             if (noteX != m_noteAreaX || noteX != m_leftMargin) {
                 m_noteAreaX = noteX;
+                m_margin = short(noteX);
                 m_leftMargin = short(noteX);
                 m_controllerMargin = short(noteX);
                 if (m_editWindow)

@@ -259,6 +259,7 @@ void CStaffView::mousePressEvent(QMouseEvent* event) {
     m_chord = event->modifiers() & Qt::ShiftModifier;
     m_additive = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int mode = EditMode();
+    StartDragTimer();
     if (mode == MODE_NOTE) {
         if (at.event < 0)
             m_gesture = Gesture::NEW_NOTE;
@@ -294,6 +295,7 @@ void CStaffView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CStaffView::mouseReleaseEvent(QMouseEvent* event) {
+    StopDragTimer();
     if (event->button() != Qt::LeftButton || m_gesture == Gesture::NONE)
         return QWidget::mouseReleaseEvent(event);
     const Gesture gesture = m_gesture;
@@ -324,6 +326,14 @@ void CStaffView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!m_song || m_song->IsPlay() || !m_mapValid)
         return;
     m_song->SetPosition(TickFromX(event->position().toPoint().x()), -1, 1);
+}
+
+void CStaffView::AutoScrollRows(int direction) {
+    if (m_gesture == Gesture::NONE)
+        return;
+    SyncTrackAndRow(1, m_scrollRow + direction);
+    SetVerticalScroll();
+    repaint();
 }
 
 void CStaffView::DrawBand(QPainter& painter) const {
