@@ -412,6 +412,64 @@ screen_event_list() { grid_picture event-list; }
 screen_wave_slots() { grid_picture wave-slots; }
 screen_sysex_view() { grid_picture sysex-view; }
 
+# The score: a real song (written by the score's tests) printed by Velotta's print-to form to a
+# PDF file, its pages as pictures; the same MIDI file engraved by musescore3 beside them; and the
+# song's edit window with its score pane.
+SCREENS+=(score-page-1 score-page-2 score-reference score-view lyric-strip)
+score_song="$build/demo/score.mid"
+write_score_song() {
+    [ -e "$work/score-song-written" ] && return 0
+    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/score_tests" \
+        --gtest_filter='ScorePrinting.ScoreSongIsWrittenAndReadsBack' >"$work/score.log" 2>&1 || {
+        cat "$work/score.log" >&2
+        echo "screens: the test that writes the score song failed" >&2
+        exit 1
+    }
+    touch "$work/score-song-written"
+}
+score_page() { # page
+    write_score_song
+    if [ ! -e "$work/score.pdf" ]; then
+        start_velotta /pt "$score_song" "$work/score.pdf"
+        wait "$velotta_pid" || { cat "$work/velotta.log" >&2; exit 1; }
+    fi
+    pdftoppm -png -r 80 -f "$1" -l "$1" -singlefile "$work/score.pdf" "$out/score-page-$1"
+    echo "screens: $out/score-page-$1.png"
+}
+screen_score_page_1() { score_page 1; }
+screen_score_page_2() { score_page 2; }
+screen_score_reference() {
+    write_score_song
+    command -v mscore3 >/dev/null || { apt-get update && apt-get install -y musescore3; } >/dev/null
+    (cd "$work" && QT_QPA_PLATFORM=xcb timeout 300 mscore3 -r 80 -o reference.png "$score_song") \
+        >"$work/mscore.log" 2>&1 || { cat "$work/mscore.log" >&2; exit 1; }
+    cp "$work/reference-1.png" "$out/score-reference.png"
+    echo "screens: $out/score-reference.png"
+}
+# The score pane with a lyric strip under its first staff, drawn by the score's tests.
+screen_lyric_strip() {
+    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/score_tests" \
+        --gtest_filter='StaffView.TheLyricStripFollowsTheCurrentTrack' >"$work/strip.log" 2>&1 || {
+        cat "$work/strip.log" >&2
+        echo "screens: the test that draws the lyric strip failed" >&2
+        exit 1
+    }
+    cp "$build/screens-data/lyric-strip.png" "$out/lyric-strip.png"
+    echo "screens: $out/lyric-strip.png"
+}
+screen_score_view() {
+    write_score_song
+    start_velotta "$score_song"
+    local window
+    window=$(window_of 'score.mid - Velotta')
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+w
+    sleep 0.5
+    xdotool key --window "$window" e
+    capture "$window" score-view
+    stop_velotta
+}
+
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     "$top/scripts/build-release.sh"
 fi

@@ -1,5 +1,6 @@
 #include "editors/score/CStaffView.h"
 
+#include "editors/score/CLyricEdit.h"
 #include "editors/score/ScorePrinter.h"
 
 #include "shell/CEditToolBar.h"
@@ -10,7 +11,6 @@
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
-#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -31,6 +31,7 @@ bool IsNoteOn(const tagEVENT& e) {
 } // namespace
 
 void CStaffView::Install() {
+    CLyricEdit::Register();
     InstallPaneMaker(PaneKind::STAFF,
                      [](QWidget* parent) -> SongPane* { return new CStaffView(parent); });
     CSequencerApp::SetPrintHook([](CMusicFrame* window, const QString& target) {
@@ -43,7 +44,7 @@ void CStaffView::Install() {
 }
 
 CStaffView::CStaffView(QWidget* parent)
-    : QWidget(parent), m_spelling(NoteSpelling::BuildDrawingTable()) {
+    : CNoteEditorView<StaffPane>(parent), m_spelling(NoteSpelling::BuildDrawingTable()) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -72,8 +73,36 @@ void CStaffView::SetMusic(CMusic* song) {
         tagSTAFFTRACK lyric = TrackSettings(m_lyricTrack);
         lyric.lyric = 1;
         SetTrackSettings(m_lyricTrack, lyric);
+        CreateLyricStrip(m_lyricTrack);
     }
     ChooseStaffKinds();
+}
+
+void CStaffView::CreateLyricStrip(int track) {
+    m_lyricTrack = short(track);
+    if (!m_strip) {
+        m_strip = new CLyricEdit(this);
+        m_strip->setGeometry(-3000, -3000, 1, 1);
+        m_strip->SetChangeCallback([this] { OnLyricChanged(); });
+    }
+    m_strip->SetMusic(m_song);
+    m_strip->SetTracks(m_lyricTrack, 0, m_startTick);
+}
+
+void CStaffView::SetLyricTracks(short lyricTrack, short noteTrack, long startTick) {
+    if (m_strip)
+        m_strip->SetTracks(lyricTrack, noteTrack, startTick);
+}
+
+// The strip changed the lyric: the other views hear of the lyric track, the strip gets its
+// tracks again.
+void CStaffView::OnLyricChanged() {
+    m_lyricTrack = m_song->GetLyricTrack();
+    if (platform::Document* document = GetDocument())
+        document->UpdateAllViews(this, m_lyricTrack, nullptr);
+    if (m_strip)
+        m_strip->SetTracks(m_lyricTrack, short(m_stripAfter < 0 ? m_currentTrack : m_stripAfter),
+                           m_startTick);
 }
 
 tagSTAFFTRACK CStaffView::TrackSettings(int track) const {
@@ -195,7 +224,14 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
     if (hint == HINT_TRACK_LIST)
         return;
     m_c = std::max<long>(m_song->GetTimebase(), 1);
+    m_timebase = m_c;
     m_lyricTrack = m_song->GetLyricTrack();
+    if (m_lyricTrack == -2) {
+        delete m_strip;
+        m_strip = nullptr;
+    } else if (!m_strip && TrackSettings(m_lyricTrack).shown) {
+        CreateLyricStrip(m_lyricTrack);
+    }
     for (int t = 0; t < 256; ++t) {
         tagSTAFFTRACK s = TrackSettings(t);
         s.lyric = t == m_lyricTrack ? 1 : 0;
@@ -214,6 +250,17 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
         if (sender != this)
             update();
         return;
+    }
+    if (hint == HINT_LYRIC_ROW && m_strip) {
+        m_stripAfter = short(m_currentTrack);
+        m_strip->SetTracks(m_lyricTrack, 0, -1);
+        m_strip->SetMarksAndEditing(1, 0);
+        m_strip->ShowFrames(1);
+    }
+    if (m_strip) {
+        m_strip->SetTracks(m_lyricTrack, short(m_stripAfter < 0 ? m_currentTrack : m_stripAfter),
+                           m_startTick);
+        m_strip->SetZoom(m_zoom);
     }
     if (hint < 0 || IsShownStaff(int(hint))) {
         if (LargeEnough()) {
@@ -297,6 +344,18 @@ void CStaffView::LayoutRows() {
         m_rows.push_back(r);
         if (r.rowBottom > height())
             break;
+        const int after = m_stripAfter < 0 ? m_rows.front().track : m_stripAfter;
+        if (m_strip && t == after && m_lyricTrack >= 0 && TrackSettings(m_lyricTrack).shown) {
+            tagSTAFFROW strip;
+            const int b = r.rowBottom;
+            strip.origin = strip.top = strip.top2 = strip.rowTop = b;
+            strip.origin2 = strip.bottom = strip.bottom2 = strip.rowBottom =
+                b + CLyricEdit::kHeight;
+            strip.track = m_lyricTrack;
+            strip.lyricRow = 1;
+            m_rows.push_back(strip);
+            y += CLyricEdit::kHeight;
+        }
     }
 }
 
@@ -434,21 +493,17 @@ void CStaffView::SetStartTick(long tick) {
     if (tick == m_startTick)
         return;
     m_startTick = tick;
+    if (m_strip)
+        m_strip->SetStartTick(tick);
     LayoutRows();
     repaint();
 }
 
 void CStaffView::SetZoom(int zoom) {
     m_zoom = zoom;
+    if (m_strip)
+        m_strip->SetZoom(zoom);
     repaint();
-}
-
-void CStaffView::SetPlayCursor(long tick) {
-    const int oldX = int(qreal(m_playCursor - m_startTick) * m_zoom / (4.0 * m_c)) + m_noteAreaX;
-    m_playCursor = tick;
-    const int x = int(qreal(tick - m_startTick) * m_zoom / (4.0 * m_c)) + m_noteAreaX;
-    update(QRect(oldX - 1, 0, 3, height()));
-    update(QRect(x - 1, 0, 3, height()));
 }
 
 void CStaffView::resizeEvent(QResizeEvent*) {
@@ -458,22 +513,4 @@ void CStaffView::resizeEvent(QResizeEvent*) {
         OnUpdate(nullptr, HINT_ALL, nullptr);
     }
     LayoutRows();
-}
-
-void CStaffView::keyPressEvent(QKeyEvent* event) {
-    if (!m_song || m_song->IsPlay()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    long tick = m_startTick;
-    if (event->key() == Qt::Key_Left)
-        tick = std::max<long>(m_startTick - m_c, 0);
-    else if (event->key() == Qt::Key_Right)
-        tick = std::min<long>(m_startTick + m_c, m_song->GetTotalTS());
-    else
-        return QWidget::keyPressEvent(event);
-    if (m_editWindow)
-        m_editWindow->SetSongPosition(tick);
-    else
-        SetStartTick(tick);
 }

@@ -10,6 +10,7 @@
 #include "editors/score/NoteSpelling.h"
 #include "editors/score/StaffRenderer.h"
 
+#include "editors/CNoteEditorView.h"
 #include "shell/EditPane.h"
 #include "shell/MusicFont.h"
 
@@ -18,8 +19,10 @@
 #include <memory>
 #include <vector>
 
+class CLyricEdit;
 class QScrollBar;
 class COstraDoc;
+class CMusicBackupData;
 
 // One laid-out row of the score.
 struct tagSTAFFROW {
@@ -50,7 +53,7 @@ struct tagSTAFFTRACK {
     std::int32_t lyric = 0;
 };
 
-class CStaffView : public QWidget, public StaffPane {
+class CStaffView : public CNoteEditorView<StaffPane> {
 public:
     explicit CStaffView(QWidget* parent = nullptr);
     ~CStaffView() override;
@@ -58,14 +61,12 @@ public:
     // Makes the score panes of edit windows from now on.
     static void Install();
 
-    QWidget* Widget() override { return this; }
     void Repaint() override;
 
     void OnInitialUpdate() override;
     void OnUpdate(platform::View* sender, LPARAM hint, void* hintObject) override;
     void SetStartTick(long tick) override;
     void SetZoom(int zoom) override;
-    void SetPlayCursor(long tick) override;
     void CreateMusicFont() override;
     int FindStaffTrack(int track) override;
     void SyncTrackAndRow(int mode, int value) override;
@@ -73,7 +74,7 @@ public:
 
     // The song the view shows (the document's, or one given directly).
     void SetMusic(CMusic* song);
-    CMusic* GetMusic() const { return m_song; }
+    CMusic* Song() const { return m_song; }
 
     tagSTAFFTRACK TrackSettings(int track) const;
     void SetTrackSettings(int track, const tagSTAFFTRACK& settings);
@@ -97,6 +98,13 @@ public:
     const SpellingTable& Spelling() const { return m_spelling; }
     const std::vector<MeasureMapEntry>& MeasureMap() const { return m_map; }
     int CountShownTracks() const;
+    // The lyric strip under the track it follows; null when the song has no lyric track.
+    CLyricEdit* LyricStrip() const { return m_strip; }
+    bool HasLyricStrip() const override { return m_strip != nullptr; }
+    void SetLyricTracks(short lyricTrack, short noteTrack, long startTick) override;
+    // The strip's row follows this track (-1: the current track).
+    void SetStripTrack(int track) { m_stripAfter = short(track); }
+
     // Timebase-derived padding of the screen: a note on a bar line stands this far right of it.
     long Padding() const { return m_c / 6; }
 
@@ -104,8 +112,50 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The drag timer scrolls rows while a gesture holds the pointer outside the view.
+    bool IsDragActive() const override { return m_gesture != Gesture::NONE; }
+    void AutoScrollRows(int direction) override;
 
 private:
+    // A score position under the pointer.
+    struct ScorePoint {
+        int track = -1;
+        int staff = 0;
+        bool inNoteArea = false;
+        long tick = 0;
+        long snapped = 0;
+        int key = 0;
+        int pitch = 60;
+        long event = -1; // the note under the point
+        int item = -1;
+    };
+    enum class Gesture { NONE, NEW_NOTE, COPY, MOVE, BAND };
+
+    ScorePoint PointAt(QPoint point) const;
+    bool CanEdit() const;
+    int EditMode() const;
+    int ChannelOf(int track) const;
+    // Inserts a note and records it for undo into the chain (label 3 first, 6 further).
+    bool InsertNote(int track, long tick, long length, int pitch, int velocity, int channel,
+                    BYTE flags, CMusicBackupData*& head, CMusicBackupData*& tail);
+    void FinishNewNote(const ScorePoint& at);
+    void FinishMove(const ScorePoint& at);
+    void FinishCopy(const ScorePoint& at);
+    void DeleteNote(int track, long event);
+    void DeleteSelectedNotes();
+    void SelectInBand(const ScorePoint& from, const ScorePoint& to, bool additive);
+    void EndGesture();
+    void Notify(LPARAM hint);
+    void DrawBand(QPainter& painter) const;
+
+    void CreateLyricStrip(int track);
+    void OnLyricChanged();
+    void PlaceLyricStrip();
+
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }
     bool IsShownStaff(int track) const;
     int KeyAt(long tick) const;
@@ -128,4 +178,16 @@ private:
     bool m_built = false;
     bool m_mapValid = false;
     bool m_showTrackNames = true;
+
+    // The gesture of the left button.
+    Gesture m_gesture = Gesture::NONE;
+    ScorePoint m_pressed;
+    bool m_chord = false;    // Shift at the press: a new note is a triad
+    bool m_additive = false; // Shift or Ctrl at the press
+    QPoint m_bandStart;
+    QPoint m_bandEnd;
+    int m_insertVelocity = 100;
+
+    CLyricEdit* m_strip = nullptr;
+    short m_stripAfter = -1;
 };

@@ -1,6 +1,7 @@
 // The score pane's painting: rows of staves through the staff renderer, the track names and
 // the play cursor.
 
+#include "editors/score/CLyricEdit.h"
 #include "editors/score/CStaffView.h"
 #include "editors/score/ScoreCanvas.h"
 
@@ -31,13 +32,24 @@ void CStaffView::paintEvent(QPaintEvent*) {
     DrawRows(painter);
     if (m_showTrackNames)
         DrawTrackNames(painter);
-    // The play cursor inverts what lies under it.
-    const int x = int(qreal(m_playCursor - m_startTick) * m_zoom / (4.0 * m_c)) + m_noteAreaX;
-    if (x > m_noteAreaX) {
-        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        painter.setPen(QPen(Qt::black, 0));
-        painter.drawLine(x, 0, x, height());
-    }
+    PlaceLyricStrip();
+    DrawPlayCursor(painter);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawBand(painter);
+}
+
+// The strip stands on its row right of the note area's edge, or out of sight without a row.
+void CStaffView::PlaceLyricStrip() {
+    if (!m_strip)
+        return;
+    const auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                  [](const tagSTAFFROW& r) { return r.lyricRow != 0; });
+    const QRect place = row == m_rows.end()
+                            ? QRect(-3000, -3000, 1, 1)
+                            : QRect(m_noteAreaX, row->origin,
+                                    width() - m_scroll->width() - m_noteAreaX, CLyricEdit::kHeight);
+    if (m_strip->geometry() != place)
+        m_strip->setGeometry(place);
 }
 
 void CStaffView::SetVisibleItems(tagSTAFFROW& row, int staff) {
@@ -89,6 +101,7 @@ void CStaffView::DrawRows(QPainter& painter) {
                 int(renderer.DrawHeader(Y, clef, 10, right, 15, key, numerator, denominator, true));
             if (noteX != m_noteAreaX || noteX != m_leftMargin) {
                 m_noteAreaX = noteX;
+                m_margin = short(noteX);
                 m_leftMargin = short(noteX);
                 m_controllerMargin = short(noteX);
                 if (m_editWindow)
@@ -130,8 +143,12 @@ void CStaffView::DrawTrackNames(QPainter& painter) {
     painter.setFont(font());
     const int ascent = painter.fontMetrics().ascent();
     for (const tagSTAFFROW& row : m_rows) {
-        if (row.lyricRow)
+        if (row.lyricRow) {
+            painter.fillRect(
+                QRect(10, row.rowTop - 1, m_noteAreaX - 10, row.rowBottom - row.rowTop),
+                CLyricEdit::kBackground);
             continue;
+        }
         char name[256] = {};
         if (CTrack* track = m_song->GetTrack(row.track))
             track->GetName(name);

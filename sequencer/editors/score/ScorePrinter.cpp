@@ -29,7 +29,7 @@ QFont PointFont(qreal points) {
 
 } // namespace
 
-ScorePrinter::ScorePrinter(CStaffView& view) : m_view(view), m_song(view.GetMusic()) {}
+ScorePrinter::ScorePrinter(CStaffView& view) : m_view(view), m_song(view.Song()) {}
 
 ScorePrinter::~ScorePrinter() = default;
 

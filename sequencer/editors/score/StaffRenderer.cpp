@@ -473,7 +473,7 @@ void StaffRenderer::DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qre
         return;
     const qreal s = m_m.s();
     const qreal x1 = chord.x + m_m.qAdvance;
-    const qreal x2 = XOfTick(item.continuationTick);
+    const qreal x2 = std::min(XOfTick(item.continuationTick), m_p.rightEdge);
     if (x2 <= x1)
         return;
     const int span = int(x2 - x1);

@@ -1,12 +1,14 @@
 // The score pane: staff kinds chosen from the notes, rows and scrolling, the time axis of the
 // drawn rows, and what the painted pane shows.
 
+#include "editors/score/CLyricEdit.h"
 #include "editors/score/CStaffView.h"
 
 #include "SongFixture.h"
 
 #include <seqcore/CTrack.h>
 
+#include <QDir>
 #include <QImage>
 
 namespace {
@@ -132,6 +134,53 @@ TEST_F(StaffView, ZoomAndStartTickMoveTheTimeAxis) {
     EXPECT_EQ(view.SnapTick(180, 0), 240) << "half a quarter goes up";
     EXPECT_EQ(view.SnapTick(127, 3), 120) << "c/16 stays down on the thirty-second grid";
     EXPECT_EQ(view.SnapTick(128, 3), 135);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StaffView, TheLyricStripFollowsTheCurrentTrack) {
+    AddTrackWithNotes(0, 8, 0);
+    AddTrackWithNotes(1, 0, 8);
+    CTrack* lyrics = AddTrack(7);
+    ASSERT_TRUE(song->SetLyricTrack(7));
+    for (int i = 0; i < 8; ++i) {
+        DWORD index = 0;
+        std::string text = i % 2 ? "la" : "Lo";
+        ASSERT_TRUE(lyrics->InsertLyric(120L * i, 100, text.data(), &index, 1));
+    }
+    CStaffView view;
+    Open(view, 900, 400);
+    ASSERT_NE(view.LyricStrip(), nullptr);
+    const QImage image = view.grab().toImage();
+    ASSERT_EQ(view.Rows().size(), 3u) << "two staves and the strip";
+    EXPECT_EQ(view.Rows()[0].track, 0);
+    EXPECT_EQ(view.Rows()[1].lyricRow, 1) << "the strip follows the current track";
+    EXPECT_EQ(view.Rows()[1].track, 7);
+    EXPECT_EQ(view.Rows()[2].track, 1);
+    EXPECT_EQ(view.TrackSettings(7).lyric, 1);
+    const QRect place = view.LyricStrip()->geometry();
+    EXPECT_EQ(place.left(), view.NoteAreaX());
+    EXPECT_EQ(place.top(), view.Rows()[1].origin);
+    EXPECT_EQ(place.height(), CLyricEdit::kHeight);
+    // The strip's background shows in its row, right of the note area's edge.
+    EXPECT_EQ(QColor(image.pixel(place.right() - 5, place.bottom() - 2)), CLyricEdit::kBackground);
+    // A picture of the score with its lyric strip for people to look at.
+    const QString screens = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
+    QDir().mkpath(screens);
+    image.save(screens + QStringLiteral("/lyric-strip.png"));
+
+    // Scrolled down to track 2 the strip follows it; set to follow track 1, which is now above
+    // the rows, it has no row and moves out of sight.
+    view.SyncTrackAndRow(1, 2);
+    view.grab();
+    ASSERT_EQ(view.Rows().size(), 2u);
+    EXPECT_EQ(view.LyricStrip()->geometry().top(), view.Rows()[1].origin);
+    view.SetStripTrack(0);
+    view.LayoutRows();
+    view.grab();
+    EXPECT_LT(view.LyricStrip()->geometry().left(), 0);
 }
 
 } // namespace
