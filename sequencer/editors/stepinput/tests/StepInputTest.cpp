@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -191,4 +192,19 @@ TEST_F(StepInputTest, StepButtonsSetLengthsAndTheDottedBox) {
     EXPECT_EQ(dialog->GetStepLength(), 60);
     EXPECT_EQ(dialog->GetGateLength(), 60);
     EXPECT_EQ(dialog->GetGateNote(), 8);
+}
+
+// The dialog after a chord and a rest on a new track, drawn for scripts/screens.sh.
+class StepInputScreen : public StepInputTest {};
+
+TEST_F(StepInputScreen, AfterAChordAndARest) {
+    ChooseTrack(2);
+    Input({On(60), On(64), On(67), Off(60), Off(64), Off(67)});
+    Item(CStepInputDlg::IDC_REST)->click();
+    Input({On(72)});
+    EXPECT_EQ(dialog->Collected().size(), 4u);
+    EXPECT_EQ(Item<QLineEdit>(CStepInputDlg::IDC_POSITION)->text(), QStringLiteral("1:03:000"));
+    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/step-input.png")));
 }
