@@ -4,6 +4,8 @@
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 
+#include "platform/CommandRouter.h"
+#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -112,6 +114,17 @@ void CControllerView::Refresh(long startTick) {
     if (startTick >= 0)
         m_startTick = startTick;
     repaint();
+}
+
+bool CControllerView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    if (id != ID_HELP)
+        return false;
+    if (ui != nullptr) {
+        ui->handled = true; // enabled, with no update handler of its own
+        return false;
+    }
+    platform::WinHelp(this, QString(), HELP_CONTEXT, kHelpContext);
+    return true;
 }
 
 void CControllerView::OnInitialUpdate() {

@@ -43,6 +43,8 @@ public:
     static constexpr int kTools = 5;
     static constexpr int IDS_BALLOON_FORMAT = 61260;
     static constexpr int IDC_STATUS = 1025;
+    static constexpr UINT ID_HELP = 32903;
+    static constexpr DWORD kHelpContext = 3006;
     // Undo labels of a drawn stroke, a velocity stroke and an erase drag.
     static constexpr DWORD UNDO_DRAW = 6;
     static constexpr DWORD UNDO_VELOCITY = 7;
@@ -54,6 +56,8 @@ public:
     QWidget* Widget() override { return this; }
     void Repaint() override;
 
+    // Help (32903) opens the graph's help page.
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     void OnInitialUpdate() override;
     void OnUpdate(platform::View* sender, LPARAM hint, void* hintObject) override;
     void SetStartTick(long tick) override;

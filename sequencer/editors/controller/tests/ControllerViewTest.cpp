@@ -7,8 +7,10 @@
 
 #include "BarTestSupport.h"
 
+#include "platform/CommandRouter.h"
 #include "platform/DialogItems.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/ScriptedDialogs.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -316,4 +318,15 @@ TEST_F(ControllerViewTest, DrawsEachKindAtItsValues) {
     Show(1, CK_WHEEL, 7, 0);
     view->Refresh();
     EXPECT_EQ(PixelAt(view, X(1200), 64), QColor(0, 0, 255)) << "wheel 0 at mid height";
+}
+
+TEST_F(ControllerViewTest, HelpOpensTheGraphsPage) {
+    platform::testing::RecordingHelp help;
+    platform::CommandUI ui;
+    EXPECT_FALSE(view->OnCmdMsg(CControllerView::ID_HELP, &ui));
+    EXPECT_TRUE(ui.handled && ui.enabled);
+    EXPECT_TRUE(view->OnCmdMsg(CControllerView::ID_HELP, nullptr));
+    ASSERT_EQ(help.Asked().size(), 1u);
+    EXPECT_EQ(help.Asked()[0].context, 3006u);
+    EXPECT_FALSE(view->OnCmdMsg(57607, nullptr)) << "printing is the score's";
 }

@@ -4,6 +4,7 @@
 
 #include "BarTestSupport.h"
 
+#include "platform/testing/ScriptedDialogs.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/MusicCallback.h"
@@ -192,6 +193,13 @@ TEST_F(StepInputTest, StepButtonsSetLengthsAndTheDottedBox) {
     EXPECT_EQ(dialog->GetStepLength(), 60);
     EXPECT_EQ(dialog->GetGateLength(), 60);
     EXPECT_EQ(dialog->GetGateNote(), 8);
+}
+
+TEST_F(StepInputTest, HelpOpensItsPage) {
+    platform::testing::RecordingHelp help;
+    Item(CStepInputDlg::IDC_HELP)->click();
+    ASSERT_EQ(help.Asked().size(), 1u);
+    EXPECT_EQ(help.Asked()[0].context, 1020u);
 }
 
 // The dialog after a chord and a rest on a new track, drawn for scripts/screens.sh.
