@@ -330,3 +330,24 @@ TEST_F(ControllerViewTest, HelpOpensTheGraphsPage) {
     EXPECT_EQ(help.Asked()[0].context, 3006u);
     EXPECT_FALSE(view->OnCmdMsg(57607, nullptr)) << "printing is the score's";
 }
+
+// The balloon tip follows the pointer and puts back what lay under it, the stroke included.
+TEST_F(ControllerViewTest, StrokeStaysWhereTheBalloonTipWas) {
+    view->m_useInfoTip = true;
+    view->m_controlColors[7] = 0x0000FF;
+    const QColor red(255, 0, 0);
+    // A zigzag under the tip's earlier places, then far away to the right.
+    const std::vector<QPoint> zigzag = {{60, 20}, {200, 110}, {60, 110}, {200, 20}};
+    Press(view, zigzag[0]);
+    for (std::size_t i = 1; i < zigzag.size(); ++i)
+        Move(view, zigzag[i]);
+    Move(view, {500, 60});
+    const QImage during = platform::testing::Grab(view);
+    for (std::size_t i = 1; i < zigzag.size(); ++i) {
+        for (int step = 1; step < 10; ++step) {
+            const QPoint at = zigzag[i - 1] + (zigzag[i] - zigzag[i - 1]) * step / 10;
+            EXPECT_EQ(QColor(during.pixel(at)), red) << at.x() << ", " << at.y();
+        }
+    }
+    Release(view, {500, 60});
+}
