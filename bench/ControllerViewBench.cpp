@@ -40,12 +40,8 @@ void FillTrack(CMusic* song) {
 }
 
 void BM_ControllerGraphPaint(benchmark::State& state) {
-    CMusic* starter = NewBenchSong(); // starts the engine
-    if (starter == nullptr) {
-        state.SkipWithError("no engine");
+    if (!StartBenchEngine(state))
         return;
-    }
-    GetEngine()->DeleteMusic(starter->GetNumber());
     QString error;
     auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
                                                   QStringLiteral(VELOTTA_BIN_DIR));

@@ -351,3 +351,14 @@ TEST_F(ControllerViewTest, StrokeStaysWhereTheBalloonTipWas) {
     }
     Release(view, {500, 60});
 }
+
+// A stroke that leaves the graph over the scale writes nothing before the left edge's tick.
+TEST_F(ControllerViewTest, StrokeOverTheScaleStaysAtTheLeftEdge) {
+    view->SetStartTick(960);
+    Stroke({{140, 100}, {60, 80}, {10, 60}});
+    const std::vector<Event> events = Events(0xB0);
+    ASSERT_FALSE(events.empty());
+    for (const Event& e : events)
+        EXPECT_GE(e.tick, 960);
+    EXPECT_EQ(events.front().tick, 960) << "the release over the scale lands at the left edge";
+}
