@@ -5,6 +5,8 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 
+#include <benchmark/benchmark.h>
+
 // A new song of the running engine; null when the engine cannot be started.
 inline CMusic* NewBenchSong() {
     CEngine* engine = GetEngine();
@@ -13,4 +15,16 @@ inline CMusic* NewBenchSong() {
     if (engine->GetEngineBlock() == nullptr && !engine->Create(32))
         return nullptr;
     return engine->CreateMusic(-1);
+}
+
+// Starts the engine for a benchmark that makes its own songs (through a song document); false,
+// with the benchmark skipped, when it cannot be started.
+inline bool StartBenchEngine(benchmark::State& state) {
+    CMusic* starter = NewBenchSong();
+    if (starter == nullptr) {
+        state.SkipWithError("no engine");
+        return false;
+    }
+    GetEngine()->DeleteMusic(starter->GetNumber());
+    return true;
 }

@@ -68,12 +68,8 @@ void TimeRefreshTicks(benchmark::State& state, CMusic* song) {
 
 void BM_PlayBarRefreshTick(benchmark::State& state) {
     platform::SetMidiOutDevices({std::make_shared<platform::NullMidiOutDevice>()});
-    CMusic* starter = NewBenchSong(); // starts the engine
-    if (starter == nullptr) {
-        state.SkipWithError("no engine");
+    if (!StartBenchEngine(state))
         return;
-    }
-    GetEngine()->DeleteMusic(starter->GetNumber());
     QString error;
     auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
                                                   QStringLiteral(VELOTTA_BIN_DIR));

@@ -470,6 +470,61 @@ screen_score_view() {
     stop_velotta
 }
 
+# The controller graph of a song with a volume swell and pitch bends (written by the controller
+# tests): its edit window shows the volume, then the wheel; the two pictures one above the other.
+SCREENS+=(controller-graph step-input)
+screen_controller_graph() {
+    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/controller_tests" \
+        --gtest_filter='ControllerSong.*' >"$work/controller-song.log" 2>&1 || {
+        cat "$work/controller-song.log" >&2
+        echo "screens: the test that writes the controller song failed" >&2
+        exit 1
+    }
+    start_velotta "$build/demo/controllers.mid"
+    local window
+    window=$(window_of 'controllers.mid - Velotta')
+    # A window of the screen's size, its edit window maximised: the places below follow.
+    xdotool windowsize "$window" 1280 780
+    sleep 1
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+w
+    sleep 0.5
+    xdotool key --window "$window" e
+    sleep 1.5
+    xdotool mousemove --window "$window" 973 114 click 1 # the edit window's maximise button
+    sleep 1
+    # The controller pane taller: its splitter handle up.
+    xdotool mousemove --window "$window" 940 573 mousedown 1 mousemove --window "$window" 940 330 \
+        mouseup 1
+    sleep 0.5
+    choose_in_combo() { # x text
+        xdotool mousemove --window "$window" "$1" 93 click 1
+        sleep 0.5
+        xdotool type --delay 50 "$2"
+        xdotool key Return
+        sleep 0.8
+    }
+    choose_in_combo 1075 7 # volume
+    import -window "$window" -crop 700x450+580+300 +repage "$work/volume.png"
+    choose_in_combo 915 W # the wheel
+    import -window "$window" -crop 700x450+580+300 +repage "$work/wheel.png"
+    convert "$work/volume.png" "$work/wheel.png" -append "$out/controller-graph.png"
+    echo "screens: $out/controller-graph.png"
+    stop_velotta
+}
+
+# The step input dialog after a chord and a rest, drawn by the test that enters them.
+screen_step_input() {
+    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/controller_tests" \
+        --gtest_filter='StepInputScreen.*' >"$work/step-input.log" 2>&1 || {
+        cat "$work/step-input.log" >&2
+        echo "screens: the test that draws step input failed" >&2
+        exit 1
+    }
+    cp "$build/screens-data/step-input.png" "$out/step-input.png"
+    echo "screens: $out/step-input.png"
+}
+
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     "$top/scripts/build-release.sh"
 fi

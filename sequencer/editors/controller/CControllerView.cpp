@@ -4,6 +4,8 @@
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 
+#include "platform/CommandRouter.h"
+#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -24,7 +26,7 @@ constexpr int kToolHeight = 19;
 
 } // namespace
 
-CControllerView::CControllerView(QWidget* parent) : QWidget(parent) {
+CControllerView::CControllerView(QWidget* parent) : CNoteEditorView(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
@@ -34,7 +36,7 @@ CControllerView::CControllerView(QWidget* parent) : QWidget(parent) {
 }
 
 CControllerView::~CControllerView() {
-    if (COstraDoc* document = Document()) {
+    if (COstraDoc* document = GetOstraDoc()) {
         ConfigSettings& settings = document->Settings();
         settings.controlColors = m_controlColors;
         settings.controlUse = m_controlUse;
@@ -43,12 +45,8 @@ CControllerView::~CControllerView() {
     }
 }
 
-COstraDoc* CControllerView::Document() const {
-    return dynamic_cast<COstraDoc*>(GetDocument());
-}
-
 void CControllerView::ReadSettings() {
-    COstraDoc* document = Document();
+    COstraDoc* document = GetOstraDoc();
     if (document == nullptr)
         return;
     ConfigSettings& settings = document->Settings();
@@ -100,11 +98,8 @@ int CControllerView::SamplingStep() const {
     return std::max(m_stepEdit->text().toInt(), 1);
 }
 
-GraphAxis CControllerView::Axis() const {
-    return GraphAxis{m_startTick, m_leftMargin, m_zoom, m_timebase};
-}
-
 void CControllerView::Repaint() {
+    m_margin = m_leftMargin;
     update();
 }
 
@@ -114,53 +109,32 @@ void CControllerView::Refresh(long startTick) {
     repaint();
 }
 
+bool CControllerView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    if (id != ID_HELP)
+        return false;
+    if (ui != nullptr) {
+        ui->handled = true; // enabled, with no update handler of its own
+        return false;
+    }
+    platform::WinHelp(this, QString(), HELP_CONTEXT, kHelpContext);
+    return true;
+}
+
 void CControllerView::OnInitialUpdate() {
-    if (COstraDoc* document = Document())
-        m_music = document->GetMusic();
     ReadSettings();
-    if (m_music != nullptr)
-        m_timebase = m_music->GetTimebase();
+    ReadTimebase();
     Refresh(0);
     SetZoom(m_zoom);
 }
 
-void CControllerView::OnUpdate(platform::View*, LPARAM hint, void*) {
-    const bool forKind = hint == -1 || hint == HINT_SELECTION || (hint >= 0 && hint <= 255) ||
-                         (hint == -6 && m_shownKind == CK_TEMPO);
-    if (!forKind)
+void CControllerView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
+    if (EditorHintAction(EditorKind::CONTROLLER, hint, sender == this, m_currentTrack,
+                         m_shownKind == CK_TEMPO) == HintAction::NONE)
         return;
     Refresh();
     if (m_editWindow != nullptr)
         m_editWindow->UpdateTimeScrollRange();
-    if (m_music != nullptr)
-        m_timebase = m_music->GetTimebase();
-}
-
-void CControllerView::SetStartTick(long tick) {
-    if (tick == m_startTick)
-        return;
-    m_startTick = tick;
-    repaint(QRect(m_leftMargin, 0, width(), height()));
-}
-
-void CControllerView::SetZoom(int scale) {
-    m_zoom = scale;
-    repaint(QRect(m_leftMargin, 0, width(), height()));
-}
-
-void CControllerView::SetPlayCursor(long tick) {
-    const int before = m_cursorX;
-    m_playCursor = tick;
-    m_cursorX = Axis().TickToX(tick);
-    // The line inverts what lies under it: repainting both places erases and draws it.
-    if (before > m_leftMargin)
-        update(QRect(before, 0, 1, height()));
-    if (m_cursorX > m_leftMargin && m_cursorX != before)
-        update(QRect(m_cursorX, 0, 1, height()));
-}
-
-bool CControllerView::CanEdit() const {
-    return m_music != nullptr && !m_music->IsPlay() && m_music->GetNumTracks() > 0;
+    ReadTimebase();
 }
 
 QColor CControllerView::BackgroundColor() const {
@@ -187,28 +161,28 @@ void CControllerView::resizeEvent(QResizeEvent* event) {
 }
 
 void CControllerView::keyPressEvent(QKeyEvent* event) {
-    COstraDoc* document = Document();
-    if (m_music == nullptr || document == nullptr)
+    COstraDoc* document = GetOstraDoc();
+    CMusic* song = GetMusic();
+    if (song == nullptr || document == nullptr)
         return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Space:
-        m_music->SetPosition(m_startTick, -1, 1);
+        song->SetPosition(m_startTick, -1, 1);
         document->TogglePlay();
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (m_editWindow != nullptr)
-            m_editWindow->SetSongPosition(event->key() == Qt::Key_Left ? m_startTick - m_timebase
-                                                                       : m_startTick + m_timebase);
+        MoveSongPosition(event->key() == Qt::Key_Left ? m_startTick - m_timebase
+                                                      : m_startTick + m_timebase);
         return;
     case Qt::Key_Slash:
     case Qt::Key_Backslash: {
         // Solo the view's track, or unmute every track.
         const bool solo = event->key() == Qt::Key_Slash;
-        for (int i = 0; i < m_music->GetNumTracks(); ++i)
-            if (CTrack* track = m_music->GetUseTrack(i))
+        for (int i = 0; i < song->GetNumTracks(); ++i)
+            if (CTrack* track = song->GetUseTrack(i))
                 track->SetMute(solo && track->GetNumber() != m_currentTrack ? 1 : 0);
-        document->UpdateAllViews(nullptr, HINT_SELECTION, nullptr);
+        document->UpdateAllViews(nullptr, MDH_SELECTION, nullptr);
         return;
     }
     default:

@@ -14,6 +14,8 @@
 
 #include "ControllerScale.h"
 
+#include "editors/CNoteEditorView.h"
+
 #include "shell/CBalloonTip.h"
 #include "shell/EditPane.h"
 
@@ -25,24 +27,28 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
 
 class CMusic;
+class CMusicBackupData;
 class COstraDoc;
 class ConfigSettings;
 class QAbstractButton;
 class QLineEdit;
 class QScrollBar;
 
-class CControllerView : public QWidget, public ControllerPane {
+class CControllerView : public CNoteEditorView<ControllerPane> {
 public:
     // Ids of the tool column: the stroke tools "F" and degrees 1 to 4, the sampling step.
     enum : int { IDC_TOOL_FREE = 100, IDC_STEP = 200, IDC_STEP_SPIN = 201 };
     static constexpr int kTools = 5;
     static constexpr int IDS_BALLOON_FORMAT = 61260;
     static constexpr int IDC_STATUS = 1025;
+    static constexpr UINT ID_HELP = 32903;
+    static constexpr DWORD kHelpContext = 3006;
     // Undo labels of a drawn stroke, a velocity stroke and an erase drag.
     static constexpr DWORD UNDO_DRAW = 6;
     static constexpr DWORD UNDO_VELOCITY = 7;
@@ -51,20 +57,18 @@ public:
     explicit CControllerView(QWidget* parent = nullptr);
     ~CControllerView() override;
 
-    QWidget* Widget() override { return this; }
+    // Takes the margin the edit tool bar wrote, then repaints.
     void Repaint() override;
 
+    // Help (32903) opens the graph's help page.
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     void OnInitialUpdate() override;
     void OnUpdate(platform::View* sender, LPARAM hint, void* hintObject) override;
-    void SetStartTick(long tick) override;
-    void SetZoom(int scale) override;
-    void SetPlayCursor(long tick) override;
     // Repaints the whole view, first taking a new start tick when one is given (>= 0).
     void Refresh(long startTick = -1);
 
-    CMusic* GetMusic() const { return m_music; }
-    GraphAxis Axis() const;
-    long GetLastVisibleTick() const { return Axis().LastVisibleTick(width()); }
+    // The tick at x: never before the start tick.
+    long TickAt(int x) const { return std::max(XToTick(x), m_startTick); }
     const ValueToYTable& GetValueToY() const { return m_valueToY; }
     // The checked stroke tool: 0 "F", 1 to 4 the polynomial degree.
     int CheckedTool() const;
@@ -101,10 +105,8 @@ private:
         bool velocityStroke = false;
     };
 
-    COstraDoc* Document() const;
     void ReadSettings();
     void CreateToolColumn();
-    bool CanEdit() const;
     bool EditInProgress() const {
         return m_stroke.drawing || m_stroke.erasing || m_stroke.velocityStroke;
     }
@@ -120,7 +122,6 @@ private:
     void DrawStepGraph(QPainter& p, int height, BYTE status, DWORD color);
     void DrawTempoGraph(QPainter& p, int height);
     void DrawVelocityGraph(QPainter& p, int height);
-    void DrawPlayCursor(QPainter& p) const;
     // The shown track's events: all of them, and the indices from the last event before the
     // start tick (or 0) to one past the last event at or before the last visible tick.
     struct VisibleEvents {
@@ -140,17 +141,15 @@ private:
     void FinishVelocityStroke();
     void EraseRange(long from, long to);
     void InsertStrokeEvents(const std::vector<QPoint>& points);
-    void AfterEdit();
+    // Repaints, then pushes the record as one undo step and tells the views.
+    void AfterEdit(CMusicBackupData* record);
 
-    CMusic* m_music = nullptr;
-    long m_timebase = 120;
     ValueToYTable m_valueToY{};
     QString m_balloonFormat;
     std::array<QAbstractButton*, kTools> m_tools{};
     QLineEdit* m_stepEdit = nullptr;
     QScrollBar* m_stepSpin = nullptr;
     QImage m_canvas;
-    int m_cursorX = 0;
     bool m_captured = false;
     StrokeState m_stroke;
     CBalloonTip m_tip;

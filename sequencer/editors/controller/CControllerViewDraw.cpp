@@ -71,11 +71,11 @@ void CControllerView::RenderGraph(QImage& image) {
     DrawCaption(p, height);
     if (width() - m_leftMargin < 5 || height < 5)
         return;
-    if (m_music != nullptr)
-        m_timebase = std::max<long>(m_music->GetTimebase(), 1);
+    ReadTimebase();
     DrawGrid(p, height);
     DrawScale(p, height);
-    if (m_music == nullptr || m_music->GetNumTracks() == 0)
+    CMusic* song = GetMusic();
+    if (song == nullptr || song->GetNumTracks() == 0)
         return;
     p.setClipRect(QRect(m_leftMargin + 1, 0, width(), height));
     switch (m_shownKind) {
@@ -112,10 +112,11 @@ void CControllerView::DrawCaption(QPainter& p, int height) {
 }
 
 void CControllerView::DrawGrid(QPainter& p, int height) {
-    if (m_music == nullptr)
+    CMusic* song = GetMusic();
+    if (song == nullptr)
         return;
-    const GraphAxis axis = Axis();
-    const long first = m_music->MeasureToTick(m_music->TickToMeasure(m_startTick));
+    const TimeAxis axis = Axis();
+    const long first = song->MeasureToTick(song->TickToMeasure(m_startTick));
     auto run = [&](DWORD color, auto ticksAt) {
         p.setPen(controls::ToQColor(color));
         for (long tick = first;;) {
@@ -128,8 +129,8 @@ void CControllerView::DrawGrid(QPainter& p, int height) {
             tick += step;
         }
     };
-    run(m_colors[2], [this](long tick) { return m_music->TickPerBeat(tick); });
-    run(m_colors[3], [this](long tick) { return m_music->TickPerMeasure(tick); });
+    run(m_colors[2], [song](long tick) { return song->TickPerBeat(tick); });
+    run(m_colors[3], [song](long tick) { return song->TickPerMeasure(tick); });
 }
 
 void CControllerView::DrawScale(QPainter& p, int height) {
@@ -153,7 +154,8 @@ void CControllerView::DrawScale(QPainter& p, int height) {
 }
 
 std::optional<CControllerView::VisibleEvents> CControllerView::ShownEvents() const {
-    CTrack* track = m_music != nullptr ? m_music->GetTrack(m_currentTrack) : nullptr;
+    CMusic* song = GetMusic();
+    CTrack* track = song != nullptr ? song->GetTrack(m_currentTrack) : nullptr;
     if (track == nullptr)
         return std::nullopt;
     tagEVENT* events = track->GetEvents(1);
@@ -174,7 +176,7 @@ void CControllerView::DrawControlGraph(QPainter& p, int height) {
     if (!shown)
         return;
     const tagEVENT* events = shown->all;
-    const GraphAxis axis = Axis();
+    const TimeAxis axis = Axis();
     // The value of each used controller at the start tick: walk back from there until every
     // used controller has one or the track's first event.
     struct Line : StepLine {
@@ -234,7 +236,7 @@ void CControllerView::DrawStepGraph(QPainter& p, int height, BYTE status, DWORD 
     if (!shown)
         return;
     const tagEVENT* events = shown->all;
-    const GraphAxis axis = Axis();
+    const TimeAxis axis = Axis();
     auto valueOf = [status](const tagEVENT& e) {
         return status == 0xE0 ? WheelValue(e) : Data1(e);
     };
@@ -258,18 +260,19 @@ void CControllerView::DrawStepGraph(QPainter& p, int height, BYTE status, DWORD 
 }
 
 void CControllerView::DrawTempoGraph(QPainter& p, int height) {
+    CMusic* song = GetMusic();
     p.setPen(controls::ToQColor(m_colors[6]));
-    const DWORD first = m_music->TickToTempoIndex(m_startTick);
-    const DWORD last = m_music->TickToTempoIndex(GetLastVisibleTick());
-    const tagTEMPO* start = m_music->GetTempo(first);
+    const DWORD first = song->TickToTempoIndex(m_startTick);
+    const DWORD last = song->TickToTempoIndex(GetLastVisibleTick());
+    const tagTEMPO* start = song->GetTempo(first);
     if (start == nullptr)
         return;
     StepLine line{m_leftMargin, YOfTempo(start->bpm, height)};
     for (DWORD i = first + 1; i <= last; ++i) {
-        const tagTEMPO* entry = m_music->GetTempo(i);
+        const tagTEMPO* entry = song->GetTempo(i);
         if (entry == nullptr)
             break;
-        const int nx = Axis().TickToX(entry->tick);
+        const int nx = TickToX(entry->tick);
         const int ny = YOfTempo(entry->bpm, height);
         line.To(p, nx, ny);
     }
@@ -280,7 +283,7 @@ void CControllerView::DrawVelocityGraph(QPainter& p, int height) {
     const auto shown = ShownEvents();
     if (!shown)
         return;
-    const GraphAxis axis = Axis();
+    const TimeAxis axis = Axis();
     const QFontMetrics metrics = p.fontMetrics();
     for (long k = shown->first; k < shown->end; ++k) {
         const tagEVENT& e = shown->all[k];
@@ -297,13 +300,4 @@ void CControllerView::DrawVelocityGraph(QPainter& p, int height) {
         p.drawText(QRect(x - 20, textTop, 40, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
                    text);
     }
-}
-
-void CControllerView::DrawPlayCursor(QPainter& p) const {
-    if (m_cursorX <= m_leftMargin)
-        return;
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(QRect(m_cursorX, 0, 1, height()), Qt::black);
-    p.restore();
 }

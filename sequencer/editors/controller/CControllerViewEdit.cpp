@@ -4,6 +4,8 @@
 
 #include "ControllerStroke.h"
 
+#include "editors/EditorAxis.h"
+
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
 #include "shell/WaitCursor.h"
@@ -50,10 +52,10 @@ BYTE StatusOfKind(int kind) {
 } // namespace
 
 void CControllerView::WriteStatus(long tick, int value) {
-    if (m_music == nullptr || m_editToolBar == nullptr)
+    if (GetMusic() == nullptr || m_editToolBar == nullptr)
         return;
     short measure = 0, beat = 0, inBeat = 0;
-    m_music->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
+    GetMusic()->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
     const QString text =
         QString::asprintf("%d : %d : %d %s(%d)", measure + 1, beat + 1, inBeat, "", value);
     QWidget* item = platform::GetDlgItem(m_editToolBar, IDC_STATUS);
@@ -67,7 +69,7 @@ void CControllerView::ShowTip(long tick, int value, QPoint at, int how) {
     if (m_canvas.isNull())
         return;
     short measure = 0, beat = 0, inBeat = 0;
-    m_music->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
+    GetMusic()->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
     const QByteArray format =
         (m_balloonFormat.isEmpty() ? QStringLiteral("%d:%d:%d (%d)") : m_balloonFormat).toLatin1();
     const QString text =
@@ -95,9 +97,9 @@ void CControllerView::DrawSegment(QPoint from, QPoint to) {
 }
 
 void CControllerView::PaintVelocities(QPoint to) {
-    const GraphAxis axis = Axis();
-    const long t0 = axis.XToTick(m_stroke.last.x());
-    const long t1 = axis.XToTick(to.x());
+    const TimeAxis axis = Axis();
+    const long t0 = TickAt(m_stroke.last.x());
+    const long t1 = TickAt(to.x());
     if (t0 != t1) {
         const int h = height();
         const int u0 = ValueFromY(CK_VELOCITY, m_stroke.last.y(), h);
@@ -129,12 +131,11 @@ void CControllerView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     m_captured = true;
-    if (!CanEdit())
+    if (!CanEdit(GetMusic()))
         return;
     const QPoint at = event->position().toPoint();
-    const GraphAxis axis = Axis();
     m_stroke.rightOfScale = at.x() > m_leftMargin;
-    const long tick = axis.XToTick(at.x());
+    const long tick = TickAt(at.x());
     const int value = ValueFromY(m_shownKind, at.y(), height());
     if (!m_stroke.rightOfScale)
         return;
@@ -168,9 +169,9 @@ void CControllerView::mousePressEvent(QMouseEvent* event) {
 void CControllerView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const bool right = at.x() > m_leftMargin;
-    if (COstraDoc* document = Document()) {
+    if (COstraDoc* document = GetOstraDoc()) {
         const UINT id =
-            m_music != nullptr && m_music->IsPlay() ? kCursorPlaying
+            GetMusic() != nullptr && GetMusic()->IsPlay() ? kCursorPlaying
             : m_editToolBar != nullptr && m_editToolBar->GetEditMode() == CEditToolBar::MODE_DELETE
                 ? kCursorErase
                 : kCursorDraw;
@@ -181,7 +182,7 @@ void CControllerView::mouseMoveEvent(QMouseEvent* event) {
             unsetCursor();
         }
     }
-    if (!CanEdit())
+    if (!CanEdit(GetMusic()))
         return;
     m_stroke.rightOfScale = right;
     const long tick = Axis().XToTick(at.x());
@@ -216,7 +217,7 @@ void CControllerView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_captured)
         return QWidget::mouseReleaseEvent(event);
     m_captured = false;
-    if (!CanEdit()) {
+    if (!CanEdit(GetMusic())) {
         // The song started playing or lost its tracks mid-stroke: drop the stroke.
         m_stroke = StrokeState{};
         update();
@@ -243,41 +244,46 @@ void CControllerView::mouseReleaseEvent(QMouseEvent* event) {
 
 namespace {
 
-// The undo record of an edit of the shown track or, for tempo, of the tempo map; pushed as one
-// step. None when there is nothing to record (no such track).
-bool BackupBefore(CMusic* music, CTrack* track, int kind, DWORD label) {
-    auto record = std::make_unique<CMusicBackupData>(music, label);
+// The undo record of an edit of the shown track or, for tempo, of the tempo map, packed before
+// the change; null when there is nothing to record (no such track).
+CMusicBackupData* PackBefore(CMusic* song, CTrack* track, int kind, DWORD label) {
+    std::unique_ptr<CMusicBackupData> record(NewUndoRecord(song, label));
+    if (!record)
+        return nullptr;
     const int packed = kind == CK_TEMPO   ? record->PackChangeTempos()
                        : track != nullptr ? record->PackChangeTrack(track)
                                           : 0;
-    if (!packed)
-        return false;
-    music->Backup(record.release());
-    return true;
+    return packed ? record.release() : nullptr;
 }
 
 } // namespace
 
 void CControllerView::FinishStroke() {
-    CTrack* track = m_music->GetTrack(m_currentTrack);
-    if (!BackupBefore(m_music, track, m_shownKind, UNDO_DRAW))
+    CMusic* song = GetMusic();
+    CMusicBackupData* record =
+        PackBefore(song, song->GetTrack(m_currentTrack), m_shownKind, UNDO_DRAW);
+    if (record == nullptr)
         return;
     EraseRange(m_stroke.lowest, m_stroke.highest);
     InsertStrokeEvents(SmoothStroke(m_stroke.points, CheckedTool(), SamplingStep(), height()));
-    AfterEdit();
+    AfterEdit(record);
 }
 
 void CControllerView::FinishErase() {
-    CTrack* track = m_music->GetTrack(m_currentTrack);
-    if (!BackupBefore(m_music, track, m_shownKind, UNDO_ERASE))
+    CMusic* song = GetMusic();
+    CMusicBackupData* record =
+        PackBefore(song, song->GetTrack(m_currentTrack), m_shownKind, UNDO_ERASE);
+    if (record == nullptr)
         return;
     EraseRange(m_stroke.eraseFrom, m_stroke.eraseTo);
-    AfterEdit();
+    AfterEdit(record);
 }
 
 void CControllerView::FinishVelocityStroke() {
-    CTrack* track = m_music->GetTrack(m_currentTrack);
-    if (!BackupBefore(m_music, track, CK_VELOCITY, UNDO_VELOCITY))
+    CMusic* song = GetMusic();
+    CMusicBackupData* record =
+        PackBefore(song, song->GetTrack(m_currentTrack), CK_VELOCITY, UNDO_VELOCITY);
+    if (record == nullptr)
         return;
     const auto shown = ShownEvents();
     const auto& buffer = m_stroke.velocities;
@@ -289,27 +295,27 @@ void CControllerView::FinishVelocityStroke() {
             continue;
         e.msg = (e.msg & ~DWORD(0xFF0000)) | (DWORD(buffer[std::size_t(offset)]) << 16);
     }
-    AfterEdit();
+    AfterEdit(record);
 }
 
 void CControllerView::EraseRange(long from, long to) {
     if (m_shownKind == CK_TEMPO) {
         // The first tempo entry always stays.
-        if (m_music->GetNumTempos() <= 1)
+        if (GetMusic()->GetNumTempos() <= 1)
             return;
-        const DWORD a = m_music->TickToTempoIndex(from);
-        const DWORD b = m_music->TickToTempoIndex(to);
+        const DWORD a = GetMusic()->TickToTempoIndex(from);
+        const DWORD b = GetMusic()->TickToTempoIndex(to);
         if (a == b) {
-            const tagTEMPO* entry = m_music->GetTempo(a);
+            const tagTEMPO* entry = GetMusic()->GetTempo(a);
             if (a > 0 && entry != nullptr && entry->tick == from)
-                m_music->DeleteTempo(a, 1);
+                GetMusic()->DeleteTempo(a, 1);
         } else {
-            m_music->DeleteMultiTempos(a + 1, b, 1);
+            GetMusic()->DeleteMultiTempos(a + 1, b, 1);
         }
         return;
     }
     const BYTE status = StatusOfKind(m_shownKind);
-    CTrack* track = m_music->GetTrack(m_currentTrack);
+    CTrack* track = GetMusic()->GetTrack(m_currentTrack);
     const auto shown = ShownEvents();
     if (status == 0 || !shown)
         return;
@@ -335,16 +341,15 @@ void CControllerView::EraseRange(long from, long to) {
 }
 
 void CControllerView::InsertStrokeEvents(const std::vector<QPoint>& points) {
-    const GraphAxis axis = Axis();
     const int h = height();
     std::optional<DWORD> previousMessage;
     std::optional<int> previousTempo;
     for (const QPoint& point : points) {
-        const long tick = axis.XToTick(point.x());
+        const long tick = TickAt(point.x());
         const int value = ValueFromY(m_shownKind, point.y(), h);
         if (m_shownKind == CK_TEMPO) {
             if (previousTempo != value)
-                m_music->InsertTempo(tick, float(value), 1);
+                GetMusic()->InsertTempo(tick, float(value), 1);
             previousTempo = value;
             continue;
         }
@@ -365,18 +370,18 @@ void CControllerView::InsertStrokeEvents(const std::vector<QPoint>& points) {
             return;
         }
         if (previousMessage != message)
-            m_music->InsertEvent(BYTE(m_currentTrack), tick, 0, 0, message, EVT_CHANNEL, 0,
-                                 nullptr);
+            GetMusic()->InsertEvent(BYTE(m_currentTrack), tick, 0, 0, message, EVT_CHANNEL, 0,
+                                    nullptr);
         previousMessage = message;
     }
 }
 
-void CControllerView::AfterEdit() {
+void CControllerView::AfterEdit(CMusicBackupData* record) {
+    CMusic* song = GetMusic();
     if (m_shownKind == CK_TEMPO) {
         WaitCursor wait;
-        m_music->UpdateTempoMSec(0);
+        song->UpdateTempoMSec(0);
     }
     repaint();
-    if (COstraDoc* document = Document())
-        document->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+    CommitEdit(song, record, GetOstraDoc(), m_currentTrack);
 }

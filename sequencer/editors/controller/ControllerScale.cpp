@@ -76,19 +76,3 @@ QString ScaleLabel(int kind, int i, int n) {
         return QStringLiteral("%1").arg(127 - i * 127 / last, 3, 10, QLatin1Char('0'));
     }
 }
-
-int GraphAxis::TickToX(long tick) const {
-    const double scale = double(zoom) / (double(timebase) * 4.0);
-    return margin + int(std::trunc(scale * double(tick - start)));
-}
-
-long GraphAxis::XToTick(int x) const {
-    if (zoom <= 0)
-        return std::max(start, 0L);
-    const long tick = start + long((long long)(x - margin) * timebase * 4 / zoom);
-    return std::max({tick, 0L, start});
-}
-
-long GraphAxis::LastVisibleTick(int clientWidth) const {
-    return zoom > 0 ? start + long((long long)(clientWidth - margin) * timebase * 4 / zoom) : start;
-}

@@ -1,7 +1,7 @@
 #pragma once
-// The controller graph's axes: ticks to x on the edit window's shared time axis, and values to
-// y and back for each kind the graph shows (EditPane.h's ControllerKind). Values read from a
-// position always fall inside the kind's range.
+// The controller graph's vertical axis: values to y and back for each kind the graph shows
+// (EditPane.h's ControllerKind), and the labels of its value scale. Values read from a position
+// always fall inside the kind's range.
 
 #include <QString>
 
@@ -29,16 +29,3 @@ int YOfTempo(double bpm, int height);
 
 // Label i (0 at the top) of n on the value scale.
 QString ScaleLabel(int kind, int i, int n);
-
-// The horizontal axis: pixels per four quarter notes, the tick at x = margin.
-struct GraphAxis {
-    long start = 0;
-    int margin = 40;
-    int zoom = 240;
-    long timebase = 120;
-
-    int TickToX(long tick) const;
-    // At least 0 and at least the start tick.
-    long XToTick(int x) const;
-    long LastVisibleTick(int clientWidth) const;
-};

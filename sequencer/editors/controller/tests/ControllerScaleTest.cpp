@@ -80,18 +80,6 @@ TEST(ControllerScale, ScaleLabels) {
     EXPECT_EQ(ScaleLabel(CK_CONTROL, 1, 9).toStdString(), "112"); // 127 - trunc(127 / 8)
 }
 
-TEST(ControllerScale, GraphAxis) {
-    GraphAxis axis{0, 40, 240, 120};
-    EXPECT_EQ(axis.TickToX(0), 40);
-    EXPECT_EQ(axis.TickToX(120), 100); // a quarter note is 60 pixels
-    EXPECT_EQ(axis.XToTick(100), 120);
-    EXPECT_EQ(axis.XToTick(20), 0); // inside the scale, never below 0
-    EXPECT_EQ(axis.LastVisibleTick(520), 960);
-    axis.start = 480;
-    EXPECT_EQ(axis.XToTick(20), 480); // never before the start tick
-    EXPECT_EQ(axis.TickToX(240), -80);
-}
-
 TEST(ControllerStroke, PointsAsDrawnOrSampledFromTheFit) {
     const std::vector<QPoint> line = {{50, 100}, {62, 94}, {71, 89}, {95, 77}};
     EXPECT_EQ(SmoothStroke(line, 0, 10, 128), line);

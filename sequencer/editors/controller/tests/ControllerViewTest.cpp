@@ -7,8 +7,10 @@
 
 #include "BarTestSupport.h"
 
+#include "platform/CommandRouter.h"
 #include "platform/DialogItems.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/ScriptedDialogs.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -316,4 +318,47 @@ TEST_F(ControllerViewTest, DrawsEachKindAtItsValues) {
     Show(1, CK_WHEEL, 7, 0);
     view->Refresh();
     EXPECT_EQ(PixelAt(view, X(1200), 64), QColor(0, 0, 255)) << "wheel 0 at mid height";
+}
+
+TEST_F(ControllerViewTest, HelpOpensTheGraphsPage) {
+    platform::testing::RecordingHelp help;
+    platform::CommandUI ui;
+    EXPECT_FALSE(view->OnCmdMsg(CControllerView::ID_HELP, &ui));
+    EXPECT_TRUE(ui.handled && ui.enabled);
+    EXPECT_TRUE(view->OnCmdMsg(CControllerView::ID_HELP, nullptr));
+    ASSERT_EQ(help.Asked().size(), 1u);
+    EXPECT_EQ(help.Asked()[0].context, 3006u);
+    EXPECT_FALSE(view->OnCmdMsg(57607, nullptr)) << "printing is the score's";
+}
+
+// The balloon tip follows the pointer and puts back what lay under it, the stroke included.
+TEST_F(ControllerViewTest, StrokeStaysWhereTheBalloonTipWas) {
+    view->m_useInfoTip = true;
+    view->m_controlColors[7] = 0x0000FF;
+    const QColor red(255, 0, 0);
+    // A zigzag under the tip's earlier places, then far away to the right.
+    const std::vector<QPoint> zigzag = {{60, 20}, {200, 110}, {60, 110}, {200, 20}};
+    Press(view, zigzag[0]);
+    for (std::size_t i = 1; i < zigzag.size(); ++i)
+        Move(view, zigzag[i]);
+    Move(view, {500, 60});
+    const QImage during = platform::testing::Grab(view);
+    for (std::size_t i = 1; i < zigzag.size(); ++i) {
+        for (int step = 1; step < 10; ++step) {
+            const QPoint at = zigzag[i - 1] + (zigzag[i] - zigzag[i - 1]) * step / 10;
+            EXPECT_EQ(QColor(during.pixel(at)), red) << at.x() << ", " << at.y();
+        }
+    }
+    Release(view, {500, 60});
+}
+
+// A stroke that leaves the graph over the scale writes nothing before the left edge's tick.
+TEST_F(ControllerViewTest, StrokeOverTheScaleStaysAtTheLeftEdge) {
+    view->SetStartTick(960);
+    Stroke({{140, 100}, {60, 80}, {10, 60}});
+    const std::vector<Event> events = Events(0xB0);
+    ASSERT_FALSE(events.empty());
+    for (const Event& e : events)
+        EXPECT_GE(e.tick, 960);
+    EXPECT_EQ(events.front().tick, 960) << "the release over the scale lands at the left edge";
 }

@@ -4,6 +4,7 @@
 
 #include "BarTestSupport.h"
 
+#include "platform/testing/ScriptedDialogs.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/MusicCallback.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -191,4 +193,26 @@ TEST_F(StepInputTest, StepButtonsSetLengthsAndTheDottedBox) {
     EXPECT_EQ(dialog->GetStepLength(), 60);
     EXPECT_EQ(dialog->GetGateLength(), 60);
     EXPECT_EQ(dialog->GetGateNote(), 8);
+}
+
+TEST_F(StepInputTest, HelpOpensItsPage) {
+    platform::testing::RecordingHelp help;
+    Item(CStepInputDlg::IDC_HELP)->click();
+    ASSERT_EQ(help.Asked().size(), 1u);
+    EXPECT_EQ(help.Asked()[0].context, 1020u);
+}
+
+// The dialog after a chord and a rest on a new track, drawn for scripts/screens.sh.
+class StepInputScreen : public StepInputTest {};
+
+TEST_F(StepInputScreen, AfterAChordAndARest) {
+    ChooseTrack(2);
+    Input({On(60), On(64), On(67), Off(60), Off(64), Off(67)});
+    Item(CStepInputDlg::IDC_REST)->click();
+    Input({On(72)});
+    EXPECT_EQ(dialog->Collected().size(), 4u);
+    EXPECT_EQ(Item<QLineEdit>(CStepInputDlg::IDC_POSITION)->text(), QStringLiteral("1:03:000"));
+    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/step-input.png")));
 }

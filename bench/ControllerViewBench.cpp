@@ -1,0 +1,84 @@
+// One paint of the controller graph over a track of 1,000,000 events (notes, volume changes and
+// pitch bends), its left edge near the end of the song, for the kinds that walk the track:
+// control changes, the wheel and velocities.
+
+#include "BenchEngine.h"
+#include "GuiBenchMain.h"
+
+#include "editors/controller/CControllerView.h"
+#include "shell/COstraDoc.h"
+#include "shell/ConfigSettings.h"
+
+#include "platform/ResourceBundle.h"
+#include "seqcore/CMusic.h"
+#include "seqcore/CTrack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr long kEvents = 1000000;
+
+// A note, a volume change and a pitch bend every 40 ticks.
+void FillTrack(CMusic* song) {
+    song->SetTimebase(480, 1);
+    song->InsertTrack(0, 0, 0);
+    std::vector<tagEVENT> events;
+    events.reserve(kEvents);
+    for (long i = 0; long(events.size()) < kEvents; ++i) {
+        const auto tick = std::int32_t(i * 40);
+        events.push_back({tick, 0, 30, 0, EVT_CHANNEL, 0, 0, 0x500090u | DWORD(40 + i % 40) << 8});
+        events.push_back(
+            {tick, 0, 0, 0, EVT_CHANNEL, 0, 0, 0xB0u | 7u << 8 | DWORD(i % 128) << 16});
+        events.push_back({tick, 0, 0, 0, EVT_CHANNEL, 0, 0, 0xE0u | DWORD(i % 128) << 16});
+    }
+    events.resize(kEvents);
+    song->GetTrack(short(0))->MergeEvents(DWORD(events.size()), events.data(), 0, 1);
+}
+
+void BM_ControllerGraphPaint(benchmark::State& state) {
+    if (!StartBenchEngine(state))
+        return;
+    QString error;
+    auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
+                                                  QStringLiteral(VELOTTA_BIN_DIR));
+    if (!program) {
+        state.SkipWithError("no bundle");
+        return;
+    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "controller-graph-bench";
+    std::filesystem::create_directories(folder);
+    ConfigSettings settings;
+    settings.path = folder / "Config.ini";
+    {
+        COstraDoc document(settings, *program);
+        CMusic* song = document.GetMusic();
+        FillTrack(song);
+        CControllerView view;
+        view.resize(1200, 200);
+        document.AddView(&view);
+        view.OnInitialUpdate();
+        view.m_currentTrack = 0;
+        view.m_shownKind = int(state.range(0));
+        view.SetStartTick(song->GetTrack(short(0))->GetEvent(kEvents - 1000, 1)->tick);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(view.grab());
+        state.counters["events"] = double(song->GetTrack(short(0))->GetNumEvents());
+        document.RemoveView(&view);
+    }
+    std::filesystem::remove_all(folder);
+    GetEngine()->TerminateSubModule();
+}
+BENCHMARK(BM_ControllerGraphPaint)
+    ->Arg(CK_CONTROL)
+    ->Arg(CK_WHEEL)
+    ->Arg(CK_VELOCITY)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+VELOTTA_GUI_BENCHMARK_MAIN();
