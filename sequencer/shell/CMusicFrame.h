@@ -103,6 +103,7 @@ public:
     void OnPrevMeasure(UINT);
     void OnRecordRegion(UINT);
     void OnFromThru(UINT id);
+    void OnEditingDialog(UINT id);
     void OnToggleBar(UINT id);
     void OnPlugIn(UINT id);
 
@@ -124,6 +125,7 @@ public:
     void OnUpdateEditableSelection(platform::CommandUI& ui);
     void OnUpdateNever(platform::CommandUI& ui);
     void OnUpdateTimerStopped(platform::CommandUI& ui);
+    void OnUpdateEditingDialog(platform::CommandUI& ui);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
