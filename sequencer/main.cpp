@@ -1,5 +1,7 @@
 // The sequencer program Velotta.
 #include "dialogs/EditingDialogsService.h"
+#include "editors/controller/CControllerView.h"
+#include "editors/score/CStaffView.h"
 #include "shell/CSequencerApp.h"
 #include "shell/TerminationSignal.h"
 
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velotta"));
     // The program ends when its last song window goes, not when the start-up picture closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    CStaffView::Install();
+    InstallControllerView();
     CSequencerApp app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance();

@@ -1,7 +1,7 @@
 #include "RampEdit.h"
 
 #include "DialogConventions.h"
-#include "UndoChain.h"
+#include "TrackChanges.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
@@ -62,8 +62,8 @@ bool ControllerRamp(CMusic* song, const ControllerRampParams& params) {
     CTrack* track = song->GetTrack(params.track);
     if (track == nullptr || CheckControllerRamp(params) != 0)
         return false;
-    UndoChain undo(song, dialogs::UNDO_CONTROLLER_RAMP);
-    undo.Keep(undo.PackTrack(track));
+    auto* record = new CMusicBackupData(song, dialogs::UNDO_CONTROLLER_RAMP);
+    record->PackChangeTrack(track);
     const DWORD channel = DWORD(params.channel & 0x0F);
     const double low = params.wheel ? -8192 : 0;
     const double high = params.wheel ? 8191 : 127;
@@ -80,7 +80,7 @@ bool ControllerRamp(CMusic* song, const ControllerRampParams& params) {
                   }
                   track->InsertEvent(std::max(tick, 0L), 0, 0, msg, 0, 0, nullptr, 1);
               });
-    undo.Commit();
+    PushUndoStep(song, record);
     song->CallDataUpdateProcedures(dialogs::HINT_EDIT);
     return true;
 }
@@ -88,13 +88,13 @@ bool ControllerRamp(CMusic* song, const ControllerRampParams& params) {
 bool TempoRamp(CMusic* song, const TempoRampParams& params) {
     if (CheckTempoRamp(params) != 0)
         return false;
-    UndoChain undo(song, dialogs::UNDO_TEMPO_RAMP);
-    undo.Keep(undo.PackTempos());
+    auto* record = new CMusicBackupData(song, dialogs::UNDO_TEMPO_RAMP);
+    record->PackChangeTempos();
     BuildRamp(params.from, params.thru, params.start, params.end, std::max(params.step, 0.01f), 1,
               250, true, [&](long tick, double value) {
                   song->InsertTempo(std::max(tick, 0L), float(value), 1);
               });
-    undo.Commit();
+    PushUndoStep(song, record);
     song->UpdateTempoMSec(0);
     song->CallDataUpdateProcedures(dialogs::HINT_EDIT);
     return true;

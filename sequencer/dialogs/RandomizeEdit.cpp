@@ -1,11 +1,10 @@
 #include "RandomizeEdit.h"
 
 #include "DialogConventions.h"
-#include "UndoChain.h"
+#include "TrackChanges.h"
 
 #include "seqcore/BusyByte.h"
 #include "seqcore/CMusic.h"
-#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
 #include <algorithm>
@@ -34,40 +33,36 @@ bool Randomize(CMusic* song, const RandomizeParams& params, RandomSource random)
             std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
         random = [generator] { return (*generator)(); };
     }
-    UndoChain undo(song, dialogs::UNDO_RANDOMIZE);
-    for (int position = 0; position < song->GetNumTracks(); ++position) {
-        CTrack* track = song->GetUseTrack(position);
-        if (track == nullptr || !track->IsSelected())
-            continue;
-        CMusicBackupData* record = undo.PackTrack(track);
-        bool changed = false;
-        BusyHold hold; // the play tick reads the events
-        tagEVENT* events = track->GetEvents(0);
-        const long count = track->GetNumEvents();
-        for (long i = 0; i < count; ++i) {
-            tagEVENT& e = events[i];
-            if (!(e.flags & 1) || e.type != 0 || (e.msg & 0xF0) != 0x90)
-                continue;
-            changed = true;
-            if (velocity) {
-                const int v = int(e.msg >> 16 & 0xFF) + Deviation(random, params.velocityAmount);
-                e.msg = (e.msg & 0xFF00FFFFu) | std::uint32_t(std::clamp(v, 0, 127)) << 16;
+    CMusicBackupData* chain =
+        ChangeTracks(song, dialogs::UNDO_RANDOMIZE, TrackScope::SELECTED, [&](CTrack* track) {
+            bool changed = false;
+            {
+                BusyHold hold; // the play tick reads the events
+                tagEVENT* events = track->GetEvents(0);
+                const long count = track->GetNumEvents();
+                for (long i = 0; i < count; ++i) {
+                    tagEVENT& e = events[i];
+                    if (!(e.flags & 1) || e.type != 0 || (e.msg & 0xF0) != 0x90)
+                        continue;
+                    changed = true;
+                    if (velocity) {
+                        const int v =
+                            int(e.msg >> 16 & 0xFF) + Deviation(random, params.velocityAmount);
+                        e.msg = (e.msg & 0xFF00FFFFu) | std::uint32_t(std::clamp(v, 0, 127)) << 16;
+                    }
+                    if (length)
+                        e.duration =
+                            std::max(0, e.duration + Deviation(random, params.lengthAmount));
+                    if (time)
+                        e.tick = std::max(0, e.tick + Deviation(random, params.timeAmount));
+                }
             }
-            if (length)
-                e.duration = std::max(0, e.duration + Deviation(random, params.lengthAmount));
-            if (time)
-                e.tick = std::max(0, e.tick + Deviation(random, params.timeAmount));
-        }
-        if (!changed) {
-            UndoChain::Drop(record);
-            continue;
-        }
-        track->SortEvents();
-        // Sorting keeps the milliseconds the events had; moved notes need theirs anew.
-        track->ComputeMSec();
-        undo.Keep(record);
-    }
-    undo.Commit();
+            // Sorting keeps the milliseconds the events had: moved notes get theirs anew.
+            if (changed)
+                ResortTrack(track);
+            return changed;
+        });
+    PushUndoStep(song, chain);
     song->CallDataUpdateProcedures(dialogs::HINT_EDIT);
     return true;
 }

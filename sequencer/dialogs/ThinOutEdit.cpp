@@ -1,11 +1,10 @@
 #include "ThinOutEdit.h"
 
 #include "DialogConventions.h"
-#include "UndoChain.h"
+#include "TrackChanges.h"
 
 #include "seqcore/BusyByte.h"
 #include "seqcore/CMusic.h"
-#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
 #include <cstdlib>
@@ -29,59 +28,54 @@ int MatchingValue(const tagEVENT& e, const ThinOutParams& params) {
 } // namespace
 
 long ThinOut(CMusic* song, const ThinOutParams& params) {
-    UndoChain undo(song, dialogs::UNDO_THIN_OUT);
     long removedInAll = 0;
     int countdown = params.count;
-    for (int position = 0; position < song->GetNumTracks(); ++position) {
-        CTrack* track = song->GetUseTrack(position);
-        if (track == nullptr || !track->IsSelected() || track->GetNumEvents() == 0)
-            continue;
-        CMusicBackupData* record = undo.PackTrack(track);
-        bool matched = false;
-        DWORD removed = 0;
-        {
-            BusyHold hold; // the play tick reads the events
-            tagEVENT* events = track->GetEvents(0);
-            const long count = track->GetNumEvents();
-            int reference = -1;
-            for (long i = 0; i < count; ++i) {
-                const int value = MatchingValue(events[i], params);
-                if (value < 0)
-                    continue;
-                bool remove = false;
-                if (params.byCount) {
-                    matched = true;
-                    if (params.count > 0 && --countdown == 0) {
-                        remove = true;
-                        countdown = params.count;
-                    }
-                } else if (reference < 0) {
-                    reference = value;
-                } else {
-                    matched = true;
-                    if (std::abs(value - reference) < params.threshold)
-                        remove = true;
-                    else
+    CMusicBackupData* chain =
+        ChangeTracks(song, dialogs::UNDO_THIN_OUT, TrackScope::SELECTED, [&](CTrack* track) {
+            if (track->GetNumEvents() == 0)
+                return false;
+            bool matched = false;
+            DWORD removed = 0;
+            {
+                BusyHold hold; // the play tick reads the events
+                tagEVENT* events = track->GetEvents(0);
+                const long count = track->GetNumEvents();
+                int reference = -1;
+                for (long i = 0; i < count; ++i) {
+                    const int value = MatchingValue(events[i], params);
+                    if (value < 0)
+                        continue;
+                    bool remove = false;
+                    if (params.byCount) {
+                        matched = true;
+                        if (params.count > 0 && --countdown == 0) {
+                            remove = true;
+                            countdown = params.count;
+                        }
+                    } else if (reference < 0) {
                         reference = value;
-                }
-                if (remove) {
-                    events[i].flags = DELETE_MARK;
-                    ++removed;
+                    } else {
+                        matched = true;
+                        if (std::abs(value - reference) < params.threshold)
+                            remove = true;
+                        else
+                            reference = value;
+                    }
+                    if (remove) {
+                        events[i].flags = DELETE_MARK;
+                        ++removed;
+                    }
                 }
             }
-        }
-        if (removed != 0) {
-            // Deleting recounts the track's selection.
-            track->SetNumSelectEvents(removed, 2);
-            track->DeleteSelectEvents(2, 1);
-            removedInAll += long(removed);
-        }
-        if (matched)
-            undo.Keep(record);
-        else
-            UndoChain::Drop(record);
-    }
-    undo.Commit();
+            if (removed != 0) {
+                // Deleting recounts the track's selection.
+                track->SetNumSelectEvents(removed, 2);
+                track->DeleteSelectEvents(2, 1);
+                removedInAll += long(removed);
+            }
+            return matched;
+        });
+    PushUndoStep(song, chain);
     song->CallDataUpdateProcedures(dialogs::HINT_EDIT);
     return removedInAll;
 }

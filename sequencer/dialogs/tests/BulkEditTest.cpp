@@ -3,11 +3,11 @@
 #include "dialogs/RandomizeEdit.h"
 #include "dialogs/ThinOutEdit.h"
 
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 namespace {
 
-using BulkEdit = EditFixture;
+using BulkEdit = SongEditFixture;
 
 TEST_F(BulkEdit, RandomizeMovesOnlySelectedNotesWithinTheirSpread) {
     CTrack* track = TrackOf(1, {Note(100, 60, 100, 50), Note(200, 62, 5, 3),
