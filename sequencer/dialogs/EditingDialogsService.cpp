@@ -8,6 +8,8 @@
 #include "SelectDialogs.h"
 #include "TableDialogs.h"
 
+#include "editors/stepinput/CStepInputDlg.h"
+
 #include <type_traits>
 
 namespace {
@@ -59,6 +61,10 @@ bool CEditingDialogsService::SelectBeats(QWidget* owner, CMusic* song) {
 
 bool CEditingDialogsService::FromThru(QWidget* owner, CMusic* song) {
     return Run<CFromThruDlg>(m_bundle, song, owner) == IDOK;
+}
+
+void CEditingDialogsService::StepInput(QWidget* owner, CMusic* song) {
+    Run<CStepInputDlg>(m_bundle, song, owner);
 }
 
 std::optional<RecordRegionChoices>

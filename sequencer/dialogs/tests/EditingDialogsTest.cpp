@@ -301,3 +301,14 @@ TEST_F(Dialogs, FilterPageStoresItsChecks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Dialogs, StepInputRunsThroughTheService) {
+    LoadRealSong();
+    service->StepInput(nullptr, song);
+    ASSERT_EQ(dialogs.Runs().size(), 1u);
+    EXPECT_EQ(dialogs.Runs().back().title, "Step Input");
+}
+
+} // namespace
