@@ -9,30 +9,41 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 
 namespace {
 
 // A deviation between -amount and amount - 1; a negative amount deviates by nothing.
-int Deviation(const RandomSource& random, int amount) {
+template <typename Random>
+int Deviation(Random& random, int amount) {
     if (amount <= 0)
         return 0;
     return int(random() % std::uint32_t(2 * amount)) - amount;
 }
 
-} // namespace
+// The default source: a xorshift generator seeded from the clock, cheap enough for a million
+// notes.
+class ClockSeeded {
+public:
+    ClockSeeded()
+        : m_state(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1) {}
+    std::uint32_t operator()() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
+    }
 
-bool Randomize(CMusic* song, const RandomizeParams& params, RandomSource random) {
+private:
+    std::uint32_t m_state;
+};
+
+template <typename Random>
+bool RandomizeWith(CMusic* song, const RandomizeParams& params, Random& random) {
     const bool velocity = params.velocity && params.velocityAmount != 0;
     const bool length = params.length && params.lengthAmount != 0;
     const bool time = params.time && params.timeAmount != 0;
     if (!velocity && !length && !time)
         return false;
-    if (!random) {
-        auto generator = std::make_shared<std::mt19937>(
-            std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-        random = [generator] { return (*generator)(); };
-    }
     CMusicBackupData* chain =
         ChangeTracks(song, dialogs::UNDO_RANDOMIZE, TrackScope::SELECTED, [&](CTrack* track) {
             bool changed = false;
@@ -58,11 +69,22 @@ bool Randomize(CMusic* song, const RandomizeParams& params, RandomSource random)
                 }
             }
             // Sorting keeps the milliseconds the events had: moved notes get theirs anew.
-            if (changed)
-                ResortTrack(track);
+            if (changed) {
+                track->SortEvents();
+                track->ComputeMSec();
+            }
             return changed;
         });
     PushUndoStep(song, chain);
     song->CallDataUpdateProcedures(dialogs::HINT_EDIT);
     return true;
+}
+
+} // namespace
+
+bool Randomize(CMusic* song, const RandomizeParams& params, RandomSource random) {
+    if (random)
+        return RandomizeWith(song, params, random);
+    ClockSeeded clockSeeded;
+    return RandomizeWith(song, params, clockSeeded);
 }
