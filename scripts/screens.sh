@@ -182,14 +182,15 @@ SCREENS+=(settings-program settings-record settings-midi-out settings-midi-in se
 # A picture a test program draws into screens-data/: the program runs its cases once per
 # screens run.
 test_picture() { # program filter what name
-    if [ ! -e "$work/$1-drawn" ]; then
+    local drawn="$work/drawn-$1-${2//[^A-Za-z0-9]/_}"
+    if [ ! -e "$drawn" ]; then
         QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/$1" \
             --gtest_filter="$2" >"$work/$1.log" 2>&1 || {
             cat "$work/$1.log" >&2
             echo "screens: the test that draws $3 failed" >&2
             exit 1
         }
-        touch "$work/$1-drawn"
+        touch "$drawn"
     fi
     cp "$build/screens-data/$4.png" "$out/$4.png"
     echo "screens: $out/$4.png"
@@ -205,6 +206,32 @@ screen_settings_options() { settings_picture settings-options; }
 screen_settings_timebase() { settings_picture settings-timebase; }
 screen_settings_echo() { settings_picture settings-echo; }
 screen_settings_soundfont() { settings_picture settings-soundfont; }
+
+# The editing dialogs over a real song (a MIDI file the test writes and reads back), one picture
+# each, drawn into screens-data/ once by the test that opens each through the editing-dialogs
+# service the program installs.
+SCREENS+=(dialog-goto-position dialog-from-thru dialog-record-region dialog-controller-ramp
+          dialog-tempo-ramp dialog-randomize dialog-thin-out dialog-copy dialog-cut dialog-paste
+          dialog-tempo-entry dialog-tempo-list dialog-meter-key-entry dialog-meter-key-list
+          dialog-select-events dialog-beat-select dialog-event-filter)
+dialog_picture() { test_picture dialog_tests 'DialogScreens.*' 'the editing dialogs' "$1"; }
+screen_dialog_goto_position() { dialog_picture dialog-goto-position; }
+screen_dialog_from_thru() { dialog_picture dialog-from-thru; }
+screen_dialog_record_region() { dialog_picture dialog-record-region; }
+screen_dialog_controller_ramp() { dialog_picture dialog-controller-ramp; }
+screen_dialog_tempo_ramp() { dialog_picture dialog-tempo-ramp; }
+screen_dialog_randomize() { dialog_picture dialog-randomize; }
+screen_dialog_thin_out() { dialog_picture dialog-thin-out; }
+screen_dialog_copy() { dialog_picture dialog-copy; }
+screen_dialog_cut() { dialog_picture dialog-cut; }
+screen_dialog_paste() { dialog_picture dialog-paste; }
+screen_dialog_tempo_entry() { dialog_picture dialog-tempo-entry; }
+screen_dialog_tempo_list() { dialog_picture dialog-tempo-list; }
+screen_dialog_meter_key_entry() { dialog_picture dialog-meter-key-entry; }
+screen_dialog_meter_key_list() { dialog_picture dialog-meter-key-list; }
+screen_dialog_select_events() { dialog_picture dialog-select-events; }
+screen_dialog_beat_select() { dialog_picture dialog-beat-select; }
+screen_dialog_event_filter() { dialog_picture dialog-event-filter; }
 
 # The piano roll of the demo song, opened from the Window menu.
 SCREENS+=(piano-roll quantize-dialog note-edit-dialog)

@@ -1,4 +1,5 @@
 // The sequencer program Velotta.
+#include "dialogs/EditingDialogsService.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/score/CStaffView.h"
 #include "grid/CEListView.h"
@@ -20,7 +21,12 @@ int main(int argc, char** argv) {
     CSequencerApp app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance();
+    // The editing dialogs over the program's bundle, for as long as the program runs.
+    CEditingDialogsService dialogs(*app.Resources());
+    InstallEditingDialogs(&dialogs);
     TerminationSignal terminate([&app] { app.OnAppExit(0); });
     QApplication::exec();
-    return app.ExitInstance();
+    const int result = app.ExitInstance();
+    InstallEditingDialogs(nullptr);
+    return result;
 }

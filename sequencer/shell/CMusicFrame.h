@@ -104,6 +104,7 @@ public:
     void OnRecordRegion(UINT);
     void OnQuantize(UINT);
     void OnFromThru(UINT id);
+    void OnEditingDialog(UINT id);
     void OnToggleBar(UINT id);
     void OnPlugIn(UINT id);
 
@@ -125,6 +126,7 @@ public:
     void OnUpdateEditableSelection(platform::CommandUI& ui);
     void OnUpdateNever(platform::CommandUI& ui);
     void OnUpdateTimerStopped(platform::CommandUI& ui);
+    void OnUpdateEditingDialog(platform::CommandUI& ui);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

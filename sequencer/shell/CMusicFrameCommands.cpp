@@ -39,6 +39,9 @@ constexpr UINT ID_FROM_TO_POSITION = 32882;
 constexpr UINT ID_FROM_TO_START = 32883;
 constexpr UINT ID_THRU_TO_POSITION = 32884;
 constexpr UINT ID_THRU_TO_END = 32885;
+constexpr UINT ID_METER_KEY_LIST = 32831;
+constexpr UINT ID_TEMPO_LIST = 32846;
+constexpr UINT ID_INPUT_FILTER = 32879;
 constexpr UINT ID_VIEW_TOOLBAR = 59392;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 constexpr UINT ID_UNDO = 57643;
@@ -95,6 +98,10 @@ const Map& Commands() {
         {32859, 32859, &CMusicFrame::OnManual, nullptr},
         {32866, 32866, &CMusicFrame::OnToggleAll, &CMusicFrame::OnUpdateAll},
         {32882, 32885, &CMusicFrame::OnFromThru, nullptr},
+        {32815, 32815, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32831, 32831, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32846, 32847, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32876, 32879, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
         {32886, 32887, &CMusicFrame::OnSetPosition, nullptr},
         {59392, 59393, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
         {32888, 32888, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
@@ -242,6 +249,27 @@ void CMusicFrame::OnQuantize(UINT) {
     CQuantizeDlg dialog(m_song, m_document->Strings(), this);
     if (dialog.DoModal() == IDOK)
         m_document->UpdateAllViews(nullptr, HINT_ALL);
+}
+
+void CMusicFrame::OnEditingDialog(UINT id) {
+    EditingDialogs* dialogs = GetEditingDialogs();
+    const bool mapList = id == ID_TEMPO_LIST || id == ID_METER_KEY_LIST;
+    if (dialogs == nullptr || (mapList && IsPlaying()))
+        return;
+    if (dialogs->SongCommand(this, m_song, id) != IDOK)
+        return;
+    if (mapList) {
+        if (m_playToolBar != nullptr)
+            m_playToolBar->ShowSignatures(m_song->GetPosition());
+        m_document->UpdateAllViews(nullptr, HINT_ALL);
+    } else if (id == ID_INPUT_FILTER) {
+        m_document->Settings().WriteSongSettings(m_song);
+    }
+}
+
+void CMusicFrame::OnUpdateEditingDialog(platform::CommandUI& ui) {
+    const bool mapList = ui.id == ID_TEMPO_LIST || ui.id == ID_METER_KEY_LIST;
+    ui.Enable(GetEditingDialogs() != nullptr && !(mapList && IsPlaying()));
 }
 
 void CMusicFrame::OnFromThru(UINT id) {

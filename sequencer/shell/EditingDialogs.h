@@ -76,9 +76,9 @@ public:
     virtual bool SelectEvents(QWidget* owner, CMusic* song) = 0;
     virtual bool SelectBeats(QWidget* owner, CMusic* song) = 0;
     virtual bool FromThru(QWidget* owner, CMusic* song) = 0;
-    // True when a Start or Continue arrived from the external clock.
-    virtual bool SyncWait(QWidget* owner, CMusic* song) = 0;
-    virtual void StepInput(QWidget* owner, CMusic* song) = 0;
+    // True when a Start or Continue arrived from the external clock; without the dialog, false.
+    virtual bool SyncWait(QWidget* /*owner*/, CMusic* /*song*/) { return false; }
+    virtual void StepInput(QWidget* /*owner*/, CMusic* /*song*/) {}
     virtual std::optional<RecordRegionChoices> RecordRegion(QWidget* owner, CMusic* song,
                                                             const RecordRegionChoices& now) = 0;
     // The play tool bar's dialogs; dialogs without them answer as cancelled.
@@ -91,6 +91,11 @@ public:
                                                          const MeterKeyChoices& /*now*/) {
         return std::nullopt;
     }
+    // The song window's editing dialogs by command number: controller ramp (32876), tempo ramp
+    // (32877), randomise (32815), thin out (32878), tempo list (32846), meter and key lists
+    // (32831), input filter (32879), go to position (32847). IDOK or IDCANCEL; a command the
+    // dialogs do not have answers IDCANCEL.
+    virtual int SongCommand(QWidget* /*owner*/, CMusic* /*song*/, UINT /*command*/) { return 2; }
     // The view settings of an edit window's panes: the score's table of per-track settings
     // after OK (the panes' own settings are applied by the sheet's pages).
     virtual std::optional<std::vector<BYTE>> ViewSettings(QWidget* /*owner*/,

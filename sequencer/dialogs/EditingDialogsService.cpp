@@ -1,0 +1,113 @@
+#include "EditingDialogsService.h"
+
+#include "EventFilterDlg.h"
+#include "HumanizeDialogs.h"
+#include "PositionDialogs.h"
+#include "RampDialogs.h"
+#include "RangeDialogs.h"
+#include "SelectDialogs.h"
+#include "TableDialogs.h"
+
+#include "editors/stepinput/CStepInputDlg.h"
+
+#include <type_traits>
+
+namespace {
+
+// Runs a dialog of type Dialog built from args; IDOK or IDCANCEL.
+template <typename Dialog, typename... Args>
+int Run(Args&&... args) {
+    Dialog dialog(std::forward<Args>(args)...);
+    return dialog.DoModal();
+}
+
+// Runs dialog; what it chose after OK, nothing after Cancel.
+template <typename Dialog, typename Get>
+auto Chosen(Dialog& dialog, Get get) -> std::optional<std::decay_t<decltype((dialog.*get)())>> {
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return (dialog.*get)();
+}
+
+} // namespace
+
+CEditingDialogsService::CEditingDialogsService(const platform::ResourceBundle& bundle)
+    : m_bundle(bundle) {}
+
+std::optional<RangeChoices> CEditingDialogsService::CutRange(QWidget* owner, CMusic* song,
+                                                             int deleteMode) {
+    CCutRangeDlg dialog(m_bundle, song, deleteMode, owner);
+    return Chosen(dialog, &CCutRangeDlg::GetChoices);
+}
+
+std::optional<RangeChoices> CEditingDialogsService::CopyRange(QWidget* owner, CMusic* song) {
+    CCopyRangeDlg dialog(m_bundle, song, owner);
+    return Chosen(dialog, &CCopyRangeDlg::GetChoices);
+}
+
+std::optional<PasteChoices> CEditingDialogsService::Paste(QWidget* owner, CMusic* song,
+                                                          long proposedStart) {
+    CPasteDlg dialog(m_bundle, song, proposedStart, true, owner);
+    return Chosen(dialog, &CPasteDlg::GetChoices);
+}
+
+bool CEditingDialogsService::SelectEvents(QWidget* owner, CMusic* song) {
+    return Run<CSelectEventsDlg>(m_bundle, song, owner) == IDOK;
+}
+
+bool CEditingDialogsService::SelectBeats(QWidget* owner, CMusic* song) {
+    return Run<CBeatSelectDlg>(m_bundle, song, owner) == IDOK;
+}
+
+bool CEditingDialogsService::FromThru(QWidget* owner, CMusic* song) {
+    return Run<CFromThruDlg>(m_bundle, song, owner) == IDOK;
+}
+
+void CEditingDialogsService::StepInput(QWidget* owner, CMusic* song) {
+    Run<CStepInputDlg>(m_bundle, song, owner);
+}
+
+std::optional<RecordRegionChoices>
+CEditingDialogsService::RecordRegion(QWidget* owner, CMusic* song, const RecordRegionChoices& now) {
+    CRecordRegionDlg dialog(m_bundle, song, now, owner);
+    return Chosen(dialog, &CRecordRegionDlg::GetChoices);
+}
+
+bool CEditingDialogsService::GotoPosition(QWidget* owner, CMusic* song) {
+    return Run<CGotoPositionDlg>(m_bundle, song, owner) == IDOK;
+}
+
+std::optional<TempoEntryChoices> CEditingDialogsService::TempoEntry(QWidget* owner,
+                                                                    const TempoEntryChoices& now) {
+    CTempoEntryDlg dialog(m_bundle, now, owner);
+    return Chosen(dialog, &CTempoEntryDlg::GetEntry);
+}
+
+std::optional<MeterKeyChoices> CEditingDialogsService::MeterKeyEntry(QWidget* owner,
+                                                                     const MeterKeyChoices& now) {
+    CMeterKeyEntryDlg dialog(m_bundle, now, owner);
+    return Chosen(dialog, &CMeterKeyEntryDlg::GetEntry);
+}
+
+int CEditingDialogsService::SongCommand(QWidget* owner, CMusic* song, UINT command) {
+    switch (command) {
+    case 32876:
+        return Run<CControllerRampDlg>(m_bundle, song, owner);
+    case 32877:
+        return Run<CTempoRampDlg>(m_bundle, song, owner);
+    case 32815:
+        return Run<CRandomizeDlg>(m_bundle, song, owner);
+    case 32878:
+        return Run<CThinOutDlg>(m_bundle, song, owner);
+    case 32846:
+        return Run<CTempoListDlg>(m_bundle, song, owner);
+    case 32831:
+        return Run<CMeterKeyListDlg>(m_bundle, song, owner);
+    case 32879:
+        return Run<CEventFilterDlg>(m_bundle, song, owner);
+    case 32847:
+        return Run<CGotoPositionDlg>(m_bundle, song, owner);
+    default:
+        return IDCANCEL;
+    }
+}

@@ -1,0 +1,69 @@
+#include "EventFilterDlg.h"
+
+#include "DialogConventions.h"
+#include "EditingDialog.h"
+
+#include "platform/ResourceBundle.h"
+#include "seqcore/CMusic.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+constexpr UINT IDD_FILTER_CHANNELS = 215;
+constexpr UINT IDD_FILTER_KINDS = 216;
+constexpr int IDC_FIRST_CHANNEL = 1700;
+constexpr int IDC_FIRST_KIND = 1311;
+constexpr int KINDS = 6;
+
+void SetCheck(const platform::PropertyPage& page, int id, bool on) {
+    if (auto* check = page.GetDlgItemAs<QAbstractButton>(id))
+        check->setChecked(on);
+}
+
+bool IsChecked(const platform::PropertyPage& page, int id) {
+    const auto* check = page.GetDlgItemAs<QAbstractButton>(id);
+    return check != nullptr && check->isChecked();
+}
+
+} // namespace
+
+CFilterChannelPage::CFilterChannelPage(const platform::ResourceBundle& bundle, CMusic* song)
+    : PropertyPage(bundle, IDD_FILTER_CHANNELS), m_song(song) {
+    SetHelpContext(DialogHelpFile(), dialogs::HELP_FILTER_CHANNELS);
+}
+
+bool CFilterChannelPage::OnInitDialog() {
+    for (int channel = 0; channel < 16; ++channel)
+        SetCheck(*this, IDC_FIRST_CHANNEL + channel, m_song->IsEnableChannelFilter(channel));
+    return true;
+}
+
+void CFilterChannelPage::OnOK() {
+    for (int channel = 0; channel < 16; ++channel)
+        m_song->EnableChannelFilter(channel, IsChecked(*this, IDC_FIRST_CHANNEL + channel));
+}
+
+CFilterTypePage::CFilterTypePage(const platform::ResourceBundle& bundle, CMusic* song)
+    : PropertyPage(bundle, IDD_FILTER_KINDS), m_song(song) {
+    SetHelpContext(DialogHelpFile(), dialogs::HELP_FILTER_KINDS);
+}
+
+bool CFilterTypePage::OnInitDialog() {
+    for (int kind = 0; kind < KINDS; ++kind)
+        SetCheck(*this, IDC_FIRST_KIND + kind, m_song->IsEnableTypeFilter(kind));
+    return true;
+}
+
+void CFilterTypePage::OnOK() {
+    for (int kind = 0; kind < KINDS; ++kind)
+        m_song->EnableTypeFilter(kind, IsChecked(*this, IDC_FIRST_KIND + kind));
+}
+
+CEventFilterDlg::CEventFilterDlg(const platform::ResourceBundle& bundle, CMusic* song,
+                                 QWidget* parent, int firstPage)
+    : PropertySheet(bundle.LoadString(dialogs::IDS_FILTER_CAPTION), parent, firstPage) {
+    AddPage(new CFilterChannelPage(bundle, song));
+    AddPage(new CFilterTypePage(bundle, song));
+    SetHelpButton(true);
+}
