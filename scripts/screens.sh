@@ -203,6 +203,32 @@ screen_settings_timebase() { settings_picture settings-timebase; }
 screen_settings_echo() { settings_picture settings-echo; }
 screen_settings_soundfont() { settings_picture settings-soundfont; }
 
+# The editing dialogs of the song window, one picture each, drawn by the dialogs' test into
+# screens-data/ once (their song window commands open them through the same classes).
+SCREENS+=(dialog-song-info dialog-text-entry dialog-sync-wait dialog-picture dialog-shift-time
+          dialog-change-channel dialog-velocity dialog-groove-quantize)
+edit_dialog_picture() { # name
+    if [ ! -e "$work/edit-dialogs-drawn" ]; then
+        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/dialog_tests" \
+            --gtest_filter='DialogScreens.*' >"$work/edit-dialogs.log" 2>&1 || {
+            cat "$work/edit-dialogs.log" >&2
+            echo "screens: the test that draws the editing dialogs failed" >&2
+            exit 1
+        }
+        touch "$work/edit-dialogs-drawn"
+    fi
+    cp "$build/screens-data/$1.png" "$out/$1.png"
+    echo "screens: $out/$1.png"
+}
+screen_dialog_song_info() { edit_dialog_picture dialog-song-info; }
+screen_dialog_text_entry() { edit_dialog_picture dialog-text-entry; }
+screen_dialog_sync_wait() { edit_dialog_picture dialog-sync-wait; }
+screen_dialog_picture() { edit_dialog_picture dialog-picture; }
+screen_dialog_shift_time() { edit_dialog_picture dialog-shift-time; }
+screen_dialog_change_channel() { edit_dialog_picture dialog-change-channel; }
+screen_dialog_velocity() { edit_dialog_picture dialog-velocity; }
+screen_dialog_groove_quantize() { edit_dialog_picture dialog-groove-quantize; }
+
 # The display's settings for one screen: the config.ini beside the program is set aside and
 # replaced by the given lines until restore_display_config puts it back.
 display_config() { # lines...
