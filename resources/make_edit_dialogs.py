@@ -20,6 +20,20 @@ def frame(ctrl, span=1):
     return ("QFrame", ctrl, {}, span)
 
 
+def region(ctrl, span=1):
+    return ("CZelRegion", ctrl, {}, span)
+
+
+def remap_page(number, title, pairs):
+    """A page of source and target bars side by side, each pair under its check box."""
+    checks, bars, names = [], [], []
+    for check_id, text, source, target in pairs:
+        checks += [check(check_id, text, span=2 if target else 1)]
+        bars += [region(source)] + ([region(target)] if target else [])
+        names += [label("Source")] + ([label("Target")] if target else [])
+    write(number, title, [checks, bars, names], size=(300, 300))
+
+
 def ok_cancel():
     return [label(""), button(1, "OK"), button(2, "Cancel")]
 
@@ -99,6 +113,26 @@ def main():
              radio(1298, "&No window")]], span=5)],
         [button(1272, "Li&sten"), label(""), label(""), button(1, "OK"), button(2, "Cancel")],
         [button(1227, "&Help")]], size=(520, 460))
+
+    write(921, "Options", [
+        [radio(1072, "&From/Thru range")],
+        [radio(1073, "&Selected events")],
+        [radio(1074, "&All events")]])
+    remap_page(207, "Channel/Time", [(1327, "&Channel", 1013, 1016), (1328, "&Beat", 1014, None),
+                                     (1329, "&Tick", 1015, None)])
+    write(206, "Note", [
+        [check(1017, "&Key", span=2), check(1018, "&Velocity", span=2)],
+        [region(1000), region(1002), region(1001), region(1003)],
+        [label("Source"), label("Target"), label("Source"), label("Target")],
+        [check(1019, "&Length", span=4)],
+        [label("Source:"), spin(1036), label("to"), spin(1041)],
+        [label("Target:"), spin(1038), label("to"), spin(1043)]], size=(300, 360))
+    remap_page(915, "Controller", [(1024, "&Number", 1005, 1007), (1025, "&Value", 1006, 1008)])
+    remap_page(916, "Pitch Wheel", [(1325, "&Pitch wheel", 1011, 1012)])
+    remap_page(920, "Program", [(1323, "&Bank", 1324, 1325), (1322, "Bank &fine", 1321, 1326),
+                                (1028, "&Program", 1008, 1009)])
+    remap_page(918, "Channel Pressure", [(1326, "&Pressure", 1009, 1010)])
+    remap_page(917, "Key Pressure", [(1021, "&Key", 1003, 1005), (1022, "&Pressure", 1004, 1006)])
 
 
 if __name__ == "__main__":

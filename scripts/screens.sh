@@ -206,7 +206,7 @@ screen_settings_soundfont() { settings_picture settings-soundfont; }
 # The editing dialogs of the song window, one picture each, drawn by the dialogs' test into
 # screens-data/ once (their song window commands open them through the same classes).
 SCREENS+=(dialog-song-info dialog-text-entry dialog-sync-wait dialog-picture dialog-shift-time
-          dialog-change-channel dialog-velocity dialog-groove-quantize)
+          dialog-change-channel dialog-velocity dialog-groove-quantize sheet-remap-values)
 edit_dialog_picture() { # name
     if [ ! -e "$work/edit-dialogs-drawn" ]; then
         QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/dialog_tests" \
@@ -228,6 +228,7 @@ screen_dialog_shift_time() { edit_dialog_picture dialog-shift-time; }
 screen_dialog_change_channel() { edit_dialog_picture dialog-change-channel; }
 screen_dialog_velocity() { edit_dialog_picture dialog-velocity; }
 screen_dialog_groove_quantize() { edit_dialog_picture dialog-groove-quantize; }
+screen_sheet_remap_values() { edit_dialog_picture sheet-remap-values; }
 
 # The display's settings for one screen: the config.ini beside the program is set aside and
 # replaced by the given lines until restore_display_config puts it back.

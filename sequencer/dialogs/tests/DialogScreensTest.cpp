@@ -5,11 +5,14 @@
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CChangeChannelDlg.h"
 #include "dialogs/CGrooveQuantizeDlg.h"
+#include "dialogs/CInterpolateSheet.h"
 #include "dialogs/CShiftTimeDlg.h"
 #include "dialogs/CSongInfoDlg.h"
 #include "dialogs/CSyncWaitDlg.h"
 #include "dialogs/CTextEntryDlg.h"
 #include "dialogs/CVelocityDlg.h"
+
+#include "Controls/CZelRegion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +77,21 @@ TEST_F(DialogScreens, EachDialogOpensWithItsTemplate) {
         });
         EXPECT_EQ(screen.make()->DoModal(), IDCANCEL);
     }
+    // The remapping sheet, on its note page with a velocity range drawn.
+    dialogs.Then([&](QDialog& d) {
+        auto& sheet = static_cast<platform::PropertySheet&>(d);
+        EXPECT_TRUE(sheet.SetActivePage(2));
+        Click(d, 1018, 2);
+        Item<CZelRegion>(d, 1001, 2)->AddRegion(20, 100, TRUE);
+        Item<CZelRegion>(d, 1003, 2)->AddRegion(40, 80, TRUE);
+        QCoreApplication::sendPostedEvents();
+        d.adjustSize();
+        EXPECT_TRUE(d.grab().toImage().save(folder + "/sheet-remap-values.png"));
+        d.reject();
+        return IDCANCEL;
+    });
+    CInterpolateSheet sheet(*strings, song);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "DocumentFixture.h"
 #include "SongDigest.h"
 
+#include "Controls/CControlsApp.h"
 #include "dialogs/TrackChanges.h"
 #include "seqcore/CTrack.h"
 
@@ -13,6 +14,14 @@
 
 class EditFixture : public DocumentFixture {
 protected:
+    // Templates' own controls (range bars) come from the controls library, as in the program.
+    static void SetUpTestSuite() {
+        QString error;
+        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
+
     void SetUp() override {
         DocumentFixture::SetUp();
         ASSERT_TRUE(song->SetTimebase(120, 1));
