@@ -210,7 +210,7 @@ SCREENS+=(dialog-song-info dialog-text-entry dialog-sync-wait dialog-picture dia
 edit_dialog_picture() { # name
     if [ ! -e "$work/edit-dialogs-drawn" ]; then
         QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/dialog_tests" \
-            --gtest_filter='DialogScreens.*' >"$work/edit-dialogs.log" 2>&1 || {
+            --gtest_filter='SongDialogScreens.*' >"$work/edit-dialogs.log" 2>&1 || {
             cat "$work/edit-dialogs.log" >&2
             echo "screens: the test that draws the editing dialogs failed" >&2
             exit 1

@@ -1,5 +1,5 @@
 // The groove quantize dialog: its groove sources, files, the preview and OK.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/CGrooveQuantizeDlg.h"
 
@@ -16,7 +16,7 @@
 
 using platform::testing::ScriptedDialogs;
 
-class GrooveDialogTest : public EditFixture {
+class GrooveDialogTest : public SongEditFixture {
 protected:
     // Notes on the first beat of measure 2 copied to the clipboard; a late note to quantize.
     void SetUpSongAndClipboard() {

@@ -1,14 +1,14 @@
 // What the NRPN dialog sends to the synthesizer and inserts into a song.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/NrpnMessages.h"
 
 #include "seqcore/CMusicBackupData.h"
 
-class NrpnMessagesTest : public EditFixture {
+class NrpnMessagesTest : public SongEditFixture {
 protected:
     void SetUp() override {
-        EditFixture::SetUp();
+        SongEditFixture::SetUp();
         UseBothOutputs();
     }
     std::vector<DWORD> Sent() { return Shorts(*out0); }

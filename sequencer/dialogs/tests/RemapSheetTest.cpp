@@ -1,5 +1,5 @@
 // The value remapping sheet: ranges drawn on its bars become the remapping of the song.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/CInterpolateSheet.h"
 
@@ -12,7 +12,7 @@
 
 using platform::testing::ScriptedDialogs;
 
-class RemapSheetTest : public EditFixture {
+class RemapSheetTest : public SongEditFixture {
 protected:
     static platform::PropertySheet& Sheet(QDialog& d) {
         return static_cast<platform::PropertySheet&>(d);

@@ -1,6 +1,6 @@
 // The song information, text entry, sync wait and picture dialogs, and the time, channel and
 // velocity dialogs driven through their controls.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CChangeChannelDlg.h"
@@ -25,7 +25,7 @@
 
 using platform::testing::ScriptedDialogs;
 
-class SongDialogsTest : public EditFixture {
+class SongDialogsTest : public SongEditFixture {
 protected:
     template <typename Widget>
     static Widget* Get(QDialog& d, int id) {

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class EditFixture : public DocumentFixture {
+class SongEditFixture : public DocumentFixture {
 protected:
     // Templates' own controls (range bars) come from the controls library, as in the program.
     static void SetUpTestSuite() {

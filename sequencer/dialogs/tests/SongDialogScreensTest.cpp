@@ -1,6 +1,6 @@
 // Each of these dialogs opens with its template's controls over a small song; the picture of
 // each goes to screens-data/, where scripts/screens.sh takes it.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CChangeChannelDlg.h"
@@ -29,9 +29,9 @@ struct Screen {
     int control; // a control the picture must show
 };
 
-class DialogScreens : public EditFixture {};
+class SongDialogScreens : public SongEditFixture {};
 
-TEST_F(DialogScreens, EachDialogOpensWithItsTemplate) {
+TEST_F(SongDialogScreens, EachDialogOpensWithItsTemplate) {
     ASSERT_TRUE(song->SetText(0, "Demo Song"));
     ASSERT_TRUE(song->SetText(2, "The Composer"));
     ASSERT_TRUE(song->SetComments("Written by the tests."));
