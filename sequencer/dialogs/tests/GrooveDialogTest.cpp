@@ -130,7 +130,7 @@ TEST_F(GrooveDialogTest, ThePreviewIsTakenBackWhenPlaybackStops) {
         EXPECT_EQ(Button(d, 1272)->text(), "&Stop");
         song->Stop(1, 0);
         QTest::qWait(20);
-        EXPECT_EQ(Button(d, 1272)->text(), "Li&sten");
+        EXPECT_EQ(Button(d, 1272)->text(), "&Listen");
         EXPECT_EQ(songdigest::OfSong(*song), before);
         d.reject();
         return IDCANCEL;
