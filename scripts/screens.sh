@@ -233,6 +233,21 @@ screen_dialog_select_events() { dialog_picture dialog-select-events; }
 screen_dialog_beat_select() { dialog_picture dialog-beat-select; }
 screen_dialog_event_filter() { dialog_picture dialog-event-filter; }
 
+# The editing dialogs of the song window, one picture each, drawn by the dialogs' test into
+# screens-data/ once (their song window commands open them through the same classes).
+SCREENS+=(dialog-song-info dialog-text-entry dialog-sync-wait dialog-picture dialog-shift-time
+          dialog-change-channel dialog-velocity dialog-groove-quantize sheet-remap-values)
+edit_dialog_picture() { test_picture dialog_tests 'SongDialogScreens.*' 'the editing dialogs' "$1"; }
+screen_dialog_song_info() { edit_dialog_picture dialog-song-info; }
+screen_dialog_text_entry() { edit_dialog_picture dialog-text-entry; }
+screen_dialog_sync_wait() { edit_dialog_picture dialog-sync-wait; }
+screen_dialog_picture() { edit_dialog_picture dialog-picture; }
+screen_dialog_shift_time() { edit_dialog_picture dialog-shift-time; }
+screen_dialog_change_channel() { edit_dialog_picture dialog-change-channel; }
+screen_dialog_velocity() { edit_dialog_picture dialog-velocity; }
+screen_dialog_groove_quantize() { edit_dialog_picture dialog-groove-quantize; }
+screen_sheet_remap_values() { edit_dialog_picture sheet-remap-values; }
+
 # The piano roll of the demo song, opened from the Window menu.
 SCREENS+=(piano-roll quantize-dialog note-edit-dialog)
 screen_piano_roll() {

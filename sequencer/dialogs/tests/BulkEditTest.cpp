@@ -3,11 +3,11 @@
 #include "dialogs/RandomizeEdit.h"
 #include "dialogs/ThinOutEdit.h"
 
-#include "SongEditFixture.h"
+#include "EngineEditFixture.h"
 
 namespace {
 
-using BulkEdit = SongEditFixture;
+using BulkEdit = EngineEditFixture;
 
 TEST_F(BulkEdit, RandomizeMovesOnlySelectedNotesWithinTheirSpread) {
     CTrack* track = TrackOf(1, {Note(100, 60, 100, 50), Note(200, 62, 5, 3),

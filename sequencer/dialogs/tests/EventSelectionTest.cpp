@@ -3,7 +3,7 @@
 
 #include "dialogs/EventSelection.h"
 
-#include "SongEditFixture.h"
+#include "EngineEditFixture.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST(DigitsValue, ReadsOnlyDigits) {
               DigitsValue("1234567890123456789012345678901"));
 }
 
-using SelectionWalk = SongEditFixture;
+using SelectionWalk = EngineEditFixture;
 
 TEST_F(SelectionWalk, ScopesDecideWhichEventsAreTested) {
     // Channel 10 messages at 0, 480 and 960; a channel 1 message at 600.

@@ -1,5 +1,5 @@
 // Groove quantize of single events and of a song's selection, with the grid fallback.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/GrooveQuantize.h"
 
@@ -99,7 +99,7 @@ TEST(GrooveQuantizeEventTest, OnlySelectedNotesAndSyllablesTakePart) {
     EXPECT_FALSE(TakesPartInGroove(unselected));
 }
 
-class GrooveQuantizeTest : public EditFixture {};
+class GrooveQuantizeTest : public SongEditFixture {};
 
 TEST_F(GrooveQuantizeTest, QuantizesTheSelectionAsOneUndoStep) {
     // A groove shorter than a measure repeats within it, from tick 0 of the song.

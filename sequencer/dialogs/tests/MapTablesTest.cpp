@@ -5,11 +5,11 @@
 #include "dialogs/PasteLayout.h"
 #include "dialogs/PositionText.h"
 
-#include "SongEditFixture.h"
+#include "EngineEditFixture.h"
 
 namespace {
 
-using MapTables = SongEditFixture;
+using MapTables = EngineEditFixture;
 
 TEST_F(MapTables, CancelPutsEveryMapBackExactly) {
     ASSERT_TRUE(song->InsertTempo(960L, 90.0f, 1));
@@ -100,7 +100,7 @@ TEST(KeyName, RunsFromSevenFlatsToSevenSharps) {
     EXPECT_EQ(KeyName(7), "7 Sharps (C-Sharp)");
 }
 
-using PasteLayoutTest = SongEditFixture;
+using PasteLayoutTest = EngineEditFixture;
 
 TEST_F(PasteLayoutTest, StartIntervalAndRounding) {
     // 4/4 at the song's timebase.

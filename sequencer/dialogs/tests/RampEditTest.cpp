@@ -3,7 +3,7 @@
 #include "dialogs/RampEdit.h"
 #include "dialogs/DialogConventions.h"
 
-#include "SongEditFixture.h"
+#include "EngineEditFixture.h"
 
 #include <cmath>
 
@@ -93,7 +93,7 @@ TEST(CheckRamps, RefusalsNameTheirMessages) {
     EXPECT_EQ(CheckTempoRamp(tempo), IDS_BAD_TEMPO_RAMP);
 }
 
-using RampEdit = SongEditFixture;
+using RampEdit = EngineEditFixture;
 
 TEST_F(RampEdit, ControllerRampAddsEventsToTheTrack) {
     CTrack* track = TrackOf(1, {Controller(240, 7, 99)});

@@ -1,9 +1,9 @@
 // Moving, stretching, re-channelling and re-voicing the selected events of the selected tracks.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/SelectionEdits.h"
 
-class SelectionEditsTest : public EditFixture {};
+class SelectionEditsTest : public SongEditFixture {};
 
 TEST_F(SelectionEditsTest, ShiftDistanceIsWorkedOutAtFrom) {
     // Four measures of 480 ticks; From in the middle of measure 3 (0-based 2).

@@ -1,77 +1,83 @@
 #pragma once
-// A song of the engine for the editing dialogs' edits: tracks of chosen events, undo on, and
-// the fingerprint of the whole song to show that one undo puts it back exactly.
+// A song document at timebase 120 in 4/4 with undo on, for the dialogs' bulk edits: small
+// tracks built event by event, and a check that an edit is one undo step that gives the song
+// back exactly.
 
+#include "DocumentFixture.h"
 #include "SongDigest.h"
-#include "SongFixture.h"
 
-#include <records/tagEVENT.h>
+#include "Controls/CControlsApp.h"
+#include "dialogs/TrackChanges.h"
+#include "seqcore/CTrack.h"
 
-#include <vector>
+#include <functional>
 
-class SongEditFixture : public SongTest {
+class SongEditFixture : public DocumentFixture {
 protected:
+    // Templates' own controls (range bars) come from the controls library, as in the program.
+    static void SetUpTestSuite() {
+        QString error;
+        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
+
     void SetUp() override {
-        SongTest::SetUp();
-        ASSERT_TRUE(song->SetUndoLevel(8));
-        Settle(song);
+        DocumentFixture::SetUp();
+        ASSERT_TRUE(song->SetTimebase(120, 1));
+        ASSERT_TRUE(song->SetTempo(0, 120.0f));
+        ASSERT_TRUE(song->UpdateTempoMSec(0));
+        ASSERT_TRUE(song->SetUndoLevel(10));
     }
 
-    // A new song's map times and meta-track order are only worked out once something asks for
-    // them; an undo step rebuilds both, so the fingerprints start from them worked out.
-    static void Settle(CMusic* song) {
-        song->UpdateTempoMSec(0);
-        song->GenerateMetaTrack();
-    }
-
-    // A selected track of the given events (tick, msg, duration), all selected.
-    CTrack* TrackOf(BYTE number, const std::vector<tagEVENT>& events, bool selectEvents = true) {
-        CTrack* track = AddTrack(number);
-        for (const tagEVENT& e : events)
-            EXPECT_TRUE(track->InsertEvent(e.tick, e.duration, 0, e.msg, e.type, 0, nullptr, 0));
-        // Inserts without notices leave the track's longest note and times to be worked out.
-        track->ReconstructTrack();
-        track->ComputeMSec();
-        if (selectEvents)
-            track->SelectAll();
-        track->Select();
-        return track;
-    }
-    static tagEVENT Msg(long tick, DWORD msg, long duration = 0, BYTE type = 0) {
-        tagEVENT e{};
-        e.tick = std::int32_t(tick);
-        e.msg = msg;
-        e.duration = std::int32_t(duration);
-        e.type = type;
-        return e;
-    }
-    static tagEVENT Controller(long tick, int number, int value, int channel = 0) {
-        return Msg(tick, DWORD(0xB0 + channel) | DWORD(number) << 8 | DWORD(value) << 16);
-    }
-    static tagEVENT Note(long tick, int key, int velocity, long duration, int channel = 0) {
-        return Msg(tick, DWORD(0x90 + channel) | DWORD(key) << 8 | DWORD(velocity) << 16, duration);
-    }
-    // (tick, msg) of every event of a track.
-    static std::vector<std::pair<long, DWORD>> Events(CTrack* track) {
-        std::vector<std::pair<long, DWORD>> out;
-        for (long i = 0; i < track->GetNumEvents(); ++i) {
-            const tagEVENT* e = track->GetEvent(DWORD(i), 0);
-            out.emplace_back(e->tick, e->msg);
+    CTrack* Track(BYTE number) {
+        if (song->GetTrack(short(number)) == nullptr) {
+            EXPECT_TRUE(song->InsertTrack(number, 0, 0));
         }
-        return out;
+        return song->GetTrack(short(number));
     }
-    std::uint64_t Digest() { return songdigest::OfSong(*song); }
+    // Adds a channel message (status with its channel, two data bytes) and returns its index.
+    DWORD Add(BYTE track, long tick, DWORD status, int data1, int data2, long duration = 0,
+              bool selected = true) {
+        DWORD index = 0;
+        const DWORD msg = status | DWORD(data1) << 8 | DWORD(data2) << 16;
+        EXPECT_TRUE(Track(track)->InsertEvent(tick, duration, 0, msg, EVT_CHANNEL,
+                                              selected ? EVENT_SELECTED : 0, &index, 0));
+        return index;
+    }
+    tagEVENT& Event(BYTE track, DWORD index) { return *Track(track)->GetEvent(index, 1); }
+    // The first event of the track at tick with that status (any channel when high nibble only).
+    const tagEVENT* Find(BYTE track, long tick, DWORD status) {
+        CTrack* t = Track(track);
+        for (long i = 0; i < t->GetNumEvents(); ++i) {
+            const tagEVENT* e = t->GetEvent(DWORD(i), 1);
+            if (e->tick == tick && (e->msg & 0xFF) == status)
+                return e;
+        }
+        return nullptr;
+    }
+    void SelectTrack(BYTE track, bool on) {
+        if (on)
+            Track(track)->Select();
+        else
+            Track(track)->Deselect();
+    }
 
-    // The edit changes the song, is one undo step, and undo restores the song exactly.
-    template <typename Edit>
-    void ExpectOneUndoStep(Edit edit) {
-        const std::uint64_t before = Digest();
+    // Runs edit, which must push exactly one undo step; undoing it restores every byte.
+    void ExpectOneUndoStep(const std::function<void()>& edit) {
+        // Tracks built event by event without notices keep stale ends: settle them first.
+        for (int p = 0; p < song->GetNumTracks(); ++p)
+            RemeasureTrack(song->GetUseTrack(p));
+        song->UpdateMaxLength(0, 0);
+        const auto before = songdigest::OfSong(*song);
         const int top = song->GetUndoStackTop();
+        const long from = song->GetFrom(), thru = song->GetThru();
         edit();
-        EXPECT_NE(Digest(), before);
+        EXPECT_NE(songdigest::OfSong(*song), before) << "the edit changed nothing";
         EXPECT_EQ(song->GetUndoStackTop(), top + 1);
-        ASSERT_NE(song->Undo(nullptr), -1);
-        EXPECT_EQ(song->GetUndoStackTop(), top);
-        EXPECT_EQ(Digest(), before);
+        ASSERT_GE(song->Undo(nullptr), 0);
+        EXPECT_EQ(songdigest::OfSong(*song), before);
+        // Undo sets From/Thru to the selection; the test goes on with its own.
+        song->SetFromThru(from, thru, 0);
     }
 };

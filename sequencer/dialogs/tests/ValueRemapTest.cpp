@@ -1,5 +1,5 @@
 // Remapping values of channel messages from source ranges onto target ranges.
-#include "EditFixture.h"
+#include "SongEditFixture.h"
 
 #include "dialogs/ValueRemap.h"
 
@@ -14,10 +14,10 @@ int Data2(const tagEVENT& e) {
 
 } // namespace
 
-class ValueRemapTest : public EditFixture {
+class ValueRemapTest : public SongEditFixture {
 protected:
     void SetUp() override {
-        EditFixture::SetUp();
+        SongEditFixture::SetUp();
         SelectTrack(1, true);
     }
     RemapSettings settings;

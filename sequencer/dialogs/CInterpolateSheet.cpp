@@ -1,0 +1,201 @@
+#include "CInterpolateSheet.h"
+
+#include "shell/WaitCursor.h"
+#include "shell/settings/SettingsSupport.h"
+
+#include "Controls/CZelRegion.h"
+#include "platform/ResourceBundle.h"
+#include "seqcore/CMusic.h"
+
+#include <QAbstractButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr UINT IDS_REMAP_CAPTION = 61273;
+constexpr DWORD HELP_REMAP = 1014;
+constexpr int IDC_SCOPE0 = 1072; // 1072..1074
+constexpr int BAR_WIDTH = 70;
+constexpr int BAR_HEIGHT = 220;
+constexpr int SHEET_WIDTH = 640; // every tab's caption in view
+constexpr int IDC_LENGTH_ON = 1019;
+constexpr int IDC_LENGTH_SOURCE_LOW = 1036;
+constexpr int IDC_LENGTH_SOURCE_HIGH = 1041;
+constexpr int IDC_LENGTH_TARGET_LOW = 1038;
+constexpr int IDC_LENGTH_TARGET_HIGH = 1043;
+constexpr std::array<int, 4> LENGTH_BOXES = {IDC_LENGTH_SOURCE_LOW, IDC_LENGTH_SOURCE_HIGH,
+                                             IDC_LENGTH_TARGET_LOW, IDC_LENGTH_TARGET_HIGH};
+
+// The first range of a bar; none when the bar holds no range.
+std::optional<std::pair<int, int>> FirstRange(const CZelRegion* bar) {
+    int low = 0, high = 0;
+    if (bar == nullptr || !bar->GetRegion(0, low, high))
+        return std::nullopt;
+    return std::pair{low, high};
+}
+
+bool IsChecked(const platform::PropertyPage* page, int id) {
+    return page->GetDlgItemAs<QAbstractButton>(id)->isChecked();
+}
+
+} // namespace
+
+CInterpolatePairPage::CInterpolatePairPage(const platform::ResourceBundle& bundle, UINT templateId,
+                                           RemapSettings& settings, bool RemapSettings::*opened,
+                                           std::vector<RemapPairControls> pairs)
+    : PropertyPage(bundle, templateId), m_settings(settings), m_opened(opened),
+      m_pairs(std::move(pairs)) {
+    SetHelpContext(settings::ProgramHelpFile(), HELP_REMAP);
+}
+
+bool CInterpolatePairPage::OnInitDialog() {
+    for (const RemapPairControls& pair : m_pairs) {
+        std::vector<QWidget*> bars;
+        for (int id : {pair.source, pair.target}) {
+            if (auto* bar = GetDlgItemAs<CZelRegion>(id)) {
+                bar->SetRange(pair.low, pair.high, FALSE);
+                bar->SetSingleRegion(TRUE);
+                bar->setMinimumSize(BAR_WIDTH, BAR_HEIGHT);
+                bar->setEnabled(false);
+                bars.push_back(bar);
+            }
+        }
+        connect(GetDlgItemAs<QAbstractButton>(pair.check), &QAbstractButton::toggled, this,
+                [bars](bool on) {
+                    for (QWidget* bar : bars)
+                        bar->setEnabled(on);
+                });
+    }
+    return true;
+}
+
+void CInterpolatePairPage::OnOK() {
+    m_settings.*m_opened = true;
+    for (const RemapPairControls& pair : m_pairs) {
+        RemapPair& out = m_settings.*(pair.pair);
+        out = {};
+        if (!IsChecked(this, pair.check))
+            continue;
+        const auto source = FirstRange(GetDlgItemAs<CZelRegion>(pair.source));
+        if (!source) {
+            // A checked pair without a source range: nothing lies in it.
+            out.on = true;
+            out.hasSource = false;
+            continue;
+        }
+        // A missing target range leaves values where they are.
+        const auto target =
+            pair.target ? FirstRange(GetDlgItemAs<CZelRegion>(pair.target)) : std::nullopt;
+        const auto [targetA, targetB] = target.value_or(*source);
+        out = RemapPair::Make(source->first, source->second, targetA, targetB);
+    }
+}
+
+CInterpolateOptionPage::CInterpolateOptionPage(const platform::ResourceBundle& bundle,
+                                               RemapSettings& settings)
+    : PropertyPage(bundle, 921), m_settings(settings) {
+    SetHelpContext(settings::ProgramHelpFile(), HELP_REMAP);
+}
+
+bool CInterpolateOptionPage::OnInitDialog() {
+    GetDlgItemAs<QRadioButton>(IDC_SCOPE0 + int(m_settings.scope))->setChecked(true);
+    return true;
+}
+
+void CInterpolateOptionPage::OnOK() {
+    for (int scope = 0; scope < 3; ++scope)
+        if (IsChecked(this, IDC_SCOPE0 + scope))
+            m_settings.scope = RemapSettings::Scope(scope);
+}
+
+CInterpolateChTimePage::CInterpolateChTimePage(const platform::ResourceBundle& bundle,
+                                               RemapSettings& settings, WORD timebase)
+    : CInterpolatePairPage(bundle, 207, settings, &RemapSettings::channelTimePage,
+                           {{1327, 1013, 1016, 1, 16, &RemapSettings::channel},
+                            {1328, 1014, 0, 1, 99, &RemapSettings::beat},
+                            {1329, 1015, 0, 0, 4 * timebase - 1, &RemapSettings::tickInBeat}}) {}
+
+CInterpolateNotePage::CInterpolateNotePage(const platform::ResourceBundle& bundle,
+                                           RemapSettings& settings, WORD timebase)
+    : CInterpolatePairPage(bundle, 206, settings, &RemapSettings::notePage,
+                           {{1017, 1000, 1002, 0, 127, &RemapSettings::key},
+                            {1018, 1001, 1003, 0, 127, &RemapSettings::velocity}}),
+      m_timebase(timebase) {}
+
+bool CInterpolateNotePage::OnInitDialog() {
+    CInterpolatePairPage::OnInitDialog();
+    for (int id : LENGTH_BOXES) {
+        const bool low = id == IDC_LENGTH_SOURCE_LOW || id == IDC_LENGTH_TARGET_LOW;
+        settings::SetNumber(this, id, 0, 32767, low ? 0 : m_timebase);
+        GetDlgItem(id)->setEnabled(false);
+    }
+    connect(GetDlgItemAs<QAbstractButton>(IDC_LENGTH_ON), &QAbstractButton::toggled, this,
+            [this](bool on) {
+                for (int id : LENGTH_BOXES)
+                    GetDlgItem(id)->setEnabled(on);
+            });
+    return true;
+}
+
+void CInterpolateNotePage::OnOK() {
+    CInterpolatePairPage::OnOK();
+    m_settings.length = {};
+    if (IsChecked(this, IDC_LENGTH_ON))
+        m_settings.length = RemapPair::Make(settings::GetNumber(this, IDC_LENGTH_SOURCE_LOW),
+                                            settings::GetNumber(this, IDC_LENGTH_SOURCE_HIGH),
+                                            settings::GetNumber(this, IDC_LENGTH_TARGET_LOW),
+                                            settings::GetNumber(this, IDC_LENGTH_TARGET_HIGH));
+}
+
+CInterpolateControlPage::CInterpolateControlPage(const platform::ResourceBundle& bundle,
+                                                 RemapSettings& settings)
+    : CInterpolatePairPage(bundle, 915, settings, &RemapSettings::controlPage,
+                           {{1024, 1005, 1007, 0, 127, &RemapSettings::controller},
+                            {1025, 1006, 1008, 0, 127, &RemapSettings::controllerValue}}) {}
+
+CInterpolateWheelPage::CInterpolateWheelPage(const platform::ResourceBundle& bundle,
+                                             RemapSettings& settings)
+    : CInterpolatePairPage(bundle, 916, settings, &RemapSettings::wheelPage,
+                           {{1325, 1011, 1012, -8192, 8191, &RemapSettings::wheel}}) {}
+
+CInterpolateInstPage::CInterpolateInstPage(const platform::ResourceBundle& bundle,
+                                           RemapSettings& settings)
+    : CInterpolatePairPage(bundle, 920, settings, &RemapSettings::programPage,
+                           {{1323, 1324, 1325, 0, 127, &RemapSettings::bank},
+                            {1322, 1321, 1326, 0, 127, &RemapSettings::bankFine},
+                            {1028, 1008, 1009, 0, 127, &RemapSettings::program}}) {}
+
+CInterpolateChAftPage::CInterpolateChAftPage(const platform::ResourceBundle& bundle,
+                                             RemapSettings& settings)
+    : CInterpolatePairPage(bundle, 918, settings, &RemapSettings::channelPressurePage,
+                           {{1326, 1009, 1010, 0, 127, &RemapSettings::channelPressure}}) {}
+
+CInterpolateKeyAftPage::CInterpolateKeyAftPage(const platform::ResourceBundle& bundle,
+                                               RemapSettings& settings)
+    : CInterpolatePairPage(bundle, 917, settings, &RemapSettings::keyPressurePage,
+                           {{1021, 1003, 1005, 0, 127, &RemapSettings::pressureKey},
+                            {1022, 1004, 1006, 0, 127, &RemapSettings::pressure}}) {}
+
+CInterpolateSheet::CInterpolateSheet(const platform::ResourceBundle& bundle, CMusic* song,
+                                     QWidget* parent, int firstPage)
+    : PropertySheet(bundle.LoadString(IDS_REMAP_CAPTION), parent, firstPage), m_song(song) {
+    const WORD timebase = song->GetTimebase();
+    AddPage(new CInterpolateOptionPage(bundle, m_settings));
+    AddPage(new CInterpolateChTimePage(bundle, m_settings, timebase));
+    AddPage(new CInterpolateNotePage(bundle, m_settings, timebase));
+    AddPage(new CInterpolateControlPage(bundle, m_settings));
+    AddPage(new CInterpolateWheelPage(bundle, m_settings));
+    AddPage(new CInterpolateInstPage(bundle, m_settings));
+    AddPage(new CInterpolateChAftPage(bundle, m_settings));
+    AddPage(new CInterpolateKeyAftPage(bundle, m_settings));
+    SetHelpButton(true);
+    setMinimumWidth(SHEET_WIDTH);
+}
+
+void CInterpolateSheet::OnOK() {
+    PropertySheet::OnOK();
+    if (result() != QDialog::Accepted)
+        return;
+    const WaitCursor wait;
+    ApplyRemap(m_song, m_settings);
+}

@@ -1,0 +1,63 @@
+#include "CSongInfoDlg.h"
+
+#include "shell/settings/SettingsSupport.h"
+
+#include "platform/SongText.h"
+#include "seqcore/CMusic.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr UINT IDT_SONG_INFO = 101;
+constexpr int IDC_TEXT0 = 1000; // 1000..1006: texts 0..6
+constexpr int IDC_COMMENTS = 1007;
+constexpr int IDC_KEY_WORDS = 1008;
+constexpr int SONG_TEXTS = 7;
+constexpr int TEXT_EDIT_LIMIT = 256;
+constexpr int LONG_EDIT_LIMIT = 65535;
+// What the song keeps of each: the edits' limits less one.
+constexpr std::size_t TEXT_BYTES = 255;
+constexpr std::size_t LONG_BYTES = 65534;
+constexpr DWORD HELP_SONG_INFO = 1015;
+
+QString Shown(const char* bytes) {
+    return platform::SongTextToString(bytes ? bytes : "");
+}
+
+// The edit's text as song bytes, cut to whole characters within limit bytes.
+std::string Stored(const QString& text, std::size_t limit) {
+    std::string bytes = platform::StringToSongText(text);
+    bytes.resize(platform::CutToWidth(bytes, limit));
+    return bytes;
+}
+
+} // namespace
+
+CSongInfoDlg::CSongInfoDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
+    : TemplateDialog(bundle, IDT_SONG_INFO, parent), m_song(song) {}
+
+bool CSongInfoDlg::OnInitDialog() {
+    for (int i = 0; i < SONG_TEXTS; ++i) {
+        auto* edit = GetDlgItemAs<QLineEdit>(IDC_TEXT0 + i);
+        edit->setMaxLength(TEXT_EDIT_LIMIT);
+        edit->setText(Shown(m_song->GetText(BYTE(i), nullptr)));
+    }
+    auto* keyWords = GetDlgItemAs<QLineEdit>(IDC_KEY_WORDS);
+    keyWords->setMaxLength(LONG_EDIT_LIMIT);
+    keyWords->setText(Shown(m_song->GetKeyWords(nullptr)));
+    GetDlgItemAs<QPlainTextEdit>(IDC_COMMENTS)->setPlainText(Shown(m_song->GetComments(nullptr)));
+    settings::ConnectHelpButton(this, HELP_SONG_INFO);
+    return true;
+}
+
+void CSongInfoDlg::OnOK() {
+    for (int i = 0; i < SONG_TEXTS; ++i)
+        m_song->SetText(BYTE(i),
+                        Stored(GetDlgItemAs<QLineEdit>(IDC_TEXT0 + i)->text(), TEXT_BYTES).c_str());
+    m_song->SetKeyWords(Stored(GetDlgItemAs<QLineEdit>(IDC_KEY_WORDS)->text(), LONG_BYTES).c_str());
+    m_song->SetComments(
+        Stored(GetDlgItemAs<QPlainTextEdit>(IDC_COMMENTS)->toPlainText(), LONG_BYTES).c_str());
+    TemplateDialog::OnOK();
+}
