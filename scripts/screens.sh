@@ -223,6 +223,26 @@ restore_display_config() {
     fi
 }
 
+# The lyrics' style changed while a song plays: the default lyrics' face, slant and colours are
+# changed in the settings file the display wrote at start, and the display is told as the
+# settings sheet's Apply tells it.
+SCREENS+=(display-style-change)
+screen_display_style_change() {
+    display_config "[Words]" "Display=0"
+    start_karaoke 500 --style-notice-ms 1500
+    wait_for_karaoke playing
+    local window
+    window=$(window_of 'Tuno32')
+    sed -i -e '/^\[WordsLyrics (Default)\]/,/^\[/{s/^Font=.*/Font=DejaVu Sans/;s/^Weight=.*/Weight=400/' \
+        -e 's/^Italic=.*/Italic=1/;s/^Color1=.*/Color1=16776960/;s/^Color3=.*/Color3=255/}' \
+        "$bin/config.ini"
+    wait_for_karaoke "style changed"
+    sleep 1.5 # capture waits one more second
+    capture "$window" display-style-change
+    wait "$karaoke_pid" || true
+    restore_display_config
+}
+
 # An MPEG background: a moving test picture made by GStreamer, played behind the lyrics.
 screen_display_video() {
     gst-launch-1.0 -q videotestsrc num-buffers=900 pattern=smpte horizontal-speed=2 \

@@ -6,9 +6,10 @@
 // told that the engine closed, so it ends too, unless --keep is given).
 //
 // --lyric-page has the engine send the lyric page once the song plays; --controller asks the
-// display to open its controller window.
+// display to open its controller window; --style-notice-ms N tells the display N ms after the
+// song started that its text styles changed, as the settings sheet's Apply does.
 //
-//   karaoke_driver [--idle-ms N] [--keep] [--lyric-page] [--controller]
+//   karaoke_driver [--idle-ms N] [--keep] [--lyric-page] [--controller] [--style-notice-ms N]
 
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     bool keep = false;
     bool lyricPage = false;
     bool controller = false;
+    int styleNoticeMs = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--idle-ms" && i + 1 < argc)
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
             lyricPage = true;
         else if (arg == "--controller")
             controller = true;
+        else if (arg == "--style-notice-ms" && i + 1 < argc)
+            styleNoticeMs = std::stoi(argv[++i]);
     }
     CEngine& engine = *GetEngine();
     if (!engine.ConnectSubModule() || !engine.Create(32) || !engine.CreateMessageControlWindow()) {
@@ -125,6 +129,13 @@ int main(int argc, char** argv) {
     }
     std::printf("playing\n");
     std::fflush(stdout);
+    if (styleNoticeMs >= 0) {
+        RunFor(styleNoticeMs, [] { return false; });
+        platform::PostMessage(engine.GetLyricWindow(), WM_USER, LCMD_STYLE_CHANGED,
+                              LYRIC_STYLE_FONTS);
+        std::printf("style changed\n");
+        std::fflush(stdout);
+    }
     RunFor(60000, [&] { return !song->IsPlay(); });
     std::printf("stopped\n");
     std::fflush(stdout);

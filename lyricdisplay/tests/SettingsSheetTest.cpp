@@ -5,11 +5,14 @@
 #include "TunosetModule.h"
 
 #include "Controls/ControlTypes.h"
+#include "media/CMediaList.h"
 
 #include "platform/testing/EventLoop.h"
 #include "platform/testing/ScriptedDialogs.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QLineEdit>
 
 namespace {
 
@@ -27,6 +30,26 @@ TEST_F(SettingsSheetTest, AppliedColourReachesTheRunningDisplay) {
     const COLORREF chosen = controls::ToColorRef(QColor(1, 2, 3));
     EXPECT_TRUE(ProcessEventsUntil(
         [&] { return frame->Styles().Color(TEXT_LYRICS_DEFAULT, 0) == chosen; }));
+}
+
+TEST_F(SettingsSheetTest, AppliedPictureFolderReachesTheRunningDisplay) {
+    MakeFrame();
+    ASSERT_EQ(frame->GetMediaList(MEDIA_PICTURES)->Total(), 0);
+    const auto pictures = scratch.Path() / "pictures";
+    std::filesystem::create_directory(pictures);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((pictures / "blue.bmp").string())));
+    ASSERT_TRUE(TunosetStart(nullptr));
+    CPropSheet sheet(*TunosetBundle(), ConfigPath(), 1);
+    sheet.show();
+    auto* edit = sheet.GetPage(1)->GetDlgItemAs<QLineEdit>(1033);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromStdString(pictures.string()));
+    emit edit->returnPressed();
+    sheet.OnApply();
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return frame->GetMediaList(MEDIA_PICTURES)->Total() == 1; }));
 }
 
 } // namespace
