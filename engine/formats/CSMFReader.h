@@ -63,25 +63,25 @@ public:
     int TakeWordsTrack();
     // Counts an event that the walk passed over after a conversion failed, as the track arrays
     // would have held it (per channel and for system messages in format 0).
-    virtual int CountEvent(const Event& e);
+    virtual int CountEvent(const Event& e) final;
     // A variable-length quantity at the general buffer's cursor, or -1 when it runs past the
     // end of the buffer or exceeds 0x7FFFFFFF.
     virtual long ReadVarLen();
     // 0 ends the walk of the track.
-    virtual int ReadMetaEvent(const Event& e);
+    virtual int ReadMetaEvent(const Event& e) final;
     // The walk over the track buffer: converts its events into the reader's list and closes the
     // notes left open; 0 when the load must fail.
     virtual int ConvertEvents();
     // 0 ends the walk of the track.
-    virtual int ConvertEvent(const Event& e);
-    virtual int ReadSysExEvent(const Event& e);
+    virtual int ConvertEvent(const Event& e) final;
+    virtual int ReadSysExEvent(const Event& e) final;
     // Registers a note-on, `event` its index in the reader's list; 0 when every pending slot is
     // taken (the note then keeps length 0).
-    virtual int OpenNote(BYTE channel, BYTE key, DWORD event, long tick);
+    virtual int OpenNote(BYTE channel, BYTE key, DWORD event, long tick) final;
     // Closes the oldest pending note of the channel and key.
-    virtual int CloseNotes(BYTE channel, BYTE key, long tick);
-    virtual int LinkNote(int slot);
-    virtual int CloseNote(int slot, long tick);
+    virtual int CloseNotes(BYTE channel, BYTE key, long tick) final;
+    virtual int LinkNote(int slot) final;
+    virtual int CloseNote(int slot, long tick) final;
 
     static constexpr int PENDING_NOTES = 1024;
     static constexpr int MAX_SYSEX = 256;

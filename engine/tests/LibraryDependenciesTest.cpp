@@ -1,6 +1,9 @@
 // The engine and the back end start without the GUI libraries: neither they nor any of our own
 // libraries that they need or load by name needs Qt Widgets, Qt Gui, Qt Multimedia or the
-// platform's GUI library, so a tool that only converts or plays songs maps none of them.
+// platform's GUI library, so a tool that only converts or plays songs maps none of them. Nor do
+// they need FluidSynth or RtAudio, which bring sound servers and window systems with them: the
+// synthesizer opens FluidSynth when it first starts, and the sound card's wave devices come from
+// a module of the platform loaded when they are first listed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,10 +67,21 @@ TEST(LibraryDependencies, TheEngineAndTheBackEndNeedNoGuiLibrary) {
         EXPECT_TRUE(needed.count("libplatform.so")) << "the core platform library is found";
         EXPECT_TRUE(needed.count("libQt6Core.so.6"));
         for (const auto& [name, chain] : needed)
-            for (const char* gui : {"libQt6Widgets", "libQt6Gui", "libQt6Multimedia",
-                                    "libQt6OpenGL", "libplatform_gui"})
-                EXPECT_FALSE(StartsWith(name, gui)) << chain;
+            for (const char* late :
+                 {"libQt6Widgets", "libQt6Gui", "libQt6Multimedia", "libQt6OpenGL",
+                  "libplatform_gui", "libfluidsynth", "librtaudio", "libplatform_audio"})
+                EXPECT_FALSE(StartsWith(name, late)) << chain;
     }
+}
+
+TEST(LibraryDependencies, TheWaveDeviceModuleStandsBesideThePlatform) {
+    ASSERT_TRUE(std::filesystem::exists(kProgramFolder / "libplatform_audio.so"));
+    const auto needed = NeededTransitively("libplatform_audio.so");
+    EXPECT_TRUE(needed.count("libplatform.so"));
+    bool rtaudio = false;
+    for (const auto& entry : needed)
+        rtaudio = rtaudio || StartsWith(entry.first, "librtaudio");
+    EXPECT_TRUE(rtaudio);
 }
 
 } // namespace

@@ -416,3 +416,54 @@ TEST_F(SmfReaderTest, LoadTrackImportsRescaledWords) {
     CSMFReader none;
     EXPECT_EQ(none.LoadTrack(nullptr, path.c_str(), 120, nullptr, nullptr), 0);
 }
+
+TEST_F(SmfReaderTest, DenseTracksOutgrowTheirFirstArrayAndKeepEveryEvent) {
+    // Two-byte program changes under running status, one-byte clocks in the conductor: far
+    // more events to a chunk byte than music usually holds, while a note stays open.
+    constexpr int COUNT = 1000;
+    Bytes programs = Ev(0, {0x91, 60, 100}) + Ev(0, {0xC1, 0});
+    for (int i = 1; i < COUNT; ++i)
+        programs = programs + Ev(1, {BYTE(i % 128)});
+    const Bytes closed = programs + Ev(1, {0x81, 60, 0}) + EndOfTrack();
+    // A note-on cut off by the chunk's end ends the walk: what came before stays.
+    const Bytes cut = programs + Ev(1, {0x91, 61});
+    Bytes clocks = Ev(0, {0xF8});
+    for (int i = 1; i < COUNT; ++i)
+        clocks = clocks + Ev(1, {});
+    clocks = clocks + EndOfTrack();
+
+    struct Case {
+        const char* what;
+        Bytes conductor;
+        Bytes music;
+        int musicTrack;
+    } cases[] = {
+        {"a music track", EndOfTrack(), closed, 0},
+        {"a music track cut short", EndOfTrack(), cut, 0},
+        {"clocks in the conductor beside a music track", clocks, closed, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Song fresh;
+        ScratchFolder::WriteBytes(path, Smf(1, 120, {c.conductor, c.music}));
+        CSMFReader reader;
+        ASSERT_EQ(reader.Load(fresh.get(), path.c_str(), nullptr, nullptr), 1);
+        const std::vector<tagEVENT> music = Events(fresh->GetTrack(c.musicTrack));
+        ASSERT_EQ(music.size(), std::size_t(COUNT + 1));
+        EXPECT_EQ(music[0].msg, NoteOn(1, 60, 100));
+        // The note closes after the programs, or with the end of the track that was cut.
+        EXPECT_EQ(music[0].duration, COUNT);
+        for (int i = 1; i <= COUNT; ++i) {
+            ASSERT_EQ(music[i].tick, i - 1) << i;
+            ASSERT_EQ(music[i].msg, 0xC1u | DWORD((i - 1) % 128) << 8) << i;
+        }
+        if (c.musicTrack == 0)
+            continue;
+        const std::vector<tagEVENT> conductor = Events(fresh->GetTrack(0));
+        ASSERT_EQ(conductor.size(), std::size_t(COUNT));
+        for (int i = 0; i < COUNT; ++i) {
+            ASSERT_EQ(conductor[i].tick, i) << i;
+            ASSERT_EQ(conductor[i].msg, 0xF8u) << i;
+        }
+    }
+}

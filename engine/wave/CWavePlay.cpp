@@ -23,22 +23,30 @@ CWavePlay::~CWavePlay() {
 }
 
 void CWavePlay::QueryDevices() {
-    m_owner->Call([this] {
-        const platform::WaveOutDeviceList devices = platform::WaveOutDevices();
-        m_numDevices = int(devices.size());
-        m_caps.clear();
-        for (int i = 0; i < m_numDevices && i < MAX_SURVEYED_DEVICES; ++i) {
-            const platform::WaveDeviceCaps caps = devices[i]->Caps();
-            m_caps.push_back(caps);
-            const std::uint32_t rate = caps.SupportsRate(44100) ? 44100 : 11025;
-            const std::uint16_t bits = caps.SupportsBits(16) ? 16 : 8;
-            m_format = WaveFormat::Pcm(std::max<std::uint16_t>(caps.channels, 1), rate, bits);
-        }
-    });
+    // The survey waits for the first call that needs its results: listing the sound card's
+    // devices loads their libraries, which a program that never plays a wave does without.
+    m_owner->Call([this] { m_surveyDue = true; });
+}
+
+void CWavePlay::Survey() const {
+    if (!m_surveyDue)
+        return;
+    m_surveyDue = false;
+    const platform::WaveOutDeviceList devices = platform::WaveOutDevices();
+    m_numDevices = int(devices.size());
+    m_caps.clear();
+    for (int i = 0; i < m_numDevices && i < MAX_SURVEYED_DEVICES; ++i) {
+        const platform::WaveDeviceCaps caps = devices[i]->Caps();
+        m_caps.push_back(caps);
+        const std::uint32_t rate = caps.SupportsRate(44100) ? 44100 : 11025;
+        const std::uint16_t bits = caps.SupportsBits(16) ? 16 : 8;
+        m_format = WaveFormat::Pcm(std::max<std::uint16_t>(caps.channels, 1), rate, bits);
+    }
 }
 
 BOOL CWavePlay::OpenWaveOutDev() {
     return m_owner->Call([this] {
+        Survey();
         if (m_out)
             return TRUE;
         const platform::WaveOutDeviceList devices = platform::WaveOutDevices();
@@ -106,6 +114,7 @@ void CWavePlay::SetWave(BYTE* data, long size) {
 
 void CWavePlay::SetWave(BYTE* data, long size, short bits, short channels, long rate) {
     m_owner->Call([this, data, size, bits, channels, rate] {
+        Survey();
         DoSetWave(data, size);
         m_format =
             WaveFormat::Pcm(std::uint16_t(channels), std::uint32_t(rate), std::uint16_t(bits));
@@ -125,6 +134,7 @@ void CWavePlay::DoSetWave(BYTE* data, long size) {
 
 BOOL CWavePlay::LoadWaveFile(const char* path) {
     return m_owner->Call([this, path] {
+        Survey();
         platform::WaveFileContents contents;
         const platform::WaveFileResult result =
             path ? platform::ReadWaveFile(path, contents) : platform::WAVE_FILE_CANNOT_OPEN;
@@ -179,11 +189,17 @@ void CWavePlay::KeepError(int result) {
 }
 
 int CWavePlay::GetNumDevices() const {
-    return m_owner->Call([this] { return m_numDevices; });
+    return m_owner->Call([this] {
+        Survey();
+        return m_numDevices;
+    });
 }
 
 std::vector<platform::WaveDeviceCaps> CWavePlay::GetDeviceCaps() const {
-    return m_owner->Call([this] { return m_caps; });
+    return m_owner->Call([this] {
+        Survey();
+        return m_caps;
+    });
 }
 
 int CWavePlay::GetDevice() const {
@@ -195,7 +211,10 @@ void CWavePlay::SetDevice(int device) {
 }
 
 WaveFormat CWavePlay::GetFormat() const {
-    return m_owner->Call([this] { return m_format; });
+    return m_owner->Call([this] {
+        Survey();
+        return m_format;
+    });
 }
 
 BYTE* CWavePlay::GetWaveData() const {

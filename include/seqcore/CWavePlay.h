@@ -41,7 +41,7 @@ public:
 
     // Counts the output devices and adapts the format to them: the channels of the device,
     // 44,100 Hz when it takes that rate (else 11,025), 16 bits when it takes them (else 8). The
-    // last of the first ten devices decides.
+    // last of the first ten devices decides. The survey runs when a call first needs it.
     void QueryDevices();
     BOOL OpenWaveOutDev();
     void CloseWaveOutDev();
@@ -74,6 +74,8 @@ public:
     int GetFileResult() const;
 
 private:
+    // The survey QueryDevices asked for, when it is still due; the getters run it too.
+    void Survey() const;
     void DoStop();
     void DoClose();
     void DoSetWave(BYTE* data, long size);
@@ -81,12 +83,14 @@ private:
     void OnBlockDone(unsigned block);
 
     // Touched on the owner thread only.
-    std::vector<platform::WaveDeviceCaps> m_caps;
-    int m_numDevices = 0;
+    // Filled by the survey, which runs when first needed, from the const getters as well.
+    mutable std::vector<platform::WaveDeviceCaps> m_caps;
+    mutable int m_numDevices = 0;
+    mutable bool m_surveyDue = false;
     std::string m_errorText;
     int m_device = WAVE_MAPPER;
-    platform::WaveFormat m_format;
-    BYTE* m_data = nullptr; // the block the player plays
+    mutable platform::WaveFormat m_format; // the survey adapts it
+    BYTE* m_data = nullptr;                // the block the player plays
     DWORD m_size = 0;
     BYTE* m_owned = nullptr; // the block LoadWaveFile read, until handed over
     std::shared_ptr<platform::WaveOutDevice> m_out;

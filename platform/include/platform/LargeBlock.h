@@ -2,7 +2,8 @@
 // Zeroed memory for large arrays, the engine's and the back end's event arrays among them.
 // Blocks of 1 MiB and more are aligned to 2 MiB and asked to be backed by huge pages: on
 // virtual machines first touches of small pages and TLB misses dominate the cost of filling
-// and walking a million-event array. Any block is freed with FreeBlock (or free).
+// and walking a million-event array. Freed large blocks, up to 128 MiB of them, are kept for the
+// next blocks of their size. Any block is freed with FreeBlock, never with free.
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "platform/SoundFontCard.h"
 
-#include <fluidsynth.h>
+#include "../midi/FluidApi.h"
 
 #include <cstdio>
 #include <cstring>
@@ -177,7 +177,9 @@ std::uint32_t SoundFontCard::Load(int bank, const OrbLoadRequest& request) {
     }
     if (m_banks.count(bank))
         Free(bank);
-    const int id = fluid_synth_sfload(synth.synth, file.c_str(), 1);
+    // A synthesizer exists only where FluidSynth was loaded.
+    const FluidApi& fluid = *Fluid();
+    const int id = fluid.fluid_synth_sfload(synth.synth, file.c_str(), 1);
     if (id == FLUID_FAILED) {
         if (!copy.empty()) {
             std::error_code ignored;
@@ -186,8 +188,8 @@ std::uint32_t SoundFontCard::Load(int bank, const OrbLoadRequest& request) {
         return ORB_LOAD_FAILED;
     }
     // The offset is set after the load: channels choose their presets again afterwards.
-    fluid_synth_set_bank_offset(synth.synth, id, bank);
-    fluid_synth_program_reset(synth.synth);
+    fluid.fluid_synth_set_bank_offset(synth.synth, id, bank);
+    fluid.fluid_synth_program_reset(synth.synth);
     m_banks[bank] = {std::move(synth), id, std::move(copy)};
     return ORB_OK;
 }
@@ -196,7 +198,7 @@ std::uint32_t SoundFontCard::Free(int bank) {
     const auto it = m_banks.find(bank);
     if (it == m_banks.end())
         return ORB_NOT_LOADED;
-    fluid_synth_sfunload(it->second.synth.synth, it->second.fontId, 1);
+    Fluid()->fluid_synth_sfunload(it->second.synth.synth, it->second.fontId, 1);
     if (!it->second.copy.empty()) {
         std::error_code ignored;
         std::filesystem::remove(it->second.copy, ignored);

@@ -1,8 +1,7 @@
 #include "platform/Clock.h"
+#include "platform/SharedLibrary.h"
 #include "platform/WaveInDevice.h"
 #include "platform/WaveOutDevice.h"
-
-#include "RtAudioWaveDevices.h"
 
 #include <mutex>
 #include <optional>
@@ -36,10 +35,24 @@ private:
     std::optional<List> m_replacement;
 };
 
+// The sound card's devices come from a module of their own beside this library, loaded when a
+// list is first built: RtAudio and the sound servers it reaches stay out of programs that never
+// play or record a wave. Without the module the lists hold only the null devices.
+template <typename List>
+void AddSoundCardDevices(List* list, const char* entry) {
+    // Never closed: the devices it makes live until the program ends.
+    static SharedLibrary* const module =
+        SharedLibrary::Open(ModuleFolderOf(reinterpret_cast<const void*>(&WaveOutDevices)) /
+                            PLATFORM_AUDIO_MODULE)
+            .release();
+    auto add = module ? reinterpret_cast<void (*)(List*)>(module->Symbol(entry)) : nullptr;
+    if (add != nullptr)
+        add(list);
+}
+
 WaveOutDeviceList BuildOutputs() {
     WaveOutDeviceList list;
-    for (RtAudioDeviceInfo& info : RtAudioDevices(false))
-        list.push_back(std::make_shared<RtAudioWaveOutDevice>(std::move(info)));
+    AddSoundCardDevices(&list, "RtAudioWaveOutputs");
     if (list.empty())
         list.push_back(std::make_shared<NullWaveOutDevice>(SystemClock()));
     return list;
@@ -49,8 +62,7 @@ WaveOutDeviceList BuildOutputs() {
 // programs that listen start quietly and run headless.
 WaveInDeviceList BuildInputs() {
     WaveInDeviceList list;
-    for (RtAudioDeviceInfo& info : RtAudioDevices(true))
-        list.push_back(std::make_shared<RtAudioWaveInDevice>(std::move(info)));
+    AddSoundCardDevices(&list, "RtAudioWaveInputs");
     if (list.empty())
         list.push_back(std::make_shared<NullWaveInDevice>(SystemClock()));
     return list;

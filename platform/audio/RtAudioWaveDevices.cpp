@@ -154,3 +154,14 @@ int RtAudioWaveInDevice::Callback(void*, void* in, unsigned frames, double, unsi
 }
 
 } // namespace platform
+
+// The module's entry points, looked up by name when the wave device lists are first built.
+extern "C" void RtAudioWaveOutputs(platform::WaveOutDeviceList* list) {
+    for (platform::RtAudioDeviceInfo& info : platform::RtAudioDevices(false))
+        list->push_back(std::make_shared<platform::RtAudioWaveOutDevice>(std::move(info)));
+}
+
+extern "C" void RtAudioWaveInputs(platform::WaveInDeviceList* list) {
+    for (platform::RtAudioDeviceInfo& info : platform::RtAudioDevices(true))
+        list->push_back(std::make_shared<platform::RtAudioWaveInDevice>(std::move(info)));
+}

@@ -1,0 +1,58 @@
+// Zeroed memory for large arrays: every block comes zeroed, large ones on huge-page bounds, and
+// a freed large block serves the next block of its size.
+#include "platform/LargeBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+using namespace platform;
+
+namespace {
+
+constexpr std::size_t MIB = std::size_t(1) << 20;
+
+bool AllZero(const unsigned char* bytes, std::size_t size) {
+    return std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; });
+}
+
+} // namespace
+
+TEST(LargeBlock, BlocksComeZeroedEvenWhenTheyServedBefore) {
+    struct Case {
+        const char* what;
+        std::size_t bytes;
+        bool large;
+    } cases[] = {
+        {"empty", 0, false},
+        {"small", 4000, false},
+        {"just below large", MIB / 2 - 1, false},
+        {"half a huge page", MIB, true},
+        {"past a huge page", 2 * MIB + 24, true},
+        // A size no other test takes, so that the freed block is the one kept for it.
+        {"odd and large", 27 * MIB + 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* first = static_cast<unsigned char*>(AllocateZeroed(c.bytes));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(AllZero(first, c.bytes));
+        if (c.large) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % (2 * MIB), 0u);
+        }
+        std::memset(first, 0xA5, c.bytes);
+        FreeBlock(first);
+        // A little smaller still takes the same whole huge pages.
+        const std::size_t again = c.large ? c.bytes - 3 : c.bytes;
+        auto* second = static_cast<unsigned char*>(AllocateZeroed(again));
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(AllZero(second, again));
+        if (c.bytes == 27 * MIB + 5) {
+            EXPECT_EQ(second, first) << "the freed block is used again";
+        }
+        FreeBlock(second);
+    }
+    FreeBlock(nullptr);
+}
