@@ -1,4 +1,6 @@
 // The sequencer program Velotta.
+#include "editors/controller/CControllerView.h"
+#include "editors/score/CStaffView.h"
 #include "shell/CSequencerApp.h"
 #include "shell/TerminationSignal.h"
 
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velotta"));
     // The program ends when its last song window goes, not when the start-up picture closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    CStaffView::Install();
+    InstallControllerView();
     CSequencerApp app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance();

@@ -1,0 +1,222 @@
+#include "ValueRemap.h"
+
+#include "TrackChanges.h"
+
+#include "seqcore/CMusic.h"
+#include "seqcore/CTrack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int WHEEL_CENTRE = 8192;
+
+int Data1(const tagEVENT& e) {
+    return int((e.msg >> 8) & 0xFF);
+}
+int Data2(const tagEVENT& e) {
+    return int((e.msg >> 16) & 0xFF);
+}
+int Wheel(const tagEVENT& e) {
+    return Data1(e) + 128 * Data2(e);
+}
+
+void SetByte(tagEVENT& e, int which, long value) {
+    const int shift = 8 * which;
+    e.msg = (e.msg & ~(0xFFu << shift)) | (DWORD(value & 0xFF) << shift);
+}
+
+// The data byte through the pair when it is checked.
+void MapByte(tagEVENT& e, int which, const RemapPair& pair) {
+    if (pair.on)
+        SetByte(e, which, pair.Map(which == 1 ? Data1(e) : Data2(e), 0, 127));
+}
+
+// Every checked pair holds its value; at least one is checked.
+bool PairsHold(std::initializer_list<std::pair<const RemapPair*, long>> tests) {
+    bool any = false;
+    for (const auto& [pair, value] : tests) {
+        if (!pair->on)
+            continue;
+        any = true;
+        if (!pair->Holds(value))
+            return false;
+    }
+    return any;
+}
+
+bool BankTest(const tagEVENT& e, const RemapSettings& s) {
+    if (!s.programPage)
+        return false;
+    if (s.bank.on && Data1(e) == 0)
+        return s.bank.Holds(Data2(e));
+    if (s.bankFine.on && Data1(e) == 32)
+        return s.bankFine.Holds(Data2(e));
+    return false;
+}
+
+} // namespace
+
+RemapPair RemapPair::Make(int sourceA, int sourceB, int targetA, int targetB) {
+    RemapPair pair;
+    pair.on = true;
+    pair.sourceLow = std::min(sourceA, sourceB);
+    pair.sourceHigh = std::max(sourceA, sourceB);
+    pair.targetLow = std::min(targetA, targetB);
+    pair.targetHigh = std::max(targetA, targetB);
+    return pair;
+}
+
+RemapPair RemapPair::Moved(int delta) const {
+    RemapPair pair = *this;
+    pair.sourceLow += delta;
+    pair.sourceHigh += delta;
+    pair.targetLow += delta;
+    pair.targetHigh += delta;
+    return pair;
+}
+
+float RemapPair::Scale() const {
+    if (sourceHigh == sourceLow)
+        return 0.0f;
+    return float(targetHigh - targetLow) / float(sourceHigh - sourceLow);
+}
+
+long RemapPair::Map(long v, long low, long high) const {
+    const long double scaled = (long double)(v - sourceLow) * Scale() + 0.5L;
+    return std::clamp(long(std::trunc(scaled)) + targetLow, low, high);
+}
+
+bool RemapMatches(const tagEVENT& e, const RemapSettings& s, short beat, short tickInBeat) {
+    if (e.type != EVT_CHANNEL)
+        return false;
+    const bool channelOn = s.channelTimePage && s.channel.on;
+    const int status = int(e.msg & 0xF0);
+    if (channelOn && !s.channel.Holds(long(e.msg & 0x0F) + 1))
+        return false;
+    if (s.channelTimePage && s.beat.on && !s.beat.Holds(beat + 1))
+        return false;
+    if (s.channelTimePage && s.tickInBeat.on && !s.tickInBeat.Holds(tickInBeat))
+        return false;
+    switch (status) {
+    case 0x90:
+        if (s.notePage) {
+            // The length's bounds are excluded.
+            const bool lengthHolds =
+                !s.length.on || (s.length.hasSource && e.duration > s.length.sourceLow &&
+                                 e.duration < s.length.sourceHigh);
+            return lengthHolds && (s.key.on || s.velocity.on || s.length.on) &&
+                   (!s.key.on || s.key.Holds(Data1(e))) &&
+                   (!s.velocity.on || s.velocity.Holds(Data2(e)));
+        }
+        break;
+    case 0xA0:
+        if (s.keyPressurePage)
+            return PairsHold({{&s.pressureKey, Data1(e)}, {&s.pressure, Data2(e)}});
+        break;
+    case 0xB0:
+        if (s.programPage || s.controlPage)
+            return BankTest(e, s) || (s.controlPage && PairsHold({{&s.controller, Data1(e)},
+                                                                  {&s.controllerValue, Data2(e)}}));
+        break;
+    case 0xC0:
+        if (s.programPage && s.program.on)
+            return s.program.Holds(Data1(e));
+        break;
+    case 0xD0:
+        if (s.channelPressurePage && s.channelPressure.on)
+            return s.channelPressure.Holds(Data1(e));
+        break;
+    case 0xE0:
+        if (s.wheelPage && s.wheel.on)
+            return s.wheel.Holds(Wheel(e) - WHEEL_CENTRE);
+        break;
+    default:
+        break;
+    }
+    return channelOn;
+}
+
+void RemapEvent(tagEVENT& e, const RemapSettings& s) {
+    const DWORD status = e.msg & 0xFF;
+    if (status < 0x80 || status > 0xEF)
+        return;
+    if (s.channelTimePage && s.channel.on) {
+        const long channel = s.channel.Moved(-1).Map(long(status & 0x0F), 0, 15);
+        e.msg = (e.msg & ~0xFFu) | (status & 0xF0) | DWORD(channel);
+    }
+    switch (status & 0xF0) {
+    case 0x90:
+        if (!s.notePage)
+            break;
+        MapByte(e, 1, s.key);
+        MapByte(e, 2, s.velocity);
+        if (s.length.on)
+            e.duration = std::int32_t(s.length.Map(e.duration, 0, 0x7FFFFFFF));
+        break;
+    case 0xA0:
+        if (!s.keyPressurePage)
+            break;
+        MapByte(e, 1, s.pressureKey);
+        MapByte(e, 2, s.pressure);
+        break;
+    case 0xB0:
+        if (s.programPage && s.bank.on && Data1(e) == 0)
+            MapByte(e, 2, s.bank);
+        else if (s.programPage && s.bankFine.on && Data1(e) == 32)
+            MapByte(e, 2, s.bankFine);
+        if (s.controlPage) {
+            MapByte(e, 1, s.controller);
+            MapByte(e, 2, s.controllerValue);
+        }
+        break;
+    case 0xC0:
+        if (s.programPage)
+            MapByte(e, 1, s.program);
+        break;
+    case 0xD0:
+        if (s.channelPressurePage)
+            MapByte(e, 1, s.channelPressure);
+        break;
+    case 0xE0:
+        if (s.wheelPage && s.wheel.on) {
+            const long u = s.wheel.Moved(WHEEL_CENTRE).Map(Wheel(e), 0, 16383);
+            SetByte(e, 1, u % 128);
+            SetByte(e, 2, (u / 128) % 128);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyRemap(CMusic* song, const RemapSettings& settings) {
+    const long from = song->GetFrom(), thru = song->GetThru();
+    const auto scope =
+        settings.scope == RemapSettings::FROM_THRU ? TrackScope::SELECTED : TrackScope::ALL;
+    auto* chain = ChangeTracks(song, UNDO_REMAP, scope, [&](CTrack* track) {
+        tagEVENT* events = track->GetEvents(1);
+        bool changed = false;
+        for (long i = 0; events && i < track->GetNumEvents(); ++i) {
+            tagEVENT& e = events[i];
+            const bool inScope =
+                settings.scope == RemapSettings::ALL ||
+                (settings.scope == RemapSettings::SELECTED ? (e.flags & EVENT_SELECTED) != 0
+                                                           : e.tick >= from && e.tick <= thru);
+            if (!inScope)
+                continue;
+            short measure = 0, beat = 0, tick = 0;
+            song->TickToMeasBeatTick(e.tick, &measure, &beat, &tick);
+            if (!RemapMatches(e, settings, beat, tick))
+                continue;
+            RemapEvent(e, settings);
+            changed = true;
+        }
+        if (changed)
+            RemeasureTrack(track);
+        return changed;
+    });
+    PushUndoStep(song, chain);
+}

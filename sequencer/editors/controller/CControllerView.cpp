@@ -1,0 +1,222 @@
+#include "CControllerView.h"
+
+#include "shell/CEditToolBar.h"
+#include "shell/COstraDoc.h"
+#include "shell/ConfigSettings.h"
+
+#include "platform/ResourceBundle.h"
+#include "seqcore/CMusic.h"
+#include "seqcore/CTrack.h"
+
+#include <Controls/ControlTypes.h>
+
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kToolWidth = 20;
+constexpr int kToolHeight = 19;
+
+} // namespace
+
+CControllerView::CControllerView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+    setMinimumSize(0, 0);
+    m_tip.Create(150, 60, 0, 1, 0, 0x000000, 0xC0FFFF);
+    CreateToolColumn();
+}
+
+CControllerView::~CControllerView() {
+    if (COstraDoc* document = Document()) {
+        ConfigSettings& settings = document->Settings();
+        settings.controlColors = m_controlColors;
+        settings.controlUse = m_controlUse;
+        settings.colors = m_colors;
+        settings.WriteControllerView();
+    }
+}
+
+COstraDoc* CControllerView::Document() const {
+    return dynamic_cast<COstraDoc*>(GetDocument());
+}
+
+void CControllerView::ReadSettings() {
+    COstraDoc* document = Document();
+    if (document == nullptr)
+        return;
+    ConfigSettings& settings = document->Settings();
+    settings.ReadControllerView();
+    m_controlColors = settings.controlColors;
+    m_controlUse = settings.controlUse;
+    m_colors = settings.colors;
+    m_useBackgroundColor = settings.controllerFlags[ConfigSettings::CV_USE_BACKGROUND_COLOR] == 1;
+    m_useInfoTip = settings.controllerFlags[ConfigSettings::CV_USE_INFO_TIP] == 1;
+    m_infoTipTransparent = settings.controllerFlags[ConfigSettings::CV_INFO_TIP_TRANSPARENT] == 1;
+    m_balloonFormat = document->Strings().LoadString(IDS_BALLOON_FORMAT);
+}
+
+void CControllerView::CreateToolColumn() {
+    static constexpr std::array<const char*, kTools> captions = {"F", "1", "2", "3", "4"};
+    for (int i = 0; i < kTools; ++i) {
+        auto* button = new QToolButton(this);
+        button->setText(QString::fromLatin1(captions[std::size_t(i)]));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(0, i * 20, kToolWidth, kToolHeight);
+        button->setProperty("ctrlId", IDC_TOOL_FREE + i);
+        m_tools[std::size_t(i)] = button;
+    }
+    m_tools[0]->setChecked(true);
+    m_stepEdit = new QLineEdit(QStringLiteral("10"), this);
+    m_stepEdit->setValidator(new QIntValidator(0, 99999, m_stepEdit));
+    m_stepEdit->setGeometry(0, 110, kToolWidth, kToolHeight);
+    m_stepEdit->setProperty("ctrlId", int(IDC_STEP));
+    m_stepSpin = new QScrollBar(Qt::Horizontal, this);
+    m_stepSpin->setRange(1, 99);
+    m_stepSpin->setValue(10);
+    m_stepSpin->setGeometry(0, 130, kToolWidth, 10);
+    m_stepSpin->setProperty("ctrlId", int(IDC_STEP_SPIN));
+    connect(m_stepSpin, &QScrollBar::valueChanged, m_stepEdit,
+            [this](int value) { m_stepEdit->setText(QString::number(value)); });
+}
+
+int CControllerView::CheckedTool() const {
+    for (int i = 0; i < kTools; ++i)
+        if (m_tools[std::size_t(i)]->isChecked())
+            return i;
+    return 0;
+}
+
+int CControllerView::SamplingStep() const {
+    return std::max(m_stepEdit->text().toInt(), 1);
+}
+
+GraphAxis CControllerView::Axis() const {
+    return GraphAxis{m_startTick, m_leftMargin, m_zoom, m_timebase};
+}
+
+void CControllerView::Repaint() {
+    update();
+}
+
+void CControllerView::Refresh(long startTick) {
+    if (startTick >= 0)
+        m_startTick = startTick;
+    repaint();
+}
+
+void CControllerView::OnInitialUpdate() {
+    if (COstraDoc* document = Document())
+        m_music = document->GetMusic();
+    ReadSettings();
+    if (m_music != nullptr)
+        m_timebase = m_music->GetTimebase();
+    Refresh(0);
+    SetZoom(m_zoom);
+}
+
+void CControllerView::OnUpdate(platform::View*, LPARAM hint, void*) {
+    const bool forKind = hint == -1 || hint == HINT_SELECTION || (hint >= 0 && hint <= 255) ||
+                         (hint == -6 && m_shownKind == CK_TEMPO);
+    if (!forKind)
+        return;
+    Refresh();
+    if (m_editWindow != nullptr)
+        m_editWindow->UpdateTimeScrollRange();
+    if (m_music != nullptr)
+        m_timebase = m_music->GetTimebase();
+}
+
+void CControllerView::SetStartTick(long tick) {
+    if (tick == m_startTick)
+        return;
+    m_startTick = tick;
+    repaint(QRect(m_leftMargin, 0, width(), height()));
+}
+
+void CControllerView::SetZoom(int scale) {
+    m_zoom = scale;
+    repaint(QRect(m_leftMargin, 0, width(), height()));
+}
+
+void CControllerView::SetPlayCursor(long tick) {
+    const int before = m_cursorX;
+    m_playCursor = tick;
+    m_cursorX = Axis().TickToX(tick);
+    // The line inverts what lies under it: repainting both places erases and draws it.
+    if (before > m_leftMargin)
+        update(QRect(before, 0, 1, height()));
+    if (m_cursorX > m_leftMargin && m_cursorX != before)
+        update(QRect(m_cursorX, 0, 1, height()));
+}
+
+bool CControllerView::CanEdit() const {
+    return m_music != nullptr && !m_music->IsPlay() && m_music->GetNumTracks() > 0;
+}
+
+QColor CControllerView::BackgroundColor() const {
+    return m_useBackgroundColor ? controls::ToQColor(m_colors[0]) : palette().color(QPalette::Base);
+}
+
+QColor CControllerView::StrokeColor() const {
+    switch (m_shownKind) {
+    case CK_CONTROL:
+        return controls::ToQColor(
+            m_controlColors[std::size_t(std::clamp(m_controllerNumber, 0, 127))]);
+    case CK_WHEEL:
+        return controls::ToQColor(m_colors[4]);
+    case CK_CHANNEL_AFTER_TOUCH:
+        return controls::ToQColor(m_colors[5]);
+    default:
+        return controls::ToQColor(m_colors[6]);
+    }
+}
+
+void CControllerView::resizeEvent(QResizeEvent* event) {
+    m_valueToY = BuildValueToYTable(height());
+    QWidget::resizeEvent(event);
+}
+
+void CControllerView::keyPressEvent(QKeyEvent* event) {
+    COstraDoc* document = Document();
+    if (m_music == nullptr || document == nullptr)
+        return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Space:
+        m_music->SetPosition(m_startTick, -1, 1);
+        document->TogglePlay();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (m_editWindow != nullptr)
+            m_editWindow->SetSongPosition(event->key() == Qt::Key_Left ? m_startTick - m_timebase
+                                                                       : m_startTick + m_timebase);
+        return;
+    case Qt::Key_Slash:
+    case Qt::Key_Backslash: {
+        // Solo the view's track, or unmute every track.
+        const bool solo = event->key() == Qt::Key_Slash;
+        for (int i = 0; i < m_music->GetNumTracks(); ++i)
+            if (CTrack* track = m_music->GetUseTrack(i))
+                track->SetMute(solo && track->GetNumber() != m_currentTrack ? 1 : 0);
+        document->UpdateAllViews(nullptr, HINT_SELECTION, nullptr);
+        return;
+    }
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+}
+
+void InstallControllerView() {
+    InstallPaneMaker(PaneKind::CONTROLLER,
+                     [](QWidget* parent) -> SongPane* { return new CControllerView(parent); });
+}

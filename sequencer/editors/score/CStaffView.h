@@ -1,0 +1,131 @@
+#pragma once
+// The score pane of a song's edit window: the shown tracks as rows of staves (treble, bass or a
+// grand staff split at a key) on the edit window's shared time axis. It builds each shown
+// track's notation, lays its rows out, draws them through the staff renderer and maps points to
+// ticks and pitches for the mouse. Printing is in ScorePrinter, the row geometry here.
+//
+// GUI thread. The view belongs to its edit window; the song to the document.
+
+#include "editors/score/CNotation.h"
+#include "editors/score/NoteSpelling.h"
+#include "editors/score/StaffRenderer.h"
+
+#include "shell/EditPane.h"
+#include "shell/MusicFont.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QScrollBar;
+class COstraDoc;
+
+// One laid-out row of the score.
+struct tagSTAFFROW {
+    int origin = 0;  // y of the first staff's origin
+    int origin2 = 0; // y of the second staff's origin (grand staff)
+    int top = 0;     // first staff's top and bottom lines
+    int bottom = 0;
+    int top2 = 0; // second staff's lines
+    int bottom2 = 0;
+    int rowTop = 0;
+    int rowBottom = 0;
+    int splitUpper = 0; // grand staff: the split key's y on each staff
+    int splitLower = 0;
+    int kind = 0;
+    int track = 0;
+    int firstItem = 0;
+    int lastItem = -1;
+    int firstItem2 = 0;
+    int lastItem2 = -1;
+    int lyricRow = 0;
+};
+
+// Per-track settings of the score (the view settings edit them as one table).
+struct tagSTAFFTRACK {
+    std::int32_t shown = 0;
+    std::int32_t kind = STAFF_TREBLE;
+    std::int32_t splitKey = 60;
+    std::int32_t lyric = 0;
+};
+
+class CStaffView : public QWidget, public StaffPane {
+public:
+    explicit CStaffView(QWidget* parent = nullptr);
+    ~CStaffView() override;
+
+    // Makes the score panes of edit windows from now on.
+    static void Install();
+
+    QWidget* Widget() override { return this; }
+    void Repaint() override;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(platform::View* sender, LPARAM hint, void* hintObject) override;
+    void SetStartTick(long tick) override;
+    void SetZoom(int zoom) override;
+    void SetPlayCursor(long tick) override;
+    void CreateMusicFont() override;
+    int FindStaffTrack(int track) override;
+    void SyncTrackAndRow(int mode, int value) override;
+    void SetVerticalScroll() override;
+
+    // The song the view shows (the document's, or one given directly).
+    void SetMusic(CMusic* song);
+    CMusic* GetMusic() const { return m_song; }
+
+    tagSTAFFTRACK TrackSettings(int track) const;
+    void SetTrackSettings(int track, const tagSTAFFTRACK& settings);
+    // Chooses the staff kind of every shown track from its notes below and above middle C.
+    void ChooseStaffKinds();
+    void RebuildNotation(int track, long startTick);
+    void LayoutRows();
+    const std::vector<tagSTAFFROW>& Rows() const { return m_rows; }
+    int RowOfTrack(int track) const;
+    // The track under y; staff receives 0 (upper) or 1 (lower), inNoteArea whether y is on a
+    // staff.
+    int RowFromY(int y, int& staff, bool& inNoteArea) const;
+    long TickFromX(int x) const;
+    int XFromTick(long tick) const;
+    int PitchFromY(int track, int y, int key) const;
+    int YFromPitch(int track, int pitch, int key) const;
+    long SnapTick(long tick, int grid) const;
+    long GetRightTick() const;
+    int NoteAreaX() const { return m_noteAreaX; }
+    const CNotation& Notation() const { return m_notation; }
+    const SpellingTable& Spelling() const { return m_spelling; }
+    const std::vector<MeasureMapEntry>& MeasureMap() const { return m_map; }
+    int CountShownTracks() const;
+    // Timebase-derived padding of the screen: a note on a bar line stands this far right of it.
+    long Padding() const { return m_c / 6; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool LargeEnough() const { return width() >= 5 && height() >= 5; }
+    bool IsShownStaff(int track) const;
+    int KeyAt(long tick) const;
+    void SetVisibleItems(tagSTAFFROW& row, int staff);
+    void DrawRows(QPainter& painter);
+    void DrawTrackNames(QPainter& painter);
+    int ScoreGrid() const;
+    bool FillIn() const;
+
+    CMusic* m_song = nullptr;
+    CNotation m_notation;
+    SpellingTable m_spelling;
+    std::unique_ptr<MusicFont> m_font;
+    StaffMetrics m_metrics;
+    QScrollBar* m_scroll = nullptr;
+    std::vector<tagSTAFFROW> m_rows;
+    std::vector<MeasureMapEntry> m_map;
+    long m_c = 120;
+    int m_noteAreaX = 40;
+    bool m_built = false;
+    bool m_mapValid = false;
+    bool m_showTrackNames = true;
+};

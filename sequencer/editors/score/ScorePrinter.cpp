@@ -1,0 +1,307 @@
+#include "editors/score/ScorePrinter.h"
+
+#include "editors/score/CStaffView.h"
+#include "editors/score/ScoreCanvas.h"
+
+#include "platform/SongText.h"
+#include "shell/PrintTarget.h"
+
+#include <seqcore/CMusic.h>
+#include <seqcore/CTrack.h>
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kTextFamily = "DejaVu Sans";
+
+QFont PointFont(qreal points) {
+    QFont font(QString::fromLatin1(kTextFamily));
+    font.setPointSizeF(std::max<qreal>(points, 1));
+    return font;
+}
+
+} // namespace
+
+ScorePrinter::ScorePrinter(CStaffView& view) : m_view(view), m_song(view.GetMusic()) {}
+
+ScorePrinter::~ScorePrinter() = default;
+
+QString ScorePrinter::SongText(int index) const {
+    char text[MUSIC_TEXT_LENGTH + 1] = {};
+    m_song->GetText(BYTE(index), text);
+    return platform::SongTextToString(text);
+}
+
+std::vector<ScoreMeasure> ScorePrinter::PrintedMeasures() const {
+    std::vector<ScoreMeasure> measures;
+    const long end = m_song ? m_song->GetTotalTS() : 0;
+    if (end <= 0)
+        return measures;
+    const long last = long(m_song->TickToMeasure(end - 1));
+    for (long m = 0; m <= last; ++m) {
+        const long tick = m_song->MeasureToTick(DWORD(m));
+        ScoreMeasure measure;
+        measure.ticks = m_song->TickPerMeasure(tick);
+        if (const tagKEYSIGNATURE* key = m_song->TickToKey(tick))
+            measure.key = key->sharpsFlats;
+        if (const tagMETERSIGNATURE* meter = m_song->TickToMeter(tick))
+            measure.numerator = meter->numerator, measure.denominator = meter->denominator;
+        measures.push_back(measure);
+    }
+    return measures;
+}
+
+void ScorePrinter::BeginPrinting(QPagedPaintDevice& device) {
+    const int dpi = device.logicalDpiY();
+    const int points = m_view.m_pointSize;
+    m_font = std::make_unique<MusicFont>(MusicFont::PixelSize(points, dpi));
+    m_m = StaffMetrics::From(*m_font);
+    m_titleFont = PointFont(2 * points - points / 2);
+    m_smallFont = PointFont(points / 2);
+    m_rowStep = int((3 * m_font->CellHeight() - m_font->InternalLeading()) / 2);
+    m_padding = long(1.5 * m_m.s());
+    const MusicFont screen(MusicFont::PixelSize(points, m_view.logicalDpiY()));
+    m_scale = long(m_m.u * m_view.GetZoom() / std::max<qreal>(screen.StaffUnit(), 1));
+    const QFontMetricsF small(m_smallFont, &device);
+    m_pageNumberHeight = int(m_m.u + 3 * small.height());
+    const int u = int(m_m.u);
+    QRect page(0, 0, device.width(), device.height());
+    m_rect = page.adjusted(2 * u, u, -2 * u, -4 * u);
+    m_measures = PrintedMeasures();
+}
+
+int ScorePrinter::SystemHeight() const {
+    int height = 0;
+    for (int t = 0; t < 256; ++t) {
+        const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
+        const tagSTAFFTRACK s = m_view.TrackSettings(t);
+        if (!s.shown || s.lyric || (lists.upper.empty() && lists.lower.empty()))
+            continue;
+        height += m_rowStep + (lists.staffCount == 2 ? int(3 * m_m.u) : 0);
+    }
+    return height;
+}
+
+int ScorePrinter::TitleHeight() const {
+    const QFontMetricsF title(m_titleFont), small(m_smallFont);
+    qreal height = m_m.u + 1.5 * title.height();
+    for (int i = 1; i <= 3; ++i)
+        if (!SongText(i).isEmpty())
+            height += 1.5 * small.height();
+    return int(height);
+}
+
+int ScorePrinter::Print(QPagedPaintDevice& device, const QString& tooSmallText) {
+    if (!m_song || m_song->GetNumTracks() == 0)
+        return 0;
+    BeginPrinting(device);
+    const int systemHeight = SystemHeight();
+    if (systemHeight == 0 || m_measures.empty())
+        return 0;
+    ScorePageMetrics metrics;
+    metrics.left = m_rect.left();
+    metrics.right = m_rect.right();
+    metrics.height = m_rect.height();
+    metrics.naturalWidth = int(m_m.naturalWidth);
+    metrics.trebleWidth = int(m_m.trebleWidth);
+    metrics.sharpWidth = int(m_m.sharpWidth);
+    metrics.digitWidth = int(m_m.digitWidth);
+    metrics.timebase = std::max<long>(m_song->GetTimebase(), 1);
+    metrics.scale = m_scale;
+    metrics.systemHeight = systemHeight;
+    metrics.pageNumberHeight = m_pageNumberHeight;
+    metrics.titleHeight = TitleHeight();
+
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!SystemFitsOnPage(metrics)) {
+        painter.setFont(m_titleFont);
+        painter.drawText(m_rect, Qt::AlignCenter | Qt::TextWordWrap, tooSmallText);
+        m_pages.clear();
+        return 1;
+    }
+    m_pages = LayoutScorePages(m_measures, metrics);
+    for (std::size_t p = 0; p < m_pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        int y = m_rect.top();
+        PrintPageNumber(painter, int(p) + 1, y);
+        if (p == 0)
+            PrintTitleBlock(painter, y);
+        PrintPage(painter, int(p), y);
+    }
+    return int(m_pages.size());
+}
+
+void ScorePrinter::PrintPageNumber(QPainter& painter, int page, int& y) const {
+    painter.setFont(m_smallFont);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(m_smallFont, painter.device());
+    const QString text = QString::number(page);
+    painter.drawText(QPointF(m_rect.right() - metrics.horizontalAdvance(text),
+                             y + metrics.height() + metrics.ascent()),
+                     text);
+    y += m_pageNumberHeight;
+}
+
+void ScorePrinter::PrintTitleBlock(QPainter& painter, int& y) const {
+    QString title = SongText(0);
+    if (title.isEmpty()) {
+        char name[1024] = {};
+        m_song->GetFileName(name);
+        title = platform::SongTextToString(name);
+    }
+    painter.setFont(m_titleFont);
+    const QFontMetricsF titleMetrics(m_titleFont, painter.device());
+    painter.drawText(QRectF(m_rect.left(), y, m_rect.width(), titleMetrics.height()),
+                     Qt::AlignHCenter | Qt::AlignTop, title);
+    y += int(1.5 * titleMetrics.height());
+    painter.setFont(m_smallFont);
+    const QFontMetricsF small(m_smallFont, painter.device());
+    const char* labels[] = {"Lyric By : ", "Composed By : ", "Song By : "};
+    for (int i = 1; i <= 3; ++i) {
+        const QString text = SongText(i);
+        if (text.isEmpty())
+            continue;
+        painter.drawText(QRectF(m_rect.left(), y, m_rect.width(), small.height()),
+                         Qt::AlignRight | Qt::AlignTop, QString::fromLatin1(labels[i - 1]) + text);
+        y += int(1.5 * small.height());
+    }
+}
+
+void ScorePrinter::PrintPage(QPainter& painter, int page, int y) {
+    const tagSTAFFPAGE& record = m_pages[std::size_t(page)];
+    int shown = 0;
+    for (int t = 0; t < 256; ++t) {
+        const tagSTAFFTRACK s = m_view.TrackSettings(t);
+        const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
+        shown += s.shown && !s.lyric && !(lists.upper.empty() && lists.lower.empty());
+    }
+    int rowExtra = 0, gap = int(m_m.u);
+    if (record.systems == 1)
+        rowExtra = record.spareHeight / (shown + 1);
+    else
+        gap = record.spareHeight / (record.systems + 1) + int(m_m.u);
+    y += record.systems == 1 ? rowExtra : gap - int(m_m.u);
+    long measure = record.firstMeasure;
+    for (int s = 0; s < record.systems; ++s) {
+        const long last = measure + record.measuresPerSystem[std::size_t(s)] - 1;
+        if (measure >= long(m_measures.size()))
+            break;
+        y = PrintSystem(painter, page, s, measure, last, y, rowExtra, page == 0 && s == 0);
+        y += gap;
+        measure = last + 1;
+    }
+}
+
+int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firstMeasure,
+                              long lastMeasure, int y, int rowExtra, bool firstSystem) {
+    const tagSTAFFPAGE& record = m_pages[std::size_t(page)];
+    const ScoreMeasure& first = m_measures[std::size_t(firstMeasure)];
+    const bool meterChanged =
+        firstMeasure > 0 &&
+        (first.numerator != m_measures[std::size_t(firstMeasure - 1)].numerator ||
+         first.denominator != m_measures[std::size_t(firstMeasure - 1)].denominator);
+    const bool meter = firstSystem || meterChanged;
+    const qreal left = m_rect.left(), right = m_rect.right();
+    const qreal indent = left + m_m.naturalWidth;
+    qreal noteX =
+        indent + m_m.trebleWidth + std::abs(first.key) * m_m.sharpWidth + 2 * m_m.naturalWidth;
+    if (meter)
+        noteX += m_m.digitWidth * (first.numerator > 9 || first.denominator > 9 ? 2 : 1) +
+                 m_m.naturalWidth;
+    const long firstTick = m_song->MeasureToTick(DWORD(firstMeasure));
+    const long endTick = m_song->MeasureToTick(DWORD(lastMeasure + 1));
+
+    PainterCanvas canvas(painter, *m_font, m_smallFont);
+    StaffRenderer renderer(m_song, m_view.Spelling(), m_m, canvas);
+    painter.setPen(QPen(Qt::black, 0));
+    const QFontMetricsF small(m_smallFont, painter.device());
+    const qreal s = m_m.s();
+    qreal systemTop = -1, systemBottom = 0;
+    bool firstTrack = true;
+    for (int t = 0; t < 256; ++t) {
+        const tagSTAFFTRACK settings = m_view.TrackSettings(t);
+        const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
+        if (!settings.shown || settings.lyric || (lists.upper.empty() && lists.lower.empty()))
+            continue;
+        const int staves = lists.staffCount == 2 ? 2 : 1;
+        QString label;
+        if (firstSystem) {
+            char name[256] = {};
+            if (CTrack* track = m_song->GetTrack(t))
+                track->GetName(name);
+            label = QStringLiteral("%1  %2").arg(t + 1).arg(platform::SongTextToString(name));
+        } else if (firstTrack) {
+            label = QString::number(firstMeasure + 1);
+        }
+        painter.setFont(m_smallFont);
+        painter.drawText(QPointF(indent, y - s - small.descent()), label);
+        for (int staff = 0; staff < staves; ++staff) {
+            const qreal Y = y + staff * 3 * m_m.u;
+            const int clef = staves == 2 ? staff : (settings.kind == STAFF_BASS ? 1 : 0);
+            renderer.DrawHeader(Y, clef, left, right, indent, first.key, first.numerator,
+                                first.denominator, meter);
+            const std::vector<tagNOTATIONITEM>& items = staff == 0 ? lists.upper : lists.lower;
+            const auto from = std::lower_bound(items.begin(), items.end(), firstTick,
+                                               [](const auto& i, long v) { return i.start < v; });
+            const auto to = std::lower_bound(items.begin(), items.end(), endTick,
+                                             [](const auto& i, long v) { return i.start < v; });
+            StaffPlacement p;
+            p.Y = Y;
+            p.clef = clef;
+            p.noteAreaX = noteX;
+            p.originTick = firstTick;
+            p.scale = record.scale[std::size_t(system)];
+            p.padding = m_padding;
+            p.rightEdge = right;
+            p.lastMeasure = lastMeasure;
+            p.barExtendTo = staves == 2 && staff == 0 ? Y + 3 * m_m.u + m_m.ascent - m_m.u : 0;
+            p.measureNumbers = firstTrack && staff == 0;
+            p.highlightSelected = false;
+            p.printing = true;
+            p.rowKey = first.key;
+            p.rowNumerator = first.numerator;
+            p.rowDenominator = first.denominator;
+            if (to > from)
+                renderer.DrawItems(items, int(from - items.begin()), int(to - items.begin()) - 1,
+                                   nullptr, 0, p);
+            const qreal top = Y + m_m.ascent - m_m.u, bottom = Y + m_m.ascent;
+            painter.setPen(QPen(Qt::black, 0));
+            painter.drawLine(QPointF(right, top), QPointF(right, bottom));
+            if (systemTop < 0)
+                systemTop = top;
+            systemBottom = bottom;
+        }
+        if (staves == 2) {
+            painter.fillRect(QRectF(left - s, y + m_m.ascent - m_m.u, s / 2, 3 * m_m.u + m_m.u),
+                             Qt::black);
+            painter.drawLine(QPointF(right, y + m_m.ascent - m_m.u),
+                             QPointF(right, y + 3 * m_m.u + m_m.ascent));
+        }
+        y += m_rowStep + rowExtra + (staves == 2 ? int(3 * m_m.u) : 0);
+        firstTrack = false;
+    }
+    if (systemTop >= 0)
+        painter.drawLine(QPointF(left, systemTop), QPointF(left, systemBottom));
+    return y;
+}
+
+bool PrintSongScore(CMusic* song, const QString& target) {
+    std::unique_ptr<QPrinter> printer = MakePrinter(target);
+    if (!printer || !song)
+        return false;
+    // A view that is never shown holds the notation and the settings the score prints with.
+    CStaffView view;
+    view.resize(2000, 2000);
+    view.SetMusic(song);
+    view.OnInitialUpdate();
+    return ScorePrinter(view).Print(*printer, QString()) > 0;
+}

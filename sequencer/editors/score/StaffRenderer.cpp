@@ -1,0 +1,594 @@
+#include "editors/score/StaffRenderer.h"
+
+#include "editors/score/ScoreCanvas.h"
+
+#include <seqcore/CMusic.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr BYTE kTreble = 0x26, kBass = 0x3F, kSharp = 0x23, kFlat = 0x62, kNatural = 0x6E;
+constexpr BYTE kDot = 0x2E, kStemUp = 0x5C, kStemDown = 0x7C, kBeamUp = 0x1A, kBeamDown = 0x1B;
+constexpr BYTE kTriplet = 0xA3, kSextuplet = 0xA4, kPlainUp = 0x71, kPlainDown = 0x51;
+
+constexpr std::array<BYTE, 10> kStemUpGlyph{0x72, 0xDA, 0xDA, 0x65, 0x65,
+                                            0x71, 0x71, 0x68, 0x68, 0x77};
+constexpr std::array<BYTE, 10> kStemDownGlyph{0x52, 0x58, 0x58, 0x45, 0x45,
+                                              0x51, 0x51, 0x48, 0x48, 0x77};
+constexpr std::array<BYTE, 10> kRestGlyph{0xA8, 0xC5, 0xC5, 0xE4, 0xE4,
+                                          0xCE, 0xCE, 0xEE, 0xEE, 0xB7};
+
+// Staff positions of the key-signature accidentals: [clef][flats 0, sharps 1].
+constexpr int kKeyPositions[2][2][7] = {
+    {{6, 9, 5, 8, 4, 7, 3}, {10, 7, 11, 8, 5, 9, 6}},
+    {{4, 7, 3, 6, 2, 5, 1}, {8, 5, 9, 6, 3, 7, 4}},
+};
+
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+
+int ClassIndex(int noteClass) {
+    return std::clamp(noteClass, 1, 10) - 1;
+}
+
+} // namespace
+
+StaffMetrics StaffMetrics::From(const MusicFont& font) {
+    StaffMetrics m;
+    m.ascent = font.Ascent();
+    m.u = font.StaffUnit();
+    m.qAdvance = font.Advance('q');
+    m.qBlack = font.BlackBoxWidth('q');
+    m.sharpBlack = font.BlackBoxWidth(kSharp);
+    m.flatBlack = font.BlackBoxWidth(kFlat);
+    m.naturalBlack = font.BlackBoxWidth(kNatural);
+    m.ledgerBlack = font.BlackBoxWidth('_');
+    auto ab = [&](BYTE code) {
+        const MusicGlyphWidths w = font.Widths(code);
+        return w.a + w.b;
+    };
+    m.trebleWidth = ab(kTreble);
+    m.sharpWidth = ab(kSharp);
+    m.flatWidth = ab(kFlat);
+    m.naturalWidth = ab(kNatural);
+    m.digitWidth = ab('4');
+    return m;
+}
+
+StaffRenderer::StaffRenderer(CMusic* song, const SpellingTable& table, const StaffMetrics& metrics,
+                             ScoreCanvas& canvas)
+    : m_song(song), m_table(table), m_m(metrics), m_canvas(canvas),
+      m_c(std::max<long>(song ? song->GetTimebase() : 120, 1)) {}
+
+int StaffRenderer::PositionOf(int pitch, int key, int clef) const {
+    const int step = NoteSpelling::Row(m_table, key)[std::size_t(std::clamp(pitch, 0, 127))].step;
+    return clef == 1 ? step + 12 : step;
+}
+
+qreal StaffRenderer::CellTop(qreal Y, int position) const {
+    return std::floor(Y + m_m.s() - position * m_m.s() / 2 + 0.5);
+}
+
+bool StaffRenderer::StemDirection(const std::vector<int>& pitches, int clef) {
+    if (pitches.empty())
+        return true;
+    const int middle = clef == 1 ? 50 : 71;
+    const auto [low, high] = std::minmax_element(pitches.begin(), pitches.end());
+    if (*low == *high)
+        return *low < middle;
+    return std::abs(middle - *low) > std::abs(middle - *high);
+}
+
+BYTE StaffRenderer::NoteGlyph(int noteClass, bool rest, bool up, bool beamed, bool plainHead) {
+    const int i = ClassIndex(noteClass);
+    if (rest)
+        return kRestGlyph[std::size_t(i)];
+    if (beamed || plainHead)
+        return up ? kPlainUp : kPlainDown;
+    return up ? kStemUpGlyph[std::size_t(i)] : kStemDownGlyph[std::size_t(i)];
+}
+
+BYTE StaffRenderer::HighlightHead(int noteClass) {
+    return noteClass >= 10 ? 0x77 : noteClass >= 8 ? 0xFA : 0xCF;
+}
+
+qreal StaffRenderer::DrawHeader(qreal Y, int clef, qreal lineLeft, qreal lineRight, qreal clefX,
+                                int key, int numerator, int denominator, bool meter) {
+    const qreal s = m_m.s();
+    for (int k = 0; k < 5; ++k) {
+        const qreal y = Y + m_m.ascent - m_m.u + k * s;
+        m_canvas.Line(lineLeft, y, lineRight, y, kBlack);
+    }
+    m_canvas.Glyph(clefX, Y, clef == 1 ? kBass : kTreble, kBlack);
+    qreal x = clefX + m_m.trebleWidth;
+    x = DrawKeySignature(Y, clef, key, 0, x);
+    if (meter)
+        x = DrawMeter(Y, numerator, denominator, x);
+    return x;
+}
+
+qreal StaffRenderer::DrawKeySignature(qreal Y, int clef, int key, int previousKey, qreal x) {
+    x += 5;
+    const qreal s = m_m.s();
+    const bool naturals = key == 0 && previousKey != 0;
+    const int shown = naturals ? previousKey : key;
+    const int count = std::min(std::abs(shown), 7);
+    const BYTE code = naturals ? kNatural : shown < 0 ? kFlat : kSharp;
+    const qreal step = !m_p.printing      ? m_m.sharpWidth
+                       : code == kFlat    ? m_m.flatWidth
+                       : code == kNatural ? m_m.naturalWidth
+                                          : m_m.sharpWidth;
+    for (int i = 0; i < count; ++i) {
+        const int position = kKeyPositions[clef == 1 ? 1 : 0][shown > 0 ? 1 : 0][i];
+        m_canvas.Glyph(x, std::floor(Y + s - position * s / 2 + 0.5), code, kBlack);
+        x += step;
+    }
+    return x;
+}
+
+qreal StaffRenderer::DrawMeter(qreal Y, int numerator, int denominator, qreal x) {
+    x += 5;
+    const qreal s = m_m.s();
+    auto digits = [&](int value, qreal top) {
+        const QByteArray text = QByteArray::number(value);
+        qreal at = x;
+        for (char ch : text) {
+            m_canvas.Glyph(at, top, BYTE(ch), kBlack);
+            at += m_m.digitWidth;
+        }
+    };
+    digits(denominator, Y - s);
+    digits(numerator, Y - 3 * s);
+    x += m_m.digitWidth + 5;
+    if (numerator > 9 || denominator > 9)
+        x += m_m.digitWidth;
+    return x;
+}
+
+long StaffRenderer::PaddedTick(long tick) const {
+    const long m = m_song->MeasureToTick(m_song->TickToMeasure(tick));
+    const long L = std::max<long>(m_song->TickPerMeasure(tick), 1);
+    return tick + m_p.padding - m_p.padding * (tick - m) / L;
+}
+
+qreal StaffRenderer::XOfTick(long tick) const {
+    return m_p.scale / (4.0 * m_c) * qreal(PaddedTick(tick) - m_p.originTick) + m_offset;
+}
+
+void StaffRenderer::StartMeasure(long measure) {
+    const long first = m_song->MeasureToTick(DWORD(measure));
+    const qreal barX = m_p.scale / (4.0 * m_c) * qreal(first - m_p.originTick) + m_offset;
+    if (!m_map.empty()) {
+        m_map.back().endX = barX - 1;
+        m_map.back().lastTick = first - 1;
+    }
+    const qreal s = m_m.s();
+    const qreal top = m_p.Y + m_m.ascent - m_m.u;
+    const qreal bottom = m_p.barExtendTo > 0 ? m_p.barExtendTo : m_p.Y + m_m.ascent;
+    m_canvas.Line(barX, top, barX, bottom, kBlack);
+    if (m_p.measureNumbers)
+        m_canvas.Text(barX, m_p.printing ? m_p.Y - s : m_p.Y - 10, QString::number(measure + 1),
+                      m_p.printing ? kBlack : kRed);
+
+    int key = 0;
+    if (const tagKEYSIGNATURE* k = m_song->TickToKey(first))
+        key = k->sharpsFlats;
+    int numerator = 4, denominator = 4;
+    if (const tagMETERSIGNATURE* meter = m_song->TickToMeter(first))
+        numerator = meter->numerator, denominator = meter->denominator;
+    qreal header = 0;
+    if (key != m_key) {
+        qreal x = DrawKeySignature(m_p.Y, m_p.clef, key, m_key, barX);
+        x = DrawMeter(m_p.Y, numerator, denominator, x);
+        header = x - barX;
+    } else if (numerator != m_numerator || denominator != m_denominator) {
+        header = DrawMeter(m_p.Y, numerator, denominator, barX) - barX;
+    }
+    m_offset += header;
+    m_key = key;
+    m_numerator = numerator;
+    m_denominator = denominator;
+    if (m_map.size() < kMaxMeasureMap)
+        m_map.push_back({barX, barX, header, first, first, measure});
+    m_accidentals.fill(0);
+    m_lastStarted = measure;
+}
+
+void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int first, int last,
+                              const tagEVENT* events, long eventCount,
+                              const StaffPlacement& placement) {
+    m_items = &items;
+    m_events = events;
+    m_eventCount = eventCount;
+    m_p = placement;
+    m_offset = placement.noteAreaX;
+    m_key = placement.rowKey;
+    m_numerator = placement.rowNumerator;
+    m_denominator = placement.rowDenominator;
+    m_accidentals.fill(0);
+    m_lastStarted = long(m_song->TickToMeasure(placement.originTick));
+    m_map.clear();
+    m_map.push_back(
+        {0, 0, placement.noteAreaX, placement.originTick, placement.originTick, m_lastStarted});
+
+    last = std::min(last, int(items.size()) - 1);
+    const auto measureOf = [&](long tick) { return long(m_song->TickToMeasure(tick)); };
+    const auto beatOf = [&](long tick) {
+        const long m = m_song->MeasureToTick(m_song->TickToMeasure(tick));
+        return (tick - m) / std::max<long>(1, std::min(m_c, m_song->TickPerBeat(tick)));
+    };
+    for (int i = std::max(first, 0); i <= last;) {
+        const tagNOTATIONITEM& item = items[std::size_t(i)];
+        const long measure = measureOf(item.start);
+        if (m_p.lastMeasure >= 0 && measure > m_p.lastMeasure)
+            break;
+        while (m_lastStarted < measure)
+            StartMeasure(m_lastStarted + 1);
+        std::vector<int> beat;
+        const long b = beatOf(item.start);
+        int j = i;
+        for (; j <= last; ++j) {
+            const long start = items[std::size_t(j)].start;
+            if (measureOf(start) != measure || beatOf(start) != b)
+                break;
+            beat.push_back(j);
+        }
+        DrawBeat(beat);
+        i = j;
+    }
+    // Empty measures up to the right edge (or the last measure of a printed system).
+    for (int guard = 0; guard < int(kMaxMeasureMap); ++guard) {
+        const long next = m_lastStarted + 1;
+        if (m_p.lastMeasure >= 0 && next > m_p.lastMeasure + 1)
+            break;
+        const long tick = m_song->MeasureToTick(DWORD(next));
+        const qreal barX = m_p.scale / (4.0 * m_c) * qreal(tick - m_p.originTick) + m_offset;
+        if (m_p.lastMeasure >= 0 && next == m_p.lastMeasure + 1) {
+            m_map.back().endX = barX - 1;
+            m_map.back().lastTick = tick - 1;
+            m_canvas.Line(barX, m_p.Y + m_m.ascent - m_m.u, barX,
+                          m_p.barExtendTo > 0 ? m_p.barExtendTo : m_p.Y + m_m.ascent, kBlack);
+            break;
+        }
+        StartMeasure(next);
+        if (barX > m_p.rightEdge)
+            break;
+    }
+}
+
+void StaffRenderer::BuildChords(std::vector<int>& pending, std::vector<Chord>& chords) {
+    const std::vector<tagNOTATIONITEM>& items = *m_items;
+    const long tolerance = m_c >> 4;
+    const tagNOTATIONITEM& head = items[std::size_t(pending.front())];
+    const bool triplet = head.tripletUnit != 0;
+    auto open = [&](int index) {
+        const tagNOTATIONITEM& item = items[std::size_t(index)];
+        Chord chord;
+        chord.items.push_back(index);
+        chord.rest = item.IsRest();
+        chord.start = item.start;
+        chord.length = item.length;
+        chords.push_back(chord);
+    };
+    open(pending.front());
+    std::vector<int> left;
+    for (std::size_t k = 1; k < pending.size(); ++k) {
+        const tagNOTATIONITEM& item = items[std::size_t(pending[k])];
+        Chord& current = chords.back();
+        if ((item.tripletUnit != 0) != triplet) {
+            left.push_back(pending[k]);
+        } else if (std::labs(item.start - current.start) <= tolerance &&
+                   std::labs(item.length - current.length) <= tolerance &&
+                   item.IsRest() == current.rest) {
+            current.items.push_back(pending[k]);
+        } else if (std::labs(item.start - (current.start + current.length)) <= tolerance &&
+                   chords.size() < 16) {
+            open(pending[k]);
+        } else {
+            left.push_back(pending[k]);
+        }
+    }
+    pending = std::move(left);
+    for (Chord& chord : chords)
+        for (int index : chord.items)
+            if (!items[std::size_t(index)].IsRest()) {
+                chord.low = std::min<int>(chord.low, items[std::size_t(index)].pitch);
+                chord.high = std::max<int>(chord.high, items[std::size_t(index)].pitch);
+            }
+}
+
+void StaffRenderer::DrawBeat(std::vector<int>& pending) {
+    const std::vector<tagNOTATIONITEM>& items = *m_items;
+    std::vector<int> beatPitches;
+    for (int index : pending)
+        if (!items[std::size_t(index)].IsRest())
+            beatPitches.push_back(items[std::size_t(index)].pitch);
+    while (!pending.empty()) {
+        std::vector<Chord> chords;
+        BuildChords(pending, chords);
+        const bool tookAll = pending.empty() && beatPitches.size() == [&] {
+            std::size_t n = 0;
+            for (const Chord& c : chords)
+                n += c.rest ? 0 : c.items.size();
+            return n;
+        }();
+        const bool triplet = items[std::size_t(chords.front().items.front())].tripletUnit != 0;
+        std::vector<int> groupPitches;
+        for (const Chord& c : chords)
+            if (!c.rest)
+                for (int index : c.items)
+                    groupPitches.push_back(items[std::size_t(index)].pitch);
+        bool up = StemDirection(groupPitches, m_p.clef);
+        bool tieBelow = up;
+        if (!tookAll && !groupPitches.empty()) {
+            auto average = [](const std::vector<int>& v) {
+                double sum = 0;
+                for (int p : v)
+                    sum += p;
+                return v.empty() ? 0.0 : sum / double(v.size());
+            };
+            up = average(beatPitches) < average(groupPitches);
+            tieBelow = !up;
+        }
+        for (Chord& c : chords)
+            c.up = up;
+        // Runs of notes parted by rests take their own directions.
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        for (std::size_t k = 0; k < chords.size(); ++k) {
+            if (chords[k].rest)
+                continue;
+            if (runs.empty() || runs.back().second + 1 != k)
+                runs.push_back({k, k});
+            else
+                runs.back().second = k;
+        }
+        if (runs.size() > 1)
+            for (const auto& [from, to] : runs) {
+                std::vector<int> pitches;
+                for (std::size_t k = from; k <= to; ++k)
+                    for (int index : chords[k].items)
+                        pitches.push_back(items[std::size_t(index)].pitch);
+                const bool runUp = StemDirection(pitches, m_p.clef);
+                for (std::size_t k = from; k <= to; ++k)
+                    chords[k].up = runUp;
+            }
+        // Which chords are beamed.
+        for (std::size_t k = 0; k < chords.size(); ++k) {
+            Chord& c = chords[k];
+            if (c.rest || chords.size() < 2) {
+                c.beamed = false;
+            } else if (triplet) {
+                c.beamed = true;
+            } else {
+                const bool prevNote = k > 0 && !chords[k - 1].rest;
+                const bool nextNote = k + 1 < chords.size() && !chords[k + 1].rest;
+                c.beamed = prevNote || nextNote;
+            }
+        }
+        for (Chord& c : chords) {
+            c.x = XOfTick(c.start);
+            if (c.rest || c.length < (m_c >> 3) + (m_c >> 4))
+                c.x += (m_p.scale / (4.0 * m_c) * qreal(c.length)) / 2 - m_m.qAdvance / 2;
+            DrawChord(c, c.up, triplet);
+            if (!triplet)
+                for (int index : c.items) {
+                    const tagNOTATIONITEM& item = items[std::size_t(index)];
+                    if (item.IsRest())
+                        continue;
+                    const qreal y = CellTop(m_p.Y, PositionOf(item.pitch, m_key, m_p.clef));
+                    DrawTie(item, c, y, tieBelow);
+                }
+        }
+        DrawStems(chords);
+        if (triplet)
+            DrawTripletMark(chords, up);
+        if (chords.size() > 1)
+            DrawBeams(chords, up, triplet);
+    }
+}
+
+void StaffRenderer::DrawChord(Chord& chord, bool up, bool triplet) {
+    const std::vector<tagNOTATIONITEM>& items = *m_items;
+    chord.lowY = -1e9;
+    chord.highY = 1e9;
+    const bool several = chord.items.size() > 1;
+    const int outer = up ? chord.high : chord.low;
+    std::vector<int> order = chord.items;
+    if (up)
+        std::reverse(order.begin(), order.end());
+    int drawn = 0;
+    bool outerDone = false;
+    for (int index : order) {
+        if (++drawn > 63)
+            break;
+        const tagNOTATIONITEM& item = items[std::size_t(index)];
+        bool plain = false;
+        if (several && !item.IsRest() && item.noteClass < 7) {
+            plain = item.pitch != outer || outerDone;
+            outerDone = outerDone || item.pitch == outer;
+        }
+        DrawNote(item, chord.x, up, chord.beamed, plain, triplet, chord);
+    }
+}
+
+void StaffRenderer::DrawNote(const tagNOTATIONITEM& item, qreal x, bool up, bool beamed, bool plain,
+                             bool triplet, Chord& chord) {
+    const qreal s = m_m.s();
+    if (item.IsRest()) {
+        m_canvas.Glyph(x, m_p.Y - 2 * s, NoteGlyph(item.noteClass, true, up, false, false), kBlack);
+        return;
+    }
+    const int position = PositionOf(item.pitch, m_key, m_p.clef);
+    const qreal y = CellTop(m_p.Y, position);
+    m_canvas.Glyph(x, y, NoteGlyph(item.noteClass, false, up, beamed, plain), kBlack);
+    DrawAccidental(item, x, y);
+    DrawLedgers(position, x);
+    if (m_p.highlightSelected && m_events && item.eventIndex < m_eventCount &&
+        (m_events[item.eventIndex].flags & EVENT_SELECTED))
+        m_canvas.Glyph(x, y, HighlightHead(item.noteClass), kRed);
+    const int cls = item.noteClass;
+    if (!triplet && (cls == 3 || cls == 5 || cls == 7 || cls == 9))
+        m_canvas.Glyph(x + 1.5 * m_m.qAdvance, y, kDot, kBlack);
+    chord.lowY = std::max(chord.lowY, y);
+    chord.highY = std::min(chord.highY, y);
+}
+
+void StaffRenderer::DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y) {
+    const SpellingEntry entry = NoteSpelling::Row(m_table, m_key)[item.pitch];
+    int& t = m_accidentals[std::size_t(std::clamp(entry.step + 36, 0, 126))];
+    BYTE sign = 0;
+    if (entry.code == ACC_SHARP && t != 1)
+        sign = kSharp, t = 1;
+    else if (entry.code == ACC_FLAT && t != -1)
+        sign = kFlat, t = -1;
+    else if (entry.code == ACC_NATURAL && t != 2)
+        sign = kNatural, t = 2;
+    else if (entry.code == ACC_NONE && (t == 1 || t == -1))
+        sign = kNatural, t = 2;
+    else if (t == 2 && entry.code == ACC_NONE && NoteSpelling::IsKeyAltered(m_key, item.pitch % 12))
+        sign = m_key > 0 ? kSharp : kFlat, t = 0;
+    if (sign)
+        m_canvas.Glyph(x - (sign == kFlat ? m_m.flatBlack : m_m.sharpBlack), y, sign, kBlack);
+}
+
+void StaffRenderer::DrawLedgers(int position, qreal x) {
+    const qreal s = m_m.s();
+    const qreal left = x - (m_m.ledgerBlack - m_m.qBlack) / 2;
+    const qreal bottom = m_p.Y + m_m.ascent;
+    for (int p = position; p > 11; p -= 2) {
+        const qreal y = bottom - s * (p / 2 - 1);
+        m_canvas.Line(left, y, left + m_m.ledgerBlack, y, kBlack);
+    }
+    for (int p = position; p <= 0; p += 2) {
+        const qreal y = bottom + s * (1 - p / 2);
+        m_canvas.Line(left, y, left + m_m.ledgerBlack, y, kBlack);
+    }
+}
+
+void StaffRenderer::DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qreal y, bool below) {
+    if (!item.tieToNext || std::labs(item.continuationTick - chord.start) <= (m_c >> 4))
+        return;
+    const qreal s = m_m.s();
+    const qreal x1 = chord.x + m_m.qAdvance;
+    const qreal x2 = XOfTick(item.continuationTick);
+    if (x2 <= x1)
+        return;
+    const int span = int(x2 - x1);
+    const int extend = 4 * (span / 2) / 25;
+    const int w = int(2 * s);
+    qreal y0 = y + m_m.ascent + s / 2;
+    if (below) {
+        const QRectF box(x1 - extend, y0 - 3 * w / 2, x2 - x1 + 2 * extend, 4 * s);
+        m_canvas.Arc(box, QPointF(x1, y0), QPointF(x2, y0));
+    } else {
+        y0 -= int(s / 2);
+        const QRectF box(x1 - extend, y0 - w / 2, x2 - x1 + 2 * extend, 4 * s);
+        m_canvas.Arc(box, QPointF(x2, y0), QPointF(x1, y0));
+    }
+}
+
+void StaffRenderer::DrawStems(const std::vector<Chord>& chords) {
+    qreal groupTop = 1e9, groupLow = -1e9;
+    for (const Chord& c : chords)
+        if (!c.rest) {
+            groupTop = std::min(groupTop, c.highY);
+            groupLow = std::max(groupLow, c.lowY);
+        }
+    const qreal step = std::max<qreal>(m_m.u / 2, 1);
+    for (const Chord& c : chords) {
+        if (c.rest)
+            continue;
+        const bool several = c.items.size() > 1;
+        if (!c.beamed && !(several && c.length < 4 * m_c))
+            continue;
+        if (c.up) {
+            for (qreal y = c.lowY; y > groupTop; y -= step)
+                m_canvas.Glyph(c.x, y, kStemUp, kBlack);
+            m_canvas.Glyph(c.x, groupTop, kStemUp, kBlack);
+        } else {
+            for (qreal y = groupLow; y > c.highY; y -= step)
+                m_canvas.Glyph(c.x, y, kStemDown, kBlack);
+            m_canvas.Glyph(c.x, c.highY, kStemDown, kBlack);
+        }
+    }
+}
+
+int StaffRenderer::BeamCount(long length) const {
+    const long sixteenth = m_c >> 4;
+    if (length <= (m_c >> 3) + sixteenth)
+        return 3;
+    if (length <= (m_c >> 2) + (m_c >> 3) + sixteenth)
+        return 2;
+    return 1;
+}
+
+void StaffRenderer::DrawBeams(const std::vector<Chord>& chords, bool up, bool triplet) {
+    const std::vector<tagNOTATIONITEM>& items = *m_items;
+    qreal beamY = up ? 1e9 : -1e9;
+    for (const Chord& c : chords)
+        if (!c.rest)
+            beamY = up ? std::min(beamY, c.highY) : std::max(beamY, c.lowY);
+    const qreal pieceStep = std::max<qreal>(m_m.qBlack / 2, 1);
+    const BYTE piece = up ? kBeamUp : kBeamDown;
+    auto beam = [&](qreal from, qreal to, int level) {
+        const qreal y = beamY + level * pieceStep * (up ? 1 : -1);
+        for (qreal x = from; x < to; x += pieceStep)
+            m_canvas.Glyph(x, y, piece, kBlack);
+        m_canvas.Glyph(to, y, piece, kBlack);
+    };
+    for (std::size_t k = 0; k + 1 < chords.size(); ++k) {
+        const Chord& a = chords[k];
+        const Chord& b = chords[k + 1];
+        if (a.rest || b.rest || !a.beamed || !b.beamed || b.start - a.start < (m_c >> 4))
+            continue;
+        const int na = BeamCount(a.length), nb = BeamCount(b.length);
+        const int classA = items[std::size_t(a.items.front())].noteClass;
+        const int classB = items[std::size_t(b.items.front())].noteClass;
+        if (classA == classB) {
+            const int n = std::max(na - (triplet ? 1 : 0), 1);
+            for (int level = 0; level < n; ++level)
+                beam(a.x, b.x, level);
+            continue;
+        }
+        const int joined = std::min(na, nb);
+        for (int level = 0; level < joined; ++level)
+            beam(a.x, b.x, level);
+        const qreal quarter = (b.x - a.x) / 4;
+        if (na > nb) {
+            const bool before = k > 0 && !chords[k - 1].rest &&
+                                items[std::size_t(chords[k - 1].items.front())].noteClass <= classA;
+            if (!before)
+                for (int level = joined; level < na; ++level)
+                    beam(a.x, a.x + quarter, level);
+        } else if (nb > na) {
+            const bool lastOrRest = k + 2 >= chords.size() || chords[k + 2].rest;
+            if (lastOrRest)
+                for (int level = joined; level < nb; ++level)
+                    beam(b.x - quarter, b.x, level);
+        }
+    }
+}
+
+void StaffRenderer::DrawTripletMark(const std::vector<Chord>& chords, bool up) {
+    if (chords.size() < 2)
+        return;
+    qreal top = 1e9, low = -1e9;
+    for (const Chord& c : chords)
+        if (!c.rest)
+            top = std::min(top, c.highY), low = std::max(low, c.lowY);
+    if (top > low)
+        return;
+    const bool sextuplet =
+        chords.size() == 6 && std::labs(chords[0].length - m_c / 6) <= (m_c >> 5);
+    if (sextuplet) {
+        const qreal x = up ? chords[3].x : (chords[2].x + chords[3].x) / 2;
+        m_canvas.Glyph(x, up ? top - m_m.u : low + 1.25 * m_m.u, kSextuplet, kBlack);
+        return;
+    }
+    const qreal half = m_m.qBlack / 2;
+    m_canvas.Glyph(chords[1].x + (up ? half : -half), up ? top - m_m.u : low + 1.25 * m_m.u,
+                   kTriplet, kBlack);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// Draws one staff of a score row or printed system: the header (lines, clef, key and meter
+// signatures) and the notation items as notes, chords, rests, accidentals, ledger lines, dots,
+// ties, stems, beams and triplet marks, with bar lines and measure numbers. The screen and the
+// printer share it; they differ in the tick-to-x scale, the padding, the colours and where the
+// drawing stops. It records a measure map (bar x, header width, tick span per measure) that the
+// screen uses to turn x into ticks and back.
+
+#include "editors/score/CNotation.h"
+#include "editors/score/NoteSpelling.h"
+
+#include <records/WinTypes.h>
+
+#include <QColor>
+
+#include <array>
+#include <vector>
+
+class CMusic;
+class MusicFont;
+class ScoreCanvas;
+
+// The music font's measures that the staff layout uses, in pixels.
+struct StaffMetrics {
+    qreal ascent = 0;
+    qreal u = 0; // the staff unit: cell height less internal leading
+    qreal qAdvance = 0;
+    qreal qBlack = 0;
+    qreal sharpBlack = 0;
+    qreal flatBlack = 0;
+    qreal naturalBlack = 0;
+    qreal ledgerBlack = 0;
+    qreal trebleWidth = 0; // A + B widths
+    qreal sharpWidth = 0;
+    qreal flatWidth = 0;
+    qreal naturalWidth = 0;
+    qreal digitWidth = 0;
+
+    qreal s() const { return u / 4; }
+    static StaffMetrics From(const MusicFont& font);
+};
+
+struct MeasureMapEntry {
+    qreal barX = 0;
+    qreal endX = 0;
+    qreal headerWidth = 0;
+    long firstTick = 0;
+    long lastTick = 0;
+    long measure = 0;
+};
+
+inline constexpr std::size_t kMaxMeasureMap = 500;
+
+// Where a staff's items go and what is drawn with them.
+struct StaffPlacement {
+    qreal Y = 0;           // the staff's origin
+    int clef = 0;          // 0 treble, 1 bass
+    qreal noteAreaX = 0;   // the running x offset at the origin tick
+    long originTick = 0;   // the tick at noteAreaX
+    qreal scale = 240;     // pixels per four quarter notes
+    long padding = 20;     // ticks a note on a bar line stands right of it
+    qreal rightEdge = 0;   // empty measures are drawn until a bar line passes it
+    long lastMeasure = -1; // no measure after this one is started (-1: no limit)
+    qreal barExtendTo = 0; // the upper staff of a grand staff: bar lines reach this y
+    bool measureNumbers = true;
+    bool highlightSelected = true;
+    bool printing = false; // accidentals step by their own width; numbers in the text font
+    int rowKey = 0;        // the key in force at the row's start
+    int rowNumerator = 4;
+    int rowDenominator = 4;
+};
+
+class StaffRenderer {
+public:
+    StaffRenderer(CMusic* song, const SpellingTable& table, const StaffMetrics& metrics,
+                  ScoreCanvas& canvas);
+
+    // Staff position of a pitch (half line spacings, the treble's bottom line is 2) in a key.
+    int PositionOf(int pitch, int key, int clef) const;
+    // The cell top of a glyph at a staff position.
+    qreal CellTop(qreal Y, int position) const;
+
+    // Five lines, the clef, the key signature and (with meter) the meter; returns the x after.
+    qreal DrawHeader(qreal Y, int clef, qreal lineLeft, qreal lineRight, qreal clefX, int key,
+                     int numerator, int denominator, bool meter);
+    // Draws the items first..last of a staff.
+    void DrawItems(const std::vector<tagNOTATIONITEM>& items, int first, int last,
+                   const tagEVENT* events, long eventCount, const StaffPlacement& placement);
+
+    const std::vector<MeasureMapEntry>& Map() const { return m_map; }
+    // Whether the stems of the chords of pitches go up on a clef.
+    static bool StemDirection(const std::vector<int>& pitches, int clef);
+    // The glyph of a note of class at stem direction; beamed notes and inner chord notes take
+    // plain heads.
+    static BYTE NoteGlyph(int noteClass, bool rest, bool up, bool beamed, bool plainHead);
+    static BYTE HighlightHead(int noteClass);
+
+private:
+    struct Chord {
+        std::vector<int> items;
+        bool rest = false;
+        long start = 0;
+        long length = 0;
+        int low = 127;
+        int high = 0;
+        qreal x = 0;
+        qreal lowY = 0;
+        qreal highY = 0;
+        bool beamed = false;
+        bool up = true;
+    };
+
+    qreal DrawKeySignature(qreal Y, int clef, int key, int previousKey, qreal x);
+    qreal DrawMeter(qreal Y, int numerator, int denominator, qreal x);
+    qreal XOfTick(long tick) const;
+    long PaddedTick(long tick) const;
+    void StartMeasure(long measure);
+    void DrawBeat(std::vector<int>& pending);
+    void BuildChords(std::vector<int>& pending, std::vector<Chord>& chords);
+    void DrawChord(Chord& chord, bool up, bool triplet);
+    void DrawNote(const tagNOTATIONITEM& item, qreal x, bool up, bool beamed, bool plain,
+                  bool triplet, Chord& chord);
+    void DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y);
+    void DrawLedgers(int position, qreal x);
+    void DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qreal y, bool below);
+    void DrawStems(const std::vector<Chord>& chords);
+    void DrawBeams(const std::vector<Chord>& chords, bool up, bool triplet);
+    void DrawTripletMark(const std::vector<Chord>& chords, bool up);
+    int BeamCount(long length) const;
+
+    CMusic* m_song;
+    const SpellingTable& m_table;
+    StaffMetrics m_m;
+    ScoreCanvas& m_canvas;
+    long m_c = 120;
+
+    // State of the staff being drawn.
+    const std::vector<tagNOTATIONITEM>* m_items = nullptr;
+    const tagEVENT* m_events = nullptr;
+    long m_eventCount = 0;
+    StaffPlacement m_p;
+    qreal m_offset = 0;
+    long m_lastStarted = -1;
+    int m_key = 0;
+    int m_numerator = 4;
+    int m_denominator = 4;
+    std::array<int, 127> m_accidentals{}; // per staff step -36 .. 90
+    std::vector<MeasureMapEntry> m_map;
+};

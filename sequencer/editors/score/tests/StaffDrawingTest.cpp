@@ -1,0 +1,154 @@
+// The staff drawing rules through a recording canvas: stem directions, chord heads, accidentals
+// within a measure, ledger lines, key changes and ties.
+
+#include "NotationFixture.h"
+#include "RecordingCanvas.h"
+
+#include "editors/score/StaffRenderer.h"
+
+#include <algorithm>
+
+namespace {
+
+class StaffDrawing : public NotationTest {
+protected:
+    // A 24-pixel staff unit; the widths are round numbers so that places can be computed.
+    static StaffMetrics Metrics() {
+        StaffMetrics m;
+        m.ascent = 30;
+        m.u = 24;
+        m.qAdvance = 10;
+        m.qBlack = 8;
+        m.sharpBlack = 6;
+        m.flatBlack = 5;
+        m.naturalBlack = 4;
+        m.ledgerBlack = 14;
+        m.trebleWidth = 20;
+        m.sharpWidth = 7;
+        m.flatWidth = 6;
+        m.naturalWidth = 5;
+        m.digitWidth = 9;
+        return m;
+    }
+
+    // Builds track 0 from notes and draws it on a staff at y 100.
+    RecordingCanvas Draw(const std::vector<Note>& notes, int clef = 0, int rowKey = 0) {
+        events = Events(notes);
+        const auto& items = Build(events, 3, 0, clef == 1 ? STAFF_BASS : STAFF_TREBLE, 1900);
+        RecordingCanvas canvas;
+        StaffRenderer renderer(song, table, Metrics(), canvas);
+        StaffPlacement p;
+        p.Y = 100;
+        p.clef = clef;
+        p.noteAreaX = 80;
+        p.scale = 240;
+        p.padding = 20;
+        p.rightEdge = 2000;
+        p.rowKey = rowKey;
+        renderer.DrawItems(items, 0, int(items.size()) - 1, events.data(), long(events.size()), p);
+        map = renderer.Map();
+        return canvas;
+    }
+
+    std::vector<tagEVENT> events;
+    std::vector<MeasureMapEntry> map;
+    const SpellingTable table = NoteSpelling::BuildDrawingTable();
+};
+
+TEST_F(StaffDrawing, StemDirectionsFollowTheMiddleLine) {
+    struct Case {
+        std::vector<int> pitches;
+        int clef;
+        bool up;
+    };
+    const Case cases[] = {
+        {{71}, 0, false},        {{69}, 0, true},      {{72, 76, 79}, 0, false},
+        {{60, 64, 67}, 0, true}, {{50}, 1, false},     {{48}, 1, true},
+        {{65, 77}, 0, false},    {{59, 83}, 0, false}, // equally far: down
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StaffRenderer::StemDirection(c.pitches, c.clef), c.up)
+            << c.pitches.front() << " on clef " << c.clef;
+}
+
+TEST_F(StaffDrawing, ChordHeadsAndStems) {
+    // A C4-E4-G4 quarter chord: stems up, the full quarter glyph only on the highest note.
+    const RecordingCanvas chord = Draw({{0, 120, 60}, {0, 120, 64}, {0, 120, 67}});
+    const auto heads = chord.Codes({0x71, 0x51});
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_EQ(std::count(heads.begin(), heads.end(), 0x71), 3) << "plain heads and the glyph";
+    EXPECT_GT(chord.Count(0x5C), 0) << "a stem joins the chord";
+    EXPECT_EQ(chord.Count(0x7C), 0);
+
+    // Two eighths on one beat are beamed: plain heads, stems and one row of beam pieces.
+    const RecordingCanvas beamed = Draw({{0, 60, 72}, {60, 60, 74}});
+    EXPECT_EQ(beamed.Count(0x51), 2) << "stems down above the middle line, plain heads";
+    EXPECT_GT(beamed.Count(0x1B), 0);
+    EXPECT_EQ(beamed.Count(0x45), 0) << "no flagged eighth glyph";
+
+    // A single eighth keeps its flag glyph and takes no stem pieces.
+    const RecordingCanvas single = Draw({{0, 60, 67}});
+    EXPECT_EQ(single.Count(0x65), 1);
+    EXPECT_EQ(single.Count(0x5C) + single.Count(0x7C), 0);
+}
+
+TEST_F(StaffDrawing, AccidentalsLastToTheBarLine) {
+    ASSERT_TRUE(song->InsertKey(0L, 1, 0, 0)); // G major
+    ASSERT_TRUE(song->UpdateMeasure());
+    // F natural, F sharp in the same measure, F sharp again after the bar line.
+    const RecordingCanvas canvas =
+        Draw({{0, 120, 65}, {120, 120, 66}, {480, 120, 66}, {600, 120, 61}}, 0, 1);
+    EXPECT_EQ(canvas.Codes({0x23, 0x62, 0x6E}), (std::vector<int>{0x6E, 0x23, 0x23}))
+        << "natural, the key's sharp restored, nothing on the next bar's F#, C# sharp";
+}
+
+TEST_F(StaffDrawing, LedgerLinesAndPositions) {
+    RecordingCanvas unused;
+    StaffRenderer renderer(song, table, Metrics(), unused);
+    EXPECT_EQ(renderer.PositionOf(64, 0, 0), 2) << "E4 on the treble's bottom line";
+    EXPECT_EQ(renderer.PositionOf(43, 0, 1), 2) << "G2 on the bass's bottom line";
+    EXPECT_EQ(renderer.PositionOf(60, 0, 1), 12) << "middle C above the bass staff";
+
+    auto ledgerLines = [](const RecordingCanvas& c) {
+        return std::count_if(c.lines.begin(), c.lines.end(),
+                             [](const auto& l) { return l.y1 == l.y2 && l.x2 - l.x1 == 14; });
+    };
+    // Middle C: one ledger line below the treble staff, one above the bass staff.
+    const RecordingCanvas treble = Draw({{0, 120, 60}});
+    EXPECT_EQ(ledgerLines(treble), 1);
+    const RecordingCanvas bass = Draw({{0, 120, 60}}, 1);
+    EXPECT_EQ(ledgerLines(bass), 1);
+    // A5 (position 12 on treble) has one, C6 (position 14) two; G4 none.
+    EXPECT_EQ(ledgerLines(Draw({{0, 120, 81}})), 1);
+    EXPECT_EQ(ledgerLines(Draw({{0, 120, 84}})), 2);
+    EXPECT_EQ(ledgerLines(Draw({{0, 120, 67}})), 0);
+}
+
+TEST_F(StaffDrawing, KeyChangeToCDrawsNaturalsAndWidensTheMeasure) {
+    ASSERT_TRUE(song->InsertKey(0L, 2, 0, 0));
+    ASSERT_TRUE(song->InsertKey(480L, 0, 0, 0));
+    ASSERT_TRUE(song->UpdateMeasure());
+    const RecordingCanvas canvas = Draw({{0, 480, 62}, {480, 480, 62}}, 0, 2);
+    EXPECT_EQ(canvas.Count(0x6E), 2) << "two naturals for the two sharps";
+    // Entry 0 is the row's start; entry 1 the second measure, which opens with the signature.
+    ASSERT_GE(map.size(), 3u);
+    EXPECT_EQ(map[0].headerWidth, 80);
+    EXPECT_GT(map[1].headerWidth, 0) << "measure 2 starts with a signature";
+    EXPECT_EQ(map[2].headerWidth, 0);
+    EXPECT_EQ(map[1].firstTick, 480);
+    EXPECT_EQ(map[0].lastTick, 479);
+    // Measure numbers in red above each bar line.
+    ASSERT_FALSE(canvas.texts.empty());
+    EXPECT_EQ(canvas.texts.front().text, QStringLiteral("2"));
+}
+
+TEST_F(StaffDrawing, TiesJoinThePiecesOfANote) {
+    // A half note across the bar line: two pieces and one arc between them.
+    const RecordingCanvas canvas = Draw({{360, 240, 67}});
+    ASSERT_EQ(canvas.arcs.size(), 1u);
+    const QRectF arc = canvas.arcs.front();
+    EXPECT_LT(arc.left(), map[1].barX) << "the arc starts before the bar line";
+    EXPECT_GT(arc.right(), map[1].barX);
+}
+
+} // namespace

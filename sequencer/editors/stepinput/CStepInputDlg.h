@@ -1,0 +1,118 @@
+#pragma once
+// Step input: notes entered one step at a time from a MIDI keyboard. Each key pressed becomes a
+// note at the step position with the chosen gate length; when every key is up again the
+// position moves on by the step length, so held keys make a chord. The notes are collected and
+// written into the chosen track on Insert, OK or closing; everything written while the dialog
+// is open is one undo step.
+//
+// MIDI input arrives on the input thread through the song's callback; the callback only posts
+// the message to the dialog, which handles it on the GUI thread. Closing unregisters the
+// callback, which waits for a call under way, before the dialog goes.
+//
+// GUI thread.
+
+#include "StepNotes.h"
+
+#include "platform/TemplateDialog.h"
+
+#include <records/WinTypes.h>
+
+#include <vector>
+
+class CMusic;
+class CMusicBackupData;
+class QComboBox;
+class QLineEdit;
+class QScrollBar;
+
+class CStepInputDlg : public platform::TemplateDialog {
+public:
+    enum : int {
+        IDC_INSERT = 1224,
+        IDC_CLEAR = 1225,
+        IDC_HELP = 1227,
+        IDC_POSITION_BAR = 1228,
+        IDC_POSITION = 1229,
+        IDC_REST = 1230,
+        IDC_MEASURE_SPIN = 1231,
+        IDC_ADVANCE = 1232,
+        IDC_STEP_COMBO = 1244,
+        IDC_STEP_REMEMBER = 1245,
+        IDC_STEP = 1246,
+        IDC_STEP_SPIN = 1247,
+        IDC_STEP_DOTTED = 1248,
+        IDC_TRACK = 1250,
+        IDC_GATE_DOTTED = 1251,
+        IDC_GATE_COMBO = 1277,
+        IDC_GATE_REMEMBER = 1278,
+        IDC_GATE = 1279,
+        IDC_GATE_SPIN = 1280,
+        IDC_GATE_FOLLOWS = 1281,
+        IDC_STEP_NOTE = 1500, // 1500..1508
+        IDC_GATE_NOTE = 1509, // 1509..1517
+    };
+    static constexpr UINT kTemplate = 190;
+    static constexpr UINT IDS_BAD_POSITION = 61221;
+    static constexpr DWORD kHelpContext = 1020;
+
+    CStepInputDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent = nullptr);
+    ~CStepInputDlg() override;
+
+    // Handles one short message from the MIDI input (status in the low byte).
+    void OnMidiInput(DWORD message);
+
+    long GetPosition() const { return m_position; }
+    long GetStepLength() const { return m_stepLength; }
+    long GetGateLength() const { return m_gateLength; }
+    int GetStepNote() const { return m_stepNote; }
+    int GetGateNote() const { return m_gateNote; }
+    const std::vector<StepNote>& Collected() const { return m_notes; }
+
+protected:
+    bool OnInitDialog() override;
+    void done(int result) override;
+
+private:
+    // The step's or the gate's controls and state.
+    struct Length {
+        long* length;
+        int* note;
+        bool* dotted;
+        int firstButton;
+        int dottedBox;
+        int edit;
+        int spin;
+        int combo;
+    };
+    Length StepControls();
+    Length GateControls();
+    void ConnectLength(const Length& which, bool isStep);
+    void SetLength(const Length& which, long length, bool isStep);
+    void SetPosition(long tick);
+    void ShowPosition();
+    void FillTrackCombo();
+    void Insert();
+    void Clear();
+    void Close();
+    long EditValue(int id) const;
+    void EnableWrite(bool on);
+
+    CMusic* m_song;
+    int m_callbackKey = -1;
+    int m_keysHeld = 0;
+    long m_position = 0;
+    std::vector<StepNote> m_notes;
+    CMusicBackupData* m_chain = nullptr;
+    long m_stepLength = 120;
+    int m_stepNote = 2;
+    bool m_stepDotted = false;
+    long m_gateLength = 120;
+    int m_gateNote = 2;
+    bool m_gateFollowsStep = false;
+    bool m_gateDotted = false;
+    bool m_closed = false;
+    bool m_updating = false;
+};
+
+// Runs step input on song over owner, modally.
+void RunStepInput(QWidget* owner, CMusic* song, const platform::ResourceBundle& bundle);
