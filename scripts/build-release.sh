@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the release configuration into build/. Warnings stop the
-# build only when VELOTTA_WERROR=ON (CI sets it).
+# Installs what is missing and builds the release configuration into build/: the programs, their
+# libraries, plug-ins and bundles. VELOTTA_TESTS=ON adds the test programs (scripts/screens.sh
+# draws some screens with them), VELOTTA_BENCH=ON the benchmarks. Warnings stop the build only
+# when VELOTTA_WERROR=ON (CI sets it).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELOTTA_TESTS="${VELOTTA_TESTS:-OFF}" -DVELOTTA_BENCH="${VELOTTA_BENCH:-OFF}" \
     -DVELOTTA_WERROR="${VELOTTA_WERROR:-OFF}"
 cmake --build "$top/build"

@@ -5,9 +5,9 @@
 #   scripts/screens.sh --smoke [--build DIR]       the start-up check: Velotta starts, opens the
 #                                                   demo song, shows its window and ends with 0
 #
-# The build directory (build/ by default, made with scripts/build-release.sh when it has no
-# program yet) also holds the demo song and the music font's sheet, which the project's own
-# tests write. Each screen is one function "screen_<name>" (dashes become underscores) listed in
+# The build directory (build/ by default, made with scripts/build-release.sh and its tests when it
+# has no program or tests yet) also holds the demo song and the music font's sheet, which the
+# project's own tests write. Each screen is one function "screen_<name>" (dashes become underscores) listed in
 # SCREENS; a program's issue adds its own there.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -568,7 +568,7 @@ screen_step_input() {
 }
 
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
-    "$top/scripts/build-release.sh"
+    VELOTTA_TESTS=ON "$top/scripts/build-release.sh"
 fi
 write_test_files
 start_xvfb
