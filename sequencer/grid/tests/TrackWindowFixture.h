@@ -49,8 +49,9 @@ protected:
 
     // A track at row with one note at the start of each measure first..last (note = 40 + row).
     CTrack* NotesByMeasure(int row, int first, int last) {
-        if (song->GetTrack(row) == nullptr)
+        if (song->GetTrack(row) == nullptr) {
             EXPECT_TRUE(song->InsertTrack(row, 0, 0));
+        }
         CTrack* track = song->GetTrack(row);
         for (int m = first; m <= last; ++m) {
             const DWORD note = 0x640090u | (DWORD(40 + row) << 8);
