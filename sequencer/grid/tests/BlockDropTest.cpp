@@ -59,6 +59,12 @@ TEST_F(BlockDropTest, EachModeTreatsTheTargetMeasuresAsChosen) {
 }
 
 // A copy's undo step holds the targets only: the events come back, the sources' selection not.
+TEST_F(BlockDropTest, TheDialogOpensOnMix) {
+    dialogs.Then(ScriptedDialogs::Accept());
+    DragBlock(1, 4, 4, 6);
+    EXPECT_EQ(Measures(4), "0 1 2 3 4 5 6* 6 7* 7 8 9 ");
+}
+
 TEST_F(BlockDropTest, ShiftOrCtrlCopiesAndOnlyTheCopiesStaySelected) {
     for (Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier}) {
         SelectMeasures(1, 4, 5);
