@@ -56,6 +56,8 @@ enum FromThruCommand : UINT {
     ID_THRU_HERE = 32884,
     ID_THRU_END = 32885,
     ID_HELP_EVENT_LIST = 32903,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
 };
 
 bool IsChannelMessage(const tagEVENT& e) {
@@ -529,6 +531,12 @@ bool CEListView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
         if (ui == nullptr)
             OnFromThruCommand(id);
         return true;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW: {
+        // The list itself is not printed: its edit window's score is.
+        StaffPane* staff = m_editToolBar != nullptr ? m_editToolBar->GetPanes().staff : nullptr;
+        return staff != nullptr && staff->OnCmdMsg(id, ui);
+    }
     case ID_HELP_EVENT_LIST:
         if (ui == nullptr)
             platform::WinHelp(this, settings::ProgramHelpFile(), HELP_CONTEXT, HELP_EVENT_LIST);
