@@ -97,18 +97,19 @@ screen_song_open() {
     stop_velotta
 }
 
-# The demo song with its track window and an edit window opened from the Window menu.
-screen_song_window() {
-    start_velotta "$demo"
+# A song with its track window and an edit window opened from the Window menu, captured.
+edit_window_picture() { # song title name
+    start_velotta "$1"
     local window
-    window=$(window_of 'demo.mid - Velotta')
+    window=$(window_of "$2 - Velotta")
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --window "$window" alt+w
     sleep 0.5
     xdotool key --window "$window" e
-    capture "$window" song-window
+    capture "$window" "$3"
     stop_velotta
 }
+screen_song_window() { edit_window_picture "$demo" demo.mid song-window; }
 
 screen_music_font() {
     cp "$build/screens-data/music-font.png" "$out/music-font.png"
@@ -501,15 +502,7 @@ screen_lyric_strip() {
 }
 screen_score_view() {
     write_score_song
-    start_velotta "$score_song"
-    local window
-    window=$(window_of 'score.mid - Velotta')
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" alt+w
-    sleep 0.5
-    xdotool key --window "$window" e
-    capture "$window" score-view
-    stop_velotta
+    edit_window_picture "$score_song" score.mid score-view
 }
 
 # The controller graph of a song with a volume swell and pitch bends (written by the controller
