@@ -312,3 +312,49 @@ TEST_F(Dialogs, StepInputRunsThroughTheService) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Dialogs, RecordRegionKeepsTheEndAfterTheStart) {
+    LoadRealSong();
+    RecordRegionChoices now;
+    now.punch = true;
+    now.startMeasure = 2;
+    now.endMeasure = 4;
+    dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
+        EXPECT_TRUE(Edit(d, 1257)->isEnabled());
+        Type(d, 1257, "6:2:0"); // after the end: the end follows
+        EXPECT_EQ(Edit(d, 1259)->text(), "6:02:000");
+        Type(d, 1259, "3:1:0"); // before the start: the start's place
+        EXPECT_EQ(Edit(d, 1259)->text(), "6:02:000");
+        Type(d, 1257, ""); // refused, the start stays
+        Click(d, 1252);    // step input: no region
+        EXPECT_FALSE(Edit(d, 1257)->isEnabled());
+        EXPECT_FALSE(Item<QWidget>(d, 1262)->isEnabled());
+    }));
+    const auto chosen = service->RecordRegion(nullptr, song, now);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(Shown(), (std::vector<UINT>{dialogs::IDS_BAD_POSITION}));
+    EXPECT_EQ(chosen->recordMode, 1);
+    EXPECT_EQ(chosen->startMeasure, 6);
+    EXPECT_EQ(chosen->startBeat, 2);
+    EXPECT_EQ(chosen->endMeasure, 6);
+}
+
+TEST_F(Dialogs, BeatSelectAllSkipsOnlyTooLongSyllables) {
+    LoadRealSong();
+    CTrack* track = song->GetTrack(short(1));
+    const long longest = track->GetMaxDuration() + song->GetTimebase();
+    char syllable[] = "la";
+    ASSERT_TRUE(track->InsertLyric(0, 120, syllable, nullptr, 1));
+    ASSERT_TRUE(track->InsertLyric(480, longest + 1, syllable, nullptr, 1));
+    dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
+        Click(d, 1082); // all events
+        Click(d, 1073); // All
+        EXPECT_EQ(Edit(d, 1050)->text(), QString::number(longest));
+    }));
+    EXPECT_TRUE(service->SelectBeats(nullptr, song));
+    EXPECT_EQ(track->GetNumSelectEvents(), track->GetNumEvents() - 1);
+}
+
+} // namespace
