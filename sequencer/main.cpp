@@ -1,9 +1,11 @@
 // The sequencer program Velotta.
 #include "dialogs/EditingDialogsService.h"
 #include "editors/controller/CControllerView.h"
+#include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
 #include "grid/CEListView.h"
 #include "grid/CSysExView.h"
+#include "grid/TrackWindowPanes.h"
 #include "shell/CSequencerApp.h"
 #include "shell/TerminationSignal.h"
 
@@ -14,10 +16,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velotta"));
     // The program ends when its last song window goes, not when the start-up picture closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    CStaffView::Install();
-    InstallControllerView();
+    // The panes of the song's child windows.
+    InstallTrackWindowPanes();
     InstallEventListPane();
     InstallSysExPane();
+    CPRollView::Install();
+    CStaffView::Install();
+    InstallControllerView();
     CSequencerApp app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return app.ExitInstance();

@@ -1,7 +1,5 @@
 #include "CSequencerApp.h"
 
-#include "editors/pianoroll/CPRollView.h"
-#include "grid/TrackWindowPanes.h"
 
 #include "CMusicFrame.h"
 #include "COstraDoc.h"
@@ -138,8 +136,6 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
     if (!m_instruments.Load(*m_ostra, QApplication::palette()))
         return Fail();
     InstallMusicFont();
-    InstallTrackWindowPanes();
-    CPRollView::Install();
     if (!StartEngine())
         return false;
     m_stage = RUNNING;

@@ -41,13 +41,13 @@ TEST(EditPane, AnInstalledMakerReplacesTheEmptyViewUntilItIsWithdrawn) {
         ++made;
         return made == 1 ? new EmptyPane<PianoRollPane>(p) : nullptr;
     });
-    EXPECT_FALSE(before);
     EXPECT_NE(MakePane(PaneKind::PIANO_ROLL, &parent), nullptr);
     EXPECT_EQ(MakePane(PaneKind::PIANO_ROLL, &parent), nullptr); // the maker refused
     EXPECT_EQ(made, 2);
     InstallPaneMaker(PaneKind::PIANO_ROLL, {});
     EXPECT_NE(MakePane(PaneKind::PIANO_ROLL, &parent), nullptr);
     EXPECT_EQ(made, 2);
+    InstallPaneMaker(PaneKind::PIANO_ROLL, before); // another test's editor may have been there
 }
 
 // The time-axis calls keep what they were given, so the shell can be driven without editors.
