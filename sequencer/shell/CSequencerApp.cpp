@@ -1,6 +1,5 @@
 #include "CSequencerApp.h"
 
-
 #include "CMusicFrame.h"
 #include "COstraDoc.h"
 #include "CSplashWnd.h"
