@@ -5,8 +5,6 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 
-#include <benchmark/benchmark.h>
-
 // A new song of the running engine; null when the engine cannot be started.
 inline CMusic* NewBenchSong() {
     CEngine* engine = GetEngine();
@@ -17,14 +15,12 @@ inline CMusic* NewBenchSong() {
     return engine->CreateMusic(-1);
 }
 
-// Starts the engine for a benchmark that makes its own songs (through a song document); false,
-// with the benchmark skipped, when it cannot be started.
-inline bool StartBenchEngine(benchmark::State& state) {
+// Starts the engine for a benchmark that makes its own songs (through a song document); false
+// when it cannot be started.
+inline bool StartBenchEngine() {
     CMusic* starter = NewBenchSong();
-    if (starter == nullptr) {
-        state.SkipWithError("no engine");
+    if (starter == nullptr)
         return false;
-    }
     GetEngine()->DeleteMusic(starter->GetNumber());
     return true;
 }

@@ -40,8 +40,10 @@ void FillTrack(CMusic* song) {
 }
 
 void BM_ControllerGraphPaint(benchmark::State& state) {
-    if (!StartBenchEngine(state))
+    if (!StartBenchEngine()) {
+        state.SkipWithError("no engine");
         return;
+    }
     QString error;
     auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
                                                   QStringLiteral(VELOTTA_BIN_DIR));

@@ -68,8 +68,10 @@ void TimeRefreshTicks(benchmark::State& state, CMusic* song) {
 
 void BM_PlayBarRefreshTick(benchmark::State& state) {
     platform::SetMidiOutDevices({std::make_shared<platform::NullMidiOutDevice>()});
-    if (!StartBenchEngine(state))
+    if (!StartBenchEngine()) {
+        state.SkipWithError("no engine");
         return;
+    }
     QString error;
     auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
                                                   QStringLiteral(VELOTTA_BIN_DIR));
