@@ -3,6 +3,7 @@
 // song is 4/4 at 480 ticks a quarter with two tracks of notes, a view that records the
 // document's hints, and editing dialogs that answer as cancelled unless a test says otherwise.
 
+#include "ControlsLibrarySuite.h"
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 #include "shell/EditingDialogs.h"
@@ -10,7 +11,6 @@
 #include "EngineFixture.h"
 #include "ShellTestSupport.h"
 
-#include "Controls/CControlsApp.h"
 #include "platform/Document.h"
 #include "seqcore/CMusic.h"
 
@@ -50,15 +50,8 @@ private:
     EditingDialogs* m_previous = nullptr;
 };
 
-class BarFixture : public EngineFixture {
+class BarFixture : public ControlsLibrarySuite<EngineFixture> {
 protected:
-    static void SetUpTestSuite() {
-        QString error;
-        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
-
     void SetUp() override {
         EngineFixture::SetUp();
         settings.path = folder.Path() / "Config.ini";

@@ -1,6 +1,6 @@
+#include "ControlsLibrarySuite.h"
 #include "shell/CSkinDialogBar.h"
 
-#include "Controls/CControlsApp.h"
 #include "platform/ResourceBundle.h"
 
 #include <QMainWindow>
@@ -19,14 +19,8 @@ const platform::ResourceBundle& ToolBarBundle() {
 }
 
 // The template's skinned controls are made by the controls library's classes.
-class SkinDialogBar : public ::testing::Test {
+class SkinDialogBar : public ControlsLibrarySuite<> {
 protected:
-    static void SetUpTestSuite() {
-        QString error;
-        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
 };
 
 // The places the templates give, read straight from them.

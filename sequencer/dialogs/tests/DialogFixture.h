@@ -3,26 +3,18 @@
 // services: a real song (notes, a controller run, several tempos, meters and keys) written as a
 // MIDI file and read back into the document's song.
 
+#include "ControlsLibrarySuite.h"
 #include "dialogs/EditingDialogsService.h"
 
 #include "DocumentFixture.h"
 
-#include "Controls/CControlsApp.h"
 #include "seqcore/CTrack.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
 
-class DialogFixture : public DocumentFixture {
+class DialogFixture : public ControlsLibrarySuite<DocumentFixture> {
 protected:
-    // The range bars of the selection dialogs are controls of the controls library.
-    static void SetUpTestSuite() {
-        QString error;
-        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
-
     void SetUp() override {
         DocumentFixture::SetUp();
         service = std::make_unique<CEditingDialogsService>(*strings);

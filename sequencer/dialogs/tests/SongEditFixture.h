@@ -3,25 +3,17 @@
 // tracks built event by event, and a check that an edit is one undo step that gives the song
 // back exactly.
 
+#include "ControlsLibrarySuite.h"
 #include "DocumentFixture.h"
 #include "SongDigest.h"
 
-#include "Controls/CControlsApp.h"
 #include "dialogs/TrackChanges.h"
 #include "seqcore/CTrack.h"
 
 #include <functional>
 
-class SongEditFixture : public DocumentFixture {
+class SongEditFixture : public ControlsLibrarySuite<DocumentFixture> {
 protected:
-    // Templates' own controls (range bars) come from the controls library, as in the program.
-    static void SetUpTestSuite() {
-        QString error;
-        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
-
     void SetUp() override {
         DocumentFixture::SetUp();
         ASSERT_TRUE(song->SetTimebase(120, 1));

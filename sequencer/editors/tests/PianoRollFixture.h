@@ -3,13 +3,13 @@
 // events. Track 1 holds four notes of channel 1; the roll is 640 by 288 pixels (24 key rows,
 // keys 75 down to 52), so a quarter note is 60 pixels and a pixel is 2 ticks.
 
+#include "ControlsLibrarySuite.h"
 #include "editors/pianoroll/CPRollView.h"
 
 #include "DocumentFixture.h"
 
 #include "shell/CEditToolBar.h"
 
-#include "Controls/CControlsApp.h"
 #include "Controls/CZelBtn.h"
 
 #include "seqcore/CMusicBackupData.h"
@@ -26,7 +26,7 @@
 #include <tuple>
 #include <vector>
 
-class PianoRollFixture : public DocumentFixture {
+class PianoRollFixture : public ControlsLibrarySuite<DocumentFixture> {
 protected:
     // A note as the tests compare it.
     using Note = std::tuple<long, long, int, int, int>; // tick, duration, key, velocity, flags
@@ -45,14 +45,6 @@ protected:
         void UpdateTimeScrollRange() override {}
         CPRollView* roll = nullptr;
     };
-
-    // The tool bar's skinned buttons come from the controls library.
-    static void SetUpTestSuite() {
-        QString error;
-        ASSERT_TRUE(CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR)))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
 
     void SetUp() override {
         DocumentFixture::SetUp();
