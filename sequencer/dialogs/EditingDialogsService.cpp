@@ -1,5 +1,14 @@
 #include "EditingDialogsService.h"
 
+#include "CAboutDlg.h"
+#include "CChangeChannelDlg.h"
+#include "CGrooveQuantizeDlg.h"
+#include "CInterpolateSheet.h"
+#include "CNrpnDefineDlg.h"
+#include "CShiftTimeDlg.h"
+#include "CSongInfoDlg.h"
+#include "CSyncWaitDlg.h"
+#include "CVelocityDlg.h"
 #include "EventFilterDlg.h"
 #include "HumanizeDialogs.h"
 #include "PositionDialogs.h"
@@ -63,6 +72,12 @@ bool CEditingDialogsService::FromThru(QWidget* owner, CMusic* song) {
     return Run<CFromThruDlg>(m_bundle, song, owner) == IDOK;
 }
 
+bool CEditingDialogsService::SyncWait(QWidget* owner, CMusic* song) {
+    CSyncWaitDlg dialog(m_bundle, song, owner);
+    dialog.DoModal();
+    return dialog.Started();
+}
+
 void CEditingDialogsService::StepInput(QWidget* owner, CMusic* song) {
     Run<CStepInputDlg>(m_bundle, song, owner);
 }
@@ -107,6 +122,27 @@ int CEditingDialogsService::SongCommand(QWidget* owner, CMusic* song, UINT comma
         return Run<CEventFilterDlg>(m_bundle, song, owner);
     case 32847:
         return Run<CGotoPositionDlg>(m_bundle, song, owner);
+    case 32790:
+        return Run<CSongInfoDlg>(m_bundle, song, owner);
+    case 32816:
+        return Run<CShiftTimeDlg>(m_bundle, song, owner);
+    case 32902:
+        return Run<CChangeChannelDlg>(m_bundle, song, owner);
+    case 32817: {
+        CVelocityDlg dialog(m_bundle, song, owner);
+        const int answer = dialog.DoModal();
+        if (answer == IDOK)
+            dialog.ApplyToSelection();
+        return answer;
+    }
+    case 32818:
+        return Run<CInterpolateSheet>(m_bundle, song, owner);
+    case 32813:
+        return Run<CGrooveQuantizeDlg>(m_bundle, song, owner);
+    case 32819:
+        return Run<CNrpnDefineDlg>(m_bundle, song, owner);
+    case 32775:
+        return Run<CAboutDlg>(m_bundle, owner);
     default:
         return IDCANCEL;
     }

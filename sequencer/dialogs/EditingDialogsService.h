@@ -21,6 +21,7 @@ public:
     bool SelectEvents(QWidget* owner, CMusic* song) override;
     bool SelectBeats(QWidget* owner, CMusic* song) override;
     bool FromThru(QWidget* owner, CMusic* song) override;
+    bool SyncWait(QWidget* owner, CMusic* song) override;
     void StepInput(QWidget* owner, CMusic* song) override;
     std::optional<RecordRegionChoices> RecordRegion(QWidget* owner, CMusic* song,
                                                     const RecordRegionChoices& now) override;

@@ -12,6 +12,7 @@
 #include "platform/Help.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/ResourceBundle.h"
+#include "platform/SongText.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
@@ -42,6 +43,12 @@ constexpr UINT ID_THRU_TO_END = 32885;
 constexpr UINT ID_METER_KEY_LIST = 32831;
 constexpr UINT ID_TEMPO_LIST = 32846;
 constexpr UINT ID_INPUT_FILTER = 32879;
+constexpr UINT ID_SONG_INFO = 32790;
+constexpr UINT ID_GROOVE_QUANTIZE = 32813;
+constexpr UINT ID_SHIFT_TIME = 32816;
+constexpr UINT ID_VELOCITY = 32817;
+constexpr UINT ID_REMAP_VALUES = 32818;
+constexpr UINT ID_CHANGE_CHANNEL = 32902;
 constexpr UINT ID_VIEW_TOOLBAR = 59392;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 constexpr UINT ID_UNDO = 57643;
@@ -102,6 +109,11 @@ const Map& Commands() {
         {32831, 32831, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
         {32846, 32847, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
         {32876, 32879, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32775, 32775, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32790, 32790, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32813, 32813, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32816, 32819, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
+        {32902, 32902, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
         {32886, 32887, &CMusicFrame::OnSetPosition, nullptr},
         {59392, 59393, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
         {32888, 32888, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
@@ -258,12 +270,29 @@ void CMusicFrame::OnEditingDialog(UINT id) {
         return;
     if (dialogs->SongCommand(this, m_song, id) != IDOK)
         return;
-    if (mapList) {
+    switch (id) {
+    case ID_TEMPO_LIST:
+    case ID_METER_KEY_LIST:
         if (m_playToolBar != nullptr)
             m_playToolBar->ShowSignatures(m_song->GetPosition());
         m_document->UpdateAllViews(nullptr, HINT_ALL);
-    } else if (id == ID_INPUT_FILTER) {
+        break;
+    case ID_INPUT_FILTER:
         m_document->Settings().WriteSongSettings(m_song);
+        break;
+    case ID_SONG_INFO:
+        if (const char* name = m_song->GetText(0, nullptr); name != nullptr && name[0] != '\0')
+            m_document->SetTitle(platform::SongTextToString(name));
+        break;
+    case ID_GROOVE_QUANTIZE:
+    case ID_SHIFT_TIME:
+    case ID_VELOCITY:
+    case ID_REMAP_VALUES:
+    case ID_CHANGE_CHANNEL:
+        m_document->UpdateAllViews(nullptr, HINT_ALL);
+        break;
+    default:
+        break;
     }
 }
 

@@ -358,3 +358,37 @@ TEST_F(Dialogs, BeatSelectAllSkipsOnlyTooLongSyllables) {
 }
 
 } // namespace
+
+namespace {
+
+// Each song window command of the editing dialogs opens its own dialog (Cancel here).
+TEST_F(Dialogs, SongWindowCommandsOpenTheirDialogs) {
+    LoadRealSong();
+    const std::pair<UINT, const char*> cases[] = {
+        {32790, "Song Information"},
+        {32816, "Shift Time"},
+        {32902, "Change Channel"},
+        {32817, "Velocity"},
+        {32818, "Remap Values"},
+        {32813, "Groove Quantize"},
+        {32819, "NRPN"},
+        {32775, "About"},
+        {32876, "Controller Ramp"},
+        {32847, "Go To Position"},
+    };
+    for (const auto& [command, title] : cases) {
+        SCOPED_TRACE(command);
+        const std::size_t before = dialogs.Runs().size();
+        EXPECT_EQ(service->SongCommand(nullptr, song, command), IDCANCEL);
+        ASSERT_EQ(dialogs.Runs().size(), before + 1);
+        EXPECT_EQ(dialogs.Runs().back().title, QString::fromLatin1(title));
+    }
+}
+
+TEST_F(Dialogs, SyncWaitIsCancelledWithoutAStart) {
+    LoadRealSong();
+    EXPECT_FALSE(service->SyncWait(nullptr, song));
+    ASSERT_EQ(dialogs.Runs().size(), 1u);
+}
+
+} // namespace
