@@ -144,17 +144,20 @@ TEST(SendMessage, AMessageNotTakenInTimeIsNeverHandled) {
 }
 
 TEST(SendMessage, AHandlerThatHasStartedIsWaitedForPastTheTimeout) {
+    // Long enough for this thread to take the message even on a loaded machine; the handler
+    // then runs on past the sender's timeout.
+    constexpr UINT timeoutMs = 5000;
+    const auto start = std::chrono::steady_clock::now();
     RecordingWindow window;
-    window.handler = [](UINT, WPARAM, LPARAM) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    window.handler = [start](UINT, WPARAM, LPARAM) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(timeoutMs + 300));
         return LRESULT(7);
     };
     std::atomic<bool> done{false};
     BOOL sent = FALSE;
     LRESULT result = 0;
     std::thread sender([&] {
-        // Long enough for this thread to take the message even on a loaded machine.
-        sent = SendMessageTimeout(window.Handle(), WM_USER, 0, 0, 1000, &result);
+        sent = SendMessageTimeout(window.Handle(), WM_USER, 0, 0, timeoutMs, &result);
         done = true;
     });
     ASSERT_TRUE(ProcessEventsUntil([&] { return done.load(); }));

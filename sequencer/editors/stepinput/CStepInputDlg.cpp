@@ -1,6 +1,9 @@
 #include "CStepInputDlg.h"
 
+#include "dialogs/PositionText.h"
+
 #include "platform/Help.h"
+#include "platform/MessageBox.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
@@ -34,7 +37,7 @@ BOOL OnMidiInputCallback(int, DWORD, void* user, MCBPARAM p1, MCBPARAM p2, MCBPA
 } // namespace
 
 CStepInputDlg::CStepInputDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, kTemplate, parent), m_song(song) {}
+    : TemplateDialog(bundle, kTemplate, parent), m_song(song), m_bundle(bundle) {}
 
 CStepInputDlg::~CStepInputDlg() {
     Close();
@@ -76,6 +79,18 @@ bool CStepInputDlg::OnInitDialog() {
             short oldMeasure = 0, beat = 0, tick = 0;
             m_song->TickToMeasBeatTick(m_position, &oldMeasure, &beat, &tick);
             SetPosition(m_song->MeasBeatTickToTick(short(measure - 1), beat, tick));
+        });
+    }
+    if (auto* edit = GetDlgItemAs<QLineEdit>(IDC_POSITION)) {
+        // A typed position takes effect when the edit is left; a bad one keeps the last.
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            long tick = 0;
+            if (ParseTick(*m_song, edit->text(), &tick)) {
+                SetPosition(tick);
+                return;
+            }
+            ShowPosition();
+            platform::MessageBox(this, m_bundle, kBadPositionText, 0, MB_OK | MB_ICONERROR);
         });
     }
     if (auto* advance = GetDlgItemAs<QAbstractButton>(IDC_ADVANCE))

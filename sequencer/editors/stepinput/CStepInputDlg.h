@@ -52,6 +52,8 @@ public:
         IDC_GATE_NOTE = 1509, // 1509..1517
     };
     static constexpr UINT kTemplate = 190;
+    // "The position is not valid. ..."
+    static constexpr UINT kBadPositionText = 61221;
     static constexpr UINT IDS_BAD_POSITION = 61221;
     static constexpr DWORD kHelpContext = 1020;
 
@@ -100,6 +102,7 @@ private:
     CMusic* m_song;
     int m_callbackKey = -1;
     int m_keysHeld = 0;
+    const platform::ResourceBundle& m_bundle;
     long m_position = 0;
     std::vector<StepNote> m_notes;
     CMusicBackupData* m_chain = nullptr;

@@ -5,6 +5,7 @@
 #include "BarTestSupport.h"
 
 #include "platform/testing/ScriptedDialogs.h"
+#include "platform/testing/ScriptedServices.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/MusicCallback.h"
@@ -216,3 +217,25 @@ TEST_F(StepInputScreen, AfterAChordAndARest) {
     QDir().mkpath(folder);
     ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/step-input.png")));
 }
+
+namespace {
+
+// A typed position moves the entry point when the edit is left; text that is no position is
+// refused with a message and the last position stays.
+TEST_F(StepInputTest, TypedPositionsMoveTheEntryPointAndBadOnesAreRefused) {
+    platform::testing::ScriptedMessageBoxes boxes;
+    auto* edit = Item<QLineEdit>(CStepInputDlg::IDC_POSITION);
+    edit->setText(QStringLiteral("3:2:10"));
+    emit edit->editingFinished();
+    const long third = song->MeasBeatTickToTick(2, 1, 10);
+    EXPECT_EQ(dialog->GetPosition(), third);
+    EXPECT_EQ(Item<QScrollBar>(CStepInputDlg::IDC_POSITION_BAR)->value(), third);
+    EXPECT_TRUE(boxes.Asked().empty());
+    edit->setText(QStringLiteral("no position"));
+    emit edit->editingFinished();
+    EXPECT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(dialog->GetPosition(), third);
+    EXPECT_EQ(edit->text(), QStringLiteral("3:02:010"));
+}
+
+} // namespace
