@@ -274,8 +274,10 @@ int CMusic::SetStatus(BYTE state, int on, int notify) {
 tagMETRONOME* CMusic::GetMetronome(tagMETRONOME* out) {
     if (m_data == nullptr)
         return nullptr;
-    if (out != nullptr)
+    if (out != nullptr) {
+        BusyHold hold; // the timer thread moves the beat counters at meter changes
         std::memcpy(out, &m_data->metronome, sizeof(tagMETRONOME));
+    }
     return &m_data->metronome;
 }
 
