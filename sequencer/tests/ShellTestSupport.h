@@ -3,6 +3,8 @@
 
 #include "ScratchFolder.h"
 
+#include "shell/EditPane.h"
+
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -67,5 +69,17 @@ inline void FillSong(CMusic* song) {
     }
     song->SetDataChange(1);
 }
+
+// An edit window that asks nothing of its panes, for panes tested on their own.
+class NullEditWindow : public EditWindow {
+public:
+    void MaximizeEventList() override {}
+    void MaximizeStaff() override {}
+    void MaximizePianoRoll() override {}
+    void UpdateTitle() override {}
+    void SetTimeZoom(short) override {}
+    void SetSongPosition(long) override {}
+    void UpdateTimeScrollRange() override {}
+};
 
 } // namespace shelltest

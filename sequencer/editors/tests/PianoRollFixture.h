@@ -31,18 +31,12 @@ protected:
     // A note as the tests compare it.
     using Note = std::tuple<long, long, int, int, int>; // tick, duration, key, velocity, flags
 
-    class Window final : public EditWindow {
+    class Window final : public shelltest::NullEditWindow {
     public:
-        void MaximizeEventList() override {}
-        void MaximizeStaff() override {}
-        void MaximizePianoRoll() override {}
-        void UpdateTitle() override {}
-        void SetTimeZoom(short) override {}
         void SetSongPosition(long tick) override {
             if (roll != nullptr)
                 roll->SetStartTick(tick);
         }
-        void UpdateTimeScrollRange() override {}
         CPRollView* roll = nullptr;
     };
 

@@ -32,16 +32,7 @@ using platform::testing::Release;
 
 namespace {
 
-class Window final : public EditWindow {
-public:
-    void MaximizeEventList() override {}
-    void MaximizeStaff() override {}
-    void MaximizePianoRoll() override {}
-    void UpdateTitle() override {}
-    void SetTimeZoom(short) override {}
-    void SetSongPosition(long) override {}
-    void UpdateTimeScrollRange() override {}
-};
+using Window = shelltest::NullEditWindow;
 
 DWORD Message(BYTE status, BYTE data1, BYTE data2 = 0) {
     return DWORD(status) | DWORD(data1) << 8 | DWORD(data2) << 16;
