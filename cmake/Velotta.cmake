@@ -8,15 +8,15 @@ function(velotta_sources out dir)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# velotta_tests(<name> DIR <dir> LIBS <libs...> [OWN_MAIN]): one GoogleTest program from
-# <dir>/*.cpp, registered with ctest as a few shards of its cases. GUI tests run on the offscreen
-# platform at a fixed DPI; a folder whose tests need a QApplication writes its own main() and
-# says OWN_MAIN.
+# velotta_tests(<name> DIR <dir> LIBS <libs...> [OWN_MAIN] [ENVIRONMENT <VAR=value...>]): one
+# GoogleTest program from <dir>/*.cpp, registered with ctest as a few shards of its cases, with
+# the given variables set. GUI tests run on the offscreen platform at a fixed DPI; a folder whose
+# tests need a QApplication writes its own main() and says OWN_MAIN.
 function(velotta_tests name)
     if(NOT VELOTTA_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "OWN_MAIN" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "OWN_MAIN" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
@@ -51,7 +51,7 @@ function(velotta_tests name)
         add_test(NAME ${name}.${shard}
                  COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed})
         set(environment QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 GTEST_TOTAL_SHARDS=${shards}
-            GTEST_SHARD_INDEX=${shard})
+            GTEST_SHARD_INDEX=${shard} ${T_ENVIRONMENT})
         set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 1800 ENVIRONMENT "${environment}")
     endforeach()
 endfunction()
