@@ -2,8 +2,8 @@
 // pitch bends), its left edge near the end of the song, for the kinds that walk the track:
 // control changes, the wheel and velocities.
 
-#include "BenchEngine.h"
 #include "GuiBenchMain.h"
+#include "ViewBench.h"
 
 #include "editors/controller/CControllerView.h"
 #include "shell/COstraDoc.h"
@@ -40,17 +40,9 @@ void FillTrack(CMusic* song) {
 }
 
 void BM_ControllerGraphPaint(benchmark::State& state) {
-    if (!StartBenchEngine()) {
-        state.SkipWithError("no engine");
+    auto program = StartViewBench(state);
+    if (!program)
         return;
-    }
-    QString error;
-    auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
-                                                  QStringLiteral(VELOTTA_BIN_DIR));
-    if (!program) {
-        state.SkipWithError("no bundle");
-        return;
-    }
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "controller-graph-bench";
     std::filesystem::create_directories(folder);

@@ -3,8 +3,8 @@
 // song's start and in its middle. Only the visible cells are drawn: the summaries hold what each
 // cell shows, and only the events of the visible measures are visited.
 
-#include "BenchEngine.h"
 #include "GuiBenchMain.h"
+#include "ViewBench.h"
 
 #include "grid/CMeasureView.h"
 #include "shell/COstraDoc.h"
@@ -52,19 +52,9 @@ void FillTracks(CMusic* song) {
 
 void PaintScreens(benchmark::State& state, int firstMeasure) {
     platform::SetMidiOutDevices({std::make_shared<platform::NullMidiOutDevice>()});
-    CMusic* starter = NewBenchSong();
-    if (starter == nullptr) {
-        state.SkipWithError("no engine");
+    auto program = StartViewBench(state);
+    if (!program)
         return;
-    }
-    GetEngine()->DeleteMusic(starter->GetNumber());
-    QString error;
-    auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
-                                                  QStringLiteral(VELOTTA_BIN_DIR));
-    if (!program) {
-        state.SkipWithError("no bundle");
-        return;
-    }
     std::string folder = (std::filesystem::temp_directory_path() / "measure-grid-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
         state.SkipWithError("no folder");

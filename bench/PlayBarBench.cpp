@@ -6,6 +6,7 @@
 
 #include "GuiBenchMain.h"
 #include "MillionEventSong.h"
+#include "ViewBench.h"
 
 #include "shell/CChildFrame.h"
 #include "shell/CMusicFrame.h"
@@ -68,17 +69,13 @@ void TimeRefreshTicks(benchmark::State& state, CMusic* song) {
 
 void BM_PlayBarRefreshTick(benchmark::State& state) {
     platform::SetMidiOutDevices({std::make_shared<platform::NullMidiOutDevice>()});
-    if (!StartBenchEngine()) {
-        state.SkipWithError("no engine");
+    auto program = StartViewBench(state);
+    if (!program)
         return;
-    }
     QString error;
-    auto program = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error,
-                                                  QStringLiteral(VELOTTA_BIN_DIR));
     auto toolBar = platform::ResourceBundle::Open(QStringLiteral("rToolBar"), &error,
                                                   QStringLiteral(VELOTTA_BIN_DIR));
-    if (!program || !toolBar ||
-        !CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR))) {
+    if (!toolBar || !CControlsApp::InitInstance(&error, QStringLiteral(VELOTTA_BIN_DIR))) {
         state.SkipWithError("no bundles");
         return;
     }
