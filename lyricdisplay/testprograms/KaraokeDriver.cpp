@@ -69,7 +69,7 @@ CMusic* MakeSong(CEngine& engine) {
     }
     CTrack* lyrics = song->GetTrack(1);
     std::string text = "Twin/kle /twin/kle /lit/tle /star\nHow /I /won/der /what /you /are\n"
-                       "Up /a/bove /the /world /so /high\nLike /a /dia/mond /in /the /sky";
+                       "Up /a/bove /the /world /so /high\nLike /a /dia/mond /in /the /sky\n";
     if (lyrics->ConvertTextToEvent(0, tick, text.data()) != 1 || !lyrics->ReconstructLyric(1) ||
         !song->SetLyricTrack(1) || !song->UpdateMaxLength(1, 0))
         return nullptr;

@@ -75,6 +75,7 @@ void CTimeSplitterWnd::RecalcLayout() {
         used += sizes[i] + (sizes[i] > 0 ? m_splitter->handleWidth() : 0);
     sizes.back() = std::max(0, total - used);
     m_splitter->setSizes(sizes);
+    m_laidOut = isVisible() && total > 0;
 }
 
 std::vector<int> CTimeSplitterWnd::PaneSizes() const {
@@ -175,11 +176,17 @@ void CTimeSplitterWnd::OnScrollAction(int action) {
 
 void CTimeSplitterWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Panes laid out before the window showed had a made-up size to share: lay them out again
+    // from their ideal sizes once the window has its own.
+    if (!m_laidOut && isVisible())
+        RecalcLayout();
     m_visibleWidth = short(width() - m_leftMargin);
     ComputeLastTick();
 }
 
 void CTimeSplitterWnd::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_laidOut)
+        RecalcLayout();
     UpdateScrollRange();
 }

@@ -80,4 +80,5 @@ private:
     short m_visibleWidth = 0;
     short m_zoom = 240;
     bool m_timeAxis = false;
+    bool m_laidOut = false; // RecalcLayout has run on the shown window
 };

@@ -228,6 +228,17 @@ TEST_F(ChildFrameTest, ALoadClosesTheEditWindowsButNotTheTrackAndSysExWindows) {
         EXPECT_NE(static_cast<CChildFrame*>(sub)->GetKind(), CChildFrame::EDIT);
 }
 
+TEST_F(ChildFrameTest, TheMeasureGridTakesWhatTheTrackListLeavesOnceTheWindowShows) {
+    CChildFrame* tracks = window->TrackWindow();
+    window->show();
+    tracks->showMaximized();
+    QCoreApplication::processEvents();
+    const std::vector<int> sizes = tracks->TrackSplitter().PaneSizes();
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_GT(sizes[0], 0);
+    EXPECT_GT(sizes[1], tracks->TrackSplitter().width() / 4) << "the measure grid is squeezed out";
+}
+
 TEST_F(ChildFrameTest, TheTrackWindowClosesOnlyWithItsSongWindowAndKeepsItsPlace) {
     CChildFrame* tracks = window->TrackWindow();
     EXPECT_FALSE(tracks->close());
