@@ -179,6 +179,15 @@ void CPRollView::resizeEvent(QResizeEvent*) {
     SetKeyScroll();
 }
 
+void CPRollView::showEvent(QShowEvent* event) {
+    CNoteEditorView<PianoRollPane>::showEvent(event);
+    if (m_centreOnShow) {
+        m_centreOnShow = false;
+        ComputeRows(-1);
+        SetKeyScroll();
+    }
+}
+
 void CPRollView::ScrollKeysUp() {
     CMusic* song = GetMusic();
     if (song == nullptr || song->GetNumTracks() == 0)
@@ -305,6 +314,7 @@ void CPRollView::OnInitialUpdate() {
     ReadTimebase();
     m_minBarWidth = long(double(m_zoom) / (4.0 * double(m_timebase)) * double(m_timebase / 8));
     ComputeRows(-1);
+    m_centreOnShow = !isVisible();
     SetTrackAndStart(m_currentTrack, 0);
     SetZoom(m_zoom);
 }

@@ -99,6 +99,8 @@ public:
     bool m_sticksForBackground = false;
     bool m_infoTip = true;
     bool m_snap = true;
+    // Set up before it first showed, the roll centres its keys once it has its real height.
+    bool m_centreOnShow = false;
 
 protected:
     int ClientRight() const override;
@@ -109,6 +111,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -43,6 +43,20 @@ TEST_F(PianoRollTest, SnapTickRoundsToTheGridOfTheMeasure) {
     }
 }
 
+TEST_F(PianoRollTest, ARollSetUpBeforeItShowsCentresItsKeysOnItsRealHeight) {
+    QMainWindow later;
+    auto* hidden = new CPRollView(&later);
+    later.setCentralWidget(hidden);
+    hidden->m_currentTrack = 1;
+    document->AddView(hidden);
+    hidden->OnInitialUpdate();
+    hidden->setFixedSize(640 + hidden->KeyScrollBar()->sizeHint().width(), 288);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_EQ(hidden->m_topKey, 75) << "24 rows centred";
+    document->RemoveView(hidden);
+}
+
 TEST_F(PianoRollTest, GeometryOfRowsAndBars) {
     EXPECT_EQ(roll->m_topKey, 75); // 24 rows centred
     EXPECT_EQ(roll->KeyToY(60), 180);
