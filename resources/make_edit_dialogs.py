@@ -103,15 +103,15 @@ def main():
                                                ("Velocity", 1267, 1135, 1270)):
         percentages.append([check(check_id, title), spin(edit_id, span=2), slider(slide_id, span=2)])
     percentages.append([label("Window:"), spin(1133, span=2), slider(1273, span=2)])
-    notes = ["Whole", "Half", "Quarter", "Dotted 8th", "8th", "8th triplet", "16th",
+    notes = ["Whole", "Half", "Quarter", "Quarter triplet", "8th", "8th triplet", "16th",
              "16th triplet", "32nd"]
     write(200, "Groove Quantize", [
         [group(1288, "Groove", [
             [radio(1289, "&Clipboard"), radio(1291, "&File"), button(1294, "&Load..."),
              button(1299, "&Save..."), static(1295)]], span=5)],
         [group(1287, "Strength (%)", percentages, span=5)],
-        [group(1286, "Grid", [[radio(1600 + i, n) for i, n in enumerate(notes[:5])],
-                              [radio(1605 + i, n) for i, n in enumerate(notes[5:])]], span=5)],
+        [group(1286, "Grid", [[radio(1600 + r * 3 + c, notes[r * 3 + c]) for c in range(3)]
+                              for r in range(3)], span=5)],
         [group(1285, "Outside the window", [
             [radio(1296, "&Leave"), radio(1297, "&Grid quantize"),
              radio(1298, "&No window")]], span=5)],
