@@ -4,8 +4,8 @@ velocity, NRPN and groove dialogs into rOstra/dialogs, in the layout language of
 make_settings_dialogs.py. Run once after changing a layout below; the .ui files are kept in the
 repository.
 """
-from make_settings_dialogs import (button, check, combo, edit, group, label, listbox, radio,
-                                   spin, static, write)
+from make_settings_dialogs import (button, check, combo, declare_widget, edit, group, label,
+                                   listbox, radio, spin, static, write)
 
 
 def text_box(ctrl, span=1):
@@ -32,6 +32,10 @@ def remap_page(number, title, pairs):
         bars += [region(source)] + ([region(target)] if target else [])
         names += [label("Source")] + ([label("Target")] if target else [])
     write(number, title, [checks, bars, names], size=(300, 300))
+
+
+def swatch(ctrl, span=1):
+    return ("CZelMetaBtn", ctrl, {}, span)
 
 
 def ok_cancel():
@@ -99,15 +103,15 @@ def main():
                                                ("Velocity", 1267, 1135, 1270)):
         percentages.append([check(check_id, title), spin(edit_id, span=2), slider(slide_id, span=2)])
     percentages.append([label("Window:"), spin(1133, span=2), slider(1273, span=2)])
-    notes = ["Whole", "Half", "Quarter", "Dotted 8th", "8th", "8th triplet", "16th",
+    notes = ["Whole", "Half", "Quarter", "Quarter triplet", "8th", "8th triplet", "16th",
              "16th triplet", "32nd"]
     write(200, "Groove Quantize", [
         [group(1288, "Groove", [
             [radio(1289, "&Clipboard"), radio(1291, "&File"), button(1294, "&Load..."),
              button(1299, "&Save..."), static(1295)]], span=5)],
         [group(1287, "Strength (%)", percentages, span=5)],
-        [group(1286, "Grid", [[radio(1600 + i, n) for i, n in enumerate(notes[:5])],
-                              [radio(1605 + i, n) for i, n in enumerate(notes[5:])]], span=5)],
+        [group(1286, "Grid", [[radio(1600 + r * 3 + c, notes[r * 3 + c]) for c in range(3)]
+                              for r in range(3)], span=5)],
         [group(1285, "Outside the window", [
             [radio(1296, "&Leave"), radio(1297, "&Grid quantize"),
              radio(1298, "&No window")]], span=5)],
@@ -133,6 +137,35 @@ def main():
                                 (1028, "&Program", 1008, 1009)])
     remap_page(918, "Channel Pressure", [(1326, "&Pressure", 1009, 1010)])
     remap_page(917, "Key Pressure", [(1021, "&Key", 1003, 1005), (1022, "&Pressure", 1004, 1006)])
+
+    # The view settings pages: score, piano roll, controller graph.
+    write(135, "Score", [
+        [label("Tracks the score shows:"), label("Staff of the track:", span=3)],
+        [listbox(1089), listbox(1066, span=3)],
+        [label(""), label("Staff:"), combo(1065, ["Treble", "Bass", "Grand staff"], span=2)],
+        [label(""), label("Split key:"), edit(1131), spin(1075)]], size=(460, 320))
+    write(902, "Piano Roll", [
+        [group(None, "Note colours", [
+            [cell for c in range(4) for cell in (label("Channel %d" % (r * 4 + c + 1)),
+                                                 swatch(1199 + r * 4 + c))]
+            for r in range(4)], span=2)],
+        [check(1179, "Velocity sticks on the &current track's notes", span=2)],
+        [check(1180, "Velocity sticks on the &background tracks' notes", span=2)],
+        [check(1198, "Show &info tips while dragging", span=2)],
+        [check(1186, "&Snap to the grid", span=2)]], size=(460, 320))
+    declare_widget(902, "CZelMetaBtn")
+    write(903, "Controller", [
+        [group(None, "Controllers", [
+            [listbox(1187, span=2)],
+            [radio(1188, "&Draw it"), radio(1189, "Do &not draw it")],
+            [label("Colour:"), swatch(1207)]]),
+         group(None, "Colours", [
+             [listbox(1194, span=2)],
+             [label("Colour:"), swatch(1196)]])],
+        [check(1199, "Paint the &background in its colour", span=2)],
+        [check(1198, "Show the balloon &tip while drawing", span=2)],
+        [check(1209, "T&ransparent balloon tip", span=2)]], size=(520, 360))
+    declare_widget(903, "CZelMetaBtn")
 
 
 if __name__ == "__main__":

@@ -5,10 +5,8 @@ out, copy/cut/paste, tempo/meter/key tables, selections, input filter) into rOst
 Run once after changing a layout below; the .ui files are kept in the repository. The layout
 helpers are those of make_settings_dialogs.py.
 """
-import os
-
-from make_settings_dialogs import (DIALOGS, button, check, combo, edit, group, listbox, radio,
-                                   spin, stretch, write)
+from make_settings_dialogs import (button, check, combo, declare_widget, edit, group,
+                                   listbox, radio, spin, stretch, write)
 from make_settings_dialogs import label as plain_label
 
 
@@ -29,15 +27,7 @@ def position(text, edit_id, spin_id=None):
 
 
 def add_region_widget(number):
-    """Declares the range bar's class, which the controls' factory makes by name."""
-    path = os.path.join(DIALOGS, "%d.ui" % number)
-    with open(path) as f:
-        text = f.read()
-    text = text.replace("</ui>\n", " <customwidgets>\n  <customwidget>\n   <class>CZelRegion"
-                        "</class>\n   <extends>QWidget</extends>\n   <header>Controls/"
-                        "CZelRegion.h</header>\n  </customwidget>\n </customwidgets>\n</ui>\n")
-    with open(path, "w") as f:
-        f.write(text)
+    declare_widget(number, "CZelRegion")
 
 
 def main():

@@ -84,18 +84,31 @@ def cursors_and_icons():
         save(image, OSTRA, "cursors", "%d.png" % number)
         with open(os.path.join(OSTRA, "cursors", "%d.hotspot" % number), "w") as out:
             out.write("0 0\n")
+    note_icons()
+
+
+# The nine note values of the step input, quantize and groove dialogs, in their table order:
+# (hollow head, stem, flags, triplet).
+NOTE_VALUES = [(True, False, 0, False), (True, True, 0, False), (False, True, 0, False),
+               (False, True, 0, True), (False, True, 1, False), (False, True, 1, True),
+               (False, True, 2, False), (False, True, 2, True), (False, True, 3, False)]
+
+
+def note_icons():
+    """Icons 500 to 508 (step input) and 509 to 517 (quantize and groove) draw the same notes."""
     for n, number in enumerate(ICONS):
+        hollow, stem, flags, triplet = NOTE_VALUES[n % 9]
         image = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
         draw = ImageDraw.Draw(image)
-        filled = n % 9 >= 2
-        draw.ellipse((2, 10, 8, 15), fill=(0, 0, 0, 255) if filled else None,
-                     outline=(0, 0, 0, 255))
-        if n % 9 != 0:
-            draw.line((8, 12, 8, 1), fill=(0, 0, 0, 255))
-        for flag in range(max(0, n % 9 - 3)):
-            draw.line((8, 1 + 3 * flag, 13, 5 + 3 * flag), fill=(0, 0, 0, 255))
-        if n >= 9:
-            draw.point((11, 13), fill=(0, 0, 0, 255))
+        ink = (0, 0, 0, 255)
+        draw.ellipse((4, 10, 10, 15), fill=None if hollow else ink, outline=ink)
+        if stem:
+            draw.line((10, 12, 10, 0), fill=ink)
+        for flag in range(flags):
+            draw.line((10, 3 * flag, 14, 4 + 3 * flag), fill=ink)
+        if triplet:
+            # A small "3" left of the stem.
+            draw.line([(1, 1), (4, 1), (2, 3), (4, 5), (1, 7)], fill=ink)
         save(image, OSTRA, "icons", "%d.png" % number)
 
 

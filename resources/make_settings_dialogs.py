@@ -159,6 +159,20 @@ def write(number, title, rows, buttons=False, size=None):
         f.write("\n".join(w.lines) + "\n")
 
 
+def declare_widget(number, cls):
+    """Declares a custom control class of a written template, which the controls' factory
+    makes by name."""
+    path = os.path.join(DIALOGS, "%d.ui" % number)
+    with open(path) as f:
+        text = f.read()
+    text = text.replace("</ui>\n", " <customwidgets>\n  <customwidget>\n   <class>%s"
+                        "</class>\n   <extends>QWidget</extends>\n   <header>Controls/"
+                        "%s.h</header>\n  </customwidget>\n </customwidgets>\n</ui>\n"
+                        % (cls, cls))
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def click_rows(port, key_edit, key_spin, channel, velocity, duration):
     return [[label("Port:"), combo(port, span=3)],
             [label("Key:"), edit(key_edit), spin(key_spin)],

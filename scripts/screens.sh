@@ -249,6 +249,14 @@ screen_dialog_velocity() { edit_dialog_picture dialog-velocity; }
 screen_dialog_groove_quantize() { edit_dialog_picture dialog-groove-quantize; }
 screen_sheet_remap_values() { edit_dialog_picture sheet-remap-values; }
 
+# The view settings sheet of an edit window over a real song, one picture per page, drawn by the
+# dialogs' test that opens it from the edit tool bar.
+SCREENS+=(view-settings-staff view-settings-roll view-settings-controller)
+view_settings_picture() { test_picture dialog_tests 'ViewSettingScreens.*' 'the view settings' "$1"; }
+screen_view_settings_staff() { view_settings_picture view-settings-staff; }
+screen_view_settings_roll() { view_settings_picture view-settings-roll; }
+screen_view_settings_controller() { view_settings_picture view-settings-controller; }
+
 # The piano roll of the demo song, opened from the Window menu.
 SCREENS+=(piano-roll quantize-dialog note-edit-dialog)
 screen_piano_roll() {

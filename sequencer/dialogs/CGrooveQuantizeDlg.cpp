@@ -1,5 +1,6 @@
 #include "CGrooveQuantizeDlg.h"
 
+#include "shell/NotePictures.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -93,6 +94,7 @@ bool CGrooveQuantizeDlg::OnInitDialog() {
     GetDlgItemAs<QCheckBox>(IDC_ADJUST_LENGTH)->setChecked(m_settings.adjustLength);
     GetDlgItemAs<QCheckBox>(IDC_ADJUST_VELOCITY)->setChecked(m_settings.adjustVelocity);
     GetDlgItemAs<QRadioButton>(IDC_GRID_NOTE0 + m_gridNote)->setChecked(true);
+    ShowNotePictures(m_bundle, this, IDC_GRID_NOTE0, IDI_GRID_NOTE0);
     GetDlgItemAs<QRadioButton>(IDC_OUTSIDE0 + int(m_settings.outside))->setChecked(true);
     GetDlgItemAs<QPushButton>(IDC_LISTEN)->setText(m_bundle.LoadString(IDS_LISTEN));
     m_key = m_song->RegisterCallback(MCB_STATUS, &CGrooveQuantizeDlg::StatusProc, this);

@@ -1,5 +1,6 @@
 #include "CInterpolateSheet.h"
 
+#include "shell/NoteNames.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -55,6 +56,8 @@ bool CInterpolatePairPage::OnInitDialog() {
             if (auto* bar = GetDlgItemAs<CZelRegion>(id)) {
                 bar->SetRange(pair.low, pair.high, FALSE);
                 bar->SetSingleRegion(TRUE);
+                if (pair.keyLabels >= 0)
+                    bar->SetLabelTable(NoteLabelTable(), 5, pair.keyLabels);
                 bar->setMinimumSize(BAR_WIDTH, BAR_HEIGHT);
                 bar->setEnabled(false);
                 bars.push_back(bar);
@@ -118,7 +121,7 @@ CInterpolateChTimePage::CInterpolateChTimePage(const platform::ResourceBundle& b
 CInterpolateNotePage::CInterpolateNotePage(const platform::ResourceBundle& bundle,
                                            RemapSettings& settings, WORD timebase)
     : CInterpolatePairPage(bundle, 206, settings, &RemapSettings::notePage,
-                           {{1017, 1000, 1002, 0, 127, &RemapSettings::key},
+                           {{1017, 1000, 1002, 0, 127, &RemapSettings::key, 1},
                             {1018, 1001, 1003, 0, 127, &RemapSettings::velocity}}),
       m_timebase(timebase) {}
 
@@ -173,7 +176,7 @@ CInterpolateChAftPage::CInterpolateChAftPage(const platform::ResourceBundle& bun
 CInterpolateKeyAftPage::CInterpolateKeyAftPage(const platform::ResourceBundle& bundle,
                                                RemapSettings& settings)
     : CInterpolatePairPage(bundle, 917, settings, &RemapSettings::keyPressurePage,
-                           {{1021, 1003, 1005, 0, 127, &RemapSettings::pressureKey},
+                           {{1021, 1003, 1005, 0, 127, &RemapSettings::pressureKey, 0},
                             {1022, 1004, 1006, 0, 127, &RemapSettings::pressure}}) {}
 
 CInterpolateSheet::CInterpolateSheet(const platform::ResourceBundle& bundle, CMusic* song,

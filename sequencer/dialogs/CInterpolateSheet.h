@@ -14,7 +14,8 @@
 class CMusic;
 
 // One pair of a page: its check box, its source and target bars (target 0: a condition only),
-// the bars' value range, and the pair it fills.
+// the bars' value range, the pair it fills, and whether the bars name keys (-1: they show
+// numbers; else the label flag: 1 adds the number to each name).
 struct RemapPairControls {
     int check;
     int source;
@@ -22,6 +23,7 @@ struct RemapPairControls {
     int low;
     int high;
     RemapPair RemapSettings::*pair;
+    int keyLabels = -1;
 };
 
 // A page of range pairs; it marks its page as opened in the settings at OK.

@@ -9,6 +9,7 @@
 #include "CSongInfoDlg.h"
 #include "CSyncWaitDlg.h"
 #include "CVelocityDlg.h"
+#include "CViewSettingSheet.h"
 #include "EventFilterDlg.h"
 #include "HumanizeDialogs.h"
 #include "PositionDialogs.h"
@@ -17,7 +18,12 @@
 #include "SelectDialogs.h"
 #include "TableDialogs.h"
 
+#include "editors/controller/CControllerView.h"
+#include "editors/pianoroll/CPRollView.h"
+#include "editors/score/CStaffView.h"
 #include "editors/stepinput/CStepInputDlg.h"
+#include "shell/COstraDoc.h"
+#include "shell/ConfigSettings.h"
 
 #include <type_traits>
 
@@ -102,6 +108,17 @@ std::optional<MeterKeyChoices> CEditingDialogsService::MeterKeyEntry(QWidget* ow
                                                                      const MeterKeyChoices& now) {
     CMeterKeyEntryDlg dialog(m_bundle, now, owner);
     return Chosen(dialog, &CMeterKeyEntryDlg::GetEntry);
+}
+
+std::optional<std::vector<BYTE>> CEditingDialogsService::ViewSettings(QWidget* owner,
+                                                                      const EditPanes& panes) {
+    auto* staff = dynamic_cast<CStaffView*>(panes.staff);
+    if (staff == nullptr)
+        return std::nullopt;
+    COstraDoc* document = staff->GetOstraDoc();
+    return RunViewSettings(m_bundle, staff, dynamic_cast<CPRollView*>(panes.pianoRoll),
+                           dynamic_cast<CControllerView*>(panes.controller),
+                           document != nullptr ? document->Settings() : GetConfigSettings(), owner);
 }
 
 int CEditingDialogsService::SongCommand(QWidget* owner, CMusic* song, UINT command) {

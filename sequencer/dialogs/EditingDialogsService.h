@@ -31,6 +31,7 @@ public:
     std::optional<MeterKeyChoices> MeterKeyEntry(QWidget* owner,
                                                  const MeterKeyChoices& now) override;
     int SongCommand(QWidget* owner, CMusic* song, UINT command) override;
+    std::optional<std::vector<BYTE>> ViewSettings(QWidget* owner, const EditPanes& panes) override;
 
 private:
     const platform::ResourceBundle& m_bundle;

@@ -57,17 +57,6 @@ constexpr int IDC_BEAT_SCOPE = 1080;
 constexpr int IDC_BEAT_ALL = 1073;
 constexpr int IDC_BEAT_CLEAR = 1074;
 
-// 128 note labels in 5-byte slots, as the key bars show them.
-const char* NoteLabels() {
-    static const std::array<char, 128 * 5> table = [] {
-        std::array<char, 128 * 5> labels{};
-        for (int key = 0; key < 128; ++key)
-            NoteNumberToName(BYTE(key), &labels[std::size_t(key) * 5]);
-        return labels;
-    }();
-    return table.data();
-}
-
 CZelRegion* RegionOf(const CEditingDialog& dialog, int id) {
     return QueryControl<CZelRegion>(dialog.GetDlgItem(id));
 }
@@ -97,7 +86,7 @@ void SetUpBars(CEditingDialog& dialog, const Bar (&bars)[N]) {
         bar->setMinimumSize(64, 110);
         bar->SetRange(b.low, TopOf(b, dialog.GetMusic()), FALSE);
         if (b.labels != 0)
-            bar->SetLabelTable(NoteLabels(), 5, b.labels == 1 ? 1 : 0);
+            bar->SetLabelTable(NoteLabelTable(), 5, b.labels == 1 ? 1 : 0);
     }
 }
 

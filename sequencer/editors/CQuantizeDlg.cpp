@@ -4,6 +4,7 @@
 #include "pianoroll/CPRollView.h"
 
 #include "shell/CSequencerApp.h"
+#include "shell/NotePictures.h"
 #include "shell/WaitCursor.h"
 
 #include "platform/Help.h"
@@ -132,14 +133,12 @@ bool CQuantizeDlg::OnInitDialog() {
             connect(edit, &QLineEdit::textChanged, this,
                     [this, v] { ValueEdited(v.edit, v.slider, v.edit == IDC_WINDOW); });
     }
-    CSequencerApp* app = CSequencerApp::Instance();
+    ShowNotePictures(m_bundle, this, IDC_FIRST_VALUE, IDI_GRID_NOTE0);
     for (int i = 0; i < int(kNotesPerQuarter.size()); ++i) {
         auto* button = GetDlgItemAs<QAbstractButton>(IDC_FIRST_VALUE + i);
         if (button == nullptr)
             continue;
         button->setChecked(i == m_noteValue);
-        if (app != nullptr && !app->Icon(UINT(509 + i)).isNull())
-            button->setIcon(app->Icon(UINT(509 + i)));
         connect(button, &QAbstractButton::clicked, this, [this] {
             ReadBack();
             RedrawPreview(0);

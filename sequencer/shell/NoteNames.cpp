@@ -1,5 +1,6 @@
 #include "NoteNames.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,16 @@ int ReadOctave(const char* text) {
 
 void NoteNumberToName(BYTE key, char* buffer) {
     std::snprintf(buffer, 5, "%s%d", kNamesOut[key % 12], key / 12);
+}
+
+const char* NoteLabelTable() {
+    static const std::array<char, 128 * 5> table = [] {
+        std::array<char, 128 * 5> labels{};
+        for (int key = 0; key < 128; ++key)
+            NoteNumberToName(BYTE(key), &labels[std::size_t(key) * 5]);
+        return labels;
+    }();
+    return table.data();
 }
 
 BYTE NoteNameToNumber(const char* text) {

@@ -39,8 +39,11 @@ TEST_F(GrooveDialogTest, QuantizesToTheClipboardsGrooveAsOneUndoStep) {
         EXPECT_TRUE(Button(d, 1289)->isChecked());
         EXPECT_TRUE(Button(d, IDOK)->isEnabled());
         EXPECT_FALSE(Button(d, 1294)->isEnabled()); // load only with the file source
-        Button(d, 1267)->click();                   // velocity off
-        Button(d, 1266)->click();                   // length on
+        for (int i = 0; i < 9; ++i)
+            EXPECT_FALSE(Button(d, 1600 + i)->icon().isNull()) << "grid note " << i;
+        EXPECT_EQ(Button(d, 1603)->text(), "Quarter triplet");
+        Button(d, 1267)->click(); // velocity off
+        Button(d, 1266)->click(); // length on
         Item<QSpinBox>(d, 1279)->setValue(50);
     }));
     ExpectOneUndoStep([&] {

@@ -91,3 +91,27 @@ TEST_F(RemapSheetTest, CancelChangesNothing) {
     EXPECT_EQ((Event(1, note).msg >> 8) & 0xFF, 60u);
     EXPECT_EQ(song->GetUndoStackTop(), top);
 }
+
+TEST_F(RemapSheetTest, KeyBarsNameTheKeysAndOtherBarsShowNumbers) {
+    struct Case {
+        int page, bar;
+        bool names;
+    };
+    const Case cases[] = {{2, 1000, true}, {2, 1002, true},  {2, 1001, false}, {7, 1003, true},
+                          {7, 1005, true}, {7, 1004, false}, {3, 1005, false}, {3, 1006, false}};
+    dialogs.Then([&](QDialog& d) {
+        for (const Case& c : cases) {
+            Open(d, c.page);
+            int value = -1;
+            const bool named = Item<CZelRegion>(d, c.bar, c.page)->ParseLabel("C5", value);
+            EXPECT_EQ(named, c.names) << "page " << c.page << " bar " << c.bar;
+            if (named) {
+                EXPECT_EQ(value, 60);
+            }
+        }
+        d.reject();
+        return IDCANCEL;
+    });
+    CInterpolateSheet sheet(*strings, song);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}

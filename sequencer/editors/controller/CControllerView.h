@@ -74,6 +74,8 @@ public:
     int CheckedTool() const;
     // The fitted curve's sampling step in pixels (at least 1).
     int SamplingStep() const;
+    // The balloon tip shown while editing; the view settings rebuild it.
+    CBalloonTip& Tip() { return m_tip; }
 
     // The view's copy of the ControllerView settings (0x00BBGGRR colours).
     std::array<DWORD, 128> m_controlColors{};

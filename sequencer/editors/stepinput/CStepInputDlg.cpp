@@ -1,6 +1,7 @@
 #include "CStepInputDlg.h"
 
 #include "dialogs/PositionText.h"
+#include "shell/NotePictures.h"
 
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -167,6 +168,7 @@ void CStepInputDlg::FillTrackCombo() {
 
 void CStepInputDlg::ConnectLength(const Length& which, bool isStep) {
     const long timebase = m_song->GetTimebase();
+    ShowNotePictures(m_bundle, this, which.firstButton, IDI_STEP_NOTE0);
     for (int i = 0; i < kStepNoteCount; ++i)
         if (auto* button = GetDlgItemAs<QAbstractButton>(which.firstButton + i))
             connect(button, &QAbstractButton::clicked, this, [this, which, isStep, i, timebase] {

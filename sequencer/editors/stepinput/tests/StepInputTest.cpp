@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,22 @@ TEST_F(StepInputTest, StepButtonsSetLengthsAndTheDottedBox) {
     EXPECT_EQ(dialog->GetStepLength(), 60);
     EXPECT_EQ(dialog->GetGateLength(), 60);
     EXPECT_EQ(dialog->GetGateNote(), 8);
+}
+
+TEST_F(StepInputTest, NoteButtonsShowTheirPictures) {
+    for (int first : {CStepInputDlg::IDC_STEP_NOTE, CStepInputDlg::IDC_GATE_NOTE}) {
+        std::vector<QImage> pictures;
+        for (int i = 0; i < 9; ++i) {
+            auto* button = Item<QToolButton>(first + i);
+            ASSERT_FALSE(button->icon().isNull()) << first + i;
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_FALSE(button->toolTip().isEmpty()) << "the text stays as the tip";
+            pictures.push_back(button->icon().pixmap(16, 16).toImage());
+        }
+        for (size_t a = 0; a < pictures.size(); ++a)
+            for (size_t b = a + 1; b < pictures.size(); ++b)
+                EXPECT_NE(pictures[a], pictures[b]) << "notes " << a << " and " << b;
+    }
 }
 
 TEST_F(StepInputTest, HelpOpensItsPage) {

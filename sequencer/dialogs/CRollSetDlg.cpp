@@ -1,0 +1,56 @@
+#include "CRollSetDlg.h"
+
+#include "ViewSettingControls.h"
+
+#include "editors/pianoroll/CPRollView.h"
+#include "shell/ConfigSettings.h"
+
+#include "Controls/CZelMetaBtn.h"
+
+namespace {
+
+// The roll's options: check, the view's flag and the record's key.
+constexpr ViewOption<CPRollView> ROLL_OPTIONS[] = {
+    {CRollSetDlg::IDC_CURRENT_STICKS, &CPRollView::m_sticksForCurrent,
+     ConfigSettings::PR_USE_SELECTED_TRACK},
+    {CRollSetDlg::IDC_BACKGROUND_STICKS, &CPRollView::m_sticksForBackground,
+     ConfigSettings::PR_USE_BACKGROUND_TRACKS},
+    {CRollSetDlg::IDC_INFO_TIP, &CPRollView::m_infoTip, ConfigSettings::PR_USE_INFO_TIP},
+    {CRollSetDlg::IDC_SNAP, &CPRollView::m_snap, ConfigSettings::PR_USE_SNAP},
+};
+
+constexpr QSize SWATCH_SIZE(36, 20);
+
+} // namespace
+
+CRollSetDlg::CRollSetDlg(const platform::ResourceBundle& bundle, CPRollView* view,
+                         ConfigSettings& settings)
+    : PropertyPage(bundle, IDD), m_view(view), m_settings(settings) {}
+
+bool CRollSetDlg::OnInitDialog() {
+    m_colors = m_view->m_channelColor;
+    for (int channel = 0; channel < 16; ++channel) {
+        auto* swatch = GetDlgItemAs<CZelMetaBtn>(IDC_FIRST_SWATCH + channel);
+        if (swatch == nullptr)
+            continue;
+        swatch->setMinimumSize(SWATCH_SIZE);
+        swatch->SetBkColor(m_colors[size_t(channel)], FALSE);
+        // The chooser starts from the roll's colour, not from an earlier choice on this page.
+        OnSwatchPushed(swatch, this, [this, swatch, channel] {
+            DWORD colour = m_view->m_channelColor[size_t(channel)];
+            if (PickSwatchColor(this, swatch, colour))
+                m_colors[size_t(channel)] = colour;
+        });
+    }
+    ShowOptions<CPRollView>(*this, *m_view, ROLL_OPTIONS);
+    return true;
+}
+
+void CRollSetDlg::OnOK() {
+    m_view->m_channelColor = m_colors;
+    m_view->UpdateNoteShades();
+    m_settings.channelColors = m_colors;
+    TakeOptions<CPRollView>(*this, *m_view, m_settings.pianoRollFlags, ROLL_OPTIONS);
+    m_settings.WritePianoRollView();
+    m_view->update();
+}

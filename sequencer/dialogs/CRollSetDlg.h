@@ -1,0 +1,38 @@
+#pragma once
+// The piano roll page of the view settings sheet: a colour swatch per MIDI channel and the
+// roll's four options. OK gives the colours and options to the live roll (which shades its
+// notes anew) and to the settings record, and writes section "PianoRollView" of "Config.ini".
+//
+// GUI thread. The roll and the record outlive the page.
+
+#include "platform/PropertySheet.h"
+
+#include <records/WinTypes.h>
+
+#include <array>
+
+class CPRollView;
+class ConfigSettings;
+
+class CRollSetDlg : public platform::PropertyPage {
+public:
+    enum : int {
+        IDD = 902,
+        IDC_FIRST_SWATCH = 1199, // channels 1 to 16: 1199 to 1214
+        IDC_CURRENT_STICKS = 1179,
+        IDC_BACKGROUND_STICKS = 1180,
+        IDC_INFO_TIP = 1198,
+        IDC_SNAP = 1186,
+    };
+
+    CRollSetDlg(const platform::ResourceBundle& bundle, CPRollView* view, ConfigSettings& settings);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    CPRollView* m_view;
+    ConfigSettings& m_settings;
+    std::array<DWORD, 16> m_colors{}; // 0x00BBGGRR
+};
