@@ -287,6 +287,9 @@ void CStaffView::RebuildNotation(int track, long startTick) {
                               m_song->TickPerMeasure(m_startTick), end, ScoreGrid(),
                               FillIn() ? 1 : 0, s.kind, t, s.splitKey);
     };
+    // Event numbers of a rebuilt track may have moved: its lit notes go out.
+    std::erase_if(m_highlights,
+                  [track](const Highlight& h) { return track < 0 || h.track == track; });
     if (track < 0) {
         for (int t = 0; t < 256; ++t)
             if (IsShownStaff(t))
@@ -407,6 +410,12 @@ int CStaffView::XFromTick(long tick) const {
                    qreal(tick - e.firstTick) / span * (e.endX - e.barX - e.headerWidth));
     }
     return width() + 2;
+}
+
+long CStaffView::PaddedTick(long tick) const {
+    const long m = m_song->MeasureToTick(m_song->TickToMeasure(tick));
+    const long L = std::max<long>(m_song->TickPerMeasure(tick), 1);
+    return tick + Padding() - Padding() * (tick - m) / L;
 }
 
 long CStaffView::TickFromX(int x) const {
