@@ -11,12 +11,15 @@
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
+#include "platform/MessageBox.h"
+
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -240,6 +243,10 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
     if (CountShownTracks() == 0) {
         m_rows.clear();
         update();
+        // A song without tracks shows an empty score; one whose tracks are all hidden has no
+        // score to show, and its edit window closes.
+        if (m_song->GetNumTracks() > 0)
+            CloseForNoTrack();
         return;
     }
     m_scrollRow = 1;
@@ -272,6 +279,14 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
     }
 }
 
+void CStaffView::CloseForNoTrack() {
+    if (COstraDoc* document = GetOstraDoc())
+        platform::MessageBox(this, document->Strings(), IDS_NO_TRACK_SHOWN, 0,
+                             MB_OK | MB_ICONERROR);
+    if (auto* window = dynamic_cast<QWidget*>(m_editWindow))
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
 void CStaffView::RebuildNotation(int track, long startTick) {
     if (startTick != -1)
         m_startTick = startTick;
@@ -281,11 +296,18 @@ void CStaffView::RebuildNotation(int track, long startTick) {
         if (!IsShownStaff(t))
             m_notation.FreeTrack(t);
     const long end = m_song->GetTotalTS();
+    // A staff whose items cannot be allocated is told and stays empty.
     auto build = [&](int t) {
         const tagSTAFFTRACK s = TrackSettings(t);
-        m_notation.BuildTrack(m_song->GetEvents(BYTE(t)), m_song->GetNumEvents(BYTE(t)), m_c,
-                              m_song->TickPerMeasure(m_startTick), end, ScoreGrid(),
-                              FillIn() ? 1 : 0, s.kind, t, s.splitKey);
+        try {
+            m_notation.BuildTrack(m_song->GetEvents(BYTE(t)), m_song->GetNumEvents(BYTE(t)), m_c,
+                                  m_song->TickPerMeasure(m_startTick), end, ScoreGrid(),
+                                  FillIn() ? 1 : 0, s.kind, t, s.splitKey);
+        } catch (const std::bad_alloc&) {
+            m_notation.FreeTrack(t);
+            if (COstraDoc* document = GetOstraDoc())
+                platform::MessageBox(this, document->Strings(), IDS_NO_MEMORY_FOR_STAFF);
+        }
     };
     // Event numbers of a rebuilt track may have moved: its lit notes go out.
     std::erase_if(m_highlights,

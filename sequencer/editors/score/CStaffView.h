@@ -65,6 +65,8 @@ public:
         UNDO_MOVE_NOTE = 7,
         UNDO_DELETE_SELECTED = 8
     };
+    // Messages: a staff's notation could not be allocated; the score would show no track.
+    enum : UINT { IDS_NO_MEMORY_FOR_STAFF = 61219, IDS_NO_TRACK_SHOWN = 61220 };
     // The edit tool bar's text control that shows the pointer's position.
     static constexpr int IDC_POSITION_TEXT = 1025;
 
@@ -216,6 +218,8 @@ private:
     void DeleteKey();
     void ScrollByKey(bool right);
 
+    // No track is shown: the message, then the edit window closes.
+    void CloseForNoTrack();
     void CreateLyricStrip(int track);
     void OnLyricChanged();
     void PlaceLyricStrip();

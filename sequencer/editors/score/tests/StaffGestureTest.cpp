@@ -328,3 +328,30 @@ TEST_F(StaffGesture, DeleteRemovesWhatTheGestureHoldsOrEverySelection) {
 }
 
 } // namespace
+
+namespace {
+
+// An edit window that is a window: the score can close it.
+class ClosableWindow final : public QWidget, public shelltest::NullEditWindow {};
+
+TEST_F(StaffGesture, AScoreWithNoTrackShownSaysSoAndClosesItsWindow) {
+    ClosableWindow window;
+    window.show();
+    view->SetEditWindow(&window);
+    view->OnUpdate(nullptr, -1, nullptr);
+    EXPECT_TRUE(Shown().empty()) << "shown tracks: nothing to say";
+
+    for (int t = 0; t < 2; ++t) {
+        tagSTAFFTRACK settings = view->TrackSettings(t);
+        settings.shown = 0;
+        view->SetTrackSettings(t, settings);
+    }
+    view->OnUpdate(nullptr, -1, nullptr);
+    EXPECT_EQ(Shown(), std::vector<UINT>{CStaffView::IDS_NO_TRACK_SHOWN});
+    EXPECT_EQ(boxes.Asked().back().style & MB_ICONMASK, MB_ICONERROR);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isVisible()) << "the edit window closes";
+    view->SetEditWindow(nullptr);
+}
+
+} // namespace
