@@ -203,6 +203,7 @@ private:
     void Notify(LPARAM hint);
     void DrawBand(QPainter& painter) const;
     void RightButtonDown(QPoint point);
+    void UpdateCursor(const ScorePoint& at);
 
     // Selection drags (CStaffViewSelect.cpp).
     void StartSelectionDrag(const ScorePoint& at);

@@ -9,6 +9,7 @@
 
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
+#include "shell/CSequencerApp.h"
 #include "shell/NoteNames.h"
 
 #include "platform/DialogItems.h"
@@ -27,6 +28,14 @@ namespace {
 
 constexpr int MODE_NOTE = CEditToolBar::MODE_NOTE;
 constexpr int MODE_DELETE = CEditToolBar::MODE_DELETE;
+
+// Pointer shapes of the program's resources.
+constexpr UINT CURSOR_OUTSIDE = 139;
+constexpr UINT CURSOR_OVER_STAFF = 140;
+constexpr UINT CURSOR_DRAGGING = 141;
+constexpr UINT CURSOR_DELETE = 142;
+constexpr UINT CURSOR_OVER_NOTE = 143;
+constexpr UINT CURSOR_PLAYING = 189;
 
 int KeyOf(const tagEVENT& e) {
     return int(e.msg >> 8 & 0x7F);
@@ -270,11 +279,31 @@ void CStaffView::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+// The pointer's shape: playing, or in note mode outside the notes, dragging, over empty staff or
+// over a note; the delete mode's; the arrow elsewhere.
+void CStaffView::UpdateCursor(const ScorePoint& at) {
+    UINT id = 0;
+    if (m_song->IsPlay())
+        id = CURSOR_PLAYING;
+    else if (EditMode() == MODE_DELETE)
+        id = CURSOR_DELETE;
+    else if (EditMode() == MODE_NOTE)
+        id = !at.inNoteArea               ? CURSOR_OUTSIDE
+             : m_gesture != Gesture::NONE ? CURSOR_DRAGGING
+             : at.event >= 0              ? CURSOR_OVER_NOTE
+                                          : CURSOR_OVER_STAFF;
+    CSequencerApp* app = CSequencerApp::Instance();
+    setCursor(id != 0 && app ? app->Cursor(id) : QCursor(Qt::ArrowCursor));
+}
+
 void CStaffView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
-    if (!CanEdit() || point.x() <= m_noteAreaX)
+    if (!m_song)
         return QWidget::mouseMoveEvent(event);
     const ScorePoint at = PointAt(point);
+    UpdateCursor(at);
+    if (!CanEdit() || point.x() <= m_noteAreaX)
+        return QWidget::mouseMoveEvent(event);
     switch (m_gesture) {
     case Gesture::NONE:
         if (at.event >= 0) {
