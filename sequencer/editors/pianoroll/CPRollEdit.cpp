@@ -3,7 +3,7 @@
 // right button's note edit dialog. Each change is one undo step.
 #include "CPRollView.h"
 
-#include "editors/CNoteEditDlg.h"
+#include "editors/NoteEditing.h"
 
 #include "shell/CEditToolBar.h"
 #include "shell/CSequencerApp.h"
@@ -25,10 +25,6 @@ bool IsNote(const tagEVENT& e) {
 
 int KeyOf(const tagEVENT& e) {
     return int((e.msg >> 8) & 0xFF);
-}
-
-DWORD NoteMessage(int channel, int key, int velocity) {
-    return 0x90u | DWORD(channel & 15) | DWORD(key & 0x7F) << 8 | DWORD(velocity & 0x7F) << 16;
 }
 
 QCursor RollCursor(UINT id) {
@@ -557,35 +553,7 @@ void CPRollView::EndGroup(int key, long tick) {
 }
 
 void CPRollView::GroupMoveOrCopy(bool copy, long dTick, int dKey) {
-    CMusic* song = GetMusic();
-    CTrack* track = Track();
-    CMusicBackupData* record = NewUndoRecord(song, copy ? UNDO_FURTHER : UNDO_MOVE);
-    if (record == nullptr)
-        return;
-    record->PackChangeTrack(track);
-    song->Backup(record);
-    std::vector<tagEVENT> shifted;
-    tagEVENT* events = track->GetEvents(1);
-    const long count = track->GetNumEvents();
-    for (long i = 0; i < count; ++i) {
-        tagEVENT& e = events[i];
-        if (!IsNote(e) || !(e.flags & 1))
-            continue;
-        tagEVENT moved = e;
-        moved.tick = std::int32_t(std::max(0L, long(e.tick) + dTick));
-        moved.msg = (e.msg & ~0xFF00u) | DWORD(std::clamp(KeyOf(e) + dKey, 0, 127)) << 8;
-        shifted.push_back(moved);
-        if (!copy)
-            e.flags |= 4; // marked for removal below
-    }
-    if (copy)
-        track->DeselectAll();
-    else
-        track->DeleteSelectEvents(2, 0);
-    std::stable_sort(shifted.begin(), shifted.end(),
-                     [](const tagEVENT& a, const tagEVENT& b) { return a.tick < b.tick; });
-    if (!shifted.empty())
-        track->MergeEvents(DWORD(shifted.size()), shifted.data(), 0, 1);
+    ShiftSelectedNotes(GetMusic(), Track(), copy, dTick, dKey);
 }
 
 void CPRollView::EndFreeLine(int key, long tick) {
@@ -633,44 +601,8 @@ void CPRollView::DeleteSelection() {
 }
 
 void CPRollView::EditNoteDialog(int index) {
-    CMusic* song = GetMusic();
-    CTrack* track = Track();
-    COstraDoc* document = GetOstraDoc();
-    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(index), 1) : nullptr;
-    if (e == nullptr || document == nullptr)
-        return;
-    CNoteEditDlg dialog(document->Strings(), parentWidget());
-    short measure = 0, beat = 0, inBeat = 0;
-    song->TickToMeasBeatTick(e->tick, &measure, &beat, &inBeat);
-    dialog.m_measure = measure + 1;
-    dialog.m_beat = beat + 1;
-    dialog.m_tick = inBeat;
-    dialog.m_key = KeyOf(*e);
-    dialog.m_velocity = int((e->msg >> 16) & 0x7F);
-    dialog.m_length = e->duration;
-    dialog.m_channel = int(e->msg & 0x0F) + 1;
-    if (dialog.DoModal() != IDOK)
-        return;
-    e = track->GetEvent(DWORD(index), 1);
-    CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
-    if (e == nullptr || record == nullptr)
-        return;
-    tagEVENT before = *e;
-    track->ChangeEventMessage(DWORD(index), 0,
-                              NoteMessage(dialog.m_channel - 1, dialog.m_key, dialog.m_velocity));
-    track->ChangeEventDuration(DWORD(index), dialog.m_length);
-    DWORD moved = 0;
-    track->ChangeEventPosition(DWORD(index),
-                               song->MeasBeatTickToTick(short(dialog.m_measure - 1),
-                                                        short(dialog.m_beat - 1),
-                                                        short(dialog.m_tick)),
-                               &moved);
-    m_defaultVelocity = BYTE(std::clamp(dialog.m_velocity, 0, 127));
-    if (GetEditToolBar() != nullptr)
-        GetEditToolBar()->SetTrackChannel(m_currentTrack, std::clamp(dialog.m_channel - 1, 0, 15));
-    record->PackChangeEvent(track, DWORD(index), &before, moved);
-    song->Backup(record);
-    document->UpdateAllViews(nullptr, m_currentTrack, nullptr);
+    EditNoteWithDialog(GetOstraDoc(), m_currentTrack, DWORD(index), parentWidget(),
+                       GetEditToolBar(), m_defaultVelocity);
 }
 
 void CPRollView::AutoScrollRows(int direction) {

@@ -168,7 +168,6 @@ private:
     void CursorLeftRight(bool right, bool ctrl);
     void CursorUpDown(bool up, bool ctrl);
     void EndCursorNote();
-    void MuteOthers(bool mute);
 
     // Selection (CPRollSelect.cpp).
     void AddEdgeCrossings(int k1, long t1, int k2, long t2);

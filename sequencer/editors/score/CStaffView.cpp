@@ -11,12 +11,15 @@
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
+#include "platform/MessageBox.h"
+
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -240,6 +243,10 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
     if (CountShownTracks() == 0) {
         m_rows.clear();
         update();
+        // A song without tracks shows an empty score; one whose tracks are all hidden has no
+        // score to show, and its edit window closes.
+        if (m_song->GetNumTracks() > 0)
+            CloseForNoTrack();
         return;
     }
     m_scrollRow = 1;
@@ -272,6 +279,14 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
     }
 }
 
+void CStaffView::CloseForNoTrack() {
+    if (COstraDoc* document = GetOstraDoc())
+        platform::MessageBox(this, document->Strings(), IDS_NO_TRACK_SHOWN, 0,
+                             MB_OK | MB_ICONERROR);
+    if (auto* window = dynamic_cast<QWidget*>(m_editWindow))
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
 void CStaffView::RebuildNotation(int track, long startTick) {
     if (startTick != -1)
         m_startTick = startTick;
@@ -281,12 +296,22 @@ void CStaffView::RebuildNotation(int track, long startTick) {
         if (!IsShownStaff(t))
             m_notation.FreeTrack(t);
     const long end = m_song->GetTotalTS();
+    // A staff whose items cannot be allocated is told and stays empty.
     auto build = [&](int t) {
         const tagSTAFFTRACK s = TrackSettings(t);
-        m_notation.BuildTrack(m_song->GetEvents(BYTE(t)), m_song->GetNumEvents(BYTE(t)), m_c,
-                              m_song->TickPerMeasure(m_startTick), end, ScoreGrid(),
-                              FillIn() ? 1 : 0, s.kind, t, s.splitKey);
+        try {
+            m_notation.BuildTrack(m_song->GetEvents(BYTE(t)), m_song->GetNumEvents(BYTE(t)), m_c,
+                                  m_song->TickPerMeasure(m_startTick), end, ScoreGrid(),
+                                  FillIn() ? 1 : 0, s.kind, t, s.splitKey);
+        } catch (const std::bad_alloc&) {
+            m_notation.FreeTrack(t);
+            if (COstraDoc* document = GetOstraDoc())
+                platform::MessageBox(this, document->Strings(), IDS_NO_MEMORY_FOR_STAFF);
+        }
     };
+    // Event numbers of a rebuilt track may have moved: its lit notes go out.
+    std::erase_if(m_highlights,
+                  [track](const Highlight& h) { return track < 0 || h.track == track; });
     if (track < 0) {
         for (int t = 0; t < 256; ++t)
             if (IsShownStaff(t))
@@ -407,6 +432,12 @@ int CStaffView::XFromTick(long tick) const {
                    qreal(tick - e.firstTick) / span * (e.endX - e.barX - e.headerWidth));
     }
     return width() + 2;
+}
+
+long CStaffView::PaddedTick(long tick) const {
+    const long m = m_song->MeasureToTick(m_song->TickToMeasure(tick));
+    const long L = std::max<long>(m_song->TickPerMeasure(tick), 1);
+    return tick + Padding() - Padding() * (tick - m) / L;
 }
 
 long CStaffView::TickFromX(int x) const {

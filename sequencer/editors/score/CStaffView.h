@@ -14,6 +14,7 @@
 #include "shell/EditPane.h"
 #include "shell/MusicFont.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <memory>
@@ -55,6 +56,20 @@ struct tagSTAFFTRACK {
 
 class CStaffView : public CNoteEditorView<StaffPane> {
 public:
+    // Undo labels of the score's edits.
+    enum : DWORD {
+        UNDO_INSERT_NOTE = 3,
+        UNDO_CHANGE_NOTE = 4,
+        UNDO_DELETE_NOTE = 5,
+        UNDO_FURTHER_NOTES = 6,
+        UNDO_MOVE_NOTE = 7,
+        UNDO_DELETE_SELECTED = 8
+    };
+    // Messages: a staff's notation could not be allocated; the score would show no track.
+    enum : UINT { IDS_NO_MEMORY_FOR_STAFF = 61219, IDS_NO_TRACK_SHOWN = 61220 };
+    // The edit tool bar's text control that shows the pointer's position.
+    static constexpr int IDC_POSITION_TEXT = 1025;
+
     explicit CStaffView(QWidget* parent = nullptr);
     ~CStaffView() override;
 
@@ -93,6 +108,8 @@ public:
     int YFromPitch(int track, int pitch, int key) const;
     long SnapTick(long tick, int grid) const;
     long GetRightTick() const;
+    // A tick as the row draws it: a note on a bar line stands the padding right of it.
+    long PaddedTick(long tick) const;
     int NoteAreaX() const { return m_noteAreaX; }
     const CNotation& Notation() const { return m_notation; }
     const SpellingTable& Spelling() const { return m_spelling; }
@@ -104,6 +121,17 @@ public:
     void SetLyricTracks(short lyricTrack, short noteTrack, long startTick) override;
     // The strip's row follows this track (-1: the current track).
     void SetStripTrack(int track) { m_stripAfter = short(track); }
+
+    // Draws the note of that event (and its tied pieces) in colour (0x00BBGGRR; 0 takes the mark
+    // away); flags 1 first brings the track into view when its row is not laid out.
+    void HighlightEvent(int track, int event, int colour, int flags) override;
+    // The edit tool bar's position text: measure, beat, tick and, in the note area, the pitch.
+    void ShowCursorPosition(long tick, int pitch, bool inNoteArea);
+    // "measure : beat : tick name(pitch)" counted from 1, or without the note outside the notes.
+    static QString CursorPositionText(CMusic* song, long tick, int pitch, bool inNoteArea);
+    // Sounds pitch on track with the insert velocity, ending the note that sounded before.
+    void SoundPitch(int track, int pitch);
+    void SilencePitch();
 
     // Timebase-derived padding of the screen: a note on a bar line stands this far right of it.
     long Padding() const { return m_c / 6; }
@@ -119,6 +147,7 @@ protected:
     // The drag timer scrolls rows while a gesture holds the pointer outside the view.
     bool IsDragActive() const override { return m_gesture != Gesture::NONE; }
     void AutoScrollRows(int direction) override;
+    void OnAutoScrolled() override;
 
 private:
     // A score position under the pointer.
@@ -133,29 +162,71 @@ private:
         long event = -1; // the note under the point
         int item = -1;
     };
-    enum class Gesture { NONE, NEW_NOTE, COPY, MOVE, BAND };
+    enum class Gesture { NONE, NEW_NOTE, COPY, MOVE, BAND, SELECTION };
+    // The box of a selection drag: the ticks and keys it covers at the press, and how far it
+    // moved since.
+    struct SelectionBox {
+        long first = 0;
+        long last = 0;
+        int low = 0;
+        int high = 0;
+        int width = 1;
+        long dTick = 0;
+        int dPitch = 0;
+    };
+    // A note lit by HighlightEvent.
+    struct Highlight {
+        int track = 0;
+        int event = 0;
+        QColor colour;
+    };
 
     ScorePoint PointAt(QPoint point) const;
     bool CanEdit() const;
     int EditMode() const;
     int ChannelOf(int track) const;
-    // Inserts a note and records it for undo into the chain (label 3 first, 6 further).
+    // Inserts a note and puts its undo record with label at the head of chain.
     bool InsertNote(int track, long tick, long length, int pitch, int velocity, int channel,
-                    BYTE flags, CMusicBackupData*& head, CMusicBackupData*& tail);
+                    BYTE flags, DWORD label, CMusicBackupData*& chain);
     void FinishNewNote(const ScorePoint& at);
     void FinishMove(const ScorePoint& at);
     void FinishCopy(const ScorePoint& at);
+    void MoveNote(int track, long event, int toTrack, long tick, int pitch, DWORD label,
+                  bool keepTick);
     void DeleteNote(int track, long event);
-    void DeleteSelectedNotes();
+    // The selected notes of one track, or of every track (-1).
+    void DeleteSelectedNotes(int only = -1);
+    // A tick snapped to the tool bar's score grid.
+    long Snap(long tick) const;
     void SelectInBand(const ScorePoint& from, const ScorePoint& to, bool additive);
     void EndGesture();
     void Notify(LPARAM hint);
     void DrawBand(QPainter& painter) const;
+    void RightButtonDown(QPoint point);
+    void UpdateCursor(const ScorePoint& at);
 
+    // Selection drags (CStaffViewSelect.cpp).
+    void StartSelectionDrag(const ScorePoint& at);
+    // The lowest start, highest end - 1 and lowest and highest key of the track's selected notes,
+    // the ticks snapped; false without a selected note.
+    bool SelectionBounds(int track, SelectionBox& box) const;
+    void MoveSelectionBox(const ScorePoint& at, QPoint point);
+    void FinishSelectionDrag();
+    QRect SelectionRect() const;
+    void DrawHighlights(QPainter& painter);
+
+    // Keys (CStaffViewKeys.cpp).
+    void DeleteKey();
+    void ScrollByKey(bool right);
+
+    // No track is shown: the message, then the edit window closes.
+    void CloseForNoTrack();
     void CreateLyricStrip(int track);
     void OnLyricChanged();
     void PlaceLyricStrip();
 
+    // Whether y lies on the lyric strip's row.
+    bool IsInLyricRow(int y) const;
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }
     bool IsShownStaff(int track) const;
     int KeyAt(long tick) const;
@@ -186,7 +257,13 @@ private:
     bool m_additive = false; // Shift or Ctrl at the press
     QPoint m_bandStart;
     QPoint m_bandEnd;
-    int m_insertVelocity = 100;
+    BYTE m_insertVelocity = 100;
+    bool m_pressedSelected = false; // the pressed note was selected
+    ScorePoint m_last;              // where the pointer was at the last move of a gesture
+    SelectionBox m_box;
+    int m_soundTrack = -1;
+    int m_soundPitch = -1;
+    std::vector<Highlight> m_highlights;
 
     CLyricEdit* m_strip = nullptr;
     short m_stripAfter = -1;

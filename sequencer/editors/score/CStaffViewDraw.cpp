@@ -30,6 +30,7 @@ void CStaffView::paintEvent(QPaintEvent*) {
     if (m_rows.empty())
         LayoutRows();
     DrawRows(painter);
+    DrawHighlights(painter);
     if (m_showTrackNames)
         DrawTrackNames(painter);
     PlaceLyricStrip();

@@ -1,41 +1,44 @@
-// The score pane's editing: new notes and triads, moves and copies of a note, deletes, band
-// selection, and the keys. Every change is one undo step (a chain of records handed to the
-// song) and is announced to the document's views.
+// The score pane's mouse: new notes, triads and triplets, moves and copies of a note, deletes,
+// the note edit dialog on the right button, the song position on a double click, the pressed
+// note sounding while the button is down, and the position text. Every change is one undo step
+// (a chain of records handed to the song) and is announced to the document's views.
 
 #include "editors/score/CStaffView.h"
 
+#include "editors/NoteEditing.h"
+
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
+#include "shell/CSequencerApp.h"
+#include "shell/NoteNames.h"
+
+#include "platform/DialogItems.h"
 
 #include <seqcore/CMusic.h>
 #include <seqcore/CMusicBackupData.h>
 #include <seqcore/CTrack.h>
 
-#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <algorithm>
 
 namespace {
 
-// Undo labels of the score's edits.
-constexpr DWORD UNDO_INSERT_NOTE = 3;
-constexpr DWORD UNDO_CHANGE_NOTE = 4;
-constexpr DWORD UNDO_DELETE_NOTE = 5;
-constexpr DWORD UNDO_FURTHER_NOTES = 6;
-constexpr DWORD UNDO_MOVE_NOTE = 7;
-constexpr DWORD UNDO_DELETE_SELECTED = 8;
+constexpr int MODE_NOTE = CEditToolBar::MODE_NOTE;
+constexpr int MODE_DELETE = CEditToolBar::MODE_DELETE;
 
-constexpr int MODE_NOTE = 0;
-constexpr int MODE_DELETE = 2;
+// Pointer shapes of the program's resources.
+constexpr UINT CURSOR_OUTSIDE = 139;
+constexpr UINT CURSOR_OVER_STAFF = 140;
+constexpr UINT CURSOR_DRAGGING = 141;
+constexpr UINT CURSOR_DELETE = 142;
+constexpr UINT CURSOR_OVER_NOTE = 143;
+constexpr UINT CURSOR_PLAYING = 189;
 
 int KeyOf(const tagEVENT& e) {
     return int(e.msg >> 8 & 0x7F);
-}
-
-bool IsNoteOn(const tagEVENT& e) {
-    return e.type == EVT_CHANNEL && (e.msg & 0xF0) == 0x90;
 }
 
 } // namespace
@@ -51,6 +54,12 @@ int CStaffView::EditMode() const {
 
 int CStaffView::ChannelOf(int track) const {
     return m_editToolBar ? m_editToolBar->FirstChannel(track) & 0x0F : 0;
+}
+
+bool CStaffView::IsInLyricRow(int y) const {
+    return std::any_of(m_rows.begin(), m_rows.end(), [y](const tagSTAFFROW& r) {
+        return r.lyricRow && y >= r.rowTop && y <= r.rowBottom;
+    });
 }
 
 CStaffView::ScorePoint CStaffView::PointAt(QPoint point) const {
@@ -81,21 +90,22 @@ void CStaffView::Notify(LPARAM hint) {
 }
 
 bool CStaffView::InsertNote(int track, long tick, long length, int pitch, int velocity, int channel,
-                            BYTE flags, CMusicBackupData*& head, CMusicBackupData*& tail) {
+                            BYTE flags, DWORD label, CMusicBackupData*& chain) {
     if (pitch < 0 || pitch > 127)
         return true; // a triad's note above the keyboard is left out
-    DWORD index = 0;
-    const DWORD msg = DWORD(0x90 | channel) | DWORD(pitch) << 8 | DWORD(velocity) << 16;
-    if (!m_song->InsertEvent(BYTE(track), std::max<long>(tick, 0), std::max<long>(length, 1), 0,
-                             msg, EVT_CHANNEL, flags, &index))
+    CMusicBackupData* record = NewUndoRecord(m_song, label);
+    if (!record)
         return false;
-    auto* record = new CMusicBackupData(m_song, head ? UNDO_FURTHER_NOTES : UNDO_INSERT_NOTE);
+    DWORD index = 0;
+    if (!m_song->InsertEvent(BYTE(track), std::max<long>(tick, 0), std::max<long>(length, 1), 0,
+                             NoteMessage(channel, pitch, velocity), EVT_CHANNEL, flags, &index)) {
+        delete record;
+        return false;
+    }
     record->PackAddEvent(BYTE(track), index);
-    if (!head)
-        head = record;
-    else
-        tail->SetNext(record, 0);
-    tail = record;
+    // The newest record heads the chain: undo takes the insertions back in reverse.
+    record->SetNext(chain, 0);
+    chain = record;
     return true;
 }
 
@@ -103,77 +113,88 @@ void CStaffView::FinishNewNote(const ScorePoint& at) {
     const long length = m_editToolBar ? m_editToolBar->GetNoteLength() : m_c;
     const bool triplet = m_editToolBar && m_editToolBar->IsTriplet();
     const int channel = ChannelOf(at.track);
-    CMusicBackupData* head = nullptr;
-    CMusicBackupData* tail = nullptr;
+    CMusicBackupData* chain = nullptr;
     if (triplet) {
         for (int i = 0; i < 3; ++i)
             InsertNote(at.track, at.snapped + i * length, length, at.pitch, m_insertVelocity,
-                       channel, 0, head, tail);
-    } else {
-        InsertNote(at.track, at.snapped, length, at.pitch, m_insertVelocity, channel, 0, head,
-                   tail);
-        if (m_chord)
-            for (int third : {4, 7})
-                InsertNote(at.track, at.snapped, length, at.pitch + third, m_insertVelocity,
-                           channel, 0, head, tail);
+                       channel, 0, chain ? UNDO_FURTHER_NOTES : UNDO_INSERT_NOTE, chain);
+    } else if (InsertNote(at.track, at.snapped, length, at.pitch, m_insertVelocity, channel, 0,
+                          UNDO_INSERT_NOTE, chain) &&
+               m_chord) {
+        for (int third : {4, 7})
+            InsertNote(at.track, at.snapped, length, at.pitch + third, m_insertVelocity, channel, 0,
+                       UNDO_FURTHER_NOTES, chain);
     }
-    if (head)
-        m_song->Backup(head);
+    CommitEdit(m_song, chain, nullptr, 0);
     Notify(at.track);
 }
 
 void CStaffView::FinishCopy(const ScorePoint& at) {
     const tagEVENT e = m_song->GetEvents(BYTE(m_pressed.track))[m_pressed.event];
-    CMusicBackupData* head = nullptr;
-    CMusicBackupData* tail = nullptr;
+    CMusicBackupData* chain = nullptr;
     InsertNote(at.track, at.snapped, e.duration, at.pitch, int(e.msg >> 16 & 0x7F),
-               int(e.msg & 0x0F), BYTE(e.flags & EVENT_SELECTED), head, tail);
-    if (head)
-        m_song->Backup(head);
+               int(e.msg & 0x0F), BYTE(e.flags & EVENT_SELECTED), UNDO_INSERT_NOTE, chain);
+    CommitEdit(m_song, chain, nullptr, 0);
     if (e.flags & EVENT_SELECTED)
         m_song->UpdateFromThru(0, 1);
     Notify(at.track);
 }
 
-void CStaffView::FinishMove(const ScorePoint& at) {
-    const int track = m_pressed.track;
-    const DWORD index = DWORD(m_pressed.event);
+// Moves one note to a tick and pitch, on its track or onto another one.
+void CStaffView::MoveNote(int track, long event, int toTrack, long tick, int pitch, DWORD label,
+                          bool keepTick) {
+    const DWORD index = DWORD(event);
     tagEVENT old = m_song->GetEvents(BYTE(track))[index];
-    if (at.snapped == m_pressed.snapped && at.pitch == m_pressed.pitch && at.track == track)
-        return;
-    if (at.track == track) {
-        auto* record = new CMusicBackupData(m_song, UNDO_MOVE_NOTE);
-        const DWORD msg = (old.msg & ~0xFF00u) | DWORD(at.pitch) << 8;
-        m_song->ChangeEventMessage(BYTE(track), index, old.msg0, msg);
+    if (toTrack == track) {
+        CMusicBackupData* record = NewUndoRecord(m_song, label);
+        if (!record)
+            return;
+        m_song->ChangeEventMessage(BYTE(track), index, old.msg0,
+                                   (old.msg & ~0xFF00u) | DWORD(pitch) << 8);
         DWORD newIndex = index;
-        const bool triplet =
-            m_pressed.item >= 0 &&
-            m_notation.Items(track, m_pressed.staff)[std::size_t(m_pressed.item)].tripletUnit != 0;
-        if (!triplet || std::labs(at.snapped - m_pressed.snapped) > old.duration)
-            m_song->ChangeEventPosition(BYTE(track), index, at.snapped, &newIndex);
+        if (!keepTick)
+            m_song->ChangeEventPosition(BYTE(track), index, std::max(tick, 0L), &newIndex);
         record->PackChangeEvent(m_song->GetTrack(track), index, &old, newIndex);
-        m_song->Backup(record);
+        CommitEdit(m_song, record, nullptr, 0);
         Notify(track);
     } else {
-        auto* removed = new CMusicBackupData(m_song, UNDO_CHANGE_NOTE);
+        CMusicBackupData* removed = NewUndoRecord(m_song, UNDO_CHANGE_NOTE);
+        if (!removed)
+            return;
         removed->PackDeleteEvent(m_song->GetTrack(track), index, &old);
         m_song->DeleteEvent(BYTE(track), index);
-        CMusicBackupData* head = removed;
-        CMusicBackupData* tail = removed;
-        InsertNote(at.track, at.snapped, old.duration, at.pitch, int(old.msg >> 16 & 0x7F),
-                   int(old.msg & 0x0F), old.flags, head, tail);
-        m_song->Backup(head);
+        CMusicBackupData* chain = removed;
+        InsertNote(toTrack, tick, old.duration, pitch, int(old.msg >> 16 & 0x7F),
+                   int(old.msg & 0x0F), old.flags, UNDO_CHANGE_NOTE, chain);
+        CommitEdit(m_song, chain, nullptr, 0);
         Notify(track);
-        Notify(at.track);
+        Notify(toTrack);
     }
     m_song->UpdateFromThru(0, 1);
+}
+
+void CStaffView::FinishMove(const ScorePoint& at) {
+    if (at.snapped == m_pressed.snapped && at.pitch == m_pressed.pitch &&
+        at.track == m_pressed.track)
+        return;
+    const tagEVENT& e = m_song->GetEvents(BYTE(m_pressed.track))[m_pressed.event];
+    // A triplet member keeps its place unless it moved by more than its length.
+    const bool triplet =
+        m_pressed.item >= 0 &&
+        m_notation.Items(m_pressed.track, m_pressed.staff)[std::size_t(m_pressed.item)]
+                .tripletUnit != 0;
+    const bool keepTick = triplet && std::labs(at.snapped - m_pressed.snapped) <= e.duration;
+    MoveNote(m_pressed.track, m_pressed.event, at.track, at.snapped, at.pitch, UNDO_MOVE_NOTE,
+             keepTick);
 }
 
 void CStaffView::DeleteNote(int track, long event) {
     CTrack* t = m_song->GetTrack(track);
     if (!t || event < 0 || event >= m_song->GetNumEvents(BYTE(track)))
         return;
-    auto* record = new CMusicBackupData(m_song, UNDO_DELETE_NOTE);
+    CMusicBackupData* record = NewUndoRecord(m_song, UNDO_DELETE_NOTE);
+    if (!record)
+        return;
     tagEVENT copy = m_song->GetEvents(BYTE(track))[event];
     record->PackDeleteEvent(t, DWORD(event), &copy);
     if (!m_song->DeleteEvent(BYTE(track), DWORD(event))) {
@@ -185,141 +206,177 @@ void CStaffView::DeleteNote(int track, long event) {
     Notify(track);
 }
 
-void CStaffView::DeleteSelectedNotes() {
-    CMusicBackupData* head = nullptr;
-    CMusicBackupData* tail = nullptr;
-    for (int t = 0; t < 256; ++t) {
+// Deletes the selected notes of one track (track >= 0) or of every track, one record per track.
+void CStaffView::DeleteSelectedNotes(int only) {
+    CMusicBackupData* chain = nullptr;
+    for (int t = only < 0 ? 0 : only; t < (only < 0 ? 256 : only + 1); ++t) {
         CTrack* track = m_song->GetTrack(t);
         if (!track || !track->IsEventSelected())
             continue;
-        auto* record = new CMusicBackupData(m_song, UNDO_DELETE_SELECTED);
+        CMusicBackupData* record = NewUndoRecord(m_song, UNDO_DELETE_SELECTED);
+        if (!record)
+            break;
         record->PackChangeTrack(track);
         track->DeleteSelectEvents(0, 0);
-        if (!head)
-            head = record;
-        else
-            tail->SetNext(record, 0);
-        tail = record;
+        record->SetNext(chain, 0);
+        chain = record;
     }
-    if (!head)
+    if (!chain)
         return;
-    m_song->Backup(head);
+    m_song->Backup(chain);
     m_song->UpdateMaxLength(1, 0);
-    Notify(HINT_ALL);
-}
-
-void CStaffView::SelectInBand(const ScorePoint& from, const ScorePoint& to, bool additive) {
-    if (!additive)
-        m_song->DeselectAll(0);
-    const int first = std::min(from.track, to.track), last = std::max(from.track, to.track);
-    const long t0 = std::min(from.tick, to.tick), t1 = std::max(from.tick, to.tick);
-    const ScorePoint& upper = from.track <= to.track ? from : to;
-    const ScorePoint& lower = from.track <= to.track ? to : from;
-    for (int t = first; t <= last; ++t) {
-        if (!IsShownStaff(t))
-            continue;
-        long firstEvent = -1, lastEvent = -1;
-        m_notation.FindEventRange(t, t0, t1 + 1, firstEvent, lastEvent);
-        if (firstEvent < 0)
-            continue;
-        int low = 0, high = 127;
-        if (first == last) {
-            low = std::min(from.pitch, to.pitch), high = std::max(from.pitch, to.pitch);
-        } else if (t == first) {
-            high = upper.pitch;
-        } else if (t == last) {
-            low = lower.pitch;
-        }
-        CTrack* track = m_song->GetTrack(t);
-        const tagEVENT* events = m_song->GetEvents(BYTE(t));
-        for (long i = firstEvent; i <= lastEvent; ++i)
-            if (IsNoteOn(events[i]) && KeyOf(events[i]) >= low && KeyOf(events[i]) <= high &&
-                events[i].tick >= t0 && events[i].tick <= t1)
-                track->Select(i);
-    }
     m_song->UpdateFromThru(0, 1);
-    Notify(HINT_SELECTION);
-    update();
+    Notify(only < 0 ? HINT_ALL : only);
 }
 
 void CStaffView::EndGesture() {
     m_gesture = Gesture::NONE;
     m_chord = false;
     m_additive = false;
+    m_pressedSelected = false;
     update();
 }
 
 void CStaffView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !CanEdit())
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        if (!(event->buttons() & Qt::LeftButton))
+            RightButtonDown(point);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || IsInLyricRow(point.y()))
         return QWidget::mousePressEvent(event);
-    const ScorePoint at = PointAt(event->position().toPoint());
+    if (!CanEdit() || (event->buttons() & Qt::RightButton))
+        return;
+    const ScorePoint at = PointAt(point);
     if (!at.inNoteArea || at.track < 0)
         return;
-    m_pressed = at;
+    m_pressed = m_last = at;
     m_chord = event->modifiers() & Qt::ShiftModifier;
     m_additive = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int mode = EditMode();
     StartDragTimer();
     if (mode == MODE_NOTE) {
-        if (at.event < 0)
+        if (at.event < 0) {
             m_gesture = Gesture::NEW_NOTE;
-        else
-            m_gesture = event->modifiers() & Qt::ControlModifier ? Gesture::COPY : Gesture::MOVE;
+            ShowCursorPosition(at.snapped, at.pitch, true);
+        } else if (event->modifiers() & Qt::ControlModifier) {
+            m_gesture = Gesture::COPY;
+            m_pressedSelected = m_song->GetEvents(BYTE(at.track))[at.event].flags & EVENT_SELECTED;
+        } else {
+            m_gesture = Gesture::MOVE;
+        }
+        SoundPitch(at.track, at.pitch);
     } else if (mode == MODE_DELETE) {
         if (at.event >= 0)
             DeleteNote(at.track, at.event);
     } else if (at.event < 0) {
         m_gesture = Gesture::BAND;
-        m_bandStart = m_bandEnd = event->position().toPoint();
-    } else {
-        // A click on a note selects it (Shift or Ctrl: toggles it).
-        CTrack* track = m_song->GetTrack(at.track);
-        if (m_additive) {
-            track->Reverse(at.event);
-        } else {
-            m_song->DeselectAll(0);
-            track->Select(at.event);
-        }
-        m_song->UpdateFromThru(0, 1);
-        Notify(HINT_SELECTION);
+        m_bandStart = m_bandEnd = point;
         update();
+    } else {
+        StartSelectionDrag(at);
     }
+}
+
+// The pointer's shape: playing, or in note mode outside the notes, dragging, over empty staff or
+// over a note; the delete mode's; the arrow elsewhere.
+void CStaffView::UpdateCursor(const ScorePoint& at) {
+    UINT id = 0;
+    if (m_song->IsPlay())
+        id = CURSOR_PLAYING;
+    else if (EditMode() == MODE_DELETE)
+        id = CURSOR_DELETE;
+    else if (EditMode() == MODE_NOTE)
+        id = !at.inNoteArea               ? CURSOR_OUTSIDE
+             : m_gesture != Gesture::NONE ? CURSOR_DRAGGING
+             : at.event >= 0              ? CURSOR_OVER_NOTE
+                                          : CURSOR_OVER_STAFF;
+    CSequencerApp* app = CSequencerApp::Instance();
+    setCursor(id != 0 && app ? app->Cursor(id) : QCursor(Qt::ArrowCursor));
 }
 
 void CStaffView::mouseMoveEvent(QMouseEvent* event) {
-    if (m_gesture == Gesture::BAND) {
-        m_bandEnd = event->position().toPoint();
+    const QPoint point = event->position().toPoint();
+    if (!m_song)
+        return QWidget::mouseMoveEvent(event);
+    const ScorePoint at = PointAt(point);
+    UpdateCursor(at);
+    if (!CanEdit() || point.x() <= m_noteAreaX)
+        return QWidget::mouseMoveEvent(event);
+    switch (m_gesture) {
+    case Gesture::NONE:
+        if (at.event >= 0) {
+            const tagEVENT& e = m_song->GetEvents(BYTE(at.track))[at.event];
+            ShowCursorPosition(e.tick, KeyOf(e), true);
+        } else {
+            ShowCursorPosition(at.snapped, at.pitch, at.inNoteArea);
+        }
+        break;
+    case Gesture::NEW_NOTE:
+    case Gesture::COPY:
+    case Gesture::MOVE:
+        ShowCursorPosition(at.snapped, at.pitch, at.inNoteArea);
+        if (at.pitch != m_last.pitch || at.snapped != m_last.snapped || at.track != m_last.track)
+            SoundPitch(at.track, at.pitch);
+        break;
+    case Gesture::BAND:
+        ShowCursorPosition(at.snapped, at.pitch, at.inNoteArea);
+        m_bandEnd = point;
         update();
+        break;
+    case Gesture::SELECTION:
+        ShowCursorPosition(at.snapped, at.pitch, at.inNoteArea);
+        MoveSelectionBox(at, point);
+        break;
     }
-    QWidget::mouseMoveEvent(event);
+    m_last = at;
 }
 
 void CStaffView::mouseReleaseEvent(QMouseEvent* event) {
-    StopDragTimer();
-    if (event->button() != Qt::LeftButton || m_gesture == Gesture::NONE)
+    if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
+    StopDragTimer();
+    SilencePitch();
     const Gesture gesture = m_gesture;
-    const ScorePoint at = PointAt(event->position().toPoint());
-    const bool onStaff = at.track >= 0 && IsShownStaff(at.track) && CanEdit();
-    if (onStaff) {
-        switch (gesture) {
-        case Gesture::NEW_NOTE:
+    const QPoint point = event->position().toPoint();
+    if (gesture == Gesture::NONE || IsInLyricRow(point.y()) || !CanEdit())
+        return EndGesture();
+    const ScorePoint at = PointAt(point);
+    const bool onStaff = at.track >= 0 && IsShownStaff(at.track);
+    switch (gesture) {
+    case Gesture::NEW_NOTE:
+        if (onStaff)
             FinishNewNote(at);
-            break;
-        case Gesture::COPY:
+        break;
+    case Gesture::COPY:
+        if (onStaff)
             FinishCopy(at);
-            break;
-        case Gesture::MOVE:
+        break;
+    case Gesture::MOVE:
+        if (onStaff)
             FinishMove(at);
-            break;
-        case Gesture::BAND:
+        break;
+    case Gesture::BAND:
+        if (onStaff)
             SelectInBand(PointAt(m_bandStart), at, m_additive);
-            break;
-        case Gesture::NONE:
-            break;
-        }
+        break;
+    case Gesture::SELECTION:
+        FinishSelectionDrag();
+        break;
+    case Gesture::NONE:
+        break;
     }
     EndGesture();
+}
+
+void CStaffView::RightButtonDown(QPoint point) {
+    if (!CanEdit() || IsInLyricRow(point.y()) || point.x() <= m_noteAreaX)
+        return;
+    const ScorePoint at = PointAt(point);
+    if (at.event >= 0)
+        EditNoteWithDialog(GetOstraDoc(), at.track, DWORD(at.event), this, m_editToolBar,
+                           m_insertVelocity);
 }
 
 void CStaffView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -328,58 +385,63 @@ void CStaffView::mouseDoubleClickEvent(QMouseEvent* event) {
     m_song->SetPosition(TickFromX(event->position().toPoint().x()), -1, 1);
 }
 
-void CStaffView::AutoScrollRows(int direction) {
-    if (m_gesture == Gesture::NONE)
+void CStaffView::SoundPitch(int track, int pitch) {
+    SilencePitch();
+    m_song->SendShortMsg(track, NoteMessage(ChannelOf(track), pitch, m_insertVelocity));
+    m_soundTrack = track;
+    m_soundPitch = pitch;
+}
+
+void CStaffView::SilencePitch() {
+    if (m_soundPitch < 0)
         return;
+    m_song->SendShortMsg(m_soundTrack,
+                         0x80u | DWORD(ChannelOf(m_soundTrack)) | DWORD(m_soundPitch) << 8);
+    m_soundPitch = -1;
+}
+
+QString CStaffView::CursorPositionText(CMusic* song, long tick, int pitch, bool inNoteArea) {
+    short measure = 0, beat = 0, inBeat = 0;
+    song->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
+    if (!inNoteArea)
+        return QString::asprintf("%d : %d : %d", measure + 1, beat + 1, inBeat);
+    char name[8] = {};
+    NoteNumberToName(BYTE(std::clamp(pitch, 0, 127)), name);
+    return QString::asprintf("%d : %d : %d %s(%d)", measure + 1, beat + 1, inBeat, name, pitch);
+}
+
+void CStaffView::ShowCursorPosition(long tick, int pitch, bool inNoteArea) {
+    if (!m_song || !m_editToolBar)
+        return;
+    const QString text = CursorPositionText(m_song, tick, pitch, inNoteArea);
+    QWidget* item = platform::GetDlgItem(m_editToolBar, IDC_POSITION_TEXT);
+    if (auto* label = qobject_cast<QLabel*>(item))
+        label->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(item))
+        edit->setText(text);
+}
+
+void CStaffView::AutoScrollRows(int direction) {
+    if (m_gesture == Gesture::NONE || (direction < 0 && m_gesture == Gesture::SELECTION) ||
+        m_rows.empty())
+        return;
+    // The band's start follows the rows: measured on a track shown before and after.
+    const std::size_t reference = direction > 0 && m_rows.size() > 1 ? 1 : 0;
+    const int track = m_rows[reference].track;
+    const int before = m_rows[reference].rowTop;
     SyncTrackAndRow(1, m_scrollRow + direction);
     SetVerticalScroll();
+    for (const tagSTAFFROW& r : m_rows)
+        if (r.track == track && !r.lyricRow)
+            m_bandStart.ry() += r.rowTop - before;
     repaint();
 }
 
-void CStaffView::DrawBand(QPainter& painter) const {
-    if (m_gesture != Gesture::BAND)
-        return;
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.setClipRect(QRect(m_noteAreaX + 1, 0, width(), height()));
-    painter.drawRect(QRect(m_bandStart, m_bandEnd).normalized());
-}
-
-void CStaffView::keyPressEvent(QKeyEvent* event) {
-    if (!m_song) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const bool playing = m_song->IsPlay();
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (!playing)
-            EndGesture();
-        return;
-    case Qt::Key_Delete:
-        if (playing)
-            return;
-        if (m_gesture == Gesture::COPY || m_gesture == Gesture::MOVE)
-            DeleteNote(m_pressed.track, m_pressed.event);
-        else if (m_gesture == Gesture::NONE)
-            DeleteSelectedNotes();
-        EndGesture();
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        if (playing)
-            return;
-        const long tick = event->key() == Qt::Key_Left
-                              ? std::max<long>(m_startTick - m_c, 0)
-                              : std::min<long>(m_startTick + m_c, m_song->GetTotalTS());
-        if (m_editWindow)
-            m_editWindow->SetSongPosition(tick);
-        else
-            SetStartTick(tick);
-        return;
-    }
-    default:
-        QWidget::keyPressEvent(event);
-    }
+void CStaffView::OnAutoScrolled() {
+    const QPoint point = LastPointer();
+    if (m_gesture == Gesture::BAND)
+        m_bandEnd = point;
+    else if (m_gesture == Gesture::SELECTION && m_mapValid)
+        MoveSelectionBox(PointAt(point), point);
+    update();
 }

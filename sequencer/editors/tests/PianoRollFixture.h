@@ -7,6 +7,7 @@
 #include "editors/pianoroll/CPRollView.h"
 
 #include "DocumentFixture.h"
+#include "MouseEvents.h"
 
 #include "shell/CEditToolBar.h"
 
@@ -101,19 +102,12 @@ protected:
     }
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QMouseEvent event(type, p, roll->mapToGlobal(p), button, buttons, mods);
-        QApplication::sendEvent(roll, &event);
+        mouseevents::Send(roll, type, p, button, buttons, mods);
     }
     // Press at from, move through the points, release at the last.
     void Drag(QPoint from, std::initializer_list<QPoint> through,
               Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
-        QPoint last = from;
-        for (QPoint p : through) {
-            Send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
-            last = p;
-        }
-        Send(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton, mods);
+        mouseevents::Drag(roll, from, through, mods);
     }
     void Click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) { Drag(p, {}, mods); }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
