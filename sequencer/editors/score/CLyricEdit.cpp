@@ -230,7 +230,9 @@ CLyricEdit::HitCode CLyricEdit::HitTest(QPoint point, long& index, bool ctrl) co
     if (!m_song || m_song->GetNumTracks() == 0 || !track || track->GetNumEvents() <= 0)
         return HIT_NONE;
     const int x = point.x(), y = point.y();
-    for (long i = m_firstIndex; i <= m_lastIndex; ++i) {
+    // The range may be older than the song's last change made elsewhere (an undo).
+    const long last = std::min(m_lastIndex, track->GetNumEvents() - 1);
+    for (long i = m_firstIndex; i <= last; ++i) {
         const tagEVENT* e = track->GetEvent(DWORD(i), 1);
         const int x0 = XOfTick(e->tick);
         HitCode code = HIT_NONE;
