@@ -10,6 +10,7 @@
 #include "platform/testing/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,6 +151,23 @@ TEST_F(LyricTextDialog, HelpAndSizeFollowTheTemplate) {
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked().front().context, 1021u);
     EXPECT_EQ(help.Asked().front().command, HELP_CONTEXT);
+}
+
+// A picture of the dialog over a verse, for people to look at.
+TEST_F(LyricTextDialog, LyricScreen) {
+    const QString verse = QStringLiteral("Twin/kle, twin/kle, lit/tle star,\n"
+                                         "how I won/der what you are.\n"
+                                         "Up a/bove the world so high,\n"
+                                         "like a dia/mond in the sky.");
+    CLyricTextDlg dialog(*strings, verse);
+    Run(dialog, [](QDialog& d) {
+        d.resize(480, 260);
+        QCoreApplication::sendPostedEvents();
+        const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(d.grab().save(folder + QStringLiteral("/lyric-text-dialog.png")));
+        d.reject();
+    });
 }
 
 } // namespace

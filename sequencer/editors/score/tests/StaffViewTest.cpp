@@ -150,6 +150,9 @@ TEST_F(StaffView, TheLyricStripFollowsTheCurrentTrack) {
         std::string text = i % 2 ? "la" : "Lo";
         ASSERT_TRUE(lyrics->InsertLyric(120L * i, 100, text.data(), &index, 1));
     }
+    // A new line after the fourth syllable: its line break and prepare-line dots, stacked.
+    ASSERT_TRUE(lyrics->InsertEvent(460L, 0, 0, 0, EVT_LINE_BREAK, 0, nullptr, 1));
+    ASSERT_TRUE(lyrics->InsertEvent(462L, 0, 0, 0, EVT_PREPARE_LINE, 0, nullptr, 1));
     CStaffView view;
     Open(view, 900, 400);
     ASSERT_NE(view.LyricStrip(), nullptr);
