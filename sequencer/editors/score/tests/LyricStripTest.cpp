@@ -454,4 +454,18 @@ TEST_F(LyricStrip, ScrollingStaysBetweenTheStartAndTheEndOfTheSong) {
     EXPECT_EQ(strip.GetStartTick(), 0);
 }
 
+// The scale is pixels per measure of the meter at the start tick: in 3/4 a measure is 360 ticks,
+// so "la" at tick 480 stands at x 320, not at 240 as in 4/4.
+TEST_F(LyricStrip, TheScaleFollowsTheMeterAtTheStartTick) {
+    ASSERT_TRUE(song->SetMeter(0, 4, 3, 24, 8));
+    ASSERT_TRUE(song->UpdateMeasure());
+    ASSERT_EQ(song->TickPerMeasure(0), 360);
+    strip.SetTracks(-2, 0, 0);
+    long index = -1;
+    EXPECT_EQ(strip.XOfTick(480), 320);
+    EXPECT_EQ(strip.HitTest({340, 10}, index, false), CLyricEdit::HIT_BODY);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(strip.HitTest({260, 10}, index, false), CLyricEdit::HIT_NONE);
+}
+
 } // namespace
