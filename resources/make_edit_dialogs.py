@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the templates of the song-information, text-entry, sync-wait, picture, time, channel,
-velocity, NRPN and groove dialogs into rOstra/dialogs, in the layout language of
+velocity, NRPN, groove and lyric text dialogs into rOstra/dialogs, in the layout language of
 make_settings_dialogs.py. Run once after changing a layout below; the .ui files are kept in the
 repository.
 """
@@ -117,6 +117,11 @@ def main():
              radio(1298, "&No window")]], span=5)],
         [button(1272, "Li&sten"), label(""), label(""), button(1, "OK"), button(2, "Cancel")],
         [button(1227, "&Help")]], size=(520, 460))
+
+    write(161, "Lyric Text", [
+        [button(1060, "&Load..."), button(1063, "&Syllables"), button(1065, "&One Syllable"),
+         button(2, "Cancel"), button(1227, "&Help")],
+        [text_box(1046, span=5)]], size=(440, 260))
 
     write(921, "Options", [
         [radio(1072, "&From/Thru range")],

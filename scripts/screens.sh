@@ -513,6 +513,12 @@ screen_score_view() {
     edit_window_picture "$score_song" score.mid score-view
 }
 
+# The lyric text dialog over a verse, drawn by the score's tests.
+SCREENS+=(lyric-text-dialog)
+screen_lyric_text_dialog() {
+    test_picture score_tests 'LyricTextDialog.LyricScreen' 'the lyric text dialog' lyric-text-dialog
+}
+
 # The controller graph of a song with a volume swell and pitch bends (written by the controller
 # tests): its edit window shows the volume, then the wheel; the two pictures one above the other.
 SCREENS+=(controller-graph step-input)

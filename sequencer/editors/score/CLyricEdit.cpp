@@ -1,22 +1,18 @@
 #include "editors/score/CLyricEdit.h"
 
+#include "shell/CSequencerApp.h"
+
 #include "platform/SongText.h"
 #include "platform/WidgetFactory.h"
 
 #include <seqcore/CMusic.h>
-#include <seqcore/CMusicBackupData.h>
 #include <seqcore/CTrack.h>
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
-
-constexpr DWORD UNDO_CHANGE_LYRIC = 4;
-constexpr DWORD UNDO_DELETE_LYRIC = 5;
 
 QColor DotColour(BYTE type) {
     switch (type) {
@@ -53,6 +49,13 @@ void CLyricEdit::SetMusic(CMusic* song) {
 
 CTrack* CLyricEdit::LyricTrack() const {
     return m_song && m_lyricTrack >= 0 ? m_song->GetTrack(int(m_lyricTrack)) : nullptr;
+}
+
+const platform::ResourceBundle* CLyricEdit::Resources() const {
+    if (m_resources)
+        return m_resources;
+    const CSequencerApp* app = CSequencerApp::Instance();
+    return app ? app->Resources() : nullptr;
 }
 
 bool CLyricEdit::CanEdit() const {
@@ -99,12 +102,37 @@ void CLyricEdit::SetMarksAndEditing(int on, int repaint) {
         update();
 }
 
+void CLyricEdit::ScrollLeft(long amount) {
+    Scroll(m_startTick - std::clamp(amount, 0L, m_startTick));
+}
+
+void CLyricEdit::ScrollRight(long amount) {
+    Scroll(std::min(m_startTick + std::max(amount, 0L),
+                    std::max(m_song ? m_song->GetTotalTS() : 0L, m_startTick)));
+}
+
+// Scrolls what is drawn by the distance the first measure line after the old start moved; the
+// strip draws what that uncovers.
+void CLyricEdit::Scroll(long newStart) {
+    if (!m_song || m_song->GetNumTracks() == 0 || !LyricTrack() || newStart == m_startTick)
+        return;
+    const long boundary = m_song->MeasureToTick(m_song->TickToMeasure(m_startTick) + 1);
+    const int before = XOfTick(boundary);
+    m_startTick = newStart;
+    Recompute();
+    scroll(XOfTick(boundary) - before, 0);
+}
+
 long CLyricEdit::TickOfX(int x) const {
     return long(x) * m_ticksPerMeasure / std::max<short>(m_zoom, 1) + m_startTick;
 }
 
 int CLyricEdit::XOfTick(long tick) const {
     return int((tick - m_startTick) * m_zoom / std::max<long>(m_ticksPerMeasure, 1));
+}
+
+int CLyricEdit::WidthOf(long duration) const {
+    return int(duration * m_zoom / std::max<long>(m_ticksPerMeasure, 1));
 }
 
 void CLyricEdit::Recompute() {
@@ -165,7 +193,7 @@ void CLyricEdit::paintEvent(QPaintEvent*) {
         const tagEVENT* e = track->GetEvent(DWORD(i), 1);
         const int x = XOfTick(e->tick);
         if (e->type == EVT_LYRIC) {
-            const int w = int(e->duration * m_zoom / m_ticksPerMeasure);
+            const int w = WidthOf(e->duration);
             const QRect box(x, m_rowTop, w, m_rowHeight);
             if (m_showFrames) {
                 painter.setPen(QColor(192, 192, 192));
@@ -202,12 +230,14 @@ CLyricEdit::HitCode CLyricEdit::HitTest(QPoint point, long& index, bool ctrl) co
     if (!m_song || m_song->GetNumTracks() == 0 || !track || track->GetNumEvents() <= 0)
         return HIT_NONE;
     const int x = point.x(), y = point.y();
-    for (long i = m_firstIndex; i <= m_lastIndex; ++i) {
+    // The range may be older than the song's last change made elsewhere (an undo).
+    const long last = std::min(m_lastIndex, track->GetNumEvents() - 1);
+    for (long i = m_firstIndex; i <= last; ++i) {
         const tagEVENT* e = track->GetEvent(DWORD(i), 1);
         const int x0 = XOfTick(e->tick);
         HitCode code = HIT_NONE;
         if (e->type == EVT_LYRIC) {
-            const int w = int(e->duration * m_zoom / m_ticksPerMeasure);
+            const int w = WidthOf(e->duration);
             if (y > m_rowTop + m_rowHeight || x < x0 || x > x0 + w)
                 continue;
             if (w > 4)
@@ -230,123 +260,4 @@ CLyricEdit::HitCode CLyricEdit::HitTest(QPoint point, long& index, bool ctrl) co
         return code == HIT_BODY && ctrl ? HIT_BODY_CTRL : code;
     }
     return HIT_NONE;
-}
-
-bool CLyricEdit::EnsureLyricTrack() {
-    if (!m_song || m_song->GetNumTracks() == 0)
-        return false;
-    if (m_song->GetLyricTrack() != -2 && LyricTrack())
-        return true;
-    for (int n = 255; n >= 0; --n)
-        if (!m_song->GetTrack(n)) {
-            if (!m_song->InsertTrack(n, 0, 0))
-                return false;
-            m_song->SetLyricTrack(short(n));
-            m_lyricTrack = short(n);
-            return true;
-        }
-    return false;
-}
-
-void CLyricEdit::Changed() {
-    Recompute();
-    update();
-    if (m_changed)
-        m_changed();
-}
-
-void CLyricEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !CanEdit())
-        return CControlBase::mousePressEvent(event);
-    const QPoint p = event->position().toPoint();
-    long index = -1;
-    m_hitCode = HitTest(p, index, event->modifiers() & Qt::ControlModifier);
-    m_hitIndex = index;
-    m_pressTick = TickOfX(p.x());
-    if (index >= 0) {
-        const tagEVENT* e = LyricTrack()->GetEvent(DWORD(index), 1);
-        const int x0 = XOfTick(e->tick);
-        m_dragBox =
-            QRect(QPoint(x0, m_rowTop), QPoint(x0 + int(e->duration * m_zoom / m_ticksPerMeasure),
-                                               m_rowTop + m_rowHeight));
-    }
-    m_lastPointer = p;
-    update();
-    CControlBase::mousePressEvent(event);
-}
-
-void CLyricEdit::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    if (m_hitCode == HIT_BODY || m_hitCode == HIT_BODY_CTRL) {
-        m_dragBox.translate(p.x() - m_lastPointer.x(), 0);
-        m_lastPointer = p;
-        update();
-    }
-    CControlBase::mouseMoveEvent(event);
-}
-
-void CLyricEdit::mouseReleaseEvent(QMouseEvent* event) {
-    const HitCode code = m_hitCode;
-    const long index = m_hitIndex;
-    m_hitCode = HIT_NONE;
-    m_hitIndex = -1;
-    if (event->button() != Qt::LeftButton || code == HIT_NONE || index < 0 || !CanEdit() ||
-        !EnsureLyricTrack()) {
-        update();
-        return;
-    }
-    CTrack* track = LyricTrack();
-    tagEVENT old = *track->GetEvent(DWORD(index), 1);
-    long delta = TickOfX(event->position().toPoint().x()) - m_pressTick;
-    delta = std::max(delta, -long(old.tick));
-    auto* record = new CMusicBackupData(m_song, UNDO_CHANGE_LYRIC);
-    DWORD newIndex = DWORD(index);
-    switch (code) {
-    case HIT_BODY:
-    case HIT_DOT:
-        track->ChangeEventPosition(DWORD(index), old.tick + delta, &newIndex);
-        record->PackChangeEvent(track, DWORD(index), &old, newIndex);
-        break;
-    case HIT_LEFT_EDGE:
-        delta = std::min<long>(delta, old.duration);
-        track->ChangeEventDuration(DWORD(index), old.duration - delta);
-        track->ChangeEventPosition(DWORD(index), old.tick + delta, &newIndex);
-        record->PackChangeEvent(track, DWORD(index), &old, newIndex);
-        break;
-    case HIT_RIGHT_EDGE:
-        delta = std::max<long>(delta, -long(old.duration));
-        record->PackChangeEvent(track, DWORD(index));
-        track->ChangeEventDuration(DWORD(index), old.duration + delta);
-        break;
-    case HIT_BODY_CTRL:
-        record->PackChangeTrack(track);
-        track->DragEvent(index, -1, delta);
-        break;
-    case HIT_NONE:
-        break;
-    }
-    track->ReconstructLyric(1);
-    m_song->Backup(record);
-    Changed();
-}
-
-void CLyricEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Delete || !CanEdit())
-        return CControlBase::keyPressEvent(event);
-    const HitCode code = m_hitCode;
-    const long index = m_hitIndex;
-    // The press ends with the delete: its release must not edit an event that is gone.
-    m_hitCode = HIT_NONE;
-    m_hitIndex = -1;
-    if ((code != HIT_BODY && code != HIT_DOT) || index < 0 || !LyricTrack())
-        return update();
-    auto* record = new CMusicBackupData(m_song, UNDO_DELETE_LYRIC);
-    tagEVENT copy = *LyricTrack()->GetEvent(DWORD(index), 1);
-    record->PackDeleteEvent(LyricTrack(), DWORD(index), &copy);
-    if (!m_song->DeleteEvent(BYTE(m_lyricTrack), DWORD(index))) {
-        delete record;
-        return update();
-    }
-    m_song->Backup(record);
-    Changed();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The lyric strip: a child of the score pane that shows a song's lyric events on the score's
 // time axis (syllables as boxes with their text, line breaks and the other lyric marks as
-// coloured dots below) and edits them with the mouse and the keyboard. A skinned control,
-// registered by class name ("CLyricEdit") for dialog templates. After every change it tells
-// its parent through the change callback, which the score answers by refreshing.
+// coloured dots below) and edits them with the mouse, the keyboard, a context menu and the
+// lyric text dialog. A skinned control, registered by class name ("CLyricEdit") for dialog
+// templates. Every change is one undo step of the song; after it the strip tells its parent
+// through the change callback, which the score answers by refreshing.
 //
-// GUI thread. The song belongs to the parent.
+// GUI thread. The song belongs to the parent; the resource bundle (dialog, menu, cursors) is
+// the program's unless one is set.
 
 #include "Controls/CControlBase.h"
 
@@ -15,9 +17,15 @@
 #include <QRect>
 
 #include <functional>
+#include <memory>
 
 class CMusic;
+class CMusicBackupData;
 class CTrack;
+
+namespace platform {
+class ResourceBundle;
+}
 
 class CLyricEdit : public CControlBase {
     Q_OBJECT
@@ -32,6 +40,13 @@ public:
         HIT_BODY_CTRL = 4,
         HIT_DOT = 10,
     };
+    // Commands of the context menu: lyric marks inserted at the tick clicked.
+    enum MenuCommand : UINT {
+        ID_INSERT_BREAK_AND_PREPARE = 32810,
+        ID_INSERT_BREAK = 32811,
+        ID_INSERT_PREPARE = 32812,
+        ID_INSERT_DISPLAY = 32813,
+    };
     static constexpr int kHeight = 50;
     static const QColor kBackground;
 
@@ -41,6 +56,7 @@ public:
     static void Register();
 
     void SetMusic(CMusic* song);
+    void SetResources(const platform::ResourceBundle* bundle) { m_resources = bundle; }
     // lyricTrack -2: the song's lyric track when it has lyrics; noteTrack with bit 0x8000: the
     // song's melody track; startTick -1 keeps the start tick.
     void SetTracks(short lyricTrack, short noteTrack, long startTick);
@@ -48,6 +64,12 @@ public:
     void SetZoom(int zoom);
     void ShowFrames(int on);
     void SetMarksAndEditing(int on, int repaint);
+    // Move the start tick by amount (not before 0, not past the song's end) and scroll what is
+    // drawn with it.
+    void ScrollLeft(long amount);
+    void ScrollRight(long amount);
+    // Times the lyric track's syllables after the note track's notes from the start tick on.
+    void AutoTiming();
     // Called after every change the strip made to the song.
     void SetChangeCallback(std::function<void()> callback) { m_changed = std::move(callback); }
 
@@ -59,21 +81,41 @@ public:
     HitCode HitTest(QPoint point, long& index, bool ctrl) const;
     HitCode PressCode() const { return m_hitCode; }
 
+    // Inserts the lyric marks of a context menu command; the base answers the object query.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void OnRButtonDown(UINT nFlags, QPoint point) override;
 
 private:
     CTrack* LyricTrack() const;
+    const platform::ResourceBundle* Resources() const;
     bool CanEdit() const;
-    bool EnsureLyricTrack();
+    // Gives the song a lyric track when it has none; made then holds the undo record of the new
+    // track. False when the song has no tracks or no free track number.
+    bool EnsureLyricTrack(std::unique_ptr<CMusicBackupData>& made);
+    // Hands an edit's record (null when it could not be made) and the record of the lyric track
+    // made for the edit to the song's undo as one step; tells the parent.
+    void Keep(std::unique_ptr<CMusicBackupData> record, std::unique_ptr<CMusicBackupData> made);
+    // An edit given up before it changed anything: a lyric track made for it stays, undoable.
+    void Abandon(std::unique_ptr<CMusicBackupData> made);
     void Recompute();
+    void Scroll(long newStart);
     void Changed();
     int DotCentreY(long index, bool stackOnEqual) const;
+    int WidthOf(long duration) const;
+    void SetCursorFor(HitCode code, bool pressing);
+    void EditText(QPoint at);
+    void ShowMenu(QPoint at);
+    void InsertMarks(UINT command);
+    void SnapToNote(long tick);
 
     CMusic* m_song = nullptr;
     short m_rowTop = 4;
@@ -89,10 +131,12 @@ private:
     long m_lastTick = 0;
     long m_firstIndex = 0;
     long m_lastIndex = 0;
+    long m_menuTick = 0;
     HitCode m_hitCode = HIT_NONE;
     long m_hitIndex = -1;
     long m_pressTick = 0;
     QRect m_dragBox;
     QPoint m_lastPointer;
     std::function<void()> m_changed;
+    const platform::ResourceBundle* m_resources = nullptr;
 };

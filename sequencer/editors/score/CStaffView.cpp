@@ -108,6 +108,15 @@ void CStaffView::OnLyricChanged() {
                            m_startTick);
 }
 
+bool CStaffView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    constexpr UINT ID_LYRIC_SYNC = 32788;
+    if (id != ID_LYRIC_SYNC || !m_strip)
+        return false;
+    if (ui == nullptr)
+        m_strip->AutoTiming();
+    return ui == nullptr;
+}
+
 tagSTAFFTRACK CStaffView::TrackSettings(int track) const {
     tagSTAFFTRACK settings;
     std::memcpy(&settings, m_trackSettings.data() + std::size_t(track & 0xFF) * 16, 16);

@@ -119,6 +119,8 @@ public:
     CLyricEdit* LyricStrip() const { return m_strip; }
     bool HasLyricStrip() const override { return m_strip != nullptr; }
     void SetLyricTracks(short lyricTrack, short noteTrack, long startTick) override;
+    // The lyric synchronisation (32788) runs the strip's automatic timing.
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     // The strip's row follows this track (-1: the current track).
     void SetStripTrack(int track) { m_stripAfter = short(track); }
 

@@ -150,6 +150,9 @@ TEST_F(StaffView, TheLyricStripFollowsTheCurrentTrack) {
         std::string text = i % 2 ? "la" : "Lo";
         ASSERT_TRUE(lyrics->InsertLyric(120L * i, 100, text.data(), &index, 1));
     }
+    // A new line after the fourth syllable: its line break and prepare-line dots, stacked.
+    ASSERT_TRUE(lyrics->InsertEvent(460L, 0, 0, 0, EVT_LINE_BREAK, 0, nullptr, 1));
+    ASSERT_TRUE(lyrics->InsertEvent(462L, 0, 0, 0, EVT_PREPARE_LINE, 0, nullptr, 1));
     CStaffView view;
     Open(view, 900, 400);
     ASSERT_NE(view.LyricStrip(), nullptr);
@@ -181,6 +184,36 @@ TEST_F(StaffView, TheLyricStripFollowsTheCurrentTrack) {
     view.LayoutRows();
     view.grab();
     EXPECT_LT(view.LyricStrip()->geometry().left(), 0);
+}
+
+// The lyric synchronisation of the song window puts the strip's syllables on the notes of the
+// track it follows, as one undo step.
+TEST_F(StaffView, LyricSynchronisationTimesTheStripsSyllables) {
+    ASSERT_TRUE(song->SetUndoLevel(10));
+    AddTrackWithNotes(0, 4, 0);
+    CTrack* lyrics = AddTrack(7);
+    ASSERT_TRUE(song->SetLyricTrack(7));
+    for (long i = 0; i < 3; ++i) {
+        DWORD index = 0;
+        std::string text = "la";
+        ASSERT_TRUE(lyrics->InsertLyric(50 + 200 * i, 30, text.data(), &index, 1));
+    }
+    auto syllables = [lyrics] {
+        std::vector<std::pair<long, long>> out;
+        for (long i = 0; i < lyrics->GetNumEvents(); ++i)
+            out.push_back(
+                {lyrics->GetEvent(DWORD(i), 1)->tick, lyrics->GetEvent(DWORD(i), 1)->duration});
+        return out;
+    };
+    const auto before = syllables();
+    CStaffView view;
+    Open(view);
+    ASSERT_NE(view.LyricStrip(), nullptr);
+    EXPECT_TRUE(view.OnCmdMsg(32788, nullptr));
+    EXPECT_EQ(syllables(), (std::vector<std::pair<long, long>>{{0, 120}, {120, 120}, {240, 120}}));
+    int touched[256] = {};
+    ASSERT_GE(song->Undo(touched), 0);
+    EXPECT_EQ(syllables(), before);
 }
 
 } // namespace
