@@ -110,6 +110,11 @@ void CControllerView::Refresh(long startTick) {
 }
 
 bool CControllerView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW) {
+        // The graph is not printed: its edit window's score is.
+        StaffPane* staff = m_editToolBar != nullptr ? m_editToolBar->GetPanes().staff : nullptr;
+        return staff != nullptr && staff->OnCmdMsg(id, ui);
+    }
     if (id != ID_HELP)
         return false;
     if (ui != nullptr) {

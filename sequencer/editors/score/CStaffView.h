@@ -20,6 +20,7 @@
 #include <vector>
 
 class CLyricEdit;
+class QPrinter;
 class QScrollBar;
 class COstraDoc;
 class CMusicBackupData;
@@ -71,6 +72,8 @@ public:
     int FindStaffTrack(int track) override;
     void SyncTrackAndRow(int mode, int value) override;
     void SetVerticalScroll() override;
+    // Print (57607) and print preview (57609) of the song's score (CStaffViewPrint.cpp).
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
     // The song the view shows (the document's, or one given directly).
     void SetMusic(CMusic* song);
@@ -104,6 +107,7 @@ public:
     void SetLyricTracks(short lyricTrack, short noteTrack, long startTick) override;
     // The strip's row follows this track (-1: the current track).
     void SetStripTrack(int track) { m_stripAfter = short(track); }
+    short StripTrack() const { return m_stripAfter; }
 
     // Timebase-derived padding of the screen: a note on a bar line stands this far right of it.
     long Padding() const { return m_c / 6; }
@@ -155,6 +159,8 @@ private:
     void CreateLyricStrip(int track);
     void OnLyricChanged();
     void PlaceLyricStrip();
+
+    void PrintScore(QPrinter& printer);
 
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }
     bool IsShownStaff(int track) const;

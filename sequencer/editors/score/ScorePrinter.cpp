@@ -71,14 +71,38 @@ void ScorePrinter::BeginPrinting(QPagedPaintDevice& device) {
     m_scale = long(m_m.u * m_view.GetZoom() / std::max<qreal>(screen.StaffUnit(), 1));
     const QFontMetricsF small(m_smallFont, &device);
     m_pageNumberHeight = int(m_m.u + 3 * small.height());
+    m_lyricHeight = int(2 * small.height());
+    m_lyricFollows = LyricFollowTrack();
     const int u = int(m_m.u);
     QRect page(0, 0, device.width(), device.height());
     m_rect = page.adjusted(2 * u, u, -2 * u, -4 * u);
     m_measures = PrintedMeasures();
 }
 
+int ScorePrinter::LyricFollowTrack() const {
+    const int lyric = m_view.m_lyricTrack;
+    if (m_view.LyricStrip() == nullptr || lyric < 0 || !m_view.TrackSettings(lyric).shown)
+        return -1;
+    CTrack* track = m_song->GetTrack(lyric);
+    if (track == nullptr || track->GetNumEvents() <= 0)
+        return -1;
+    const auto printed = [&](int t) {
+        const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
+        const tagSTAFFTRACK s = m_view.TrackSettings(t);
+        return t >= 0 && t < 256 && s.shown && !s.lyric &&
+               !(lists.upper.empty() && lists.lower.empty());
+    };
+    const int follows = m_view.StripTrack() >= 0 ? m_view.StripTrack() : m_view.m_currentTrack;
+    if (printed(follows))
+        return follows;
+    for (int t = 0; t < 256; ++t)
+        if (printed(t))
+            return t;
+    return -1;
+}
+
 int ScorePrinter::SystemHeight() const {
-    int height = 0;
+    int height = m_lyricFollows >= 0 ? m_lyricHeight : 0;
     for (int t = 0; t < 256; ++t) {
         const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
         const tagSTAFFTRACK s = m_view.TrackSettings(t);
@@ -287,11 +311,39 @@ int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firs
                              QPointF(right, y + 3 * m_m.u + m_m.ascent));
         }
         y += m_rowStep + rowExtra + (staves == 2 ? int(3 * m_m.u) : 0);
+        if (t == m_lyricFollows) {
+            PrintLyrics(painter, renderer, firstTick, endTick, y);
+            y += m_lyricHeight;
+        }
         firstTrack = false;
     }
     if (systemTop >= 0)
         painter.drawLine(QPointF(left, systemTop), QPointF(left, systemBottom));
     return y;
+}
+
+void ScorePrinter::PrintLyrics(QPainter& painter, const StaffRenderer& renderer, long firstTick,
+                               long endTick, int y) const {
+    CTrack* track = m_song->GetTrack(m_view.m_lyricTrack);
+    const tagEVENT* events = track ? track->GetEvents(1) : nullptr;
+    const long count = track ? track->GetNumEvents() : 0;
+    if (events == nullptr || count <= 0)
+        return;
+    painter.setFont(m_smallFont);
+    painter.setPen(Qt::black);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const qreal ascent = QFontMetricsF(m_smallFont, painter.device()).ascent();
+    const tagEVENT* from = std::lower_bound(events, events + count, firstTick,
+                                            [](const tagEVENT& e, long t) { return e.tick < t; });
+    for (const tagEVENT* e = from; e < events + count && e->tick < endTick; ++e) {
+        if (e->type != EVT_LYRIC)
+            continue;
+        char text[256] = {}; // a syllable is at most 255 bytes
+        track->GetLyric(e, text);
+        // Under its note: the x the staff just printed gives that tick.
+        painter.drawText(QPointF(renderer.TickX(e->tick), y + ascent),
+                         platform::SongTextToString(text));
+    }
 }
 
 bool PrintSongScore(CMusic* song, const QString& target) {
