@@ -11,9 +11,12 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -32,6 +35,38 @@ protected:
             return -1;
         return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") +
                    bytes.count("/Type /Page>"));
+    }
+
+    // The words of a PDF file's pages as poppler reads them back, with their boxes in points.
+    struct Word {
+        int page;
+        double x;
+        double y;
+        double right;
+    };
+    static std::multimap<QString, Word> PdfWords(const QString& path, double& pageWidth) {
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        EXPECT_TRUE(reader.waitForFinished(60000));
+        const QString html = QString::fromUtf8(reader.readAllStandardOutput());
+        static const QRegularExpression page(QString::fromLatin1(R"re(<page width="([\d.]+)")re"));
+        static const QRegularExpression word(QString::fromLatin1(
+            R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+        pageWidth = page.match(html).captured(1).toDouble();
+        std::multimap<QString, Word> words;
+        int pageNumber = -1;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(0).startsWith(QLatin1String("<page"))) {
+                ++pageNumber;
+                continue;
+            }
+            words.insert({m.captured(4),
+                          {pageNumber, m.captured(1).toDouble(), m.captured(2).toDouble(),
+                           m.captured(3).toDouble()}});
+        }
+        return words;
     }
 
     QTemporaryDir folder;
@@ -83,6 +118,57 @@ TEST_F(ScorePrinting, NothingToPrintIsReported) {
     EXPECT_TRUE(IsFileTarget(QStringLiteral("out.PDF")));
     EXPECT_TRUE(IsFileTarget(QStringLiteral("/tmp/out")));
     EXPECT_FALSE(IsFileTarget(QStringLiteral("Office laser")));
+}
+
+TEST_F(ScorePrinting, LyricsStandUnderTheirNotesOnEverySystem) {
+    // A syllable on the first and the third beat of each of 24 measures.
+    FillScoreSong(song, 24, false);
+    ASSERT_TRUE(song->InsertTrack(BYTE(3), 0, 0));
+    ASSERT_TRUE(song->SetLyricTrack(3));
+    for (int m = 0; m < 24; ++m) {
+        AddScoreSyllable(song, 3, 480L * m, 60, ("bar" + std::to_string(m + 1)).c_str());
+        AddScoreSyllable(song, 3, 480L * m + 240, 60, ("mid" + std::to_string(m + 1)).c_str());
+    }
+    CStaffView view;
+    view.resize(1000, 800);
+    view.SetMusic(song);
+    view.OnInitialUpdate();
+    const QString path = folder.filePath(QStringLiteral("lyrics.pdf"));
+    std::unique_ptr<QPrinter> printer = MakePrinter(path);
+    ScorePrinter score(view);
+    ASSERT_GE(score.Print(*printer, QString()), 2);
+    double pageWidth = 0;
+    const std::multimap<QString, Word> words = PdfWords(path, pageWidth);
+    ASSERT_GT(pageWidth, 0);
+
+    // Each syllable once, on its measure's page, inside the page, after its bar's syllable.
+    for (int m = 0; m < 24; ++m) {
+        const QString bar = QStringLiteral("bar%1").arg(m + 1);
+        const QString mid = QStringLiteral("mid%1").arg(m + 1);
+        ASSERT_EQ(words.count(bar), 1u) << m;
+        ASSERT_EQ(words.count(mid), 1u) << m;
+        const Word b = words.find(bar)->second, d = words.find(mid)->second;
+        int page = 0;
+        while (score.Pages()[std::size_t(page)].lastMeasure < m)
+            ++page;
+        EXPECT_EQ(b.page, page) << m;
+        EXPECT_LT(b.x, d.x) << m;
+        EXPECT_EQ(b.y, d.y) << m;
+        EXPECT_LE(d.right, pageWidth) << m;
+    }
+    // Every system's first syllable stands at the start of its own system, near the left edge,
+    // and each system's syllables lie below the previous system's on the page.
+    for (const tagSTAFFPAGE& page : score.Pages()) {
+        long first = page.firstMeasure;
+        double previousY = -1;
+        for (int s = 0; s < page.systems && first <= 23; ++s) {
+            const Word start = words.find(QStringLiteral("bar%1").arg(first + 1))->second;
+            EXPECT_LT(start.x, pageWidth / 4) << "measure " << first + 1;
+            EXPECT_GT(start.y, previousY) << "measure " << first + 1;
+            previousY = start.y;
+            first += page.measuresPerSystem[std::size_t(s)];
+        }
+    }
 }
 
 // The song that the screens print and engrave for comparison, beside the demo song.
