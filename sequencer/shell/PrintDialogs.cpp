@@ -4,7 +4,9 @@
 #include "CEditToolBar.h"
 #include "CMusicFrame.h"
 #include "CPlayToolBar.h"
+#include "EditPane.h"
 
+#include "platform/CommandRouter.h"
 #include "platform/ModalDialogs.h"
 
 #include <QAction>
@@ -20,6 +22,14 @@ namespace {
 PrintPreviewState* g_preview = nullptr;
 
 } // namespace
+
+bool PassPrintToScore(const EditPane& pane, UINT id, platform::CommandUI* ui) {
+    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+        return false;
+    CEditToolBar* bar = pane.GetEditToolBar();
+    StaffPane* staff = bar != nullptr ? bar->GetPanes().staff : nullptr;
+    return staff != nullptr && staff->OnCmdMsg(id, ui);
+}
 
 bool RunPrintDialog(QWidget* parent, const PaintPages& paint) {
     QPrinter printer(QPrinter::HighResolution);

@@ -6,6 +6,8 @@
 //
 // GUI thread.
 
+#include <records/WinTypes.h>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +16,7 @@
 
 class CChildFrame;
 class CMusicFrame;
+class EditPane;
 class QAction;
 class QPrinter;
 
@@ -24,6 +27,17 @@ using PaintPages = std::function<void(QPrinter& printer)>;
 bool RunPrintDialog(QWidget* parent, const PaintPages& paint);
 // Runs the print preview of pane, painting its pages with paint, inside a PrintPreviewState.
 void RunPrintPreview(QWidget* pane, const PaintPages& paint);
+
+namespace platform {
+struct CommandUI;
+}
+
+inline constexpr UINT ID_FILE_PRINT = 57607;
+inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+
+// Hands print and print preview from a pane of an edit window to that window's score, which
+// prints for all of them; false for other commands or without a score.
+bool PassPrintToScore(const EditPane& pane, UINT id, platform::CommandUI* ui);
 
 // The song window's state during a preview, taken back by the destructor.
 class PrintPreviewState {

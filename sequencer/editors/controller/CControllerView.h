@@ -48,8 +48,6 @@ public:
     static constexpr int IDS_BALLOON_FORMAT = 61260;
     static constexpr int IDC_STATUS = 1025;
     static constexpr UINT ID_HELP = 32903;
-    static constexpr UINT ID_FILE_PRINT = 57607;
-    static constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
     static constexpr DWORD kHelpContext = 3006;
     // Undo labels of a drawn stroke, a velocity stroke and an erase drag.
     static constexpr DWORD UNDO_DRAW = 6;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 constexpr UINT IDS_PAGE_TOO_SMALL = 61274;
 
 } // namespace
@@ -23,7 +21,7 @@ bool CStaffView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
         return false;
     if (ui != nullptr) {
-        ui->Enable(m_song != nullptr && m_song->GetNumTracks() > 0);
+        ui->Enable(m_song != nullptr && m_song->GetNumTracks() > 0 && !m_song->IsPlay());
         return true;
     }
     const PaintPages paint = [this](QPrinter& printer) { PrintScore(printer); };

@@ -6,6 +6,7 @@
 #include "SongWindowFixture.h"
 
 #include "editors/controller/CControllerView.h"
+#include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
 #include "grid/CEListView.h"
 #include "shell/CChildFrame.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-
 // What the song window looked like while the preview showed.
 struct Look {
     bool playBar = false;
@@ -48,6 +46,8 @@ protected:
         staffBefore = InstallPaneMaker(PaneKind::STAFF, {});
         controllerBefore = InstallPaneMaker(PaneKind::CONTROLLER, {});
         eventListBefore = InstallPaneMaker(PaneKind::EVENT_LIST, {});
+        pianoRollBefore = InstallPaneMaker(PaneKind::PIANO_ROLL, {});
+        CPRollView::Install();
         CStaffView::Install();
         InstallControllerView();
         InstallEventListPane();
@@ -65,6 +65,7 @@ protected:
         InstallPaneMaker(PaneKind::STAFF, staffBefore);
         InstallPaneMaker(PaneKind::CONTROLLER, controllerBefore);
         InstallPaneMaker(PaneKind::EVENT_LIST, eventListBefore);
+        InstallPaneMaker(PaneKind::PIANO_ROLL, pianoRollBefore);
     }
 
     int EnabledMenus() const {
@@ -104,6 +105,7 @@ protected:
     PaneMaker staffBefore;
     PaneMaker controllerBefore;
     PaneMaker eventListBefore;
+    PaneMaker pianoRollBefore;
     CChildFrame* child = nullptr;
 };
 
@@ -141,15 +143,23 @@ TEST_F(ScorePrintCommands, ABarHiddenBeforeThePreviewStaysHidden) {
     EXPECT_TRUE(Now().playBar);
 }
 
-TEST_F(ScorePrintCommands, TheControllerGraphAndEventListPreviewTheScore) {
-    for (PaneKind kind : {PaneKind::CONTROLLER, PaneKind::EVENT_LIST}) {
+TEST_F(ScorePrintCommands, TheOtherPanesOfTheEditWindowPreviewTheScore) {
+    const PaneKind kinds[] = {PaneKind::CONTROLLER, PaneKind::EVENT_LIST, PaneKind::PIANO_ROLL};
+    for (PaneKind kind : kinds) {
         const Look during = Preview(kind);
         EXPECT_TRUE(during.recorded) << int(kind);
         EXPECT_GE(during.pages, 1) << int(kind);
-        const platform::CommandUI ui = window->Router().Query(ID_FILE_PRINT);
-        EXPECT_TRUE(ui.enabled) << int(kind);
+        EXPECT_TRUE(window->Router().Query(ID_FILE_PRINT).enabled) << int(kind);
     }
-    EXPECT_EQ(dialogs.Runs().size(), 2u);
+    EXPECT_EQ(dialogs.Runs().size(), 3u);
+    // While the song plays, neither command is offered.
+    song->SetStatus(MS_PLAY, 1, 0);
+    for (PaneKind kind : kinds) {
+        child->SetActivePane(child->Pane(kind));
+        EXPECT_FALSE(window->Router().Query(ID_FILE_PRINT).enabled) << int(kind);
+        EXPECT_FALSE(window->Router().Query(ID_FILE_PRINT_PREVIEW).enabled) << int(kind);
+    }
+    song->SetStatus(MS_PLAY, 0, 0);
 }
 
 TEST_F(ScorePrintCommands, PrintWritesTheScoreToThePrinterChosen) {

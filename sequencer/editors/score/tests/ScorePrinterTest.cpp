@@ -69,6 +69,13 @@ protected:
         return words;
     }
 
+    // A score view of the song, as an edit window's would be.
+    void Show(CStaffView& view) {
+        view.resize(1000, 800);
+        view.SetMusic(song);
+        view.OnInitialUpdate();
+    }
+
     QTemporaryDir folder;
 };
 
@@ -77,9 +84,7 @@ TEST_F(ScorePrinting, EveryMeasureThroughTheLastIsPrinted) {
     FillScoreSong(song, 40);
     ASSERT_EQ(song->GetTotalTS(), 480L * 40 + 120);
     CStaffView view;
-    view.resize(1000, 800);
-    view.SetMusic(song);
-    view.OnInitialUpdate();
+    Show(view);
     const QString path = folder.filePath(QStringLiteral("score.pdf"));
     std::unique_ptr<QPrinter> printer = MakePrinter(path);
     ASSERT_NE(printer, nullptr);
@@ -100,9 +105,7 @@ TEST_F(ScorePrinting, ASongEndingInItsFirstMeasureStillPrintsIt) {
     AddScoreNote(song, 0, 0, 300, 67);
     ASSERT_LT(song->GetTotalTS(), 480);
     CStaffView view;
-    view.resize(1000, 800);
-    view.SetMusic(song);
-    view.OnInitialUpdate();
+    Show(view);
     ScorePrinter score(view);
     ASSERT_EQ(score.PrintedMeasures().size(), 1u);
     const QString path = folder.filePath(QStringLiteral("one.pdf"));
@@ -130,9 +133,7 @@ TEST_F(ScorePrinting, LyricsStandUnderTheirNotesOnEverySystem) {
         AddScoreSyllable(song, 3, 480L * m + 240, 60, ("mid" + std::to_string(m + 1)).c_str());
     }
     CStaffView view;
-    view.resize(1000, 800);
-    view.SetMusic(song);
-    view.OnInitialUpdate();
+    Show(view);
     const QString path = folder.filePath(QStringLiteral("lyrics.pdf"));
     std::unique_ptr<QPrinter> printer = MakePrinter(path);
     ScorePrinter score(view);
