@@ -455,11 +455,12 @@ screen_event_list() { grid_picture event-list; }
 screen_wave_slots() { grid_picture wave-slots; }
 screen_sysex_view() { grid_picture sysex-view; }
 
-# The score: a real song (written by the score's tests) printed by Velotta's print-to form to a
-# PDF file, its pages as pictures; the same MIDI file engraved by musescore3 beside them; and the
+# The score: a real song with lyrics (written by the score's tests) printed by Velotta's
+# print-to form to a PDF file, its pages as pictures; the same MIDI file engraved by musescore3 beside them; and the
 # song's edit window with its score pane.
 SCREENS+=(score-page-1 score-page-2 score-reference score-view lyric-strip)
 score_song="$build/demo/score.mid"
+score_native="$build/demo/score.ze4" # the same song with its lyric track, as the program keeps it
 write_score_song() {
     [ -e "$work/score-song-written" ] && return 0
     QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/score_tests" \
@@ -473,7 +474,7 @@ write_score_song() {
 score_page() { # page
     write_score_song
     if [ ! -e "$work/score.pdf" ]; then
-        start_velotta /pt "$score_song" "$work/score.pdf"
+        start_velotta /pt "$score_native" "$work/score.pdf"
         wait "$velotta_pid" || { cat "$work/velotta.log" >&2; exit 1; }
     fi
     pdftoppm -png -r 80 -f "$1" -l "$1" -singlefile "$work/score.pdf" "$out/score-page-$1"

@@ -310,9 +310,11 @@ int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firs
             painter.drawLine(QPointF(right, y + m_m.ascent - m_m.u),
                              QPointF(right, y + 3 * m_m.u + m_m.ascent));
         }
-        y += m_rowStep + rowExtra + (staves == 2 ? int(3 * m_m.u) : 0);
+        const int rowBottom = y + m_rowStep + (staves == 2 ? int(3 * m_m.u) : 0);
+        y = rowBottom + rowExtra;
         if (t == m_lyricFollows) {
-            PrintLyrics(painter, renderer, firstTick, endTick, y);
+            // Right under the staff; the rows' share of the spare height goes below the lyrics.
+            PrintLyrics(painter, renderer, firstTick, endTick, rowBottom);
             y += m_lyricHeight;
         }
         firstTrack = false;

@@ -172,18 +172,29 @@ TEST_F(ScorePrinting, LyricsStandUnderTheirNotesOnEverySystem) {
     }
 }
 
-// The song that the screens print and engrave for comparison, beside the demo song.
+// The song that the screens print and engrave for comparison, beside the demo song: a MIDI file
+// for the engraver and a native song, which keeps its lyric track, for the program to print.
 TEST_F(ScorePrinting, ScoreSongIsWrittenAndReadsBack) {
     FillScoreSong(song, 24);
+    const long syllables = song->GetTrack(3)->GetNumEvents();
+    ASSERT_GT(syllables, 24);
     const std::filesystem::path demo =
         std::filesystem::path(VELOTTA_BIN_DIR).parent_path() / "demo";
     std::filesystem::create_directories(demo);
-    const std::string path = (demo / "score.mid").string();
-    ASSERT_EQ(song->Save(path.c_str(), 3, 1), 1);
-    CMusic* back = GetEngine()->CreateMusic(-1);
-    ASSERT_NE(back, nullptr);
-    ASSERT_EQ(back->Load(path.c_str()), 1);
-    EXPECT_EQ(back->GetTotalTS(), 480L * 24 + 120);
+    const std::string midi = (demo / "score.mid").string();
+    const std::string native = (demo / "score.ze4").string();
+    ASSERT_EQ(song->Save(midi.c_str(), MFT_SMF, 1), 1);
+    ASSERT_EQ(song->Save(native.c_str(), MFT_NATIVE, -1), 1);
+    for (const std::string& path : {midi, native}) {
+        CMusic* back = GetEngine()->CreateMusic(-1);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->Load(path.c_str()), 1) << path;
+        EXPECT_EQ(back->GetTotalTS(), 480L * 24 + 120) << path;
+        if (path == native) {
+            ASSERT_EQ(back->GetLyricTrack(), 3);
+            EXPECT_EQ(back->GetTrack(3)->GetNumEvents(), syllables);
+        }
+    }
 }
 
 } // namespace

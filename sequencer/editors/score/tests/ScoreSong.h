@@ -1,8 +1,8 @@
 #pragma once
 // A real song for the score: a melody with eighths, triplets (of eighths and of quarters) and
 // ties, a chord track on a grand staff and a bass line, in G major with a change to C major
-// halfway, over `measures` bars of 4/4 at timebase 120; with lyrics, a syllable under each
-// note of the melody on track 3.
+// halfway, over `measures` bars of 4/4 at timebase 120; with lyrics on track 3, a syllable
+// under each note of the melody that starts a beat.
 
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
@@ -84,7 +84,8 @@ inline void FillScoreSong(CMusic* song, int measures, bool lyrics = true) {
     long lastTick = -1;
     for (long i = 0; i < tune->GetNumEvents(); ++i) {
         const tagEVENT* e = tune->GetEvent(DWORD(i), 1);
-        if (e->type != EVT_CHANNEL || e->tick == lastTick)
+        // A syllable on each note that starts a beat; the notes between carry it on.
+        if (e->type != EVT_CHANNEL || e->tick == lastTick || e->tick % 120 != 0)
             continue;
         lastTick = e->tick;
         AddScoreSyllable(song, 3, e->tick, std::min<long>(e->duration, 60), words[word++ % 16]);
