@@ -506,6 +506,35 @@ screen_score_view() {
     edit_window_picture "$score_song" score.mid score-view
 }
 
+# The print preview of the score song, asked for from its edit window: the preview dialog over
+# the song window, whose bars are hidden and menus disabled while it shows.
+SCREENS+=(print-preview)
+screen_print_preview() {
+    write_score_song
+    start_velotta "$score_native"
+    local window preview
+    window=$(window_of 'score.ze4 - Velotta')
+    xdotool windowsize "$window" 1280 780
+    sleep 1
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+w
+    sleep 0.5
+    xdotool key --window "$window" e
+    sleep 1.5
+    xdotool key --window "$window" alt+f
+    sleep 0.5
+    xdotool key --window "$window" v
+    preview=$(window_of 'Print Preview')
+    xdotool windowmove "$preview" 300 20
+    xdotool windowsize "$preview" 960 760
+    sleep 2
+    import -window root "$out/print-preview.png"
+    echo "screens: $out/print-preview.png"
+    xdotool key --window "$preview" Escape
+    sleep 1
+    stop_velotta
+}
+
 # The controller graph of a song with a volume swell and pitch bends (written by the controller
 # tests): its edit window shows the volume, then the wheel; the two pictures one above the other.
 SCREENS+=(controller-graph step-input)

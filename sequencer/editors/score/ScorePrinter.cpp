@@ -66,10 +66,15 @@ void ScorePrinter::BeginPrinting(QPagedPaintDevice& device) {
     m_titleFont = PointFont(2 * points - points / 2);
     m_smallFont = PointFont(points / 2);
     m_rowStep = int((3 * m_font->CellHeight() - m_font->InternalLeading()) / 2);
-    m_padding = long(1.5 * m_m.s());
     const MusicFont screen(MusicFont::PixelSize(points, m_view.logicalDpiY()));
     m_scale = long(m_m.u * m_view.GetZoom() / std::max<qreal>(screen.StaffUnit(), 1));
+    // A note on a bar line stands 1.5 line spacings right of it: that length in ticks at the
+    // print scale, so that it does not grow with the printer's resolution.
+    const long c = std::max<long>(m_song->GetTimebase(), 1);
+    m_padding = long(1.5 * m_m.s() * 4 * c / std::max<long>(m_scale, 1));
     const QFontMetricsF small(m_smallFont, &device);
+    m_titleLine = QFontMetricsF(m_titleFont, &device).height();
+    m_smallLine = small.height();
     m_pageNumberHeight = int(m_m.u + 3 * small.height());
     m_lyricHeight = int(2 * small.height());
     m_lyricFollows = LyricFollowTrack();
@@ -114,11 +119,11 @@ int ScorePrinter::SystemHeight() const {
 }
 
 int ScorePrinter::TitleHeight() const {
-    const QFontMetricsF title(m_titleFont), small(m_smallFont);
-    qreal height = m_m.u + 1.5 * title.height();
+    // Measured on the printer, as the block is printed.
+    qreal height = m_m.u + 1.5 * m_titleLine;
     for (int i = 1; i <= 3; ++i)
         if (!SongText(i).isEmpty())
-            height += 1.5 * small.height();
+            height += 1.5 * m_smallLine;
     return int(height);
 }
 

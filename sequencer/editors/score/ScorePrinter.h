@@ -60,8 +60,10 @@ private:
     int m_rowStep = 0; // G
     int m_pageNumberHeight = 0;
     int m_lyricHeight = 0;
+    qreal m_titleLine = 0; // the title font's and the small font's line heights
+    qreal m_smallLine = 0;
     int m_lyricFollows = -1;
-    long m_padding = 0; // P', in ticks
+    long m_padding = 0; // ticks a note on a bar line stands right of it
     long m_scale = 240;
     std::vector<tagSTAFFPAGE> m_pages;
     std::vector<ScoreMeasure> m_measures;

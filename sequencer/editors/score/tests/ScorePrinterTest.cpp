@@ -69,6 +69,17 @@ protected:
         return words;
     }
 
+    // The score song with a syllable on the first ("bar<n>") and the third ("mid<n>") beat of
+    // each of its 24 measures.
+    void FillLyricSong() {
+        FillScoreSong(song, 24, false);
+        ASSERT_TRUE(song->InsertTrack(BYTE(3), 0, 0));
+        ASSERT_TRUE(song->SetLyricTrack(3));
+        for (int m = 0; m < 24; ++m) {
+            AddScoreSyllable(song, 3, 480L * m, 60, ("bar" + std::to_string(m + 1)).c_str());
+            AddScoreSyllable(song, 3, 480L * m + 240, 60, ("mid" + std::to_string(m + 1)).c_str());
+        }
+    }
     // A score view of the song, as an edit window's would be.
     void Show(CStaffView& view) {
         view.resize(1000, 800);
@@ -124,14 +135,7 @@ TEST_F(ScorePrinting, NothingToPrintIsReported) {
 }
 
 TEST_F(ScorePrinting, LyricsStandUnderTheirNotesOnEverySystem) {
-    // A syllable on the first and the third beat of each of 24 measures.
-    FillScoreSong(song, 24, false);
-    ASSERT_TRUE(song->InsertTrack(BYTE(3), 0, 0));
-    ASSERT_TRUE(song->SetLyricTrack(3));
-    for (int m = 0; m < 24; ++m) {
-        AddScoreSyllable(song, 3, 480L * m, 60, ("bar" + std::to_string(m + 1)).c_str());
-        AddScoreSyllable(song, 3, 480L * m + 240, 60, ("mid" + std::to_string(m + 1)).c_str());
-    }
+    FillLyricSong();
     CStaffView view;
     Show(view);
     const QString path = folder.filePath(QStringLiteral("lyrics.pdf"));
@@ -169,6 +173,35 @@ TEST_F(ScorePrinting, LyricsStandUnderTheirNotesOnEverySystem) {
             previousY = start.y;
             first += page.measuresPerSystem[std::size_t(s)];
         }
+    }
+}
+
+TEST_F(ScorePrinting, APageLooksTheSameAtEveryResolution) {
+    // The same pages at 300 and 1200 dots per inch: every syllable, each under its note, at the
+    // same place on paper (poppler answers in points).
+    FillLyricSong();
+    CStaffView view;
+    Show(view);
+    std::map<QString, Word> places[2];
+    const int resolutions[] = {300, 1200};
+    for (int r = 0; r < 2; ++r) {
+        const QString path = folder.filePath(QStringLiteral("at%1.pdf").arg(resolutions[r]));
+        std::unique_ptr<QPrinter> printer = MakePrinter(path);
+        printer->setResolution(resolutions[r]);
+        ASSERT_GE(ScorePrinter(view).Print(*printer, QString()), 2);
+        double width = 0;
+        for (const auto& [text, word] : PdfWords(path, width))
+            places[r].insert({text, word});
+    }
+    ASSERT_GE(places[0].size(), 48u);
+    for (const auto& [text, word] : places[0]) {
+        if (!text.startsWith(QLatin1String("bar")) && !text.startsWith(QLatin1String("mid")))
+            continue;
+        ASSERT_EQ(places[1].count(text), 1u) << qPrintable(text);
+        const Word& other = places[1].at(text);
+        EXPECT_EQ(other.page, word.page) << qPrintable(text);
+        EXPECT_NEAR(other.x, word.x, 3) << qPrintable(text);
+        EXPECT_NEAR(other.y, word.y, 3) << qPrintable(text);
     }
 }
 
