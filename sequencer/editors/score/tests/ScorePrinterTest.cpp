@@ -9,9 +9,11 @@
 #include "SongFixture.h"
 #include "shell/PrintTarget.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -203,6 +205,32 @@ TEST_F(ScorePrinting, APageLooksTheSameAtEveryResolution) {
         EXPECT_NEAR(other.x, word.x, 3) << qPrintable(text);
         EXPECT_NEAR(other.y, word.y, 3) << qPrintable(text);
     }
+}
+
+TEST_F(ScorePrinting, TheProgramPrintsASongToAPdfFileAndEnds) {
+    FillScoreSong(song, 8);
+    const QString songPath = folder.filePath(QStringLiteral("song.ze4"));
+    ASSERT_EQ(song->Save(QFile::encodeName(songPath).constData(), MFT_NATIVE, -1), 1);
+    const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess velotta;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" VELOTTA_SOURCE_DIR "/scripts/lsan.supp"));
+    velotta.setProcessEnvironment(environment);
+    velotta.start(QStringLiteral(VELOTTA_BIN_DIR "/Velotta"), {"/pt", songPath, pdf});
+    ASSERT_TRUE(velotta.waitForFinished(180000));
+    EXPECT_EQ(velotta.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velotta.exitCode(), 0) << velotta.readAllStandardError().toStdString();
+    EXPECT_GE(PdfPages(pdf), 1);
+    double width = 0;
+    const std::multimap<QString, Word> words = PdfWords(pdf, width);
+    EXPECT_EQ(words.count(QStringLiteral("Demo")), 1u) << "the title";
+    EXPECT_GE(words.count(QStringLiteral("Sing")), 1u) << "the lyrics";
 }
 
 // The song that the screens print and engrave for comparison, beside the demo song: a MIDI file
