@@ -463,11 +463,12 @@ screen_event_list() { grid_picture event-list; }
 screen_wave_slots() { grid_picture wave-slots; }
 screen_sysex_view() { grid_picture sysex-view; }
 
-# The score: a real song (written by the score's tests) printed by Velotta's print-to form to a
-# PDF file, its pages as pictures; the same MIDI file engraved by musescore3 beside them; and the
+# The score: a real song with lyrics (written by the score's tests) printed by Velotta's
+# print-to form to a PDF file, its pages as pictures; the same MIDI file engraved by musescore3 beside them; and the
 # song's edit window with its score pane.
 SCREENS+=(score-page-1 score-page-2 score-reference score-view lyric-strip)
 score_song="$build/demo/score.mid"
+score_native="$build/demo/score.ze4" # the same song with its lyric track, as the program keeps it
 write_score_song() {
     [ -e "$work/score-song-written" ] && return 0
     QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/score_tests" \
@@ -481,7 +482,7 @@ write_score_song() {
 score_page() { # page
     write_score_song
     if [ ! -e "$work/score.pdf" ]; then
-        start_velotta /pt "$score_song" "$work/score.pdf"
+        start_velotta /pt "$score_native" "$work/score.pdf"
         wait "$velotta_pid" || { cat "$work/velotta.log" >&2; exit 1; }
     fi
     pdftoppm -png -r 80 -f "$1" -l "$1" -singlefile "$work/score.pdf" "$out/score-page-$1"
@@ -517,6 +518,35 @@ screen_score_view() {
 SCREENS+=(lyric-text-dialog)
 screen_lyric_text_dialog() {
     test_picture score_tests 'LyricTextDialog.LyricScreen' 'the lyric text dialog' lyric-text-dialog
+}
+
+# The print preview of the score song, asked for from its edit window: the preview dialog over
+# the song window, whose bars are hidden and menus disabled while it shows.
+SCREENS+=(print-preview)
+screen_print_preview() {
+    write_score_song
+    start_velotta "$score_native"
+    local window preview
+    window=$(window_of 'score.ze4 - Velotta')
+    xdotool windowsize "$window" 1280 780
+    sleep 1
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+w
+    sleep 0.5
+    xdotool key --window "$window" e
+    sleep 1.5
+    xdotool key --window "$window" alt+f
+    sleep 0.5
+    xdotool key --window "$window" v
+    preview=$(window_of 'Print Preview')
+    xdotool windowmove "$preview" 300 20
+    xdotool windowsize "$preview" 960 760
+    sleep 2
+    import -window root "$out/print-preview.png"
+    echo "screens: $out/print-preview.png"
+    xdotool key --window "$preview" Escape
+    sleep 1
+    stop_velotta
 }
 
 # The controller graph of a song with a volume swell and pitch bends (written by the controller

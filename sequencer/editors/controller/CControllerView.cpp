@@ -3,6 +3,7 @@
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
+#include "shell/PrintDialogs.h"
 
 #include "platform/CommandRouter.h"
 #include "platform/Help.h"
@@ -110,6 +111,8 @@ void CControllerView::Refresh(long startTick) {
 }
 
 bool CControllerView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    if (PassPrintToScore(*this, id, ui))
+        return true; // the graph is not printed: its edit window's score is
     if (id != ID_HELP)
         return false;
     if (ui != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "shell/CEditToolBar.h"
 #include "shell/ConfigSettings.h"
+#include "shell/PrintDialogs.h"
 
 #include "seqcore/CTrack.h"
 #include "seqcore/MusicCallback.h"
@@ -88,6 +89,10 @@ CPRollView::~CPRollView() = default;
 void CPRollView::Install() {
     InstallPaneMaker(PaneKind::PIANO_ROLL,
                      [](QWidget* parent) -> SongPane* { return new CPRollView(parent); });
+}
+
+bool CPRollView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    return PassPrintToScore(*this, id, ui);
 }
 
 int CPRollView::ClientRight() const {

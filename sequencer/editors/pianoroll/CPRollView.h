@@ -60,6 +60,8 @@ public:
 
     // The maker of the edit windows' piano roll panes.
     static void Install();
+    // Print and print preview go to the edit window's score.
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
     // Rows and geometry.
     int KeyToY(int key) const { return (m_topKey - key) * m_keyHeight; }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CLyricEdit;
+class QPrinter;
 class QScrollBar;
 class COstraDoc;
 class CMusicBackupData;
@@ -86,6 +87,8 @@ public:
     int FindStaffTrack(int track) override;
     void SyncTrackAndRow(int mode, int value) override;
     void SetVerticalScroll() override;
+    // Print (57607) and print preview (57609) of the song's score (CStaffViewPrint.cpp).
+    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
     // The song the view shows (the document's, or one given directly).
     void SetMusic(CMusic* song);
@@ -123,6 +126,7 @@ public:
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     // The strip's row follows this track (-1: the current track).
     void SetStripTrack(int track) { m_stripAfter = short(track); }
+    short StripTrack() const { return m_stripAfter; }
 
     // Draws the note of that event (and its tied pieces) in colour (0x00BBGGRR; 0 takes the mark
     // away); flags 1 first brings the track into view when its row is not laid out.
@@ -229,6 +233,8 @@ private:
 
     // Whether y lies on the lyric strip's row.
     bool IsInLyricRow(int y) const;
+    void PrintScore(QPrinter& printer);
+
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }
     bool IsShownStaff(int track) const;
     int KeyAt(long tick) const;

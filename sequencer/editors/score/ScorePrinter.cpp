@@ -66,19 +66,48 @@ void ScorePrinter::BeginPrinting(QPagedPaintDevice& device) {
     m_titleFont = PointFont(2 * points - points / 2);
     m_smallFont = PointFont(points / 2);
     m_rowStep = int((3 * m_font->CellHeight() - m_font->InternalLeading()) / 2);
-    m_padding = long(1.5 * m_m.s());
     const MusicFont screen(MusicFont::PixelSize(points, m_view.logicalDpiY()));
     m_scale = long(m_m.u * m_view.GetZoom() / std::max<qreal>(screen.StaffUnit(), 1));
+    // A note on a bar line stands 1.5 line spacings right of it: that length in ticks at the
+    // print scale, so that it does not grow with the printer's resolution.
+    const long c = std::max<long>(m_song->GetTimebase(), 1);
+    m_padding = long(1.5 * m_m.s() * 4 * c / std::max<long>(m_scale, 1));
     const QFontMetricsF small(m_smallFont, &device);
+    m_titleLine = QFontMetricsF(m_titleFont, &device).height();
+    m_smallLine = small.height();
     m_pageNumberHeight = int(m_m.u + 3 * small.height());
+    m_lyricHeight = int(2 * small.height());
+    m_lyricFollows = LyricFollowTrack();
     const int u = int(m_m.u);
     QRect page(0, 0, device.width(), device.height());
     m_rect = page.adjusted(2 * u, u, -2 * u, -4 * u);
     m_measures = PrintedMeasures();
 }
 
+int ScorePrinter::LyricFollowTrack() const {
+    const int lyric = m_view.m_lyricTrack;
+    if (m_view.LyricStrip() == nullptr || lyric < 0 || !m_view.TrackSettings(lyric).shown)
+        return -1;
+    CTrack* track = m_song->GetTrack(lyric);
+    if (track == nullptr || track->GetNumEvents() <= 0)
+        return -1;
+    const auto printed = [&](int t) {
+        const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
+        const tagSTAFFTRACK s = m_view.TrackSettings(t);
+        return t >= 0 && t < 256 && s.shown && !s.lyric &&
+               !(lists.upper.empty() && lists.lower.empty());
+    };
+    const int follows = m_view.StripTrack() >= 0 ? m_view.StripTrack() : m_view.m_currentTrack;
+    if (printed(follows))
+        return follows;
+    for (int t = 0; t < 256; ++t)
+        if (printed(t))
+            return t;
+    return -1;
+}
+
 int ScorePrinter::SystemHeight() const {
-    int height = 0;
+    int height = m_lyricFollows >= 0 ? m_lyricHeight : 0;
     for (int t = 0; t < 256; ++t) {
         const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
         const tagSTAFFTRACK s = m_view.TrackSettings(t);
@@ -90,11 +119,11 @@ int ScorePrinter::SystemHeight() const {
 }
 
 int ScorePrinter::TitleHeight() const {
-    const QFontMetricsF title(m_titleFont), small(m_smallFont);
-    qreal height = m_m.u + 1.5 * title.height();
+    // Measured on the printer, as the block is printed.
+    qreal height = m_m.u + 1.5 * m_titleLine;
     for (int i = 1; i <= 3; ++i)
         if (!SongText(i).isEmpty())
-            height += 1.5 * small.height();
+            height += 1.5 * m_smallLine;
     return int(height);
 }
 
@@ -286,12 +315,42 @@ int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firs
             painter.drawLine(QPointF(right, y + m_m.ascent - m_m.u),
                              QPointF(right, y + 3 * m_m.u + m_m.ascent));
         }
-        y += m_rowStep + rowExtra + (staves == 2 ? int(3 * m_m.u) : 0);
+        const int rowBottom = y + m_rowStep + (staves == 2 ? int(3 * m_m.u) : 0);
+        y = rowBottom + rowExtra;
+        if (t == m_lyricFollows) {
+            // Right under the staff; the rows' share of the spare height goes below the lyrics.
+            PrintLyrics(painter, renderer, firstTick, endTick, rowBottom);
+            y += m_lyricHeight;
+        }
         firstTrack = false;
     }
     if (systemTop >= 0)
         painter.drawLine(QPointF(left, systemTop), QPointF(left, systemBottom));
     return y;
+}
+
+void ScorePrinter::PrintLyrics(QPainter& painter, const StaffRenderer& renderer, long firstTick,
+                               long endTick, int y) const {
+    CTrack* track = m_song->GetTrack(m_view.m_lyricTrack);
+    const tagEVENT* events = track ? track->GetEvents(1) : nullptr;
+    const long count = track ? track->GetNumEvents() : 0;
+    if (events == nullptr || count <= 0)
+        return;
+    painter.setFont(m_smallFont);
+    painter.setPen(Qt::black);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const qreal ascent = QFontMetricsF(m_smallFont, painter.device()).ascent();
+    const tagEVENT* from = std::lower_bound(events, events + count, firstTick,
+                                            [](const tagEVENT& e, long t) { return e.tick < t; });
+    for (const tagEVENT* e = from; e < events + count && e->tick < endTick; ++e) {
+        if (e->type != EVT_LYRIC)
+            continue;
+        char text[256] = {}; // a syllable is at most 255 bytes
+        track->GetLyric(e, text);
+        // Under its note: the x the staff just printed gives that tick.
+        painter.drawText(QPointF(renderer.TickX(e->tick), y + ascent),
+                         platform::SongTextToString(text));
+    }
 }
 
 bool PrintSongScore(CMusic* song, const QString& target) {

@@ -42,6 +42,10 @@ private:
     void PrintPageNumber(QPainter& painter, int page, int& y) const;
     void PrintTitleBlock(QPainter& painter, int& y) const;
     void PrintPage(QPainter& painter, int page, int y);
+    // The track under whose staff the lyrics are printed; -1 when no lyric line is printed.
+    int LyricFollowTrack() const;
+    void PrintLyrics(QPainter& painter, const StaffRenderer& renderer, long firstTick, long endTick,
+                     int y) const;
     int PrintSystem(QPainter& painter, int page, int system, long firstMeasure, long lastMeasure,
                     int y, int rowExtra, bool firstSystem);
     QString SongText(int index) const;
@@ -55,7 +59,11 @@ private:
     QRect m_rect;
     int m_rowStep = 0; // G
     int m_pageNumberHeight = 0;
-    long m_padding = 0; // P', in ticks
+    int m_lyricHeight = 0;
+    qreal m_titleLine = 0; // the title font's and the small font's line heights
+    qreal m_smallLine = 0;
+    int m_lyricFollows = -1;
+    long m_padding = 0; // ticks a note on a bar line stands right of it
     long m_scale = 240;
     std::vector<tagSTAFFPAGE> m_pages;
     std::vector<ScoreMeasure> m_measures;

@@ -209,6 +209,9 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
     m_numerator = placement.rowNumerator;
     m_denominator = placement.rowDenominator;
     m_accidentals.fill(0);
+    m_firstGroup = true;
+    m_bracketOpen = false;
+    m_bracket.clear();
     m_lastStarted = long(m_song->TickToMeasure(placement.originTick));
     m_map.clear();
     m_map.push_back(
@@ -259,7 +262,19 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
     }
 }
 
-void StaffRenderer::BuildChords(std::vector<int>& pending, std::vector<Chord>& chords) {
+qreal StaffRenderer::TickX(long tick) const {
+    qreal offset = m_p.noteAreaX;
+    for (std::size_t i = 1; i < m_map.size() && m_map[i].firstTick <= tick; ++i)
+        offset += m_map[i].headerWidth;
+    return m_p.scale / (4.0 * m_c) * qreal(PaddedTick(tick) - m_p.originTick) + offset;
+}
+
+bool StaffRenderer::IsQuarterTriplet(const tagNOTATIONITEM& item) const {
+    return item.tripletUnit != 0 && std::labs(item.tripletUnit - 2 * m_c / 3) <= (m_c >> 4);
+}
+
+void StaffRenderer::BuildChords(std::vector<int>& pending, std::vector<Chord>& chords,
+                                std::size_t maxChords) {
     const std::vector<tagNOTATIONITEM>& items = *m_items;
     const long tolerance = m_c >> 4;
     const tagNOTATIONITEM& head = items[std::size_t(pending.front())];
@@ -285,7 +300,7 @@ void StaffRenderer::BuildChords(std::vector<int>& pending, std::vector<Chord>& c
                    item.IsRest() == current.rest) {
             current.items.push_back(pending[k]);
         } else if (std::labs(item.start - (current.start + current.length)) <= tolerance &&
-                   chords.size() < 16) {
+                   chords.size() < maxChords) {
             open(pending[k]);
         } else {
             left.push_back(pending[k]);
@@ -308,7 +323,11 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
             beatPitches.push_back(items[std::size_t(index)].pitch);
     while (!pending.empty()) {
         std::vector<Chord> chords;
-        BuildChords(pending, chords);
+        const bool quarterTriplet = IsQuarterTriplet(items[std::size_t(pending.front())]);
+        // A group that closes a quarter-note triplet takes no more chords than the bracket lacks.
+        const std::size_t maxChords =
+            quarterTriplet && m_bracketOpen ? std::max<std::size_t>(3 - m_bracket.size(), 1) : 16;
+        BuildChords(pending, chords, maxChords);
         const bool tookAll = pending.empty() && beatPitches.size() == [&] {
             std::size_t n = 0;
             for (const Chord& c : chords)
@@ -358,10 +377,12 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
         // Which chords are beamed.
         for (std::size_t k = 0; k < chords.size(); ++k) {
             Chord& c = chords[k];
-            if (c.rest || chords.size() < 2) {
+            if (c.rest) {
                 c.beamed = false;
             } else if (triplet) {
                 c.beamed = true;
+            } else if (chords.size() < 2 || m_bracketOpen) {
+                c.beamed = false;
             } else {
                 const bool prevNote = k > 0 && !chords[k - 1].rest;
                 const bool nextNote = k + 1 < chords.size() && !chords[k + 1].rest;
@@ -373,6 +394,8 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
             if (c.rest || c.length < (m_c >> 3) + (m_c >> 4))
                 c.x += (m_p.scale / (4.0 * m_c) * qreal(c.length)) / 2 - m_m.qAdvance / 2;
             DrawChord(c, c.up, triplet);
+            if (m_firstGroup && m_p.printing)
+                DrawTieIntoSystem(c, tieBelow);
             if (!triplet)
                 for (int index : c.items) {
                     const tagNOTATIONITEM& item = items[std::size_t(index)];
@@ -382,9 +405,18 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
                     DrawTie(item, c, y, tieBelow);
                 }
         }
-        DrawStems(chords);
-        if (triplet)
+        m_firstGroup = false;
+        DrawStems(chords, quarterTriplet);
+        if (quarterTriplet) {
+            m_bracket.insert(m_bracket.end(), chords.begin(), chords.end());
+            m_bracketOpen = m_bracket.size() < 3;
+            if (!m_bracketOpen) {
+                DrawTripletBracket();
+                m_bracket.clear();
+            }
+        } else if (triplet) {
             DrawTripletMark(chords, up);
+        }
         if (chords.size() > 1)
             DrawBeams(chords, up, triplet);
     }
@@ -471,11 +503,27 @@ void StaffRenderer::DrawLedgers(int position, qreal x) {
 void StaffRenderer::DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qreal y, bool below) {
     if (!item.tieToNext || std::labs(item.continuationTick - chord.start) <= (m_c >> 4))
         return;
-    const qreal s = m_m.s();
-    const qreal x1 = chord.x + m_m.qAdvance;
-    const qreal x2 = std::min(XOfTick(item.continuationTick), m_p.rightEdge);
+    DrawTieArc(chord.x + m_m.qAdvance, std::min(XOfTick(item.continuationTick), m_p.rightEdge), y,
+               below);
+}
+
+void StaffRenderer::DrawTieIntoSystem(const Chord& chord, bool below) {
+    // A note tied over from the previous system's last bar gets an arc from the note area's
+    // start.
+    for (int index : chord.items) {
+        const tagNOTATIONITEM& item = (*m_items)[std::size_t(index)];
+        if (item.IsRest() || !item.tiedFromBar ||
+            std::labs(item.start - m_p.originTick) > (m_c >> 4))
+            continue;
+        const qreal y = CellTop(m_p.Y, PositionOf(item.pitch, m_key, m_p.clef));
+        DrawTieArc(m_p.noteAreaX, chord.x, y, below);
+    }
+}
+
+void StaffRenderer::DrawTieArc(qreal x1, qreal x2, qreal y, bool below) {
     if (x2 <= x1)
         return;
+    const qreal s = m_m.s();
     const int span = int(x2 - x1);
     const int extend = 4 * (span / 2) / 25;
     const int w = int(2 * s);
@@ -490,7 +538,7 @@ void StaffRenderer::DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qre
     }
 }
 
-void StaffRenderer::DrawStems(const std::vector<Chord>& chords) {
+void StaffRenderer::DrawStems(const std::vector<Chord>& chords, bool ownEnds) {
     qreal groupTop = 1e9, groupLow = -1e9;
     for (const Chord& c : chords)
         if (!c.rest) {
@@ -504,12 +552,15 @@ void StaffRenderer::DrawStems(const std::vector<Chord>& chords) {
         const bool several = c.items.size() > 1;
         if (!c.beamed && !(several && c.length < 4 * m_c))
             continue;
+        // In a quarter-note triplet each chord's stem ends at its own outer note.
+        const qreal top = ownEnds ? c.highY : groupTop;
+        const qreal low = ownEnds ? c.lowY : groupLow;
         if (c.up) {
-            for (qreal y = c.lowY; y > groupTop; y -= step)
+            for (qreal y = c.lowY; y > top; y -= step)
                 m_canvas.Glyph(c.x, y, kStemUp, kBlack);
-            m_canvas.Glyph(c.x, groupTop, kStemUp, kBlack);
+            m_canvas.Glyph(c.x, top, kStemUp, kBlack);
         } else {
-            for (qreal y = groupLow; y > c.highY; y -= step)
+            for (qreal y = low; y > c.highY; y -= step)
                 m_canvas.Glyph(c.x, y, kStemDown, kBlack);
             m_canvas.Glyph(c.x, c.highY, kStemDown, kBlack);
         }
@@ -548,7 +599,7 @@ void StaffRenderer::DrawBeams(const std::vector<Chord>& chords, bool up, bool tr
         const int classA = items[std::size_t(a.items.front())].noteClass;
         const int classB = items[std::size_t(b.items.front())].noteClass;
         if (classA == classB) {
-            const int n = std::max(na - (triplet ? 1 : 0), 1);
+            const int n = na - (triplet ? 1 : 0); // none for quarters in a triplet
             for (int level = 0; level < n; ++level)
                 beam(a.x, b.x, level);
             continue;
@@ -591,4 +642,33 @@ void StaffRenderer::DrawTripletMark(const std::vector<Chord>& chords, bool up) {
     const qreal half = m_m.qBlack / 2;
     m_canvas.Glyph(chords[1].x + (up ? half : -half), up ? top - m_m.u : low + 1.25 * m_m.u,
                    kTriplet, kBlack);
+}
+
+void StaffRenderer::DrawTripletBracket() {
+    // Over the three notes when most stems go up, else under them, the mark in the middle.
+    int upCount = 0;
+    qreal top = 1e9, low = -1e9;
+    for (const Chord& c : m_bracket) {
+        if (c.rest)
+            continue;
+        upCount += c.up ? 1 : -1;
+        top = std::min(top, c.highY);
+        low = std::max(low, c.lowY);
+    }
+    if (top > low)
+        return;
+    const bool above = upCount > 0;
+    const qreal s = m_m.s();
+    const qreal left = m_bracket.front().x, right = m_bracket.back().x + m_m.qBlack;
+    const qreal markTop = above ? top - m_m.u : low + 1.25 * m_m.u;
+    // The line runs through the mark's middle; its ends bend toward the notes.
+    const qreal lineY = markTop + m_m.ascent - s;
+    const qreal hook = above ? s : -s;
+    const qreal middle = (left + right) / 2;
+    const qreal gap = m_m.qBlack / 2 + 2;
+    m_canvas.Line(left, lineY + hook, left, lineY, kBlack);
+    m_canvas.Line(left, lineY, middle - gap, lineY, kBlack);
+    m_canvas.Line(middle + gap, lineY, right, lineY, kBlack);
+    m_canvas.Line(right, lineY, right, lineY + hook, kBlack);
+    m_canvas.Glyph(middle - m_m.qBlack / 2, markTop, kTriplet, kBlack);
 }

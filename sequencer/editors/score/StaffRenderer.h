@@ -88,6 +88,8 @@ public:
                    const tagEVENT* events, long eventCount, const StaffPlacement& placement);
 
     const std::vector<MeasureMapEntry>& Map() const { return m_map; }
+    // The x of a tick on the staff drawn last, with the key and meter changes drawn before it.
+    qreal TickX(long tick) const;
     // Whether the stems of the chords of pitches go up on a clef.
     static bool StemDirection(const std::vector<int>& pitches, int clef);
     // The glyph of a note of class at stem direction; beamed notes and inner chord notes take
@@ -116,14 +118,18 @@ private:
     long PaddedTick(long tick) const;
     void StartMeasure(long measure);
     void DrawBeat(std::vector<int>& pending);
-    void BuildChords(std::vector<int>& pending, std::vector<Chord>& chords);
+    void BuildChords(std::vector<int>& pending, std::vector<Chord>& chords, std::size_t maxChords);
     void DrawChord(Chord& chord, bool up, bool triplet);
     void DrawNote(const tagNOTATIONITEM& item, qreal x, bool up, bool beamed, bool plain,
                   bool triplet, Chord& chord);
     void DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y);
     void DrawLedgers(int position, qreal x);
     void DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qreal y, bool below);
-    void DrawStems(const std::vector<Chord>& chords);
+    void DrawTieArc(qreal x1, qreal x2, qreal y, bool below);
+    void DrawTieIntoSystem(const Chord& chord, bool below);
+    bool IsQuarterTriplet(const tagNOTATIONITEM& item) const;
+    void DrawTripletBracket();
+    void DrawStems(const std::vector<Chord>& chords, bool ownEnds);
     void DrawBeams(const std::vector<Chord>& chords, bool up, bool triplet);
     void DrawTripletMark(const std::vector<Chord>& chords, bool up);
     int BeamCount(long length) const;
@@ -145,5 +151,10 @@ private:
     int m_numerator = 4;
     int m_denominator = 4;
     std::array<int, 127> m_accidentals{}; // per staff step -36 .. 90
+    bool m_firstGroup = true;             // the first beat group of the staff is next
+    // A quarter-note triplet spans two beats: its first group opens the bracket, the next one
+    // closes it; the bracket's chords are kept until then.
+    bool m_bracketOpen = false;
+    std::vector<Chord> m_bracket;
     std::vector<MeasureMapEntry> m_map;
 };

@@ -7,6 +7,7 @@
 #include "editors/score/StaffRenderer.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -31,8 +32,10 @@ protected:
         return m;
     }
 
-    // Builds track 0 from notes and draws it on a staff at y 100.
-    RecordingCanvas Draw(const std::vector<Note>& notes, int clef = 0, int rowKey = 0) {
+    // Builds track 0 from notes and draws it on a staff at y 100, from the first item at or
+    // after originTick (a printed system starting there when printing).
+    RecordingCanvas Draw(const std::vector<Note>& notes, int clef = 0, int rowKey = 0,
+                         long originTick = 0, bool printing = false) {
         events = Events(notes);
         const auto& items = Build(events, 3, 0, clef == 1 ? STAFF_BASS : STAFF_TREBLE, 1900);
         RecordingCanvas canvas;
@@ -41,17 +44,26 @@ protected:
         p.Y = 100;
         p.clef = clef;
         p.noteAreaX = 80;
+        p.originTick = originTick;
         p.scale = 240;
         p.padding = 20;
         p.rightEdge = 2000;
         p.rowKey = rowKey;
-        renderer.DrawItems(items, 0, int(items.size()) - 1, events.data(), long(events.size()), p);
+        p.printing = printing;
+        const int first = int(std::find_if(items.begin(), items.end(),
+                                           [&](const auto& i) { return i.start >= originTick; }) -
+                              items.begin());
+        renderer.DrawItems(items, first, int(items.size()) - 1, events.data(), long(events.size()),
+                           p);
         map = renderer.Map();
+        for (long tick : {240L, 720L})
+            tickX[tick] = renderer.TickX(tick);
         return canvas;
     }
 
     std::vector<tagEVENT> events;
     std::vector<MeasureMapEntry> map;
+    std::map<long, qreal> tickX; // TickX of the third beats of measures 1 and 2
     const SpellingTable table = NoteSpelling::BuildDrawingTable();
 };
 
@@ -149,6 +161,77 @@ TEST_F(StaffDrawing, TiesJoinThePiecesOfANote) {
     const QRectF arc = canvas.arcs.front();
     EXPECT_LT(arc.left(), map[1].barX) << "the arc starts before the bar line";
     EXPECT_GT(arc.right(), map[1].barX);
+}
+
+TEST_F(StaffDrawing, TieIntoASystemStartsAtTheNoteArea) {
+    // A half note across the bar line, its second piece opening a printed system at bar 2.
+    const RecordingCanvas printed = Draw({{360, 240, 67}}, 0, 0, 480, true);
+    ASSERT_EQ(printed.arcs.size(), 1u);
+    EXPECT_LE(printed.arcs.front().left(), 80) << "from the note area's start";
+    EXPECT_GT(printed.arcs.front().right(), 80);
+    // On screen, or for a piece not tied from the previous bar, no such arc.
+    EXPECT_TRUE(Draw({{360, 240, 67}}, 0, 0, 480, false).arcs.empty());
+    EXPECT_TRUE(Draw({{480, 240, 67}}, 0, 0, 480, true).arcs.empty());
+}
+
+TEST_F(StaffDrawing, TickXFollowsTheSignaturesDrawn) {
+    // Ticks map to x as the notes do: a key change widens its measure, and ticks after it move
+    // right by the signature's width.
+    ASSERT_TRUE(song->InsertKey(0L, 2, 0, 0));
+    ASSERT_TRUE(song->InsertKey(480L, 0, 0, 0));
+    ASSERT_TRUE(song->UpdateMeasure());
+    const auto plain = [](long tick, long origin) {
+        const long padded = tick + 20 - 20 * (tick % 480) / 480;
+        return 80 + 240.0 / 480 * qreal(padded - origin);
+    };
+    Draw({{0, 480, 62}, {480, 480, 62}}, 0, 2, 0, true);
+    ASSERT_GE(map.size(), 2u);
+    ASSERT_GT(map[1].headerWidth, 0);
+    EXPECT_DOUBLE_EQ(tickX[240], plain(240, 0)) << "before the change";
+    EXPECT_DOUBLE_EQ(tickX[720], plain(720, 0) + map[1].headerWidth) << "after it";
+    // A printed system that starts at the change has the key in its own header.
+    Draw({{480, 480, 62}}, 0, 0, 480, true);
+    EXPECT_DOUBLE_EQ(tickX[720], plain(720, 480));
+}
+
+TEST_F(StaffDrawing, TripletMarksAndTheQuarterTripletBracket) {
+    struct Case {
+        const char* name;
+        std::vector<Note> notes;
+        int marks;
+        int bracketLines; // horizontal and vertical lines of brackets
+    };
+    const Case cases[] = {
+        {"eighth triplet", {{0, 40, 67}, {40, 40, 69}, {80, 40, 71}}, 1, 0},
+        {"quarter triplet", {{0, 80, 67}, {80, 80, 69}, {160, 80, 71}}, 1, 4},
+        {"two quarter triplets",
+         {{0, 80, 67}, {80, 80, 69}, {160, 80, 71}, {240, 80, 72}, {320, 80, 71}, {400, 80, 69}},
+         2,
+         8},
+    };
+    for (const Case& c : cases) {
+        const RecordingCanvas canvas = Draw(c.notes);
+        EXPECT_EQ(canvas.Count(0xA3), c.marks) << c.name;
+        // Bracket lines: the lines that are not staff, bar or ledger lines (none here).
+        const long staffAndBars =
+            std::count_if(canvas.lines.begin(), canvas.lines.end(), [](const auto& l) {
+                return (l.y1 == l.y2 && l.x1 == 0) || (l.x1 == l.x2 && l.y1 == 106 && l.y2 == 130);
+            });
+        EXPECT_EQ(long(canvas.lines.size()) - staffAndBars, c.bracketLines) << c.name;
+    }
+    // The bracket's mark sits between the first and the third note; no beams join quarters.
+    const RecordingCanvas quarter = Draw({{0, 80, 67}, {80, 80, 69}, {160, 80, 71}});
+    std::vector<qreal> heads;
+    for (const auto& g : quarter.glyphs)
+        if (g.code == 0x71 || g.code == 0x51)
+            heads.push_back(g.x);
+    ASSERT_EQ(heads.size(), 3u);
+    const auto mark = std::find_if(quarter.glyphs.begin(), quarter.glyphs.end(),
+                                   [](const auto& g) { return g.code == 0xA3; });
+    ASSERT_NE(mark, quarter.glyphs.end());
+    EXPECT_GT(mark->x, heads[0]);
+    EXPECT_LT(mark->x, heads[2]);
+    EXPECT_EQ(quarter.Count(0x1A) + quarter.Count(0x1B), 0);
 }
 
 } // namespace

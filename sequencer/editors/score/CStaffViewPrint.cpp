@@ -1,0 +1,42 @@
+#include "editors/score/CStaffView.h"
+
+#include "editors/score/ScorePrinter.h"
+
+#include "platform/CommandRouter.h"
+#include "platform/ResourceBundle.h"
+#include "shell/COstraDoc.h"
+#include "shell/PrintDialogs.h"
+
+#include <seqcore/CMusic.h>
+
+#include <QPrinter>
+
+namespace {
+
+constexpr UINT IDS_PAGE_TOO_SMALL = 61274;
+
+} // namespace
+
+bool CStaffView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+        return false;
+    if (ui != nullptr) {
+        ui->Enable(m_song != nullptr && m_song->GetNumTracks() > 0 && !m_song->IsPlay());
+        return true;
+    }
+    const PaintPages paint = [this](QPrinter& printer) { PrintScore(printer); };
+    if (id == ID_FILE_PRINT) {
+        RunPrintDialog(this, paint);
+    } else {
+        RunPrintPreview(this, paint);
+        update();
+    }
+    return true;
+}
+
+void CStaffView::PrintScore(QPrinter& printer) {
+    const auto* document = dynamic_cast<const COstraDoc*>(GetDocument());
+    const QString tooSmall =
+        document != nullptr ? document->Strings().LoadString(IDS_PAGE_TOO_SMALL) : QString();
+    ScorePrinter(*this).Print(printer, tooSmall);
+}

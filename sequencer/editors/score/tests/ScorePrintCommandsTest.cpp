@@ -1,0 +1,189 @@
+// Print and print preview of a song window's score: the preview hides the song window's bars and
+// disables its menus while it shows, and gives everything back afterwards; the controller graph
+// and the event list hand both commands to the score of their edit window.
+
+#include "ScoreSong.h"
+#include "SongWindowFixture.h"
+
+#include "editors/controller/CControllerView.h"
+#include "editors/pianoroll/CPRollView.h"
+#include "editors/score/CStaffView.h"
+#include "grid/CEListView.h"
+#include "shell/CChildFrame.h"
+#include "shell/CEditToolBar.h"
+#include "shell/CPlayToolBar.h"
+#include "shell/PrintDialogs.h"
+
+#include "platform/testing/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+namespace {
+
+// What the song window looked like while the preview showed.
+struct Look {
+    bool playBar = false;
+    bool statusBar = false;
+    bool toolBar = false;
+    bool editBar = false;
+    int enabledMenus = 0;
+    bool maximised = false;
+    bool recorded = false;
+    int pages = 0;
+};
+
+class ScorePrintCommands : public SongWindowFixture {
+protected:
+    void SetUp() override {
+        SongWindowFixture::SetUp();
+        staffBefore = InstallPaneMaker(PaneKind::STAFF, {});
+        controllerBefore = InstallPaneMaker(PaneKind::CONTROLLER, {});
+        eventListBefore = InstallPaneMaker(PaneKind::EVENT_LIST, {});
+        pianoRollBefore = InstallPaneMaker(PaneKind::PIANO_ROLL, {});
+        CPRollView::Install();
+        CStaffView::Install();
+        InstallControllerView();
+        InstallEventListPane();
+        Start();
+        ASSERT_TRUE(MusicFont::Install(QStringLiteral(VELOTTA_BIN_DIR "/Velotta.ttf")));
+        FillScoreSong(song, 12);
+        window->resize(1000, 700);
+        window->show();
+        child = window->OpenChildWindow(ChildTemplate::EDIT_WINDOW);
+        ASSERT_NE(child, nullptr);
+        child->showNormal();
+    }
+    void TearDown() override {
+        SongWindowFixture::TearDown();
+        InstallPaneMaker(PaneKind::STAFF, staffBefore);
+        InstallPaneMaker(PaneKind::CONTROLLER, controllerBefore);
+        InstallPaneMaker(PaneKind::EVENT_LIST, eventListBefore);
+        InstallPaneMaker(PaneKind::PIANO_ROLL, pianoRollBefore);
+    }
+
+    int EnabledMenus() const {
+        int enabled = 0;
+        for (QAction* item : window->menuBar()->actions())
+            enabled += item->isEnabled();
+        return enabled;
+    }
+    Look Now() const {
+        Look look;
+        look.playBar = window->PlayToolBar()->isVisibleTo(window);
+        look.statusBar = window->statusBar()->isVisibleTo(window);
+        look.toolBar = window->ToolBar()->isVisibleTo(window);
+        look.editBar = child->GetEditToolBar()->isVisibleTo(child);
+        look.enabledMenus = EnabledMenus();
+        look.maximised = child->isMaximized();
+        look.recorded = PrintPreviewState::PreviewingWindow() == window &&
+                        PrintPreviewState::PreviewingChild() == child;
+        return look;
+    }
+    // Runs the preview from the pane of kind; answers the look while it showed.
+    Look Preview(PaneKind kind) {
+        Look seen;
+        dialogs.Then([&](QDialog& dialog) {
+            seen = Now();
+            if (auto* pages = dialog.findChild<QPrintPreviewWidget*>())
+                seen.pages = pages->pageCount();
+            dialog.reject();
+            return IDCANCEL;
+        });
+        child->SetActivePane(child->Pane(kind));
+        EXPECT_TRUE(window->Router().Execute(ID_FILE_PRINT_PREVIEW));
+        return seen;
+    }
+
+    platform::testing::ScriptedDialogs dialogs;
+    PaneMaker staffBefore;
+    PaneMaker controllerBefore;
+    PaneMaker eventListBefore;
+    PaneMaker pianoRollBefore;
+    CChildFrame* child = nullptr;
+};
+
+TEST_F(ScorePrintCommands, PreviewHidesTheBarsAndGivesThemBack) {
+    const Look before = Now();
+    ASSERT_TRUE(before.playBar && before.statusBar && before.toolBar && before.editBar);
+    ASSERT_GT(before.enabledMenus, 0);
+    ASSERT_FALSE(before.maximised);
+    ASSERT_FALSE(before.recorded);
+
+    const Look during = Preview(PaneKind::STAFF);
+    ASSERT_EQ(dialogs.Runs().size(), 1u);
+    EXPECT_EQ(dialogs.Runs().front().className, QStringLiteral("QPrintPreviewDialog"));
+    EXPECT_FALSE(during.playBar);
+    EXPECT_FALSE(during.statusBar);
+    EXPECT_FALSE(during.toolBar);
+    EXPECT_FALSE(during.editBar);
+    EXPECT_EQ(during.enabledMenus, 0);
+    EXPECT_TRUE(during.maximised);
+    EXPECT_TRUE(during.recorded);
+    EXPECT_GE(during.pages, 1) << "the preview shows the score's pages";
+
+    const Look after = Now();
+    EXPECT_TRUE(after.playBar && after.statusBar && after.toolBar && after.editBar);
+    EXPECT_EQ(after.enabledMenus, before.enabledMenus);
+    EXPECT_FALSE(after.maximised);
+    EXPECT_FALSE(after.recorded);
+}
+
+TEST_F(ScorePrintCommands, ABarHiddenBeforeThePreviewStaysHidden) {
+    window->statusBar()->hide();
+    const Look during = Preview(PaneKind::STAFF);
+    EXPECT_FALSE(during.statusBar);
+    EXPECT_FALSE(Now().statusBar) << "the preview shows only what it hid";
+    EXPECT_TRUE(Now().playBar);
+}
+
+TEST_F(ScorePrintCommands, TheOtherPanesOfTheEditWindowPreviewTheScore) {
+    const PaneKind kinds[] = {PaneKind::CONTROLLER, PaneKind::EVENT_LIST, PaneKind::PIANO_ROLL};
+    for (PaneKind kind : kinds) {
+        const Look during = Preview(kind);
+        EXPECT_TRUE(during.recorded) << int(kind);
+        EXPECT_GE(during.pages, 1) << int(kind);
+        EXPECT_TRUE(window->Router().Query(ID_FILE_PRINT).enabled) << int(kind);
+    }
+    EXPECT_EQ(dialogs.Runs().size(), 3u);
+    // While the song plays, neither command is offered.
+    song->SetStatus(MS_PLAY, 1, 0);
+    for (PaneKind kind : kinds) {
+        child->SetActivePane(child->Pane(kind));
+        EXPECT_FALSE(window->Router().Query(ID_FILE_PRINT).enabled) << int(kind);
+        EXPECT_FALSE(window->Router().Query(ID_FILE_PRINT_PREVIEW).enabled) << int(kind);
+    }
+    song->SetStatus(MS_PLAY, 0, 0);
+}
+
+TEST_F(ScorePrintCommands, PrintWritesTheScoreToThePrinterChosen) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+    dialogs.Then([&](QDialog& dialog) {
+        dialog.accept();
+        // The printer the dialog set up, sent to a file.
+        QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return IDOK;
+    });
+    child->SetActivePane(child->Pane(PaneKind::STAFF));
+    EXPECT_TRUE(window->Router().Execute(ID_FILE_PRINT));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+    // Cancelled: nothing printed.
+    const QString other = folder.filePath(QStringLiteral("cancelled.pdf"));
+    dialogs.Then(platform::testing::ScriptedDialogs::Cancel());
+    EXPECT_TRUE(window->Router().Execute(ID_FILE_PRINT));
+    EXPECT_FALSE(QFile::exists(other));
+}
+
+} // namespace
