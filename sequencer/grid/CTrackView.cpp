@@ -261,12 +261,23 @@ int CTrackView::GridNotify(int code, LPARAM a, LPARAM b) {
 }
 
 void CTrackView::OnSongNotice(DWORD mask, MCBPARAM p1) {
-    if (mask == MCB_ACTIVE_TRACK)
+    if (m_song == nullptr)
+        return;
+    if (mask == MCB_ACTIVE_TRACK) {
         SetCurrentTrack(int(p1));
-    else if (mask == MCB_STATUS && (p1 == 16 || p1 == 32))
-        ResetScroll();
-    else if (mask == MCB_STATUS && (p1 == 64 || p1 == 80))
-        Invalidate();
+    } else if (mask == MCB_POSITION) {
+        if (IsPlaying())
+            UpdateMeters(long(p1), 0);
+    } else if (mask == MCB_STATUS) {
+        if (p1 & (MS_PAUSE | MS_STOPPED))
+            UpdateMeters(m_song->GetPosition(), 1);
+        else if (p1 & (MS_PLAY | MS_RECORD))
+            ResetMeterClock();
+        else if (p1 == 16 || p1 == 32)
+            ResetScroll();
+        else if (p1 == 64 || p1 == 80)
+            Invalidate();
+    }
 }
 
 void CTrackView::SetCurrentTrack(int track) {
@@ -278,6 +289,8 @@ void CTrackView::ResetScroll() {
     m_firstVisibleRow = 0;
     SetFirstColumn(0);
     SetHScrollPos(0);
+    if (m_song != nullptr)
+        UpdateMeters(m_song->GetPosition(), 1);
 }
 
 void CTrackView::TakeRowGeometry(short headerHeight, short rowHeight) {
