@@ -50,7 +50,6 @@ public:
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     // The track commands on row, for both grids.
     bool OnTrackCommand(UINT id, platform::CommandUI* ui, int row);
-    void FillTrackMenu(QMenu& menu, int row);
 
     void SetMeasureView(CMeasureView* view) { m_measureView = view; }
     CMeasureView* GetMeasureView() const { return m_measureView; }
