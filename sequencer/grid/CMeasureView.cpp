@@ -453,6 +453,10 @@ void CMeasureView::OnSongNotice(DWORD mask, MCBPARAM p1) {
     }
 }
 
+long CMeasureView::PasteStart() {
+    return m_song != nullptr ? m_song->MeasureToTick(DWORD(std::max(GetFocusColumn(), 0))) : -1;
+}
+
 BOOL CMeasureView::SetCurrentTrack(int track) {
     if (!IsPlaying())
         SetFocusCell(track, GetFocusColumn());
