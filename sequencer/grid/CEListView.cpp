@@ -66,6 +66,11 @@ long CEListView::EventCount() const {
     return m_track != nullptr ? m_track->GetNumEvents() : 0;
 }
 
+long CEListView::PasteStart() {
+    const long row = GetFocusRow();
+    return IsEvent(row) ? long(m_track->GetEvents(1)[row].tick) : -1;
+}
+
 bool CEListView::IsPlaying() const {
     return m_song != nullptr && m_song->IsPlay();
 }

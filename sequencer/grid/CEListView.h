@@ -44,6 +44,8 @@ public:
     // The focus event and its track, for the paste position.
     long CurrentEvent() const { return GetFocusRow(); }
     int CurrentTrack() const { return m_currentTrack; }
+    // The tick of the focus event.
+    long PasteStart() override;
 
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void OnKeyUp(int key, Qt::KeyboardModifiers modifiers) override;

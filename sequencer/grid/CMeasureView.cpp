@@ -21,6 +21,9 @@
 
 namespace {
 
+constexpr UINT IDR_MEASURE_GRID_MENU = 320;
+constexpr DWORD HELP_MEASURE_GRID = 3002;
+
 // Whether an event's flags byte is its selection (display commands keep their number there).
 bool IsSelectedEvent(const tagEVENT& e) {
     return e.type != EVT_DISPLAY && (e.flags & EVENT_SELECTED) != 0;
@@ -424,7 +427,8 @@ bool CMeasureView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
             SetViewMode(id == ID_MEASURE_ICON_STYLE ? ICON_STYLE : GRAPH_STYLE);
         return true;
     default:
-        return m_trackView != nullptr && m_trackView->OnTrackCommand(id, ui, GetFocusRow());
+        return (m_trackView != nullptr && m_trackView->OnTrackCommand(id, ui, GetFocusRow())) ||
+               OnPaneCommand(id, ui, HELP_MEASURE_GRID);
     }
 }
 
@@ -447,6 +451,10 @@ void CMeasureView::OnSongNotice(DWORD mask, MCBPARAM p1) {
     default:
         break;
     }
+}
+
+long CMeasureView::PasteStart() {
+    return m_song != nullptr ? m_song->MeasureToTick(DWORD(std::max(GetFocusColumn(), 0))) : -1;
 }
 
 BOOL CMeasureView::SetCurrentTrack(int track) {
@@ -581,14 +589,6 @@ void CMeasureView::contextMenuEvent(QContextMenuEvent* event) {
     if (CellFromPoint(&row, &column, at.x(), at.y()))
         SetFocusCell(row, GetFocusColumn());
     m_song->SetActiveTrack(BYTE(GetFocusRow()), 1);
-    QMenu menu(this);
-    m_trackView->FillTrackMenu(menu, GetFocusRow());
-    menu.addSeparator();
-    for (UINT id : {UINT(ID_MEASURE_GRAPH_STYLE), UINT(ID_MEASURE_ICON_STYLE)}) {
-        QAction* action = menu.addAction(id == ID_MEASURE_GRAPH_STYLE ? tr("Graph") : tr("Icons"));
-        action->setCheckable(true);
-        action->setChecked((id == ID_MEASURE_ICON_STYLE) == (m_viewMode == ICON_STYLE));
-        connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
-    }
-    menu.exec(event->globalPos());
+    if (const std::unique_ptr<QMenu> menu = BuildContextMenu(IDR_MEASURE_GRID_MENU))
+        menu->exec(event->globalPos());
 }

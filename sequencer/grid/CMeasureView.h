@@ -69,6 +69,9 @@ public:
     void OnUpdate(platform::View* sender, LPARAM hint, void* hintObject) override;
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
+    // The start of the focus measure.
+    long PasteStart() override;
+
     // Called by the child window and the track list.
     void SetPlayCursor(long tick);
     BOOL SetCurrentTrack(int track);

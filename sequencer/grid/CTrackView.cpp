@@ -35,6 +35,9 @@ constexpr ColumnSetUp kColumns[CTrackView::COL_COUNT] = {
     {11931, ConfigSettings::TV_LYRIC_WIDTH},
 };
 
+constexpr UINT IDR_TRACK_LIST_MENU = 319;
+constexpr DWORD HELP_TRACK_LIST = 3001;
+
 // Alignment of each column's text: 0 left, 1 centre, 2 right.
 constexpr UINT kAlign[CTrackView::COL_COUNT] = {0, 0, 0, 2, 0, 2, 2, 2, 2, 1, 1};
 
@@ -261,12 +264,23 @@ int CTrackView::GridNotify(int code, LPARAM a, LPARAM b) {
 }
 
 void CTrackView::OnSongNotice(DWORD mask, MCBPARAM p1) {
-    if (mask == MCB_ACTIVE_TRACK)
+    if (m_song == nullptr)
+        return;
+    if (mask == MCB_ACTIVE_TRACK) {
         SetCurrentTrack(int(p1));
-    else if (mask == MCB_STATUS && (p1 == 16 || p1 == 32))
-        ResetScroll();
-    else if (mask == MCB_STATUS && (p1 == 64 || p1 == 80))
-        Invalidate();
+    } else if (mask == MCB_POSITION) {
+        if (IsPlaying())
+            UpdateMeters(long(p1), 0);
+    } else if (mask == MCB_STATUS) {
+        if (p1 & (MS_PAUSE | MS_STOPPED))
+            UpdateMeters(m_song->GetPosition(), 1);
+        else if (p1 & (MS_PLAY | MS_RECORD))
+            ResetMeterClock();
+        else if (p1 == 16 || p1 == 32)
+            ResetScroll();
+        else if (p1 == 64 || p1 == 80)
+            Invalidate();
+    }
 }
 
 void CTrackView::SetCurrentTrack(int track) {
@@ -278,6 +292,8 @@ void CTrackView::ResetScroll() {
     m_firstVisibleRow = 0;
     SetFirstColumn(0);
     SetHScrollPos(0);
+    if (m_song != nullptr)
+        UpdateMeters(m_song->GetPosition(), 1);
 }
 
 void CTrackView::TakeRowGeometry(short headerHeight, short rowHeight) {
@@ -427,7 +443,7 @@ void CTrackView::OnHScroll(int code, int position) {
 }
 
 bool CTrackView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
-    return OnTrackCommand(id, ui, GetFocusRow());
+    return OnTrackCommand(id, ui, GetFocusRow()) || OnPaneCommand(id, ui, HELP_TRACK_LIST);
 }
 
 bool CTrackView::OnTrackCommand(UINT id, platform::CommandUI* ui, int row) {
@@ -477,28 +493,6 @@ bool CTrackView::OnTrackCommand(UINT id, platform::CommandUI* ui, int row) {
     }
 }
 
-void CTrackView::FillTrackMenu(QMenu& menu, int row) {
-    static const std::pair<UINT, const char*> kItems[] = {
-        {ID_TRACK_ADD, "&Add track"},
-        {ID_TRACK_DELETE, "&Delete track"},
-        {ID_TRACK_MUTE, "&Mute"},
-        {ID_TRACK_SOLO, "&Solo"},
-        {ID_TRACK_UNMUTE_ALL, "&Unmute all"},
-    };
-    for (const auto& [id, text] : kItems) {
-        platform::CommandUI ui;
-        ui.id = id;
-        OnTrackCommand(id, &ui, row);
-        QAction* action = menu.addAction(tr(text));
-        action->setEnabled(ui.enabled);
-        action->setCheckable(ui.checkable);
-        action->setChecked(ui.checked);
-        const UINT command = id;
-        connect(action, &QAction::triggered, this,
-                [this, command, row] { OnTrackCommand(command, nullptr, row); });
-    }
-}
-
 void CTrackView::contextMenuEvent(QContextMenuEvent* event) {
     CloseEditors();
     const QPoint at = viewport()->mapFrom(this, event->pos());
@@ -508,7 +502,6 @@ void CTrackView::contextMenuEvent(QContextMenuEvent* event) {
     CellFromPoint(&row, &column, at.x(), at.y());
     SetFocusCell(row, GetFocusColumn());
     m_song->SetActiveTrack(BYTE(GetFocusRow()), 1);
-    QMenu menu(this);
-    FillTrackMenu(menu, GetFocusRow());
-    menu.exec(event->globalPos());
+    if (const std::unique_ptr<QMenu> menu = BuildContextMenu(IDR_TRACK_LIST_MENU))
+        menu->exec(event->globalPos());
 }

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include <array>
+#include <cstdint>
 
 class CMeasureView;
 class CMusic;
@@ -49,7 +50,6 @@ public:
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     // The track commands on row, for both grids.
     bool OnTrackCommand(UINT id, platform::CommandUI* ui, int row);
-    void FillTrackMenu(QMenu& menu, int row);
 
     void SetMeasureView(CMeasureView* view) { m_measureView = view; }
     CMeasureView* GetMeasureView() const { return m_measureView; }
@@ -81,7 +81,18 @@ public:
     QString CellText(int row, int column) const;
 
     void RebuildMeters(int w, int h);
+    // Draws row's meter at level: full draws the whole cell and keeps the stored level, else
+    // only the part between the stored level and level changes and level is stored. dc null
+    // draws at once into the backing image.
     void DrawMeter(QPainter* dc, int row, BYTE level, BOOL full);
+    // Advances the meters to tick while the song plays (levels from the notes the player has
+    // passed, falling 40 per second in between); reset draws every meter at 0.
+    void UpdateMeters(long tick, BOOL reset);
+    // The decay counts from now (playback starts).
+    void ResetMeterClock();
+    int GetMeterLevel(int row) const { return m_levels[std::size_t(row)]; }
+    // The width of the lit part of a meter at level.
+    int GetMeterWidth(int level) const { return m_meterX[std::size_t(level)]; }
 
     void OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers) override;
     void OnLButtonUp(QPoint point, Qt::KeyboardModifiers modifiers) override;
@@ -116,4 +127,11 @@ private:
     QImage m_darkMeter;
     QImage m_litMeter;
     std::array<signed char, 256> m_levels{};
+    // Per track slot, the index of the first event the meters have not examined.
+    std::array<long, 256> m_scanCursors{};
+    // Per track slot, the level in thousandths, with the fraction its fall has reached.
+    std::array<std::int64_t, 256> m_exactLevels{};
+    long m_meterTick = 0;
+    std::int64_t m_meterClock = 0;
+    bool m_meterBusy = false;
 };

@@ -1,7 +1,11 @@
 // The track list's level meters: a dark and a lit image of the meter cell in one of five looks,
-// and the part of the lit image a level uncovers.
+// the part of the lit image a level uncovers, and the levels that follow the playing song.
 #include "CTrackView.h"
 
+#include "CMeasureView.h"
+
+#include "platform/Clock.h"
+#include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -86,31 +90,140 @@ void CTrackView::DrawMeterImage(QImage& image, int w, int h, bool lit) {
     }
 }
 
+namespace {
+
+// Levels in thousandths, for the fall between two updates.
+constexpr std::int64_t kMilli = 1000;
+
+// Holds the meters' busy flag while a meter is drawn.
+class MeterBusy {
+public:
+    explicit MeterBusy(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~MeterBusy() { m_flag = false; }
+    MeterBusy(const MeterBusy&) = delete;
+    MeterBusy& operator=(const MeterBusy&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
 void CTrackView::DrawMeter(QPainter* dc, int row, BYTE level, BOOL full) {
-    (void)full;
     CTrack* track = m_song != nullptr ? m_song->GetTrack(row) : nullptr;
     if (track == nullptr || m_firstVisibleColumn != COL_METER || row < m_firstVisibleRow ||
-        row > m_lastVisibleRow || IsBorderOrHeaderPressed())
-        return;
-    GridDC own(this, dc);
-    QPainter* painter = own.Get();
-    if (painter == nullptr)
+        row > m_lastVisibleRow || IsBorderOrHeaderPressed() || m_meterBusy)
         return;
     if (level & 0x80)
         level = 0;
+    signed char& stored = m_levels[std::size_t(row)];
+    GridDC own(this, dc);
+    QPainter* painter = own.Get();
+    if (painter == nullptr) {
+        // A full drawing is pending and shows the stored level.
+        if (!full && !track->IsMute())
+            stored = static_cast<signed char>(level);
+        return;
+    }
+    MeterBusy busy(m_meterBusy);
     const QRect cell = CellRect(row, COL_METER);
-    painter->drawImage(cell.left() + 1, cell.top() + 1, m_darkMeter);
+    const QPoint origin(cell.left() + 1, cell.top() + 1);
+    // Drawn at once, the meter may cover the inverted focus frame: it comes off and back on.
+    const bool frame = dc == nullptr && m_focusRow == row && m_focusColumn == COL_METER;
+    if (frame)
+        DrawFocusFrame(painter, 1);
+    const int barY = origin.y() + m_barTop;
+    const auto copyBar = [&](const QImage& image, int from, int to) {
+        if (to >= from)
+            painter->drawImage(QPoint(origin.x() + from, barY), image,
+                               QRect(from, m_barTop, to - from + 1, m_barHeight + 1));
+    };
     if (track->IsMute()) {
+        painter->drawImage(origin, m_darkMeter);
+        painter->fillRect(QRect(origin + QPoint(1, 1), m_darkMeter.size() - QSize(2, 2)),
+                          palette().color(QPalette::Button));
         const int areaWidth = cell.width() - 3;
         const int t = int(std::trunc(std::min(areaWidth, m_barHeight) * 5 / 9.0));
         const int cx = cell.left() + 2 + areaWidth / 2;
-        const int cy = cell.top() + 1 + m_barTop + m_barHeight / 2;
+        const int cy = barY + m_barHeight / 2;
         painter->setPen(QPen(Qt::black, 2));
         painter->drawLine(cx - t / 2, cy - t / 2, cx + t / 2, cy + t / 2);
         painter->drawLine(cx - t / 2, cy + t / 2, cx + t / 2, cy - t / 2);
-        return;
+    } else if (full) {
+        painter->drawImage(origin, m_darkMeter);
+        copyBar(m_litMeter, 1, m_meterX[level]);
+    } else {
+        const int from = std::clamp(int(stored), 0, 127);
+        if (level < from)
+            copyBar(m_darkMeter, m_meterX[level] + 1, m_meterX[std::size_t(from)]);
+        else if (level > from)
+            copyBar(m_litMeter, m_meterX[std::size_t(from)] + 1, m_meterX[level]);
+        stored = static_cast<signed char>(level);
     }
-    const int lit = m_meterX[std::size_t(level)];
-    painter->drawImage(QPoint(cell.left() + 2, cell.top() + 1 + m_barTop), m_litMeter,
-                       QRect(1, m_barTop, lit, m_barHeight + 1));
+    if (frame)
+        DrawFocusFrame(painter, 1);
+}
+
+void CTrackView::ResetMeterClock() {
+    m_meterClock = GetEngine()->GetClock().NowMs();
+}
+
+void CTrackView::UpdateMeters(long tick, BOOL reset) {
+    if (m_song == nullptr)
+        return;
+    const std::int64_t now = GetEngine()->GetClock().NowMs();
+    const std::int64_t elapsed = now - m_meterClock;
+    m_meterClock = now;
+    for (int position = 0; position < m_song->GetNumTracks(); ++position) {
+        CTrack* track = m_song->GetUseTrack(position);
+        const int slot = m_song->GetUseTrackNumber(position);
+        if (track == nullptr || slot < 0 || slot >= kTrackSlots)
+            continue;
+        signed char& level = m_levels[std::size_t(slot)];
+        std::int64_t& exact = m_exactLevels[std::size_t(slot)];
+        long& cursor = m_scanCursors[std::size_t(slot)];
+        const long playIndex = track->GetCurrentIndex();
+        if (tick < m_meterTick)
+            cursor = playIndex;
+        if (reset) {
+            exact = 0;
+            if (level > 0 && track->IsMute())
+                level = 0;
+            else if (level > 0)
+                DrawMeter(nullptr, slot, 0, 0);
+            continue;
+        }
+        if (track->IsMute())
+            continue;
+        // The fall keeps its fractions, so that it is 40 a second however often this runs; a
+        // level set elsewhere (a mute, a redraw at 0) starts it afresh.
+        if (exact / kMilli != level)
+            exact = level * kMilli;
+        exact = std::max<std::int64_t>(exact - elapsed * 40, 0);
+        bool taken = false;
+        // The player's index passes a track's last event as it plays it, so the scan also looks
+        // at events up to the end of the track.
+        const long count = track->GetNumEvents();
+        if (cursor < playIndex && cursor < count) {
+            const tagEVENT* events = track->GetEvents(1);
+            bool noteOns = false;
+            for (long i = std::min(playIndex, count - 1); i >= cursor; --i) {
+                const tagEVENT& e = events[i];
+                if (e.type != EVT_CHANNEL || (e.msg & 0xF0) != 0x90)
+                    continue;
+                noteOns = true;
+                if (e.tick <= tick) {
+                    exact = std::int64_t((e.msg >> 16) & 0x7F) * kMilli;
+                    cursor = i + 1;
+                    taken = true;
+                    break;
+                }
+            }
+            if (!noteOns)
+                cursor = playIndex;
+        }
+        if (level > 0 || taken)
+            DrawMeter(nullptr, slot, BYTE(exact / kMilli), 0);
+    }
+    m_meterTick = tick;
 }

@@ -1,14 +1,36 @@
 #include "TrackWindowPane.h"
 
 #include "shell/COstraDoc.h"
+#include "shell/settings/SettingsSupport.h"
 
+#include "platform/CommandRouter.h"
+#include "platform/Help.h"
+#include "platform/MenuTemplate.h"
+#include "platform/MessageBox.h"
+#include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
+#include <QMainWindow>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+
+namespace {
+
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT ID_PANE_HELP = 32903;
+constexpr UINT IDS_NO_PRINTING = 61280;
+
+// The pane's commands that open a window of the song window, and the song window's own.
+constexpr std::pair<UINT, UINT> kOpenWindow[] = {
+    {32889, 32785}, {32890, 32825}, {32891, 32826}, {32892, 32827}, {32893, 32828},
+};
+
+} // namespace
 
 COstraDoc* TrackWindowPane::Document() const {
     return dynamic_cast<COstraDoc*>(GetDocument());
@@ -50,4 +72,59 @@ void TrackWindowPane::SongNotice(DWORD mask, MCBPARAM p1) {
                 OnSongNotice(mask, p1);
         },
         Qt::QueuedConnection);
+}
+
+bool TrackWindowPane::OnPaneCommand(UINT id, platform::CommandUI* ui, DWORD helpContext) {
+    COstraDoc* doc = Document();
+    for (const auto& [paneId, windowId] : kOpenWindow) {
+        if (id != paneId)
+            continue;
+        auto* songWindow =
+            doc != nullptr ? dynamic_cast<platform::CommandTarget*>(doc->GetMusicFrame()) : nullptr;
+        if (ui != nullptr)
+            ui->Enable(songWindow != nullptr);
+        else if (songWindow != nullptr)
+            songWindow->OnCmdMsg(windowId, nullptr);
+        return true;
+    }
+    switch (id) {
+    case ID_PANE_HELP:
+        if (ui == nullptr)
+            platform::WinHelp(Widget(), settings::ProgramHelpFile(), HELP_CONTEXT, helpContext);
+        return true;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        if (ui == nullptr && doc != nullptr)
+            platform::MessageBox(Widget(), doc->Strings(), IDS_NO_PRINTING, 0,
+                                 MB_OK | MB_ICONERROR);
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<QMenu> TrackWindowPane::BuildContextMenu(UINT menuId) {
+    COstraDoc* doc = Document();
+    const std::optional<platform::MenuTemplate> resource =
+        doc != nullptr ? doc->Strings().LoadMenu(menuId) : std::nullopt;
+    if (!resource || resource->empty() || resource->front().kind != platform::MenuItem::Kind::Popup)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(Widget());
+    QWidget* widget = Widget();
+    platform::FillMenu(menu.get(), resource->front().items,
+                       [this, &menu, widget](const platform::MenuItem& item) {
+                           platform::CommandUI ui;
+                           ui.id = item.id;
+                           OnCmdMsg(item.id, &ui);
+                           auto* action = new QAction(item.text, menu.get());
+                           action->setEnabled(ui.enabled);
+                           action->setCheckable(ui.checkable);
+                           action->setChecked(ui.checked);
+                           action->setData(item.id);
+                           const UINT id = item.id;
+                           QObject::connect(action, &QAction::triggered, widget,
+                                            [this, id] { OnCmdMsg(id, nullptr); });
+                           return action;
+                       });
+    return menu;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the two panes of a track window share: their song document and song, and the
-// corner double click that selects every track or, when all are selected, none.
+// What the two panes of a track window share: their song document and song, the corner double
+// click that selects every track or, when all are selected, none, their context menus and the
+// commands both carry.
 //
 // GUI thread.
 
@@ -10,8 +11,11 @@
 
 #include <records/WinTypes.h>
 
+#include <memory>
+
 class CMusic;
 class COstraDoc;
+class QMenu;
 
 class TrackWindowPane : public SongPane {
 public:
@@ -23,6 +27,10 @@ public:
     // one from another thread is posted to the pane's own.
     void SongNotice(DWORD mask, MCBPARAM p1);
 
+    // The first popup of menu resource menuId, each command's state from the pane's update
+    // handlers and each command run by the pane; null when the bundle has no such menu.
+    std::unique_ptr<QMenu> BuildContextMenu(UINT menuId);
+
 protected:
     COstraDoc* Document() const;
     bool IsPlaying() const;
@@ -30,6 +38,9 @@ protected:
     void UpdateAllViews(LPARAM hint);
     // Whether some existing track is not selected.
     bool SomeTrackUnselected() const;
+    // The commands both panes carry: the song window's edit, event list, piano roll, score and
+    // controller windows, help at helpContext, and printing, which a track window refuses.
+    bool OnPaneCommand(UINT id, platform::CommandUI* ui, DWORD helpContext);
 
     // The notice on the pane's thread.
     virtual void OnSongNotice(DWORD mask, MCBPARAM p1) = 0;

@@ -125,6 +125,11 @@ bool CMusicFrame::Create() {
     m_song = m_document->GetMusic();
     m_document->SetMusicFrame(this);
     m_document->SetOpenInNewWindow([this](const QString& path) { m_app.OpenInNewWindow(path); });
+    m_document->SetPasteStart([this] {
+        CChildFrame* child = ActiveChild();
+        SongPane* pane = child != nullptr ? child->GetActivePane() : nullptr;
+        return pane != nullptr ? pane->PasteStart() : -1L;
+    });
     m_document->SetTitleListener([this](const QString& title) {
         setWindowTitle(QStringLiteral("%1 - Velotta").arg(title));
     });

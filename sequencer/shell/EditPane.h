@@ -44,6 +44,8 @@ public:
     virtual QWidget* Widget() = 0;
     // Repaints the whole pane after its fields were written.
     virtual void Repaint();
+    // The paste position (ticks) the pane proposes while it is active; -1 for none.
+    virtual long PasteStart() { return -1; }
 
 private:
     PaneKind m_kind;
