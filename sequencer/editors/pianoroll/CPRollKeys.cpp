@@ -2,6 +2,8 @@
 // while Shift is held, Escape and Delete during drags, note-length keys, muting and play.
 #include "CPRollView.h"
 
+#include "editors/EditorKeys.h"
+
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
 
@@ -19,7 +21,6 @@ void CPRollView::keyPressEvent(QKeyEvent* event) {
     const bool playing = song->IsPlay() != 0;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    CEditToolBar* bar = GetEditToolBar();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -102,38 +103,16 @@ void CPRollView::keyPressEvent(QKeyEvent* event) {
         }
         break;
     case Qt::Key_Slash:
-        MuteOthers(true);
-        break;
     case Qt::Key_Backslash:
-        MuteOthers(false);
+        MuteOtherTracks(song, GetDocument(), m_currentTrack, event->key() == Qt::Key_Slash);
         break;
-    case Qt::Key_QuoteLeft:
-        if (bar != nullptr)
-            bar->PressButton(CEditToolBar::IDC_SELECTION);
-        break;
-    default: {
-        // Digits by key code, so that Shift+digit works on every layout.
-        const int digit =
-            event->nativeVirtualKey() >= '0' && event->nativeVirtualKey() <= '9'
-                ? int(event->nativeVirtualKey() - '0')
-                : (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9 ? event->key() - Qt::Key_0
-                                                                          : -1);
-        if (bar == nullptr || digit < 1 || digit > 8)
+    default:
+        if (!PressNoteLengthKey(GetEditToolBar(), *event))
             return QWidget::keyPressEvent(event);
-        static constexpr int kLengths[] = {
-            CEditToolBar::IDC_WHOLE,  CEditToolBar::IDC_HALF,      CEditToolBar::IDC_QUARTER,
-            CEditToolBar::IDC_EIGHTH, CEditToolBar::IDC_SIXTEENTH, CEditToolBar::IDC_THIRTY_SECOND};
-        auto press = [bar](int id) { bar->PressButton(id); };
-        if (digit <= 6) {
-            press(kLengths[digit - 1]);
-            if (shift && digit >= 2 && digit <= 5)
-                press(CEditToolBar::IDC_DOT);
-        } else {
-            press(digit == 7 ? CEditToolBar::IDC_DOT : CEditToolBar::IDC_TRIPLET);
-        }
         break;
     }
-    }
+    if (m_cursorOn)
+        ShowPosition(m_cursorTick, m_cursorKey);
     update();
 }
 
@@ -203,16 +182,6 @@ void CPRollView::CursorUpDown(bool up, bool ctrl) {
     SetKeyScroll();
     if (m_cursorTick < m_startTick || m_cursorTick > GetLastVisibleTick())
         MoveSongPosition(m_cursorTick);
-}
-
-void CPRollView::MuteOthers(bool mute) {
-    CMusic* song = GetMusic();
-    for (int position = 0; position < song->GetNumTracks(); ++position) {
-        CTrack* track = song->GetUseTrack(position);
-        if (track != nullptr)
-            track->SetMute(mute && song->GetUseTrackNumber(position) != m_currentTrack ? 1 : 0);
-    }
-    GetDocument()->UpdateAllViews(nullptr, MDH_SELECTION, nullptr);
 }
 
 void CPRollView::focusOutEvent(QFocusEvent* event) {
