@@ -277,6 +277,10 @@ def edit_toolbar():
     controls.append((1087, "QRadioButton", (x, 6, 54, 18), {"text": "string:all"}))
     controls.append((1088, "QRadioButton", (x + 56, 6, 62, 18), {"text": "string:track"}))
     x += 122
+    # The editors' position and value text.
+    controls.append((1025, "QLabel", (x, 5, 190, 20),
+                     {"frameShape": "enum:QFrame::Panel", "frameShadow": "enum:QFrame::Sunken"}))
+    x += 194
     write_template(103, "Edit", (x, EDIT_HEIGHT), controls, OSTRA)
 
 

@@ -268,7 +268,13 @@ screen_piano_roll() {
     sleep 0.5
     # "P" also marks the play tool bar's item: the first press selects, Return opens.
     xdotool key --window "$window" p Return
+    sleep 1
+    # A new note dragged in the note area, its info tip at the pointer.
+    xdotool mousemove --window "$window" 470 430 mousedown 1
+    sleep 0.3
+    xdotool mousemove --window "$window" 500 420 mousemove --window "$window" 530 410
     capture "$window" piano-roll
+    xdotool mouseup 1
     stop_velotta
 }
 editor_picture() { # name

@@ -3,35 +3,34 @@
 // it closes itself when the clock source sends Start (0xFA) or Continue (0xFB), and then
 // Started() is true; the user's Cancel closes it with Started() false.
 //
-// The song's MIDI-input callback runs on the input thread. It only sets the started flag and
-// posts the close to the GUI thread; closing unregisters the callback, which returns once no
-// call of it is running, so the callback never sees a dialog that is gone.
+// MIDI input reaches the dialog on the GUI thread through a MidiInputRelay, which lives while
+// the dialog is open; closing ends it, so no input arrives after the close.
+//
+// GUI thread.
 
 #include "platform/TemplateDialog.h"
 
-#include <seqcore/MusicCallback.h>
-
-#include <atomic>
+#include <memory>
 
 class CMusic;
+class MidiInputRelay;
+struct MidiInput;
 
 class CSyncWaitDlg : public platform::TemplateDialog {
 public:
     CSyncWaitDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent = nullptr);
     ~CSyncWaitDlg() override;
 
-    bool Started() const { return m_started.load(std::memory_order_acquire) != 0; }
+    bool Started() const { return m_started; }
 
 protected:
     bool OnInitDialog() override;
-    void OnCancel() override;
+    void done(int result) override;
 
 private:
-    // The song's input callback (input thread).
-    static BOOL InputProc(int key, DWORD mask, void* user, MCBPARAM a, MCBPARAM b, MCBPARAM c);
-    void Unregister();
+    void OnInput(const MidiInput& input);
 
     CMusic* m_song;
-    std::atomic<int> m_key{-2};
-    std::atomic<int> m_started{0};
+    std::unique_ptr<MidiInputRelay> m_relay;
+    bool m_started = false;
 };

@@ -84,3 +84,10 @@ void CommitSelection(CMusic* song, platform::Document* document, platform::View*
     if (document != nullptr)
         document->UpdateAllViews(sender, MDH_SELECTION, nullptr);
 }
+
+QString PositionText(CMusic* song, long tick, const char* name, int value) {
+    short measure = 0, beat = 0, inBeat = 0;
+    if (song != nullptr)
+        song->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
+    return QString::asprintf("%d : %d : %d %s(%d)", measure + 1, beat + 1, inBeat, name, value);
+}

@@ -9,6 +9,8 @@
 
 #include <records/WinTypes.h>
 
+#include <QString>
+
 class CMusic;
 class CMusicBackupData;
 
@@ -66,3 +68,7 @@ void CommitEdit(CMusic* song, CMusicBackupData* chain, platform::Document* docum
 // After a change of the selection only: From/Thru becomes the span of the selected events and
 // the views but the sender hear hint -3.
 void CommitSelection(CMusic* song, platform::Document* document, platform::View* sender);
+
+// The edit tool bar's position text: "measure : beat : tick name(value)", measure and beat
+// counted from 1, the tick within its beat; name may be empty.
+QString PositionText(CMusic* song, long tick, const char* name, int value);

@@ -11,8 +11,6 @@
 #include "seqcore/CTrack.h"
 #include "seqcore/MusicCallback.h"
 
-#include <QKeyEvent>
-
 #include <algorithm>
 #include <vector>
 
@@ -106,36 +104,4 @@ bool ShiftSelectedNotes(CMusic* song, CTrack* track, bool copy, long dTick, int 
     if (!shifted.empty())
         track->MergeEvents(DWORD(shifted.size()), shifted.data(), 0, 1);
     return true;
-}
-
-bool PressNoteValueKey(CEditToolBar* bar, const QKeyEvent* event) {
-    // Digits by key code, so that Shift+digit works on every layout.
-    const quint32 native = event->nativeVirtualKey();
-    const int digit = native >= '0' && native <= '9' ? int(native - '0')
-                      : event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9
-                          ? event->key() - Qt::Key_0
-                          : -1;
-    if (bar == nullptr || digit < 1 || digit > 8)
-        return false;
-    static constexpr int kLengths[] = {
-        CEditToolBar::IDC_WHOLE,  CEditToolBar::IDC_HALF,      CEditToolBar::IDC_QUARTER,
-        CEditToolBar::IDC_EIGHTH, CEditToolBar::IDC_SIXTEENTH, CEditToolBar::IDC_THIRTY_SECOND};
-    if (digit <= 6) {
-        bar->PressButton(kLengths[digit - 1]);
-        if ((event->modifiers() & Qt::ShiftModifier) && digit >= 2 && digit <= 5)
-            bar->PressButton(CEditToolBar::IDC_DOT);
-    } else {
-        bar->PressButton(digit == 7 ? CEditToolBar::IDC_DOT : CEditToolBar::IDC_TRIPLET);
-    }
-    return true;
-}
-
-void MuteOtherTracks(CMusic* song, COstraDoc* document, int keep, bool mute) {
-    for (int position = 0; position < song->GetNumTracks(); ++position) {
-        CTrack* track = song->GetUseTrack(position);
-        if (track != nullptr)
-            track->SetMute(mute && song->GetUseTrackNumber(position) != keep ? 1 : 0);
-    }
-    if (document != nullptr)
-        document->UpdateAllViews(nullptr, MDH_SELECTION, nullptr);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Note edits that the piano roll and the score share: the note edit dialog opened on a note and
-// written back, a selection moved or copied by a tick and key offset, the note-value keys of the
-// edit tool bar, and muting every track but one.
+// written back, and a selection moved or copied by a tick and key offset.
 //
 // GUI thread.
 
@@ -11,7 +10,6 @@ class CEditToolBar;
 class CMusic;
 class COstraDoc;
 class CTrack;
-class QKeyEvent;
 class QWidget;
 
 // A note-on message of channel 0..15.
@@ -29,11 +27,3 @@ bool EditNoteWithDialog(COstraDoc* document, int trackNumber, DWORD index, QWidg
 // copy leaves the originals unselected and the copies selected. False when nothing could be
 // recorded (and nothing changed).
 bool ShiftSelectedNotes(CMusic* song, CTrack* track, bool copy, long dTick, int dKey);
-
-// The digit keys of the editors: 1 whole to 6 thirty-second note, with Shift 2 to 5 dotted, 7 the
-// dot and 8 the triplet switch. Returns whether the key was one of them.
-bool PressNoteValueKey(CEditToolBar* bar, const QKeyEvent* event);
-
-// Mutes every track of the song but `keep` (or unmutes all when mute is false) and tells the
-// views that track states changed.
-void MuteOtherTracks(CMusic* song, COstraDoc* document, int keep, bool mute);

@@ -129,15 +129,17 @@ QRect CBalloonTip::BodyAt(int x, int y, BYTE corner) const {
     }
 }
 
+BYTE CBalloonTip::CornerInRect(int x, int y, const QRect& area) const {
+    const QRect r = area.normalized();
+    if (m_width < r.width() && m_height < r.height())
+        return BYTE((x < r.left() + m_width ? 6 : 0) + (y < r.top() + m_height ? 6 : 3));
+    // Too small an area: the body leans toward its middle.
+    return BYTE((x > r.width() / 2 ? 0 : 6) + (y > r.height() / 2 ? 3 : 6));
+}
+
 BOOL CBalloonTip::ShowInRect(QImage& target, int x, int y, const QString& text, const QRect& area,
                              int how, int toggle) {
-    const QRect r = area.normalized();
-    if (m_width < r.width() && m_height < r.height()) {
-        const BYTE corner =
-            BYTE((x < r.left() + m_width ? 6 : 0) + (y < r.top() + m_height ? 6 : 3));
-        return ShowAt(target, x, y, text, corner, how, toggle);
-    }
-    return ShowBySide(target, x, y, text, x > r.width() / 2, y > r.height() / 2, how, toggle);
+    return ShowAt(target, x, y, text, CornerInRect(x, y, area), how, toggle);
 }
 
 BOOL CBalloonTip::ShowBySide(QImage& target, int x, int y, const QString& text, BOOL right,

@@ -42,6 +42,10 @@ public:
                     int how, int toggle);
     BOOL ShowAt(QImage& target, int x, int y, const QString& text, BYTE corner, int how,
                 int toggle);
+    // The corner ShowInRect takes for a tip at (x, y) inside area, and where the body then lies;
+    // a view that paints the balloon itself last in each paint uses them with Draw.
+    BYTE CornerInRect(int x, int y, const QRect& area) const;
+    QRect BodyAt(int x, int y, BYTE corner) const;
     // Puts back what lay under the balloon at its last place.
     BOOL Hide(QImage& target);
     // Saves the area at (x, y) and draws the balloon and its text there.
@@ -61,7 +65,6 @@ private:
     int MaskIndex(BYTE corner) const;
     void Restore(QImage& target, const QPoint& at) const;
     BOOL MoveBuffered(QImage& target, const QString& text, BYTE corner, int toggle);
-    QRect BodyAt(int x, int y, BYTE corner) const;
 
     BYTE m_mode = 0;
     BYTE m_lastCorner = CORNER_LOWER_RIGHT;

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QMetaObject>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -589,4 +590,14 @@ void CEditToolBar::PressButton(int id) {
     CZelBtn* button = Button(id);
     if (button != nullptr && button->isEnabled())
         OnButton(id);
+}
+
+void CEditToolBar::SetPositionText(const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_POSITION_TEXT)))
+        label->setText(text);
+}
+
+QString CEditToolBar::GetPositionText() const {
+    const auto* label = qobject_cast<const QLabel*>(GetDlgItem(IDC_POSITION_TEXT));
+    return label != nullptr ? label->text() : QString();
 }

@@ -44,6 +44,7 @@ public:
         IDC_FREE_LINE = 1022,
         IDC_VIEW_SETTINGS = 1023,
         IDC_ENLARGE_WIDTH = 1024,
+        IDC_POSITION_TEXT = 1025,
         IDC_ENLARGE_HEIGHT = 1026,
         IDC_REDUCE_HEIGHT = 1027,
         IDC_MAX_EVENT_LIST = 1028,
@@ -108,6 +109,25 @@ public:
     CZelBtn* Button(int id) const;
     // Presses a button of the bar as a click would, when it is there and enabled.
     void PressButton(int id);
+
+    // The note-length, dot, triplet and select buttons as the editors' keys press them; a
+    // disabled button does nothing.
+    void SetWholeNote() { PressButton(IDC_WHOLE); }
+    void SetHalfNote() { PressButton(IDC_HALF); }
+    void SetQuarterNote() { PressButton(IDC_QUARTER); }
+    void SetEighthNote() { PressButton(IDC_EIGHTH); }
+    void SetSixteenthNote() { PressButton(IDC_SIXTEENTH); }
+    void SetThirtySecondNote() { PressButton(IDC_THIRTY_SECOND); }
+    void ToggleDotted() { PressButton(IDC_DOT); }
+    void ToggleTriplet() { PressButton(IDC_TRIPLET); }
+    void SetSelectMode() { PressButton(IDC_SELECTION); }
+    // Drops the dotted flag (its button is already up once a length was chosen), so that the
+    // next ToggleDotted turns the dot on.
+    void ClearDotted() { m_dot = 0; }
+
+    // The editors' position and value text (control 1025).
+    void SetPositionText(const QString& text);
+    QString GetPositionText() const;
 
 private:
     void OnButton(int id);

@@ -1,5 +1,7 @@
 #include "CControllerView.h"
 
+#include "editors/EditorKeys.h"
+
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
@@ -179,17 +181,13 @@ void CControllerView::keyPressEvent(QKeyEvent* event) {
                                                       : m_startTick + m_timebase);
         return;
     case Qt::Key_Slash:
-    case Qt::Key_Backslash: {
-        // Solo the view's track, or unmute every track.
-        const bool solo = event->key() == Qt::Key_Slash;
-        for (int i = 0; i < song->GetNumTracks(); ++i)
-            if (CTrack* track = song->GetUseTrack(i))
-                track->SetMute(solo && track->GetNumber() != m_currentTrack ? 1 : 0);
-        document->UpdateAllViews(nullptr, MDH_SELECTION, nullptr);
+    case Qt::Key_Backslash:
+        MuteOtherTracks(song, document, m_currentTrack, event->key() == Qt::Key_Slash);
         return;
-    }
     default:
-        return QWidget::keyPressEvent(event);
+        if (!PressNoteLengthKey(m_editToolBar, *event))
+            QWidget::keyPressEvent(event);
+        return;
     }
 }
 

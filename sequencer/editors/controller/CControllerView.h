@@ -46,7 +46,6 @@ public:
     enum : int { IDC_TOOL_FREE = 100, IDC_STEP = 200, IDC_STEP_SPIN = 201 };
     static constexpr int kTools = 5;
     static constexpr int IDS_BALLOON_FORMAT = 61260;
-    static constexpr int IDC_STATUS = 1025;
     static constexpr UINT ID_HELP = 32903;
     static constexpr DWORD kHelpContext = 3006;
     // Undo labels of a drawn stroke, a velocity stroke and an erase drag.

@@ -10,7 +10,6 @@
 #include "shell/COstraDoc.h"
 #include "shell/WaitCursor.h"
 
-#include "platform/DialogItems.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
@@ -19,8 +18,6 @@
 
 #include <Controls/ControlTypes.h>
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -52,17 +49,8 @@ BYTE StatusOfKind(int kind) {
 } // namespace
 
 void CControllerView::WriteStatus(long tick, int value) {
-    if (GetMusic() == nullptr || m_editToolBar == nullptr)
-        return;
-    short measure = 0, beat = 0, inBeat = 0;
-    GetMusic()->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
-    const QString text =
-        QString::asprintf("%d : %d : %d %s(%d)", measure + 1, beat + 1, inBeat, "", value);
-    QWidget* item = platform::GetDlgItem(m_editToolBar, IDC_STATUS);
-    if (auto* label = qobject_cast<QLabel*>(item))
-        label->setText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(item))
-        edit->setText(text);
+    if (m_editToolBar != nullptr)
+        m_editToolBar->SetPositionText(PositionText(GetMusic(), tick, "", value));
 }
 
 void CControllerView::ShowTip(long tick, int value, QPoint at, int how) {

@@ -44,13 +44,50 @@ void CPRollView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(0, 0, ClientRight(), height()), Qt::white);
     DrawBackground(p);
-    p.setClipRect(QRect(m_margin + 1, 0, std::max(0, ClientRight() - m_margin - 1), height()));
+    p.setClipRect(NoteArea());
     DrawNotes(p);
     DrawFeedback(p);
     DrawPlayCursor(p);
+    DrawFlash(p);
     p.setClipping(false);
     if (m_cursorOn && hasFocus())
         DrawKeyboardCursor(p);
+    DrawNoteTip(p);
+}
+
+QRect CPRollView::NoteArea() const {
+    return QRect(m_margin + 1, 0, std::max(0, ClientRight() - m_margin - 1), height());
+}
+
+QRect CPRollView::TipRect() const {
+    if (!m_tipShown)
+        return {};
+    return m_tip.BodyAt(m_tipAt.x(), m_tipAt.y(),
+                        m_tip.CornerInRect(m_tipAt.x(), m_tipAt.y(), NoteArea()));
+}
+
+// The balloon is drawn on its own image, then onto the view inside the note area.
+void CPRollView::DrawNoteTip(QPainter& p) {
+    const QRect body = TipRect();
+    if (body.isEmpty())
+        return;
+    QImage balloon(m_tip.Width(), m_tip.Height(), QImage::Format_ARGB32_Premultiplied);
+    balloon.fill(Qt::transparent);
+    const QRect area = NoteArea();
+    m_tip.Draw(balloon, 0, 0, m_tipText, m_tip.CornerInRect(m_tipAt.x(), m_tipAt.y(), area));
+    p.save();
+    p.setClipRect(area);
+    p.drawImage(body.topLeft(), balloon);
+    p.restore();
+}
+
+void CPRollView::DrawFlash(QPainter& p) {
+    if (m_flash.empty() || m_flashPhase % 2 != 0)
+        return;
+    for (const FlashSegment& segment : m_flash) {
+        p.setPen(QPen(segment.colour, 1));
+        p.drawLine(segment.from, segment.to);
+    }
 }
 
 void CPRollView::DrawBackground(QPainter& p) {
@@ -75,7 +112,7 @@ void CPRollView::DrawGrid(QPainter& p) {
     if (song == nullptr)
         return;
     p.save();
-    p.setClipRect(QRect(m_margin + 1, 0, std::max(0, ClientRight() - m_margin - 1), height()));
+    p.setClipRect(NoteArea());
     const int right = ClientRight();
     const QColor beatColour = palette().color(QPalette::Button);
     for (DWORD measure = song->TickToMeasure(m_startTick);; ++measure) {

@@ -7,11 +7,13 @@
 
 #include "shell/CEditToolBar.h"
 #include "shell/CSequencerApp.h"
+#include "shell/NoteNames.h"
 
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
 #include <QMouseEvent>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,6 +76,44 @@ void CPRollView::Sound(int key) {
     SoundNote(key, m_defaultVelocity);
 }
 
+void CPRollView::ShowPosition(long tick, int key) {
+    if (GetEditToolBar() == nullptr)
+        return;
+    char name[8] = {};
+    NoteNumberToName(BYTE(key), name);
+    GetEditToolBar()->SetPositionText(PositionText(GetMusic(), tick, name, key));
+}
+
+void CPRollView::ShowValue(const char* label, long value) {
+    if (GetEditToolBar() != nullptr)
+        GetEditToolBar()->SetPositionText(QString::asprintf("%s(%ld)", label, value));
+}
+
+void CPRollView::ShowNoteTip(QPoint at, long tick, int key, int mode) {
+    if (!m_infoTip)
+        return;
+    const QRect before = TipRect();
+    m_tipShown = mode != 1;
+    if (m_tipShown) {
+        m_tipAt = QPoint(std::min(ClientRight(), std::max(at.x(), int(m_margin))),
+                         std::min(height(), std::max(at.y(), 0)));
+        short measure = 0, beat = 0, inBeat = 0;
+        GetMusic()->TickToMeasBeatTick(tick, &measure, &beat, &inBeat);
+        char name[8] = {};
+        NoteNumberToName(BYTE(key), name);
+        const QByteArray format = m_tipFormat.isEmpty()
+                                      ? QByteArrayLiteral("%d : %d : %d  %s(%d)  %d  %d")
+                                      : m_tipFormat.toLatin1();
+        m_tipText = QString::asprintf(format.constData(), measure + 1, beat + 1, inBeat, name, key,
+                                      m_dragVelocity, int(m_dragLength));
+    }
+    update(before.united(TipRect()));
+}
+
+long CPRollView::DragStart(long tick, long snapped) const {
+    return m_drag == NEW_NOTE && !m_copy ? std::max(0L, snapped) : PlaceTick(tick - m_tickOffset);
+}
+
 void CPRollView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         CMusic* song = GetMusic();
@@ -97,6 +137,8 @@ void CPRollView::LeftDown(QMouseEvent* event) {
     if (!CanEdit(song) || (event->buttons() & Qt::RightButton))
         return;
     StartDragTimer();
+    m_flashTimer.stop();
+    m_flash.clear();
     const QPoint pos = event->position().toPoint();
     int key = 0;
     long tick = 0;
@@ -121,6 +163,7 @@ void CPRollView::NoteAreaDown(QMouseEvent* event, int key, long tick, long snapp
     const QPoint pos = event->position().toPoint();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool extend = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    ShowPosition(snapped, key);
     m_hitNote = HitTestNote(key, tick);
     m_hoverStick =
         m_sticksForCurrent && m_hitNote < 0 ? HitTestVelocityStick(pos.x(), pos.y(), tick) : -1;
@@ -173,6 +216,8 @@ void CPRollView::NoteAreaDown(QMouseEvent* event, int key, long tick, long snapp
                 m_resizeEnd = hit->tick + hit->duration;
             }
         }
+        if (m_drag != RESIZE)
+            ShowNoteTip(pos, DragStart(tick, snapped), key, -1);
         Sound(key);
         return;
     }
@@ -245,6 +290,11 @@ void CPRollView::MoveDrag(QPoint pos, int key, long tick, long snapped) {
     switch (m_drag) {
     case NONE: {
         m_hoverNote = HitTestNote(key, tick);
+        {
+            long count = 0;
+            const tagEVENT* events = Events(&count);
+            ShowPosition(m_hoverNote >= 0 ? long(events[m_hoverNote].tick) : snapped, key);
+        }
         m_hoverStick = m_hoverNote < 0 && m_sticksForCurrent
                            ? HitTestVelocityStick(pos.x(), pos.y(), tick)
                            : -1;
@@ -275,16 +325,29 @@ void CPRollView::MoveDrag(QPoint pos, int key, long tick, long snapped) {
             SilenceNote(KeyOf(events[m_stickNote]));
             SoundNote(KeyOf(events[m_stickNote]), m_stickVelocity);
         }
+        ShowValue("Velocity", m_stickVelocity);
         break;
     }
     case NEW_NOTE:
-    case MOVE:
+    case MOVE: {
         m_dragBar.translate(pos - m_dragLast);
         m_dragLast = pos;
+        const bool inside =
+            pos.x() > m_margin && pos.x() < ClientRight() && pos.y() > 0 && pos.y() < height();
+        const long start = DragStart(tick, snapped);
+        if (inside || m_tipShown)
+            ShowNoteTip(pos, start, key, !inside ? 1 : m_tipShown ? 0 : -1);
+        ShowPosition(start, key);
         break;
-    case RESIZE:
+    }
+    case RESIZE: {
         m_resizeEnd = ResizeEnd(snapped);
+        long count = 0;
+        const tagEVENT* events = Events(&count);
+        if (events != nullptr && m_hitNote >= 0 && m_hitNote < count)
+            ShowValue("Duration", m_resizeEnd - events[m_hitNote].tick);
         break;
+    }
     case RUBBER_BAND:
         m_boxT2 = tick;
         m_boxK2 = key;
@@ -296,6 +359,9 @@ void CPRollView::MoveDrag(QPoint pos, int key, long tick, long snapped) {
         m_boxK2 += key - m_anchorKey;
         m_anchorTick = tick;
         m_anchorKey = key;
+        ShowPosition(m_hitWasSelected ? PlaceTick(std::min(m_boxT1, m_boxT2))
+                                      : PlaceTick(tick - m_tickOffset),
+                     key);
         break;
     case FREE_LINE: {
         AddEdgeCrossings(m_lineKey, m_lineTick, key, tick);
@@ -305,6 +371,7 @@ void CPRollView::MoveDrag(QPoint pos, int key, long tick, long snapped) {
             Track()->Select(hit);
         m_lineKey = key;
         m_lineTick = tick;
+        ShowPosition(tick, key);
         break;
     }
     }
@@ -347,6 +414,9 @@ void CPRollView::EndDrag(int key, long tick, long snapped) {
         update();
         return;
     }
+    ShowPosition(snapped, key);
+    if (m_tipShown)
+        ShowNoteTip(QPoint(), 0, 0, 1);
     if (EditTool() == CEditToolBar::MODE_NOTE && m_soundingKey != NO_KEY) {
         SilenceNote(m_soundingKey);
         m_soundingKey = NO_KEY;
@@ -476,6 +546,8 @@ void CPRollView::CancelDrag() {
         SilenceNote(m_soundingKey);
     m_soundingKey = NO_KEY;
     PutBackLiftedNote();
+    if (m_tipShown)
+        ShowNoteTip(QPoint(), 0, 0, 1);
     m_drag = NONE;
     m_points.clear();
     m_crossings.clear();
@@ -561,10 +633,24 @@ void CPRollView::EndFreeLine(int key, long tick) {
     if (!m_crossings.empty()) {
         AddEdgeCrossings(key, tick, m_firstLineKey, m_firstLineTick);
         SelectNotesInOutline();
+        FlashOutline();
     }
     m_points.clear();
     m_crossings.clear();
     CommitSelection(song, GetDocument(), this);
+}
+
+void CPRollView::FlashOutline() {
+    // The outline closes at its first point; each segment takes its own colour.
+    m_points.push_back(m_points.front());
+    QRandomGenerator* random = QRandomGenerator::global();
+    m_flash.clear();
+    for (size_t i = 0; i + 1 < m_points.size(); ++i)
+        m_flash.push_back(
+            {m_points[i], m_points[i + 1],
+             QColor(random->bounded(255), random->bounded(255), random->bounded(255))});
+    m_flashPhase = 0;
+    m_flashTimer.start();
 }
 
 void CPRollView::DeleteOneNote(int index) {

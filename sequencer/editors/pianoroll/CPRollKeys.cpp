@@ -2,7 +2,7 @@
 // while Shift is held, Escape and Delete during drags, note-length keys, muting and play.
 #include "CPRollView.h"
 
-#include "editors/NoteEditing.h"
+#include "editors/EditorKeys.h"
 
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
@@ -21,7 +21,6 @@ void CPRollView::keyPressEvent(QKeyEvent* event) {
     const bool playing = song->IsPlay() != 0;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    CEditToolBar* bar = GetEditToolBar();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -104,20 +103,16 @@ void CPRollView::keyPressEvent(QKeyEvent* event) {
         }
         break;
     case Qt::Key_Slash:
-        MuteOtherTracks(song, GetOstraDoc(), m_currentTrack, true);
-        break;
     case Qt::Key_Backslash:
-        MuteOtherTracks(song, GetOstraDoc(), m_currentTrack, false);
-        break;
-    case Qt::Key_QuoteLeft:
-        if (bar != nullptr)
-            bar->PressButton(CEditToolBar::IDC_SELECTION);
+        MuteOtherTracks(song, GetDocument(), m_currentTrack, event->key() == Qt::Key_Slash);
         break;
     default:
-        if (!PressNoteValueKey(bar, event))
+        if (!PressNoteLengthKey(GetEditToolBar(), *event))
             return QWidget::keyPressEvent(event);
         break;
     }
+    if (m_cursorOn)
+        ShowPosition(m_cursorTick, m_cursorKey);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "shell/ConfigSettings.h"
 #include "shell/PrintDialogs.h"
 
+#include "platform/ResourceBundle.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/MusicCallback.h"
 
@@ -41,6 +42,15 @@ CPRollView::CPRollView(QWidget* parent) : CNoteEditorView(parent) {
     m_keyHeight = 12;
     m_topKey = 60;
     m_displayFlag = 0;
+    m_tip.Create(150, 100, 1, 1, 0, 0x000000, 0xC0FFFF);
+    m_flashTimer.setInterval(kFlashPhase);
+    connect(&m_flashTimer, &QTimer::timeout, this, [this] {
+        if (++m_flashPhase >= kFlashPhases) {
+            m_flashTimer.stop();
+            m_flash.clear();
+        }
+        update();
+    });
     for (int n = 0; n < 16; ++n)
         m_channelColor[size_t(n)] =
             COLORREF(16 * n) | COLORREF(255 - 16 * n) << 8 | COLORREF(255 - 16 * n) << 16;
@@ -313,6 +323,7 @@ void CPRollView::OnInitialUpdate() {
             settings.pianoRollFlags[ConfigSettings::PR_USE_BACKGROUND_TRACKS] != 0;
         m_infoTip = settings.pianoRollFlags[ConfigSettings::PR_USE_INFO_TIP] != 0;
         m_snap = settings.pianoRollFlags[ConfigSettings::PR_USE_SNAP] != 0;
+        m_tipFormat = document->Strings().LoadString(IDS_TIP_FORMAT);
         UpdateNoteShades();
         document->m_pianoRollTrack = WORD(m_currentTrack);
     }

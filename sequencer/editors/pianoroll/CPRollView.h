@@ -14,12 +14,16 @@
 
 #include "editors/CNoteEditorView.h"
 
+#include "shell/CBalloonTip.h"
+
 #include <Controls/ControlTypes.h>
 #include <records/tagEVENT.h>
 
 #include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -54,6 +58,10 @@ public:
     };
     enum Drag { NONE, KEYBOARD, STICK, NEW_NOTE, MOVE, RESIZE, RUBBER_BAND, GROUP, FREE_LINE };
     static constexpr BYTE NO_KEY = 255;
+    static constexpr UINT IDS_TIP_FORMAT = 61259;
+    // The free-line outline flashes three times, each phase (shown, hidden) this long.
+    static constexpr int kFlashPhase = 100;
+    static constexpr int kFlashPhases = 6;
 
     explicit CPRollView(QWidget* parent);
     ~CPRollView() override;
@@ -95,6 +103,11 @@ public:
     long CursorTick() const { return m_cursorTick; }
     BYTE DefaultVelocity() const { return m_defaultVelocity; }
     QScrollBar* KeyScrollBar() const { return m_keyBar; }
+    // The info tip's body while it is shown, else empty.
+    QRect TipRect() const;
+    const QString& TipText() const { return m_tipText; }
+    // The outline of the last free-line selection while it flashes.
+    bool IsFlashing() const { return m_flashTimer.isActive(); }
 
     std::array<COLORREF, 16> m_channelColor{};
     bool m_sticksForCurrent = true;
@@ -135,7 +148,11 @@ private:
     void DrawXorBox(QPainter& p, int x1, int y1, int x2, int y2);
     void DrawFeedback(QPainter& p);
     void DrawKeyboardCursor(QPainter& p);
+    void DrawNoteTip(QPainter& p);
+    void DrawFlash(QPainter& p);
     long LastTickToDraw() const;
+    // Right of the keyboard strip, left of the key scroll bar.
+    QRect NoteArea() const;
     QPoint StickEnd(const QRect& box, int velocity) const;
 
     // Mouse gestures (CPRollEdit.cpp).
@@ -151,6 +168,17 @@ private:
     void MoveDrag(QPoint p, int key, long tick, long snapped);
     void GroupMoveOrCopy(bool copy, long dTick, int dKey);
     void EditNoteDialog(int index);
+    // The tool bar's position text: a tick and key, or a labelled value while a stick or an end
+    // is dragged.
+    void ShowPosition(long tick, int key);
+    void ShowValue(const char* label, long value);
+    // The info tip at the pointer with the would-be start and key of the dragged bar: mode -1
+    // shows it, 0 moves it, 1 hides it.
+    void ShowNoteTip(QPoint at, long tick, int key, int mode);
+    // Where the dragged bar's note would start for a pointer at tick.
+    long DragStart(long tick, long snapped) const;
+    // Starts the flash of a closed free-line outline.
+    void FlashOutline();
     void SoundNote(int key, int velocity);
     void SilenceNote(int key);
     void Sound(int key);
@@ -237,6 +265,21 @@ private:
     long m_lineTick = 0;
     int m_firstLineKey = 0;
     long m_firstLineTick = 0;
+
+    // The info tip while a new-note, copy or move drag is in the note area.
+    CBalloonTip m_tip;
+    QString m_tipFormat;
+    QString m_tipText;
+    QPoint m_tipAt;
+    bool m_tipShown = false;
+    // The closed free-line outline flashing in its segments' colours: even phases show it.
+    struct FlashSegment {
+        QPoint from, to;
+        QColor colour;
+    };
+    std::vector<FlashSegment> m_flash;
+    int m_flashPhase = 0;
+    QTimer m_flashTimer;
 
     // Keyboard cursor.
     bool m_cursorOn = true;

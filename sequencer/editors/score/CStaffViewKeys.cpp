@@ -5,7 +5,7 @@
 #include "editors/score/CLyricEdit.h"
 #include "editors/score/CStaffView.h"
 
-#include "editors/NoteEditing.h"
+#include "editors/EditorKeys.h"
 
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
@@ -50,12 +50,8 @@ void CStaffView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Backslash:
         MuteOtherTracks(m_song, GetOstraDoc(), m_currentTrack, event->key() == Qt::Key_Slash);
         break;
-    case Qt::Key_QuoteLeft:
-        if (m_editToolBar)
-            m_editToolBar->PressButton(CEditToolBar::IDC_SELECTION);
-        break;
     default:
-        if (!PressNoteValueKey(m_editToolBar, event))
+        if (!PressNoteLengthKey(m_editToolBar, *event))
             return QWidget::keyPressEvent(event);
         break;
     }

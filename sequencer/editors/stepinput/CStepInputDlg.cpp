@@ -3,12 +3,13 @@
 #include "dialogs/PositionText.h"
 #include "shell/NotePictures.h"
 
+#include "shell/MidiInputRelay.h"
+
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
-#include "seqcore/MusicCallback.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -23,17 +24,6 @@ namespace {
 
 constexpr long kPositionHeadroom = 65535;
 constexpr long kPositionLimit = 2147413648;
-
-// Called on the MIDI input thread: hands short messages to the dialog's thread.
-BOOL OnMidiInputCallback(int, DWORD, void* user, MCBPARAM p1, MCBPARAM p2, MCBPARAM) {
-    if (p1 & 1) {
-        auto* dialog = static_cast<CStepInputDlg*>(user);
-        const DWORD message = DWORD(p2);
-        QMetaObject::invokeMethod(
-            dialog, [dialog, message] { dialog->OnMidiInput(message); }, Qt::QueuedConnection);
-    }
-    return TRUE;
-}
 
 } // namespace
 
@@ -145,7 +135,10 @@ bool CStepInputDlg::OnInitDialog() {
     SetLength(GateControls(), m_gateLength, false);
     EnableWrite(false);
     SetPosition(m_song->GetPosition());
-    m_callbackKey = m_song->RegisterCallback(MCB_MIDI_INPUT, &OnMidiInputCallback, this);
+    m_relay = std::make_unique<MidiInputRelay>(m_song, [this](const MidiInput& input) {
+        if (!input.isLong)
+            OnMidiInput(input.shortMessage);
+    });
     return true;
 }
 
@@ -297,9 +290,8 @@ void CStepInputDlg::Close() {
     if (m_closed || m_song == nullptr)
         return;
     m_closed = true;
-    // Waits for a callback under way, so no message is posted after this.
-    if (m_callbackKey >= 0)
-        m_song->UnregisterCallback(m_callbackKey);
+    // Waits for an input under way and drops what is still queued.
+    m_relay.reset();
     Insert();
     m_song->Backup(m_chain);
     m_chain = nullptr;

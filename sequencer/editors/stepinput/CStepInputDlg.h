@@ -5,9 +5,8 @@
 // written into the chosen track on Insert, OK or closing; everything written while the dialog
 // is open is one undo step.
 //
-// MIDI input arrives on the input thread through the song's callback; the callback only posts
-// the message to the dialog, which handles it on the GUI thread. Closing unregisters the
-// callback, which waits for a call under way, before the dialog goes.
+// MIDI input reaches the dialog on the GUI thread through a MidiInputRelay; closing the dialog
+// ends the relay, so no input arrives after the notes were written.
 //
 // GUI thread.
 
@@ -17,10 +16,12 @@
 
 #include <records/WinTypes.h>
 
+#include <memory>
 #include <vector>
 
 class CMusic;
 class CMusicBackupData;
+class MidiInputRelay;
 class QComboBox;
 class QLineEdit;
 class QScrollBar;
@@ -100,7 +101,7 @@ private:
     void EnableWrite(bool on);
 
     CMusic* m_song;
-    int m_callbackKey = -1;
+    std::unique_ptr<MidiInputRelay> m_relay;
     int m_keysHeld = 0;
     const platform::ResourceBundle& m_bundle;
     long m_position = 0;

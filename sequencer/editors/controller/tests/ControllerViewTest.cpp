@@ -353,3 +353,34 @@ TEST_F(ControllerViewTest, StrokeOverTheScaleStaysAtTheLeftEdge) {
         EXPECT_GE(e.tick, 960);
     EXPECT_EQ(events.front().tick, 960) << "the release over the scale lands at the left edge";
 }
+
+// The pointer's position and value go to the edit tool bar's text, over the graph only.
+TEST_F(ControllerViewTest, PositionAndValueShowInTheToolBar) {
+    Move(view, {X(960), 27});
+    EXPECT_EQ(bar->GetPositionText(), "1 : 3 : 0 (100)");
+    Show(1, CK_WHEEL, 0, 0);
+    Move(view, {X(4 * 480 + 8), 64}); // mid height: wheel 0
+    EXPECT_EQ(bar->GetPositionText(), "2 : 1 : 8 (0)");
+    Move(view, {20, 0}); // over the scale
+    EXPECT_EQ(bar->GetPositionText(), "2 : 1 : 8 (0)");
+}
+
+// The number keys choose the tool bar's note length, Shift with the dot, grave the select tool.
+TEST_F(ControllerViewTest, NumberKeysChooseTheToolBarsNoteLength) {
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_1);
+    EXPECT_EQ(bar->GetNoteLength(), 4 * 480);
+    EXPECT_EQ(bar->GetEditMode(), CEditToolBar::MODE_NOTE);
+    // Shift+4 arrives as "$" on a US layout; the physical key (scan code 13) is the digit.
+    for (int again = 0; again < 2; ++again) {
+        QKeyEvent dollar(QEvent::KeyPress, Qt::Key_Dollar, Qt::ShiftModifier, 13, '$', 0, "$");
+        QApplication::sendEvent(view, &dollar);
+        EXPECT_EQ(bar->GetNoteLength(), 240 + 120) << again;
+        EXPECT_TRUE(bar->IsDot()) << again;
+    }
+    QTest::keyClick(view, Qt::Key_8); // a dotted eighth takes the triplet instead
+    EXPECT_EQ(bar->GetNoteLength(), 480 / 3);
+    EXPECT_TRUE(bar->IsTriplet());
+    QTest::keyClick(view, Qt::Key_QuoteLeft);
+    EXPECT_EQ(bar->GetEditMode(), CEditToolBar::MODE_SELECTION);
+}

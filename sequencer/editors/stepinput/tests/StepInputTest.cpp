@@ -257,3 +257,24 @@ TEST_F(StepInputTest, TypedPositionsMoveTheEntryPointAndBadOnesAreRefused) {
 }
 
 } // namespace
+
+// System exclusive input is no note, and a note still on its way when the dialog closes is not
+// entered after the notes were written.
+TEST_F(StepInputTest, SystemExclusiveAndInputLeftAtTheCloseAreNotEntered) {
+    ChooseTrack(5);
+    const BYTE dump[] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    std::thread sysex([&] {
+        song->CallRegisterProcedures(MCB_MIDI_INPUT, 2, reinterpret_cast<MCBPARAM>(dump),
+                                     sizeof dump);
+    });
+    sysex.join();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->Collected().empty());
+
+    std::thread late([&] { song->CallRegisterProcedures(MCB_MIDI_INPUT, 1, On(60), 0); });
+    late.join();
+    Item(IDCANCEL)->click(); // before the queued note reached the dialog
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->Collected().empty());
+    EXPECT_TRUE(Notes(5).empty());
+}
