@@ -68,8 +68,6 @@ public:
     };
     // Messages: a staff's notation could not be allocated; the score would show no track.
     enum : UINT { IDS_NO_MEMORY_FOR_STAFF = 61219, IDS_NO_TRACK_SHOWN = 61220 };
-    // The edit tool bar's text control that shows the pointer's position.
-    static constexpr int IDC_POSITION_TEXT = 1025;
 
     explicit CStaffView(QWidget* parent = nullptr);
     ~CStaffView() override;

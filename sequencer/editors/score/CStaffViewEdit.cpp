@@ -18,8 +18,6 @@
 #include <seqcore/CMusicBackupData.h>
 #include <seqcore/CTrack.h>
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -413,12 +411,7 @@ QString CStaffView::CursorPositionText(CMusic* song, long tick, int pitch, bool 
 void CStaffView::ShowCursorPosition(long tick, int pitch, bool inNoteArea) {
     if (!m_song || !m_editToolBar)
         return;
-    const QString text = CursorPositionText(m_song, tick, pitch, inNoteArea);
-    QWidget* item = platform::GetDlgItem(m_editToolBar, IDC_POSITION_TEXT);
-    if (auto* label = qobject_cast<QLabel*>(item))
-        label->setText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(item))
-        edit->setText(text);
+    m_editToolBar->SetPositionText(CursorPositionText(m_song, tick, pitch, inNoteArea));
 }
 
 void CStaffView::AutoScrollRows(int direction) {

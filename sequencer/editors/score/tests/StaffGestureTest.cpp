@@ -9,7 +9,6 @@
 #include "platform/DialogItems.h"
 
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -223,12 +222,7 @@ TEST_F(StaffGesture, ThePositionTextShowsMeasureBeatTickAndThePitch) {
 
     // Over a note the text names the note itself.
     Send(QEvent::MouseMove, At(485, 72), Qt::NoButton, Qt::NoButton);
-    QWidget* item = platform::GetDlgItem(bar, CStaffView::IDC_POSITION_TEXT);
-    if (auto* label = qobject_cast<QLabel*>(item)) {
-        EXPECT_EQ(label->text(), "2 : 1 : 0 C6(72)");
-    } else if (auto* edit = qobject_cast<QLineEdit*>(item)) {
-        EXPECT_EQ(edit->text(), "2 : 1 : 0 C6(72)");
-    }
+    EXPECT_EQ(bar->GetPositionText(), "2 : 1 : 0 C6(72)");
 }
 
 TEST_F(StaffGesture, HighlightEventLightsTheNoteHeadInItsColour) {
