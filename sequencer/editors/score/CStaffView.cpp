@@ -110,6 +110,8 @@ void CStaffView::OnLyricChanged() {
 
 bool CStaffView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     constexpr UINT ID_LYRIC_SYNC = 32788;
+    if (OnPrintCommand(id, ui))
+        return true;
     if (id != ID_LYRIC_SYNC || !m_strip)
         return false;
     if (ui == nullptr)

@@ -85,7 +85,8 @@ public:
     int FindStaffTrack(int track) override;
     void SyncTrackAndRow(int mode, int value) override;
     void SetVerticalScroll() override;
-    // Print (57607) and print preview (57609) of the song's score (CStaffViewPrint.cpp).
+    // Print (57607) and print preview (57609) of the song's score; the lyric synchronisation
+    // (32788) runs the strip's automatic timing.
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
     // The song the view shows (the document's, or one given directly).
@@ -120,8 +121,6 @@ public:
     CLyricEdit* LyricStrip() const { return m_strip; }
     bool HasLyricStrip() const override { return m_strip != nullptr; }
     void SetLyricTracks(short lyricTrack, short noteTrack, long startTick) override;
-    // The lyric synchronisation (32788) runs the strip's automatic timing.
-    bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     // The strip's row follows this track (-1: the current track).
     void SetStripTrack(int track) { m_stripAfter = short(track); }
     short StripTrack() const { return m_stripAfter; }
@@ -231,6 +230,8 @@ private:
 
     // Whether y lies on the lyric strip's row.
     bool IsInLyricRow(int y) const;
+    // Print and print preview (CStaffViewPrint.cpp); false for any other command.
+    bool OnPrintCommand(UINT id, platform::CommandUI* ui);
     void PrintScore(QPrinter& printer);
 
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }

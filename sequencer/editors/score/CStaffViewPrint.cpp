@@ -17,7 +17,7 @@ constexpr UINT IDS_PAGE_TOO_SMALL = 61274;
 
 } // namespace
 
-bool CStaffView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
+bool CStaffView::OnPrintCommand(UINT id, platform::CommandUI* ui) {
     if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
         return false;
     if (ui != nullptr) {
