@@ -84,7 +84,7 @@ def main():
         buttons=True)
 
     write(201, "NRPN", [
-        [label("&Definition:"), combo(1297, span=2), button(1301, "&New"), button(1305, "De&lete")],
+        [label("Definition:"), combo(1297, span=2), button(1301, "&New"), button(1305, "De&lete")],
         [radio(1312, "List &1"), radio(1313, "List &2"), check(1318, "&MSB"),
          check(1319, "&LSB"), check(1303, "&14 bit")],
         [listbox(1300, span=3), listbox(1298), listbox(1299)],
@@ -93,7 +93,7 @@ def main():
         [label("Data MSB:"), spin(1133), label("Data LSB:"), spin(1132), label("")],
         [check(1311, "&Test note"), spin(1115), edit(1309), label("Velocity:"), spin(1310)],
         [label("Channel:"), spin(1134), check(1329, "R&epeat"), label("Interval:"), spin(1279)],
-        [label("Track:"), combo(1250, span=2), label("Position:"), edit(1229)],
+        [label("Track:"), combo(1250), label("Position:"), edit(1229), spin(1231)],
         [button(1306, "&Insert"), label(""), label(""), label(""), button(2, "Close")],
         [button(1227, "&Help")]], size=(560, 480))
 

@@ -237,7 +237,8 @@ screen_dialog_event_filter() { dialog_picture dialog-event-filter; }
 # The editing dialogs of the song window, one picture each, drawn by the dialogs' test into
 # screens-data/ once (their song window commands open them through the same classes).
 SCREENS+=(dialog-song-info dialog-text-entry dialog-sync-wait dialog-picture dialog-shift-time
-          dialog-change-channel dialog-velocity dialog-groove-quantize sheet-remap-values)
+          dialog-change-channel dialog-velocity dialog-groove-quantize sheet-remap-values
+          dialog-nrpn)
 edit_dialog_picture() { test_picture dialog_tests 'SongDialogScreens.*' 'the editing dialogs' "$1"; }
 screen_dialog_song_info() { edit_dialog_picture dialog-song-info; }
 screen_dialog_text_entry() { edit_dialog_picture dialog-text-entry; }
@@ -248,6 +249,7 @@ screen_dialog_change_channel() { edit_dialog_picture dialog-change-channel; }
 screen_dialog_velocity() { edit_dialog_picture dialog-velocity; }
 screen_dialog_groove_quantize() { edit_dialog_picture dialog-groove-quantize; }
 screen_sheet_remap_values() { edit_dialog_picture sheet-remap-values; }
+screen_dialog_nrpn() { edit_dialog_picture dialog-nrpn; }
 
 # The view settings sheet of an edit window over a real song, one picture per page, drawn by the
 # dialogs' test that opens it from the edit tool bar.

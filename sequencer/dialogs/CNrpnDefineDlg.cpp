@@ -1,6 +1,7 @@
 #include "CNrpnDefineDlg.h"
 
 #include "CTextEntryDlg.h"
+#include "EditingDialog.h"
 #include "PositionText.h"
 
 #include "shell/NoteNames.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -46,6 +48,7 @@ constexpr int IDC_LIST0 = 1312;
 constexpr int IDC_LIST1 = 1313;
 constexpr int IDC_TRACK = 1250;
 constexpr int IDC_POSITION = 1229;
+constexpr int IDC_MEASURE_SPIN = 1231;
 constexpr int IDC_NEW_DEFINITION = 1301;
 constexpr int IDC_DELETE_DEFINITION = 1305;
 constexpr int IDC_ADD_PARAMETER = 1304;
@@ -114,6 +117,10 @@ bool CNrpnDefineDlg::OnInitDialog() {
     tracks->view()->setMinimumWidth(300);
     GetDlgItemAs<QLineEdit>(IDC_POSITION)
         ->setText(FormatTick(*m_song, m_song->GetPosition(), PositionForm::PADDED));
+    auto* measure = GetDlgItemAs<QSpinBox>(IDC_MEASURE_SPIN);
+    measure->setRange(1, 32767);
+    measure->setValue(TickToPosition(*m_song, m_song->GetPosition()).measure);
+    BindMeasureSpin(*this, IDC_MEASURE_SPIN, IDC_POSITION, PositionForm::PADDED, false);
     char name[8] = {};
     NoteNumberToName(TEST_KEY, name);
     GetDlgItemAs<QLineEdit>(IDC_KEY_NAME)->setText(QString::fromLatin1(name));
@@ -197,8 +204,14 @@ void CNrpnDefineDlg::ConnectControls() {
             [this](int index) { m_song->SetActiveTrack(index); });
     connect(GetDlgItemAs<QLineEdit>(IDC_POSITION), &QLineEdit::editingFinished, this, [this] {
         long tick = 0;
-        if (!ParseTick(*m_song, GetDlgItemAs<QLineEdit>(IDC_POSITION)->text(), &tick))
+        if (!ParseTick(*m_song, GetDlgItemAs<QLineEdit>(IDC_POSITION)->text(), &tick)) {
             platform::MessageBox(this, m_bundle, IDS_BAD_POSITION, 0, MB_OK | MB_ICONERROR);
+            return;
+        }
+        // The measure spin follows the typed measure without rewriting the text.
+        auto* spin = GetDlgItemAs<QSpinBox>(IDC_MEASURE_SPIN);
+        const QSignalBlocker quiet(spin);
+        spin->setValue(TickToPosition(*m_song, tick).measure);
     });
     clicked(IDC_NEW_DEFINITION, [this] { OnNewDefinition(); });
     clicked(IDC_DELETE_DEFINITION, [this] { OnDeleteDefinition(); });

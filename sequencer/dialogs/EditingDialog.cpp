@@ -89,18 +89,23 @@ int CEditingDialog::GetInt(int id, bool* valid) const {
 }
 
 void CEditingDialog::BindMeasureSpin(int spinId, int editId, PositionForm form, bool avoidStart) {
-    auto* spin = GetDlgItemAs<QSpinBox>(spinId);
-    if (spin == nullptr)
+    ::BindMeasureSpin(*this, spinId, editId, form, avoidStart);
+}
+
+void BindMeasureSpin(platform::TemplateDialog& dialog, int spinId, int editId, PositionForm form,
+                     bool avoidStart) {
+    auto* spin = dialog.GetDlgItemAs<QSpinBox>(spinId);
+    auto* edit = dialog.GetDlgItemAs<QLineEdit>(editId);
+    if (spin == nullptr || edit == nullptr)
         return;
-    connect(spin, &QSpinBox::valueChanged, this, [this, editId, form, avoidStart](int measure) {
+    QObject::connect(spin, &QSpinBox::valueChanged, &dialog, [edit, form, avoidStart](int measure) {
         MeasBeatTick p;
-        if (!ParseMeasBeatTick(GetText(editId).toLatin1().constData(), &p.measure, &p.beat,
-                               &p.tick))
+        if (!ParseMeasBeatTick(edit->text().toLatin1().constData(), &p.measure, &p.beat, &p.tick))
             p = {};
         p.measure = measure;
         if (avoidStart && p.measure == 1 && p.beat == 1 && p.tick == 0)
             p.tick = 1;
-        SetText(editId, FormatPosition(p, form));
+        edit->setText(FormatPosition(p, form));
     });
 }
 

@@ -60,5 +60,9 @@ private:
     bool m_helpConnected = false;
 };
 
+// The measure spin of any template dialog, as CEditingDialog::BindMeasureSpin.
+void BindMeasureSpin(platform::TemplateDialog& dialog, int spinId, int editId, PositionForm form,
+                     bool avoidStart);
+
 // The program's help file; empty outside the program.
 QString DialogHelpFile();

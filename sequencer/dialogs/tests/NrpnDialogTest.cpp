@@ -142,6 +142,31 @@ TEST_F(NrpnDialogTest, InsertsAreOneUndoStepAtTheEnd) {
     });
 }
 
+TEST_F(NrpnDialogTest, MeasureSpinAndPositionTextFollowEachOther) {
+    Run([&](QDialog& d) {
+        auto* text = Item<QLineEdit>(d, 1229);
+        auto* measure = Item<QSpinBox>(d, 1231);
+        EXPECT_EQ(text->text(), "1:01:000");
+        EXPECT_EQ(measure->value(), 1);
+        EXPECT_EQ(measure->maximum(), 32767);
+        measure->setValue(3);
+        EXPECT_EQ(text->text(), "3:01:000");
+        const auto type = [&](const QString& typed) {
+            text->setText(typed);
+            emit text->editingFinished();
+        };
+        type("5:2:7");
+        EXPECT_EQ(measure->value(), 5);
+        EXPECT_EQ(text->text(), "5:2:7") << "typing is not rewritten";
+        type("none");
+        EXPECT_EQ(Shown(), std::vector<UINT>{61221});
+        EXPECT_EQ(measure->value(), 5);
+        type("5:2:7");
+        measure->setValue(4);
+        EXPECT_EQ(text->text(), "4:02:007") << "beat and tick are kept";
+    });
+}
+
 TEST_F(NrpnDialogTest, DefinitionsAndParametersAreWrittenAtOnce) {
     dialogs.Then([&](QDialog& d) {
         dialogs.Then(ScriptedDialogs::Accept(

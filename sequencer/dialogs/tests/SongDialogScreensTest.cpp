@@ -6,6 +6,7 @@
 #include "dialogs/CChangeChannelDlg.h"
 #include "dialogs/CGrooveQuantizeDlg.h"
 #include "dialogs/CInterpolateSheet.h"
+#include "dialogs/CNrpnDefineDlg.h"
 #include "dialogs/CShiftTimeDlg.h"
 #include "dialogs/CSongInfoDlg.h"
 #include "dialogs/CSyncWaitDlg.h"
@@ -29,7 +30,10 @@ struct Screen {
     int control; // a control the picture must show
 };
 
-class SongDialogScreens : public SongEditFixture {};
+class SongDialogScreens : public SongEditFixture {
+protected:
+    ScratchFolder nrpnFolder;
+};
 
 TEST_F(SongDialogScreens, EachDialogOpensWithItsTemplate) {
     ASSERT_TRUE(song->SetText(0, "Demo Song"));
@@ -56,6 +60,12 @@ TEST_F(SongDialogScreens, EachDialogOpensWithItsTemplate) {
          1134},
         {"dialog-velocity", [&] { return std::make_unique<CVelocityDlg>(*strings, song); },
          "Velocity", 1109},
+        {"dialog-nrpn",
+         [&] {
+             return std::make_unique<CNrpnDefineDlg>(*strings, song, nullptr,
+                                                     nrpnFolder.Path() / "nrpn.dat");
+         },
+         "NRPN", 1231},
         {"dialog-groove-quantize",
          [&] { return std::make_unique<CGrooveQuantizeDlg>(*strings, song); }, "Groove Quantize",
          1272},
