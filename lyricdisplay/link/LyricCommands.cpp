@@ -82,7 +82,10 @@ void CLyricController::OnPlayStarted() {
     word.Line(1).lineNumber = word.Line(2).lineNumber = -1;
     state.currentLine = -1;
     state.lineState = LINES_NONE;
+    // The lines of an earlier play are gone: the first syllable asks for its line.
     m_expectedLine = 0;
+    m_lineReady = false;
+    m_waitingForLine = false;
     state.playing = true;
     if (m_frame.BackgroundKind() == CTuno32Frame::BG_AVI) {
         platform::PostMessage(m_frame.Handle(), WM_COMMAND, kCmdPlayAvi, 0);
