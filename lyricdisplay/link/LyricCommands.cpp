@@ -82,10 +82,7 @@ void CLyricController::OnPlayStarted() {
     word.Line(1).lineNumber = word.Line(2).lineNumber = -1;
     state.currentLine = -1;
     state.lineState = LINES_NONE;
-    // The lines of an earlier play are gone: the first syllable asks for its line.
     m_expectedLine = 0;
-    m_lineReady = false;
-    m_waitingForLine = false;
     state.playing = true;
     if (m_frame.BackgroundKind() == CTuno32Frame::BG_AVI) {
         platform::PostMessage(m_frame.Handle(), WM_COMMAND, kCmdPlayAvi, 0);
@@ -113,6 +110,9 @@ void CLyricController::OnStopped() {
 
     CTuno32Word& word = m_frame.Word();
     BlankLines();
+    // The lines are gone: the next syllable asks for its line, even one of the line sung last.
+    m_lineReady = false;
+    m_waitingForLine = false;
     word.Line(1).startOffset = word.Line(2).startOffset = 0;
     m_lastBreakOffset = m_lastPrepareOffset = -1;
     state.lineState = LINES_NONE;

@@ -158,8 +158,9 @@ TEST_F(LineStateTest, StopAndClearBlankBothLines) {
     EXPECT_EQ(Word().Line(1).text, "Good night");
 }
 
-// Played again after a stop, the first line is asked for anew: the stop blanked both lines, so
-// its syllables would otherwise wipe a blank line until the next line break.
+// Played again after a stop (the engine sends only the stop), the first line is asked for anew:
+// the stop blanked both lines, so its syllables would otherwise wipe a blank line until the next
+// line break.
 TEST_F(LineStateTest, PlayingAgainAsksForTheFirstLineAgain) {
     MakeFrame();
     StartSong("Song", kLyric);
@@ -168,7 +169,6 @@ TEST_F(LineStateTest, PlayingAgainAsksForTheFirstLineAgain) {
     Send(LCD_EVENT, Syllable(0, 0, 5));
     ASSERT_EQ(Word().Line(1).text, "Hello world");
     Notice(LCMD_STOPPED);
-    Notice(LCMD_PLAY_STARTED);
     QCoreApplication::processEvents();
     engine.requests.clear();
 
