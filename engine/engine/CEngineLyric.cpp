@@ -27,6 +27,21 @@ CTrack* ActiveLyricTrack(CMusic* song) {
     return song->GetTrack(song->GetLyricTrack());
 }
 
+// The entry (length << 16 | start) of display line `line`. The change-line list holds one entry
+// per prepare line, so a last line that no line end closes has none: its entry is the one its
+// line break carries, or the whole text when the lyric is that one line.
+std::uint32_t DisplayLineEntry(CTrack& track, DWORD line) {
+    if (line < track.GetNumChangeLines())
+        return std::uint32_t(track.GetChangeLine(line));
+    DWORD breaks = 0;
+    for (long i = 0; i < track.GetNumEvents(); ++i) {
+        const tagEVENT* e = track.GetEvent(DWORD(i), 0);
+        if (e->type == EVT_LINE_BREAK && ++breaks == line)
+            return e->msg;
+    }
+    return line == 0 && breaks == 0 ? std::min<DWORD>(track.GetLyricSize(), 0xFFFF) << 16 : 0;
+}
+
 } // namespace
 
 // Records and commands are posted, never sent: a display that hangs cannot stall the caller (the
@@ -78,7 +93,7 @@ long CEngine::LineInfoTransmit(HWND window, short line) {
     event.msec = -1;
     event.type = EVT_LINE_BREAK;
     event.msg0 = std::uint16_t(line);
-    event.msg = std::uint32_t(line >= 0 ? track->GetChangeLine(DWORD(line)) : 0);
+    event.msg = line >= 0 ? DisplayLineEntry(*track, DWORD(line)) : 0;
     return SendLyricRecord(window, LCD_EVENT, &event, sizeof event) ? 0 : -1;
 }
 

@@ -127,7 +127,7 @@ TEST_F(MessageWindowEvents, SendersAnswerWithTheActiveSongsRecords) {
     line.msec = -1;
     line.type = EVT_LINE_BREAK;
     line.msg0 = 1;
-    line.msg = std::uint32_t(lyrics->GetChangeLine(1));
+    line.msg = 5u << 16 | 5u; // "world", the last line, which no line end closes
     const std::vector<Record> expected = {
         {LCD_TITLE, title},
         {LCD_LYRIC_TEXT, std::string(lyrics->GetLyric(), lyrics->GetLyricSize())},
@@ -135,6 +135,40 @@ TEST_F(MessageWindowEvents, SendersAnswerWithTheActiveSongsRecords) {
         {LCD_LYRIC_PAGE, std::string("Hello\r\n", 8)},
         {LCD_EVENT, Bytes(*lyrics->GetEvent(0, 0))}};
     EXPECT_EQ(display.Got(), expected);
+}
+
+// The display asks for the line of a syllable it has not been given: every line of the text
+// is answered, the last one too when no line end closes it (the change-line list stops before).
+TEST_F(MessageWindowEvents, LineAnswersCoverALastLineWithoutLineEnd) {
+    const struct {
+        const char* text;
+        short line;
+        std::uint32_t entry;
+    } cases[] = {
+        {"Hel/lo\nworld", 0, 5u << 16 | 0u},
+        {"Hel/lo\nworld", 1, 5u << 16 | 5u},
+        {"Hel/lo\nworld", 2, 0u},
+        {"one/line", 0, 7u << 16 | 0u},
+        {"one/line", 1, 0u},
+        {"a\nb\nc\n", 2, 1u << 16 | 2u},
+        {"a\nb\nc\n", 3, 0u << 16 | 3u}, // empty: the text ends with its line end
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(song->DeleteTrack(1, 0));
+        ASSERT_TRUE(song->InsertTrack(1, 0, 0));
+        ASSERT_TRUE(song->SetLyricTrack(1));
+        lyrics = song->GetTrack(1);
+        std::string text = c.text;
+        ASSERT_EQ(lyrics->ConvertTextToEvent(0, -1, text.data()), 1) << c.text;
+        display.Got().clear();
+        ASSERT_EQ(engine.LineInfoTransmit(display.Handle(), c.line), 0) << c.text;
+        ASSERT_EQ(display.Got().size(), 1u);
+        tagEVENT got{};
+        std::memcpy(&got, display.Got()[0].bytes.data(), sizeof got);
+        EXPECT_EQ(got.type, EVT_LINE_BREAK);
+        EXPECT_EQ(got.msg0, c.line);
+        EXPECT_EQ(got.msg, c.entry) << c.text << " line " << c.line;
+    }
 }
 
 TEST_F(MessageWindowEvents, SendersRefuseWhatIsNotThere) {

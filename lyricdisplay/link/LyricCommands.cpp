@@ -110,6 +110,9 @@ void CLyricController::OnStopped() {
 
     CTuno32Word& word = m_frame.Word();
     BlankLines();
+    // The lines are gone: the next syllable asks for its line, even one of the line sung last.
+    m_lineReady = false;
+    m_waitingForLine = false;
     word.Line(1).startOffset = word.Line(2).startOffset = 0;
     m_lastBreakOffset = m_lastPrepareOffset = -1;
     state.lineState = LINES_NONE;

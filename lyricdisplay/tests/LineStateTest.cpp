@@ -158,4 +158,26 @@ TEST_F(LineStateTest, StopAndClearBlankBothLines) {
     EXPECT_EQ(Word().Line(1).text, "Good night");
 }
 
+// Played again after a stop (the engine sends only the stop), the first line is asked for anew:
+// the stop blanked both lines, so its syllables would otherwise wipe a blank line until the next
+// line break.
+TEST_F(LineStateTest, PlayingAgainAsksForTheFirstLineAgain) {
+    MakeFrame();
+    StartSong("Song", kLyric);
+    Send(LCD_EVENT, Syllable(0, 0, 5));
+    Send(LCD_EVENT, Break(0));
+    Send(LCD_EVENT, Syllable(0, 0, 5));
+    ASSERT_EQ(Word().Line(1).text, "Hello world");
+    Notice(LCMD_STOPPED);
+    QCoreApplication::processEvents();
+    engine.requests.clear();
+
+    Send(LCD_EVENT, Syllable(0, 0, 5));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine.requests.size(), 1u);
+    EXPECT_EQ(engine.requests[0], (EngineStandIn::Request{RCMD_NEXT_LINE, 0}));
+    Send(LCD_EVENT, Break(0));
+    EXPECT_EQ(Word().Line(1).text, "Hello world");
+}
+
 } // namespace

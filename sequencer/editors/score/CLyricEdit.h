@@ -64,7 +64,7 @@ public:
     void SetZoom(int zoom);
     void ShowFrames(int on);
     void SetMarksAndEditing(int on, int repaint);
-    // Move the start tick by amount (not before 0, not past the song's end) and scroll what is
+    // Moves the start tick by amount (not before 0, not past the song's end) and scrolls what is
     // drawn with it.
     void ScrollLeft(long amount);
     void ScrollRight(long amount);

@@ -1,5 +1,6 @@
 #include "editors/score/CLyricTextDlg.h"
 
+#include "dialogs/DialogConventions.h"
 #include "shell/CSequencerApp.h"
 
 #include "platform/FileDialogs.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr UINT IDT_LYRIC_TEXT = 161;
 constexpr UINT IDS_TEXT_FILTER = 9;
 constexpr UINT IDS_TEXT_FILE_TOO_LONG = 61340;
-constexpr int IDC_HELP = 1227;
 constexpr DWORD HELP_LYRIC_TEXT = 1021;
 
 } // namespace
@@ -35,7 +35,7 @@ bool CLyricTextDlg::OnInitDialog() {
         {IDC_LOAD, [this] { OnLoad(); }},
         {IDC_SPREAD, [this] { EndWith(RESULT_SPREAD); }},
         {IDC_ONE_SYLLABLE, [this] { EndWith(RESULT_ONE_SYLLABLE); }},
-        {IDC_HELP,
+        {dialogs::IDC_HELP,
          [this] {
              const CSequencerApp* app = CSequencerApp::Instance();
              platform::WinHelp(this, app ? app->HelpPath() : QString(), HELP_CONTEXT,

@@ -468,4 +468,41 @@ TEST_F(LyricStrip, TheScaleFollowsTheMeterAtTheStartTick) {
     EXPECT_EQ(strip.HitTest({260, 10}, index, false), CLyricEdit::HIT_NONE);
 }
 
+// While the song plays, the mouse, the keys and the timing leave the lyric alone.
+TEST_F(LyricStrip, NothingIsEditedWhileTheSongPlays) {
+    Note(0, 120);
+    const State before = Snapshot();
+    ASSERT_TRUE(song->Play(1));
+    const std::function<void()> gestures[] = {
+        [&] {
+            Drag({260, 10}, {300, 10});
+        },
+        [&] {
+            platform::testing::DoubleClick(&strip, {100, 10});
+        },
+        [&] {
+            platform::testing::Press(&strip, {100, 40}, Qt::RightButton);
+        },
+        [&] {
+            platform::testing::Press(&strip, {260, 10}, Qt::RightButton);
+        },
+        [&] {
+            strip.setFocus();
+            platform::testing::Press(&strip, {260, 10});
+            QTest::keyClick(&strip, Qt::Key_Delete);
+            platform::testing::Release(&strip, {260, 10});
+        },
+        [&] { strip.AutoTiming(); },
+    };
+    for (const auto& gesture : gestures) {
+        AnswerDialog("x", CLyricTextDlg::IDC_ONE_SYLLABLE);
+        gesture();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    song->Stop(1, 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(dialogs.Runs().empty());
+    EXPECT_EQ(changes, 0);
+}
+
 } // namespace
