@@ -530,7 +530,7 @@ screen_print_preview() {
     sleep 2
     import -window root "$out/print-preview.png"
     echo "screens: $out/print-preview.png"
-    xdotool key --window "$preview" Escape
+    xdotool key --window "$preview" Escape 2>/dev/null || true # the dialog goes with the key
     sleep 1
     stop_velotta
 }
