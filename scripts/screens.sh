@@ -528,6 +528,17 @@ screen_lyric_text_dialog() {
     test_picture score_tests 'LyricTextDialog.LyricScreen' 'the lyric text dialog' lyric-text-dialog
 }
 
+# Makes a song window as large as the screen and opens its edit window (Window, Edit).
+open_edit_window() { # window-id
+    xdotool windowsize "$1" 1280 780
+    sleep 1
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key --window "$1" alt+w
+    sleep 0.5
+    xdotool key --window "$1" e
+    sleep 1.5
+}
+
 # The print preview of the score song, asked for from its edit window: the preview dialog over
 # the song window, whose bars are hidden and menus disabled while it shows.
 SCREENS+=(print-preview)
@@ -536,13 +547,7 @@ screen_print_preview() {
     start_velotta "$score_native"
     local window preview
     window=$(window_of 'score.ze4 - Velotta')
-    xdotool windowsize "$window" 1280 780
-    sleep 1
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" alt+w
-    sleep 0.5
-    xdotool key --window "$window" e
-    sleep 1.5
+    open_edit_window "$window"
     xdotool key --window "$window" alt+f
     sleep 0.5
     xdotool key --window "$window" v
@@ -552,7 +557,7 @@ screen_print_preview() {
     sleep 2
     import -window root "$out/print-preview.png"
     echo "screens: $out/print-preview.png"
-    xdotool key --window "$preview" Escape
+    xdotool key --window "$preview" Escape 2>/dev/null || true # the dialog goes with the key
     sleep 1
     stop_velotta
 }
@@ -571,13 +576,7 @@ screen_controller_graph() {
     local window
     window=$(window_of 'controllers.mid - Velotta')
     # A window of the screen's size, its edit window maximised: the places below follow.
-    xdotool windowsize "$window" 1280 780
-    sleep 1
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" alt+w
-    sleep 0.5
-    xdotool key --window "$window" e
-    sleep 1.5
+    open_edit_window "$window"
     xdotool mousemove --window "$window" 973 114 click 1 # the edit window's maximise button
     sleep 1
     # The controller pane taller: its splitter handle up.

@@ -149,6 +149,8 @@ int ScorePrinter::Print(QPagedPaintDevice& device, const QString& tooSmallText) 
     metrics.titleHeight = TitleHeight();
 
     QPainter painter(&device);
+    if (!painter.isActive())
+        return 0; // the printer or the file cannot be written
     painter.setRenderHint(QPainter::Antialiasing);
     if (!SystemFitsOnPage(metrics)) {
         painter.setFont(m_titleFont);

@@ -28,7 +28,8 @@ public:
     ~ScorePrinter();
 
     // Prints every page onto device; returns the number of pages printed (0: the song has no
-    // measures or no shown staff). A page too small for one system prints tooSmallText alone.
+    // measures or no shown staff, or the device cannot be printed on). A page too small for one
+    // system prints tooSmallText alone.
     int Print(QPagedPaintDevice& device, const QString& tooSmallText);
 
     // The measures printed: through the measure that holds the song's last tick.

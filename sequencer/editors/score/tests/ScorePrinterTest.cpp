@@ -134,6 +134,9 @@ TEST_F(ScorePrinting, NothingToPrintIsReported) {
     EXPECT_TRUE(IsFileTarget(QStringLiteral("out.PDF")));
     EXPECT_TRUE(IsFileTarget(QStringLiteral("/tmp/out")));
     EXPECT_FALSE(IsFileTarget(QStringLiteral("Office laser")));
+    // A file that cannot be written is no success.
+    FillScoreSong(song, 4);
+    EXPECT_FALSE(PrintSongScore(song, folder.filePath(QStringLiteral("no/such/folder/x.pdf"))));
 }
 
 TEST_F(ScorePrinting, LyricsStandUnderTheirNotesOnEverySystem) {
