@@ -426,7 +426,8 @@ screen_play_bar_playing() {
 SCREENS+=(play-bar-playing)
 
 # The demo song's track window, maximised by a double click on its caption: the track list beside
-# the measure grid, the first track selected by a click on its row header.
+# the measure grid, the first track selected by a click on its row header, the song playing so
+# that the level meters follow its notes.
 screen_track_window() {
     start_velotta "$demo"
     local window
@@ -440,7 +441,10 @@ screen_track_window() {
     sleep 0.5
     xdotool mousemove --window "$window" 115 116 click 1
     sleep 0.5
+    click_face "$window" TB_PLAYU
+    sleep 1.5
     capture "$window" track-window
+    click_face "$window" TB_STOPU
     stop_velotta
 }
 SCREENS+=(track-window)

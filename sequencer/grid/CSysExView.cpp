@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,7 +53,7 @@ constexpr WPARAM LABEL_DELETE_ALL = 50;
 constexpr WPARAM LABEL_RECEIVE = 51;
 
 // The controls an edit opens and closes.
-constexpr int kEditFields[] = {IDC_PORT, IDC_AUTO, IDC_CHECKSUM, IDC_APPLY, IDC_CANCEL};
+constexpr int kEditFields[] = {IDC_PORT, IDC_AUTO, IDC_CHECKSUM, IDC_APPLY, IDC_CANCEL, IDC_FRAME};
 
 QString Hex2(int value) {
     return QStringLiteral("%1").arg(value, 2, 16, QChar('0')).toUpper();
@@ -82,6 +83,17 @@ void CSysExView::OnInitialUpdate() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
+
+    // The entry's fields lie over the frame rather than in it: a disabled group box would
+    // disable them all, where leaving edit mode only greys the frame.
+    m_entry = m_page->findChild<QWidget*>(QStringLiteral("entry"));
+    m_entrySpace = m_page->findChild<QWidget*>(QStringLiteral("entrySpace"));
+    if (m_entry != nullptr && m_entrySpace != nullptr) {
+        m_entrySpace->setMinimumSize(m_entry->minimumSizeHint());
+        m_entrySpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_entrySpace->installEventFilter(this);
+        m_entry->raise();
+    }
 
     auto* list = ItemAs<QListWidget>(IDC_SLOTS);
     connect(list, &QListWidget::currentRowChanged, this, &CSysExView::OnSelectionChange);
@@ -121,6 +133,14 @@ void CSysExView::OnUpdate(platform::View*, LPARAM hint, void*) {
     FillPorts();
     FillList(-1);
     ShowSlot(-1);
+}
+
+bool CSysExView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_entrySpace &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        m_entry->setGeometry(
+            QRect(m_entrySpace->mapTo(m_page, QPoint(0, 0)), m_entrySpace->size()));
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CSysExView::OnCmdMsg(UINT id, platform::CommandUI* ui) {

@@ -91,6 +91,9 @@ public:
     void OnImport();
     void OnExport();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static BOOL StatusProc(int key, DWORD mask, void* user, MCBPARAM p1, MCBPARAM p2, MCBPARAM p3);
     const platform::ResourceBundle& Strings() const;
@@ -115,6 +118,9 @@ private:
 
     CMusic* m_song = nullptr;
     QWidget* m_page = nullptr;
+    // The entry's fields and the space of the frame they lie over.
+    QWidget* m_entry = nullptr;
+    QWidget* m_entrySpace = nullptr;
     bool m_editMode = false;
     // The hexadecimal text ShowSlot put in the editor: text still equal to it leaves the bytes.
     QString m_shownHex;

@@ -292,6 +292,8 @@ void CTrackView::ResetScroll() {
     m_firstVisibleRow = 0;
     SetFirstColumn(0);
     SetHScrollPos(0);
+    // A new or loaded song: its tracks have not been scanned.
+    m_scanCursors.fill(0);
     if (m_song != nullptr)
         UpdateMeters(m_song->GetPosition(), 1);
 }

@@ -20,7 +20,6 @@ class CMeasureView;
 class CMusic;
 class CTrack;
 class COstraDoc;
-class QMenu;
 
 class CTrackView : public CGridView, public TrackWindowPane {
 public:

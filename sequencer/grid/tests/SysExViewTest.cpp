@@ -248,3 +248,36 @@ TEST_F(SysExViewTest, PlayingLocksTheListAndPrintingIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SysExViewTest, TheFrameGreysOutsideEditModeWhileItsFieldsStayUsable) {
+    Fill(0, Bytes(3000, 0x11));
+    Select(0);
+    view->resize(500, 500);
+    view->show();
+    QCoreApplication::sendPostedEvents();
+    auto* frame = Control<QWidget>(IDC_FRAME);
+    auto* hex = Control<QPlainTextEdit>(IDC_HEX);
+    const auto inFrame = [&](QWidget* field) {
+        const QRect area(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+        return area.contains(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()));
+    };
+    for (QWidget* field : {static_cast<QWidget*>(hex), Control<QWidget>(IDC_NAME),
+                           Control<QWidget>(IDC_EDIT), Control<QWidget>(IDC_APPLY)})
+        EXPECT_TRUE(inFrame(field)) << field->objectName().toStdString();
+
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_TRUE(hex->isEnabled()) << "the bytes can be scrolled and copied";
+    EXPECT_TRUE(hex->isReadOnly());
+    EXPECT_TRUE(Control<QWidget>(IDC_EDIT)->isEnabled());
+    Press(IDC_EDIT);
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_FALSE(hex->isReadOnly());
+    Press(IDC_CANCEL);
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_TRUE(hex->isReadOnly());
+    EXPECT_TRUE(hex->isEnabled());
+}
+
+} // namespace
