@@ -290,11 +290,9 @@ void CPRollView::MoveDrag(QPoint pos, int key, long tick, long snapped) {
     switch (m_drag) {
     case NONE: {
         m_hoverNote = HitTestNote(key, tick);
-        {
-            long count = 0;
-            const tagEVENT* events = Events(&count);
-            ShowPosition(m_hoverNote >= 0 ? long(events[m_hoverNote].tick) : snapped, key);
-        }
+        long count = 0;
+        const tagEVENT* events = Events(&count);
+        ShowPosition(m_hoverNote >= 0 ? long(events[m_hoverNote].tick) : snapped, key);
         m_hoverStick = m_hoverNote < 0 && m_sticksForCurrent
                            ? HitTestVelocityStick(pos.x(), pos.y(), tick)
                            : -1;
