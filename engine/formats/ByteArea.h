@@ -1,7 +1,10 @@
 #pragma once
 // Byte areas with a cursor, the memory that song-file readers and writers walk: a view of bytes
 // owned elsewhere (ByteCursor) and a heap area owned by the object (ByteArea). Every access checks
-// that the bytes lie inside the area before it touches them.
+// that the bytes lie inside the area before it touches them. A large area lies on huge pages: a
+// file's bytes read into it fault in a page per 2 MiB.
+
+#include "platform/LargeBlock.h"
 
 #include <cstdint>
 #include <cstring>
@@ -65,7 +68,7 @@ public:
         Free();
         if (size < 0)
             return 0;
-        m_owned.reset(new (std::nothrow) std::uint8_t[std::size_t(size)]());
+        m_owned.reset(static_cast<std::uint8_t*>(platform::AllocateZeroed(std::size_t(size))));
         if (!m_owned)
             return 0;
         m_capacity = size;
@@ -81,7 +84,7 @@ public:
         }
         if (!m_owned || size > m_capacity) {
             Free();
-            m_owned.reset(new (std::nothrow) std::uint8_t[std::size_t(size)]);
+            m_owned.reset(static_cast<std::uint8_t*>(platform::AllocateBuffer(std::size_t(size))));
             if (!m_owned)
                 return 0;
             m_capacity = size;
@@ -109,7 +112,10 @@ public:
     }
 
 private:
-    std::unique_ptr<std::uint8_t[]> m_owned;
+    struct Release {
+        void operator()(std::uint8_t* block) const { platform::FreeBlock(block); }
+    };
+    std::unique_ptr<std::uint8_t, Release> m_owned;
     std::int64_t m_capacity = 0;
 };
 

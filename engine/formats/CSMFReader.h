@@ -12,6 +12,7 @@
 
 #include "formats/CFileReader.h"
 
+#include <platform/LargeBlock.h>
 #include <records/tagEVENT.h>
 
 #include <cstdint>
@@ -198,7 +199,7 @@ private:
     int m_freeSlot = 0;
     int m_pendingCount = 0;
     // The current track's converted events, in file order.
-    std::vector<tagEVENT> m_stored;
+    std::vector<tagEVENT, platform::BufferAllocator<tagEVENT>> m_stored;
     std::string m_textCopy;
     std::vector<BYTE> m_sysExCopy;
 };

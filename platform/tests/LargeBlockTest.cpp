@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace platform;
 
@@ -55,4 +56,42 @@ TEST(LargeBlock, BlocksComeZeroedEvenWhenTheyServedBefore) {
         FreeBlock(second);
     }
     FreeBlock(nullptr);
+}
+
+TEST(LargeBlock, BuffersFromAQuarterMebibyteOnLieOnHugePages) {
+    struct Case {
+        const char* what;
+        std::size_t bytes;
+        bool huge;
+    } cases[] = {
+        {"empty", 0, false},
+        {"just below", 256 * 1024 - 1, false},
+        {"a quarter mebibyte", 256 * 1024, true},
+        // A size no other test takes, so that the freed block is the one kept for it.
+        {"odd and large", 29 * MIB + 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* first = static_cast<unsigned char*>(AllocateBuffer(c.bytes));
+        ASSERT_NE(first, nullptr);
+        if (c.huge) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % (2 * MIB), 0u);
+        }
+        std::memset(first, 0x5A, c.bytes);
+        FreeBlock(first);
+        if (c.bytes == 29 * MIB + 7) {
+            void* second = AllocateBuffer(c.bytes);
+            EXPECT_EQ(second, first) << "the freed block is used again";
+            FreeBlock(second);
+        }
+    }
+}
+
+TEST(LargeBlock, ListsOnBuffersKeepTheirElementsAsTheyGrow) {
+    std::vector<std::uint32_t, BufferAllocator<std::uint32_t>> list;
+    for (std::uint32_t i = 0; i < 1000000; ++i)
+        list.push_back(i * 7);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.data()) % (2 * MIB), 0u);
+    for (std::uint32_t i = 0; i < list.size(); ++i)
+        ASSERT_EQ(list[i], i * 7) << "at " << i;
 }

@@ -1,15 +1,38 @@
 #pragma once
-// Zeroed memory for large arrays, the engine's and the back end's event arrays among them.
+// Zeroed memory for large arrays, the engine's and the back end's event arrays among them, and
+// buffers that their users fill.
 // Blocks of 1 MiB and more are aligned to 2 MiB and asked to be backed by huge pages: on
 // virtual machines first touches of small pages and TLB misses dominate the cost of filling
 // and walking a million-event array. Freed large blocks, up to 128 MiB of them, are kept for the
 // next blocks of their size. Any block is freed with FreeBlock, never with free.
 
 #include <cstddef>
+#include <new>
 
 namespace platform {
 
 void* AllocateZeroed(std::size_t bytes);
+// A buffer that its user fills before reading it (a file's bytes, a list that grows), not
+// zeroed. From 256 KiB on it takes whole huge pages, so that filling it costs a page fault per
+// 2 MiB and not one per 4 KiB; pages it never touches take no memory.
+void* AllocateBuffer(std::size_t bytes);
 void FreeBlock(void* block);
+
+// A container's allocator over AllocateBuffer, for lists of many elements.
+template <class T>
+struct BufferAllocator {
+    using value_type = T;
+    BufferAllocator() = default;
+    template <class U>
+    BufferAllocator(const BufferAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        void* block = AllocateBuffer(n * sizeof(T));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) { FreeBlock(block); }
+    friend bool operator==(const BufferAllocator&, const BufferAllocator&) { return true; }
+};
 
 } // namespace platform

@@ -88,8 +88,10 @@ public:
     std::optional<LRESULT> SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
                                        int timeoutMs = kDefaultTimeoutMs);
 
-private:
+    // The bus's workings, made by the module that holds them.
     class Impl;
+
+private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -46,6 +46,11 @@ std::filesystem::path ModuleFolderOf(const void* address);
 // on it); null when the address belongs to no loaded module.
 void* ModuleHandleOf(const void* address);
 
+// A module of the platform layer beside its library (the sound card's and the MIDI sequencer's
+// devices, the message bus), loaded on first use so that programs that never need it do not map
+// the libraries it brings; kept until the program ends. Null when it cannot be loaded.
+const SharedLibrary* PlatformModule(const std::string& fileName);
+
 // The folder of the running program's executable.
 std::filesystem::path ProgramFolder();
 

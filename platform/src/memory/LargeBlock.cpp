@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -18,54 +19,65 @@ namespace {
 constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
 // From half a huge page on, a block takes whole huge pages: at most half of it is spare.
 constexpr std::size_t LARGE = HUGE_PAGE / 2;
+// From here on a buffer filled page by page costs more in faults of small pages than the
+// clearing of a whole huge page.
+constexpr std::size_t LARGE_BUFFER = std::size_t(256) << 10;
 // What freed blocks may hold together.
 constexpr std::size_t KEPT_LIMIT = std::size_t(128) << 20;
 
-// The large blocks handed out with their sizes, and the freed ones kept by size. A block that
-// is mapped already costs only its clearing; a fresh one costs a page fault and the kernel's
-// clearing of each page, several times more on virtual machines. Songs loaded again and undo
-// copies made and dropped take the same sizes again and again.
+// A large block: where it starts, on a huge-page bound, and the allocation that holds it.
+struct Block {
+    void* start = nullptr;
+    void* allocation = nullptr;
+    std::size_t size = 0;
+};
+
+// The large blocks handed out, and the freed ones kept by size. A block that is mapped already
+// costs only its clearing; a fresh one costs a page fault and the kernel's clearing of each
+// page, several times more on virtual machines. Songs loaded again and undo copies made and
+// dropped take the same sizes again and again.
 class LargeBlocks {
 public:
+    // A kept block of that size, now handed out; null when none is kept.
     void* Take(std::size_t size) {
         std::lock_guard lock(m_mutex);
         const auto kept = m_kept.find(size);
         if (kept == m_kept.end())
             return nullptr;
-        void* block = kept->second;
+        const Block block = kept->second;
         m_kept.erase(kept);
         m_keptBytes -= size;
-        m_sizes.emplace(block, size);
-        return block;
+        m_out.emplace(block.start, block);
+        return block.start;
     }
 
-    void Register(void* block, std::size_t size) {
+    void Register(const Block& block) {
         std::lock_guard lock(m_mutex);
-        m_sizes.insert_or_assign(block, size);
+        m_out.insert_or_assign(block.start, block);
     }
 
     // False when the block is not a large one; else it is kept or freed.
-    bool Release(void* block) {
+    bool Release(void* start) {
         std::unique_lock lock(m_mutex);
-        const auto found = m_sizes.find(block);
-        if (found == m_sizes.end())
+        const auto found = m_out.find(start);
+        if (found == m_out.end())
             return false;
-        const std::size_t size = found->second;
-        m_sizes.erase(found);
-        if (m_keptBytes + size <= KEPT_LIMIT) {
-            m_kept.emplace(size, block);
-            m_keptBytes += size;
+        const Block block = found->second;
+        m_out.erase(found);
+        if (m_keptBytes + block.size <= KEPT_LIMIT) {
+            m_kept.emplace(block.size, block);
+            m_keptBytes += block.size;
             return true;
         }
         lock.unlock();
-        std::free(block);
+        std::free(block.allocation);
         return true;
     }
 
 private:
     std::mutex m_mutex;
-    std::unordered_map<void*, std::size_t> m_sizes;
-    std::multimap<std::size_t, void*> m_kept;
+    std::unordered_map<void*, Block> m_out;
+    std::multimap<std::size_t, Block> m_kept;
     std::size_t m_keptBytes = 0;
 };
 
@@ -75,22 +87,40 @@ LargeBlocks& Blocks() {
     return *blocks;
 }
 
+// A block of whole huge pages on a huge-page bound: a kept one of that size (cleared when it
+// must be zeroed) or a new one. A new zeroed one comes from calloc, which clears only memory that
+// served before: fresh memory from the kernel is zero already and stays untouched until its
+// user fills it, each huge page then faulted in once.
+void* TakeHugePages(std::size_t bytes, bool zeroed) {
+    const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    if (void* kept = Blocks().Take(rounded)) {
+        if (zeroed)
+            std::memset(kept, 0, bytes);
+        return kept;
+    }
+    void* allocation =
+        zeroed ? std::calloc(rounded + HUGE_PAGE, 1) : std::malloc(rounded + HUGE_PAGE);
+    if (allocation == nullptr)
+        return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(allocation);
+    void* start = reinterpret_cast<void*>((address + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE);
+    madvise(start, rounded, MADV_HUGEPAGE);
+    Blocks().Register(Block{start, allocation, rounded});
+    return start;
+}
+
 } // namespace
 
 void* AllocateZeroed(std::size_t bytes) {
     if (bytes < LARGE)
         return std::calloc(bytes == 0 ? 1 : bytes, 1);
-    const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    void* block = Blocks().Take(rounded);
-    if (block == nullptr) {
-        block = std::aligned_alloc(HUGE_PAGE, rounded);
-        if (block == nullptr)
-            return nullptr;
-        madvise(block, rounded, MADV_HUGEPAGE);
-        Blocks().Register(block, rounded);
-    }
-    std::memset(block, 0, bytes);
-    return block;
+    return TakeHugePages(bytes, true);
+}
+
+void* AllocateBuffer(std::size_t bytes) {
+    if (bytes < LARGE_BUFFER)
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    return TakeHugePages(bytes, false);
 }
 
 void FreeBlock(void* block) {

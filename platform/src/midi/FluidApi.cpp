@@ -19,6 +19,8 @@ std::unique_ptr<FluidApi> Bind() {
         return nullptr;
     PLATFORM_FLUID_FUNCTIONS(PLATFORM_FLUID_BIND)
 #undef PLATFORM_FLUID_BIND
+    bound->snd_lib_error_set_handler = reinterpret_cast<decltype(bound->snd_lib_error_set_handler)>(
+        library->Symbol("snd_lib_error_set_handler"));
     return bound;
 }
 

@@ -3,6 +3,7 @@
 // synthesizer does not load FluidSynth and the many audio and window-system libraries it brings
 // with it. The library is opened once and stays loaded; any thread may call Fluid().
 
+#include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
 namespace platform {
@@ -35,6 +36,8 @@ struct FluidApi {
 #define PLATFORM_FLUID_POINTER(name) decltype(&::name) name = nullptr;
     PLATFORM_FLUID_FUNCTIONS(PLATFORM_FLUID_POINTER)
 #undef PLATFORM_FLUID_POINTER
+    // ALSA's, which FluidSynth brings; null when it does not.
+    decltype(&::snd_lib_error_set_handler) snd_lib_error_set_handler = nullptr;
 };
 
 // The bound functions, or null when FluidSynth cannot be loaded (the synthesizer then has no

@@ -1,6 +1,6 @@
 #include "platform/MidiInDevice.h"
 
-#include "RtMidiInDevice.h"
+#include "SequencerPorts.h"
 
 #include <optional>
 
@@ -14,9 +14,7 @@ std::optional<MidiInDeviceList> g_replacement;
 const MidiInDeviceList& SystemList() {
     if (!g_system) {
         MidiInDeviceList list;
-        for (std::string& name : RtMidiInDevice::PortNames()) {
-            list.push_back(std::make_shared<RtMidiInDevice>(std::move(name)));
-        }
+        AddSequencerPorts(&list, "RtMidiInputs");
         g_system = std::move(list);
     }
     return *g_system;

@@ -1,7 +1,7 @@
 #include "platform/MidiOutDevice.h"
 #include "platform/SoftSynthDevice.h"
 
-#include "RtMidiOutDevice.h"
+#include "SequencerPorts.h"
 
 #include <optional>
 
@@ -15,9 +15,7 @@ std::optional<MidiOutDeviceList> g_replacement;
 const MidiOutDeviceList& SystemList() {
     if (!g_system) {
         MidiOutDeviceList list{SystemSynthesizer()};
-        for (std::string& name : RtMidiOutDevice::PortNames()) {
-            list.push_back(std::make_shared<RtMidiOutDevice>(std::move(name)));
-        }
+        AddSequencerPorts(&list, "RtMidiOutputs");
         g_system = std::move(list);
     }
     return *g_system;

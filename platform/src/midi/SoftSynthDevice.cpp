@@ -2,8 +2,6 @@
 
 #include "FluidApi.h"
 
-#include <alsa/asoundlib.h>
-
 namespace platform {
 namespace {
 
@@ -15,7 +13,8 @@ void QuietFluidLog(int, const char*, void*) {}
 void SilenceLibraries(const FluidApi& fluid) {
     static std::once_flag once;
     std::call_once(once, [&fluid] {
-        snd_lib_error_set_handler(QuietAlsaError);
+        if (fluid.snd_lib_error_set_handler != nullptr)
+            fluid.snd_lib_error_set_handler(QuietAlsaError);
         for (int level = 0; level < LAST_LOG_LEVEL; ++level) {
             fluid.fluid_set_log_function(level, QuietFluidLog, nullptr);
         }

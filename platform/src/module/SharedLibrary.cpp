@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace platform {
@@ -72,6 +74,19 @@ void* ModuleHandleOf(const void* address) {
     if (handle)
         dlclose(handle);
     return handle;
+}
+
+const SharedLibrary* PlatformModule(const std::string& fileName) {
+    static std::mutex mutex;
+    // Never closed: what the modules make may live until the program ends.
+    static auto* const modules = new std::map<std::string, SharedLibrary*>;
+    std::lock_guard lock(mutex);
+    auto found = modules->find(fileName);
+    if (found == modules->end()) {
+        const auto folder = ModuleFolderOf(reinterpret_cast<const void*>(&PlatformModule));
+        found = modules->emplace(fileName, SharedLibrary::Open(folder / fileName).release()).first;
+    }
+    return found->second;
 }
 
 std::filesystem::path ProgramFolder() {

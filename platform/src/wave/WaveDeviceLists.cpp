@@ -1,7 +1,8 @@
 #include "platform/Clock.h"
-#include "platform/SharedLibrary.h"
 #include "platform/WaveInDevice.h"
 #include "platform/WaveOutDevice.h"
+
+#include "../module/ModuleDevices.h"
 
 #include <mutex>
 #include <optional>
@@ -38,21 +39,9 @@ private:
 // The sound card's devices come from a module of their own beside this library, loaded when a
 // list is first built: RtAudio and the sound servers it reaches stay out of programs that never
 // play or record a wave. Without the module the lists hold only the null devices.
-template <typename List>
-void AddSoundCardDevices(List* list, const char* entry) {
-    // Never closed: the devices it makes live until the program ends.
-    static SharedLibrary* const module =
-        SharedLibrary::Open(ModuleFolderOf(reinterpret_cast<const void*>(&WaveOutDevices)) /
-                            PLATFORM_AUDIO_MODULE)
-            .release();
-    auto add = module ? reinterpret_cast<void (*)(List*)>(module->Symbol(entry)) : nullptr;
-    if (add != nullptr)
-        add(list);
-}
-
 WaveOutDeviceList BuildOutputs() {
     WaveOutDeviceList list;
-    AddSoundCardDevices(&list, "RtAudioWaveOutputs");
+    AddModuleDevices(&list, PLATFORM_AUDIO_MODULE, "RtAudioWaveOutputs");
     if (list.empty())
         list.push_back(std::make_shared<NullWaveOutDevice>(SystemClock()));
     return list;
@@ -62,7 +51,7 @@ WaveOutDeviceList BuildOutputs() {
 // programs that listen start quietly and run headless.
 WaveInDeviceList BuildInputs() {
     WaveInDeviceList list;
-    AddSoundCardDevices(&list, "RtAudioWaveInputs");
+    AddModuleDevices(&list, PLATFORM_AUDIO_MODULE, "RtAudioWaveInputs");
     if (list.empty())
         list.push_back(std::make_shared<NullWaveInDevice>(SystemClock()));
     return list;
