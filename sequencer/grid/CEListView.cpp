@@ -12,6 +12,7 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
+#include <QFontMetrics>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -31,6 +32,12 @@ constexpr ConfigSettings::EventListSize kColumnWidths[COLUMN_COUNT] = {
     ConfigSettings::EV_CHANNEL_WIDTH, ConfigSettings::EV_KIND_WIDTH,
     ConfigSettings::EV_VALUE1_WIDTH,  ConfigSettings::EV_VALUE2_WIDTH,
     ConfigSettings::EV_VALUE3_WIDTH};
+// The widest time and position texts of a song of usual length: those columns are never made
+// narrower than these need in the view's font, whatever width the settings give.
+constexpr const char* kWidestTexts[COLUMN_COUNT] = {
+    "0 : 00 : 00 : 000", "999 : 99 : 999", nullptr, nullptr, nullptr, nullptr, nullptr};
+// A cell's text keeps 2 pixels clear on each side, and the grid line takes one more.
+constexpr int kCellMargin = 6;
 
 std::string Latin(const QString& text) {
     return platform::StringToSongText(text);
@@ -104,7 +111,13 @@ void CEListView::SetUpColumns() {
     SetColumn(-1, short(settings.eventListView[ConfigSettings::EV_NUMBER_WIDTH]), "", 0);
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         const std::string title = Latin(strings.LoadString(kColumnTitles[column]));
-        SetColumn(column, short(settings.eventListView[kColumnWidths[column]]), title.c_str(),
+        int width = settings.eventListView[kColumnWidths[column]];
+        if (kWidestTexts[column] != nullptr) {
+            const int needed =
+                fontMetrics().horizontalAdvance(QLatin1String(kWidestTexts[column])) + kCellMargin;
+            width = std::max(width, needed);
+        }
+        SetColumn(column, short(std::min(width, 32767)), title.c_str(),
                   column >= COL_VALUE1 && column < COL_VALUE3 ? 1 : 0);
     }
 }

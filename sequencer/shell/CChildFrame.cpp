@@ -210,6 +210,7 @@ void CChildFrame::CreateEditWindow() {
     // The bar has its panes before it is made.
     m_editToolBar->SetPanes(m_editPanes);
     m_editToolBar->Create(client, IDD_EDIT_BAR, IDD_EDIT_BAR, 1, &m_frame->Strings());
+    m_editToolBar->WrapToParent();
     ApplyProportions();
     switch (m_template) {
     case ChildTemplate::PIANO_ROLL_WINDOW:

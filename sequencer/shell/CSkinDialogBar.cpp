@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,30 @@ protected:
 private:
     CSkinDialogBar* m_bar;
 };
+
+// Moves the places that would pass width onto further rows of the template's height, keeping
+// their order, their gaps and the first control's margin; returns the size of all the rows.
+QSize WrapPlaces(QHash<int, QRect>& places, QSize size, int width) {
+    if (size.width() <= width || places.isEmpty())
+        return size;
+    std::vector<int> order(places.keyBegin(), places.keyEnd());
+    std::sort(order.begin(), order.end(),
+              [&places](int a, int b) { return places.value(a).x() < places.value(b).x(); });
+    const int margin = places[order.front()].x();
+    int shift = 0;
+    int row = 0;
+    int widest = 0;
+    for (int id : order) {
+        QRect& place = places[id];
+        if (place.right() - shift >= width && place.x() - shift > margin) {
+            shift = place.x() - margin;
+            ++row;
+        }
+        place.translate(-shift, row * size.height());
+        widest = std::max(widest, place.right() + 1 + margin);
+    }
+    return QSize(widest, size.height() * (row + 1));
+}
 
 } // namespace
 
@@ -100,13 +126,46 @@ BOOL CSkinDialogBar::LoadVertBackground(const QString& name) {
 void CSkinDialogBar::LayoutFrom(Layout& layout) {
     if (m_page == nullptr)
         return;
-    m_page->setFixedSize(layout.size);
-    layout.rect = QRect(QPoint(0, 0), layout.size);
-    for (auto it = layout.items.cbegin(); it != layout.items.cend(); ++it) {
+    QHash<int, QRect> places = layout.items;
+    QSize size = layout.size;
+    if (&layout == &m_horz && m_wrapWidth > 0)
+        size = WrapPlaces(places, size, m_wrapWidth);
+    m_page->setFixedSize(size);
+    layout.rect = QRect(QPoint(0, 0), size);
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
         if (QWidget* control = GetDlgItem(it.key()))
             control->setGeometry(it.value().translated(layout.rect.topLeft()));
     }
     m_page->update();
+}
+
+void CSkinDialogBar::WrapToParent() {
+    if (parentWidget() == nullptr)
+        return;
+    parentWidget()->installEventFilter(this);
+    FollowParentWidth();
+}
+
+void CSkinDialogBar::FollowParentWidth() {
+    // The bar's own frame and, when it moves, its handle take part of the parent's width.
+    const QStyle* look = style();
+    int frame = 2 * (look->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, this) +
+                     look->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, this)) +
+                look->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, this);
+    if (isMovable())
+        frame += look->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, this);
+    const int width = std::max(1, parentWidget()->width() - frame);
+    if (width == m_wrapWidth)
+        return;
+    m_wrapWidth = width;
+    if (m_active == &m_horz)
+        LayoutHorz();
+}
+
+bool CSkinDialogBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        FollowParentWidth();
+    return QToolBar::eventFilter(watched, event);
 }
 
 void CSkinDialogBar::LayoutHorz() {

@@ -62,9 +62,14 @@ public:
     bool IsVertical() const { return m_active == &m_vert; }
     QSize ActiveSize() const { return m_active != nullptr ? m_active->size : QSize(); }
     void SetLayoutOnShow(bool on) { m_layoutOnShow = on; }
+    // Lays the horizontal template out in rows as wide as the parent widget allows, again at
+    // each resize of the parent: a control that would pass its right edge starts a row below.
+    // For a bar held by a plain layout (a main window's dock area keeps the single row).
+    void WrapToParent();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Layout {
@@ -77,6 +82,7 @@ private:
     static bool ReadTemplate(QWidget* root, Layout& layout);
     BOOL LoadBackground(const QString& name, Layout& layout);
     void LayoutFrom(Layout& layout);
+    void FollowParentWidth();
 
     const platform::ResourceBundle* m_module = nullptr;
     QWidget* m_page = nullptr;
@@ -85,4 +91,5 @@ private:
     Layout m_horz;
     Layout m_vert;
     Layout* m_active = nullptr;
+    int m_wrapWidth = 0; // the horizontal rows' width; 0 keeps the template's single row
 };

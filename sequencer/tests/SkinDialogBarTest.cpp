@@ -3,8 +3,10 @@
 
 #include "platform/ResourceBundle.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,44 @@ TEST_F(SkinDialogBar, ControlsComeFromTheHorizontalTemplateAndSitWhereEachTempla
     for (int id : {2023, 2025, 2029, 2034, 2037, 2038, 1204})
         EXPECT_EQ(bar->GetDlgItem(id)->geometry(), TemplatePlace(900, id)) << id;
     EXPECT_EQ(bar->ActiveSize(), TemplateSize(900));
+}
+
+// A bar held by a plain layout, narrower than its template: the controls that would be cut off
+// at the right edge go to rows below, and all come back when the parent is wide again.
+TEST_F(SkinDialogBar, AWrappingBarKeepsEveryControlInsideItsParent) {
+    QWidget parent;
+    auto* rows = new QVBoxLayout(&parent);
+    auto* bar = new CSkinDialogBar(&parent);
+    ASSERT_TRUE(bar->Create(&parent, 900, 901, 1, &ToolBarBundle()));
+    rows->addWidget(bar);
+    rows->addStretch(1);
+    bar->WrapToParent();
+    const QSize full = TemplateSize(900);
+    parent.resize(full.width() / 2, 300);
+    parent.show();
+    QApplication::processEvents();
+
+    const QList<QWidget*> controls =
+        bar->Page()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(controls.isEmpty());
+    EXPECT_LE(bar->Page()->width(), parent.width());
+    EXPECT_GT(bar->Page()->height(), full.height());
+    EXPECT_EQ(bar->Page()->height() % full.height(), 0);
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->property("ctrlId").toInt());
+        EXPECT_TRUE(bar->Page()->rect().contains(control->geometry()));
+        for (QWidget* other : controls) {
+            if (other != control) {
+                EXPECT_FALSE(control->geometry().intersects(other->geometry()));
+            }
+        }
+    }
+
+    parent.resize(full.width() * 2, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->Page()->size(), full);
+    for (int id : {2023, 2029, 2034, 1204})
+        EXPECT_EQ(bar->GetDlgItem(id)->geometry(), TemplatePlace(900, id)) << id;
 }
 
 TEST_F(SkinDialogBar, MissingTemplatesFailAndMissingBackgroundsAreNoError) {

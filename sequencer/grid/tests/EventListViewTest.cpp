@@ -11,6 +11,7 @@
 #include "seqcore/CTrack.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <memory>
@@ -176,6 +177,20 @@ TEST_F(EventListViewTest, RowsShowTheEventsTexts) {
     EXPECT_EQ(row.color, document->Settings().controlColors[7]);
     EXPECT_EQ(view->GetLastVisibleRow() - view->GetFirstVisibleRow(),
               (400 - view->m_headerHeight) / view->m_rowHeight);
+}
+
+// The settings' default widths (30 for the time) would cut the time and position texts.
+TEST_F(EventListViewTest, TimeAndPositionTextsFitTheirColumnsAtTheDefaultWidths) {
+    const QFontMetrics metrics = view->fontMetrics();
+    for (int row = 1; row <= 8; ++row) {
+        EventRow texts;
+        ASSERT_TRUE(MakeEventRow(*song, 1, row, document->Settings(), texts));
+        for (int column : {COL_TIME, COL_POSITION}) {
+            SCOPED_TRACE(texts.texts[size_t(column)].toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(texts.texts[size_t(column)]) + 4,
+                      view->GetColumnWidth(column));
+        }
+    }
 }
 
 TEST_F(EventListViewTest, ZeroHeightsInTheSettingsFileStillDraw) {
