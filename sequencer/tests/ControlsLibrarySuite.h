@@ -3,10 +3,13 @@
 // suite, from the build's program folder, as the program starts it.
 
 #include "Controls/CControlsApp.h"
+#include "platform/ResourceBundle.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+
+#include <memory>
 
 template <typename Base = ::testing::Test>
 class ControlsLibrarySuite : public Base {
@@ -18,3 +21,10 @@ protected:
     }
     static void TearDownTestSuite() { CControlsApp::ExitInstance(); }
 };
+
+// The tool bars' bundle, opened once from the build's program folder.
+inline const platform::ResourceBundle& ToolBarBundle() {
+    static std::unique_ptr<platform::ResourceBundle> bundle = platform::ResourceBundle::Open(
+        QStringLiteral("rToolBar"), nullptr, QStringLiteral(VELOTTA_BIN_DIR));
+    return *bundle;
+}

@@ -68,12 +68,6 @@ private:
     EngineBlock* m_block;
 };
 
-const platform::ResourceBundle& ToolBarBundle() {
-    static std::unique_ptr<platform::ResourceBundle> bundle = platform::ResourceBundle::Open(
-        QStringLiteral("rToolBar"), nullptr, QStringLiteral(VELOTTA_BIN_DIR));
-    return *bundle;
-}
-
 // The data-update hints a song reports.
 BOOL RecordHint(int, DWORD, void* user, MCBPARAM p1, MCBPARAM, MCBPARAM) {
     static_cast<std::vector<long>*>(user)->push_back(long(p1));

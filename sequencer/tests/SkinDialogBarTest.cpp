@@ -14,12 +14,6 @@
 
 namespace {
 
-const platform::ResourceBundle& ToolBarBundle() {
-    static std::unique_ptr<platform::ResourceBundle> bundle = platform::ResourceBundle::Open(
-        QStringLiteral("rToolBar"), nullptr, QStringLiteral(VELOTTA_BIN_DIR));
-    return *bundle;
-}
-
 // The template's skinned controls are made by the controls library's classes.
 class SkinDialogBar : public ControlsLibrarySuite<> {
 protected:
