@@ -158,5 +158,10 @@ int CMusic::ExportLyricTrackAsText(const char* path) {
         std::fwrite(lyric + (entry & 0xFFFF), 1, entry >> 16, file);
         std::fputs("\r\n", file);
     }
+    // A last line that no prepare line announces has no entry, but it is part of the lyric.
+    if (const DWORD tail = t->UncountedLyricStart(); tail < size) {
+        std::fwrite(lyric + tail, 1, size - tail, file);
+        std::fputs("\r\n", file);
+    }
     return !std::ferror(file) && out.Commit() ? 1 : 0;
 }

@@ -131,24 +131,41 @@ int CTrack::ConvertTextToEvent(long tick, long endTick, char* text) {
     return 1;
 }
 
+DWORD CTrack::UncountedLyricStart() {
+    DWORD end = 0;
+    for (DWORD line = 0; line < m_changeLineCount; ++line) {
+        const DWORD entry = DWORD(m_changeLines[line]);
+        end = std::max(end, (entry & 0xFFFF) + (entry >> 16));
+    }
+    return std::min(end, m_lyricSize);
+}
+
 int CTrack::GenerateLyricText(char* buffer, int size) {
     if (!HasLyric() || buffer == nullptr || size <= 0)
         return 0;
     long position = 0;
-    for (DWORD line = 0; line < m_changeLineCount; ++line) {
+    // Writes one line while it and its line end fit; false when it does not.
+    auto write = [&](DWORD start, long length) {
+        if (position >= long(size) - length - 3)
+            return false;
+        std::memcpy(buffer + position, m_lyric + start, std::size_t(length));
+        position += length;
+        buffer[position++] = '\r';
+        buffer[position++] = '\n';
+        return true;
+    };
+    bool fits = true;
+    for (DWORD line = 0; fits && line < m_changeLineCount; ++line) {
         const DWORD entry = DWORD(m_changeLines[line]);
         if (line == 0 && entry == 0)
             continue;
         // An entry read from a file may point past the text: only its part inside is written.
         const DWORD start = std::min<DWORD>(entry & 0xFFFF, m_lyricSize);
-        const long length = long(std::min<DWORD>(entry >> 16, m_lyricSize - start));
-        if (position >= long(size) - length - 3)
-            break;
-        std::memcpy(buffer + position, m_lyric + start, std::size_t(length));
-        position += length;
-        buffer[position++] = '\r';
-        buffer[position++] = '\n';
+        fits = write(start, long(std::min<DWORD>(entry >> 16, m_lyricSize - start)));
     }
+    const DWORD tail = UncountedLyricStart();
+    if (fits && tail < m_lyricSize)
+        write(tail, long(m_lyricSize - tail));
     buffer[position] = '\0';
     return 1;
 }

@@ -90,6 +90,15 @@ TEST_F(LyricFiles, LinesAreWrittenWithTheTitle) {
     EXPECT_EQ(song->ExportLyricTrackAsText(path.c_str()), 1);
     EXPECT_EQ(ScratchFolder::ReadText(path), "Title\r\nHello world\r\nsecond\r\n");
 
+    // A last line without a line end has no prepare line, yet it is written.
+    CTrack& open = *AddTrack(2);
+    std::string unended = "one\ntwo/three";
+    ASSERT_TRUE(open.ConvertTextToEvent(0, -1, unended.data()));
+    ASSERT_TRUE(song->SetLyricTrack(2));
+    EXPECT_EQ(song->ExportLyricTrackAsText(path.c_str()), 1);
+    EXPECT_EQ(ScratchFolder::ReadText(path), "Title\r\none\r\ntwothree\r\n");
+    ASSERT_TRUE(song->SetLyricTrack(1));
+
     // A line that reaches past the lyric writes nothing.
     ScratchFolder::WriteText(path, "kept");
     ASSERT_TRUE(t.SetChangeLine(1, long(200) << 16 | 3));

@@ -165,7 +165,7 @@ TEST_F(LyricLinkTest, OtherProgramsReachTheMessageWindowWithTheDisplaysRequestsO
         std::count_if(log.begin(), log.end(), [](const Got& g) { return g.code == LCD_EVENT; }), 0);
     const auto page =
         std::find_if(log.begin(), log.end(), [](const Got& g) { return g.code == LCD_LYRIC_PAGE; });
-    EXPECT_EQ(page->bytes, std::string("Hello\r\n", 8)) << "the lines with their zero";
+    EXPECT_EQ(page->bytes, std::string("Hello\r\nworld\r\n", 15)) << "the lines with their zero";
 }
 
 TEST_F(LyricLinkTest, ADisplayThatHangsDoesNotHoldUpTheEngine) {

@@ -132,7 +132,7 @@ TEST_F(MessageWindowEvents, SendersAnswerWithTheActiveSongsRecords) {
         {LCD_TITLE, title},
         {LCD_LYRIC_TEXT, std::string(lyrics->GetLyric(), lyrics->GetLyricSize())},
         {LCD_EVENT, Bytes(line)},
-        {LCD_LYRIC_PAGE, std::string("Hello\r\n", 8)},
+        {LCD_LYRIC_PAGE, std::string("Hello\r\nworld\r\n", 15)},
         {LCD_EVENT, Bytes(*lyrics->GetEvent(0, 0))}};
     EXPECT_EQ(display.Got(), expected);
 }

@@ -85,7 +85,7 @@ TEST_F(SongLyrics, TextBecomesTimedEventsAndLinesAndBack) {
     EXPECT_EQ(Syllables(t), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(t.GetChangeLine(0), 2 << 16 | 0);
     EXPECT_EQ(Events(t)[2].msg, DWORD(1 << 16 | 2));
-    EXPECT_EQ(Lines(t), "AB\r\n") << "the last line is announced by no prepare line";
+    EXPECT_EQ(Lines(t), "AB\r\nC\r\n") << "a last line no prepare line announces is kept";
     EXPECT_EQ(song->GetTotalTS(), 180);
     EXPECT_TRUE(song->IsDataChange());
 
@@ -161,7 +161,7 @@ TEST_F(SongLyrics, SyncedTrackStaysInTickOrderWhenNotesOverlap) {
     // The line break goes to the end of "a" (400) but not past "b" (100).
     EXPECT_EQ(Types(lyric), (std::vector<BYTE>{S, LB, PL, S, S}));
     EXPECT_EQ(Ticks(lyric), (std::vector<std::int32_t>{0, 100, 100, 100, 200}));
-    EXPECT_EQ(Lines(lyric), "a\r\n");
+    EXPECT_EQ(Lines(lyric), "a\r\nbc\r\n");
     EXPECT_EQ(Events(lyric)[3].msg0, 1) << "b stays on the second line";
     ExpectConsistent(lyric);
 }

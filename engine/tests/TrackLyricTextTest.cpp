@@ -206,10 +206,13 @@ TEST_F(LyricTrack, GeneratedTextHasOneLinePerEntryAndStopsAtTheBufferSize) {
     EXPECT_FALSE(empty.GenerateLyricText(buffer, 8)) << "no lyric text";
 }
 
-TEST_F(LyricTrack, GeneratedTextLeavesOutAnEmptyFirstLine) {
+TEST_F(LyricTrack, GeneratedTextLeavesOutAnEmptyFirstLineAndKeepsAnUnannouncedLastOne) {
     Fill({{0, LB}, {0, PL}, {10, S, "A"}, {20, LB}, {20, PL}, {30, S, "B"}});
     ASSERT_EQ(track.GetChangeLine(0), 0);
-    EXPECT_EQ(Generated(64), "A\r\n");
+    ASSERT_EQ(track.GetNumChangeLines(), 2u) << "no prepare line announces B's line";
+    EXPECT_EQ(Generated(64), "A\r\nB\r\n");
+    EXPECT_EQ(Generated(7), "A\r\n") << "the last line too is written only while it fits";
+    EXPECT_EQ(Generated(8), "A\r\nB\r\n");
 }
 
 TEST_F(LyricTrack, ExportingTheTextLeavesTheSongUnmodified) {

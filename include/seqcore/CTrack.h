@@ -262,8 +262,12 @@ public:
     long AddLyricText(char* text);
     long GetLyric(const tagEVENT* event, char* out);
     long GetLyric(DWORD index, char* out);
-    // The display lines 0 to count - 1, each followed by CR LF, into `buffer` of `size` bytes.
+    // The display lines 0 to count - 1, each followed by CR LF, into `buffer` of `size` bytes,
+    // then the last line when no prepare line announces it (text after the counted lines).
     int GenerateLyricText(char* buffer, int size);
+    // Where the text that no change-line entry covers begins: a last line that no prepare line
+    // announces; the lyric size when there is none.
+    DWORD UncountedLyricStart();
     // Index of the line break that ends the line of the syllable at `index`, -1 when a syllable
     // or the end of the track comes first.
     long CheckEndOfLine(long index);
