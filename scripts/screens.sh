@@ -272,10 +272,12 @@ screen_piano_roll() {
     xdotool key --window "$window" p Return
     sleep 1
     # A new note dragged in the note area, its info tip at the pointer.
-    xdotool mousemove --window "$window" 470 430 mousedown 1
+    xdotool mousemove --window "$window" 470 540 mousedown 1
     sleep 0.3
-    xdotool mousemove --window "$window" 500 420 mousemove --window "$window" 530 410
+    xdotool mousemove --window "$window" 500 530 mousemove --window "$window" 530 520
     capture "$window" piano-roll
+    # Escape drops the new note, so the song ends unchanged and closes without a question.
+    xdotool key --window "$window" Escape
     xdotool mouseup 1
     stop_velotta
 }
@@ -584,7 +586,7 @@ screen_controller_graph() {
     xdotool mousemove --window "$window" 973 114 click 1 # the edit window's maximise button
     sleep 1
     # The controller pane taller: its splitter handle up.
-    xdotool mousemove --window "$window" 940 573 mousedown 1 mousemove --window "$window" 940 330 \
+    xdotool mousemove --window "$window" 940 580 mousedown 1 mousemove --window "$window" 940 360 \
         mouseup 1
     sleep 0.5
     choose_in_combo() { # x text
@@ -595,9 +597,9 @@ screen_controller_graph() {
         sleep 0.8
     }
     choose_in_combo 1075 7 # volume
-    import -window "$window" -crop 700x450+580+300 +repage "$work/volume.png"
+    import -window "$window" -crop 700x420+580+330 +repage "$work/volume.png"
     choose_in_combo 915 W # the wheel
-    import -window "$window" -crop 700x450+580+300 +repage "$work/wheel.png"
+    import -window "$window" -crop 700x420+580+330 +repage "$work/wheel.png"
     convert "$work/volume.png" "$work/wheel.png" -append "$out/controller-graph.png"
     echo "screens: $out/controller-graph.png"
     stop_velotta
