@@ -514,14 +514,14 @@ screen_score_reference() {
 }
 # The score pane with a lyric strip under its first staff, drawn by the score's tests.
 screen_lyric_strip() {
-    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/score_tests" \
-        --gtest_filter='StaffView.TheLyricStripFollowsTheCurrentTrack' >"$work/strip.log" 2>&1 || {
-        cat "$work/strip.log" >&2
-        echo "screens: the test that draws the lyric strip failed" >&2
-        exit 1
-    }
-    cp "$build/screens-data/lyric-strip.png" "$out/lyric-strip.png"
-    echo "screens: $out/lyric-strip.png"
+    write_score_song
+    start_velotta "$score_native"
+    local window
+    window=$(window_of 'score.ze4 - Velotta')
+    open_edit_window "$window"
+    xdotool mousemove --window "$window" 973 114 click 1 # the edit window's maximise button
+    capture "$window" lyric-strip
+    stop_velotta
 }
 screen_score_view() {
     write_score_song
