@@ -43,6 +43,15 @@ protected:
         strip.SetTracks(-2, 0, 0);
         strip.SetChangeCallback([this] { ++changes; });
     }
+    void TearDown() override {
+        // A right press opens the strip's menu and leaves the button held in the test's mouse
+        // state, which later tests would see: close the menu and let the button go.
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        if (QGuiApplication::mouseButtons() & Qt::RightButton)
+            QTest::mouseRelease(&strip, Qt::RightButton);
+        SongTest::TearDown();
+    }
     void Syllable(long tick, long duration, const char* text) {
         DWORD index = 0;
         std::string copy(text);
