@@ -45,14 +45,23 @@ start_xvfb() {
     export DISPLAY=":$display"
 }
 
-# The demo song and the music font's sheet, written by the tests.
-write_test_files() {
-    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/sequencer_tests" \
-        --gtest_filter='DemoSong.*:MusicFontTest.SheetOfAllCodes' >"$work/tests.log" 2>&1 || {
-        cat "$work/tests.log" >&2
-        echo "screens: the tests that write the demo song failed" >&2
+# Runs the cases of a test program that write a song or draw pictures, once per run of this
+# script; stops the script with their output when they fail.
+run_tests() { # program filter what
+    local ran="$work/ran-$1-${2//[^A-Za-z0-9]/_}"
+    [ -e "$ran" ] && return 0
+    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/$1" \
+        --gtest_filter="$2" >"$ran.log" 2>&1 || {
+        cat "$ran.log" >&2
+        echo "screens: the test that $3 failed" >&2
         exit 1
     }
+    touch "$ran"
+}
+
+# The demo song and the music font's sheet, written by the tests.
+write_test_files() {
+    run_tests sequencer_tests 'DemoSong.*:MusicFontTest.SheetOfAllCodes' 'writes the demo song'
 }
 
 # Starts Velotta with the arguments; its process id in $velotta_pid.
@@ -183,16 +192,7 @@ SCREENS+=(settings-program settings-record settings-midi-out settings-midi-in se
 # A picture a test program draws into screens-data/: the program runs its cases once per
 # screens run.
 test_picture() { # program filter what name
-    local drawn="$work/drawn-$1-${2//[^A-Za-z0-9]/_}"
-    if [ ! -e "$drawn" ]; then
-        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/$1" \
-            --gtest_filter="$2" >"$work/$1.log" 2>&1 || {
-            cat "$work/$1.log" >&2
-            echo "screens: the test that draws $3 failed" >&2
-            exit 1
-        }
-        touch "$drawn"
-    fi
+    run_tests "$1" "$2" "draws $3"
     cp "$build/screens-data/$4.png" "$out/$4.png"
     echo "screens: $out/$4.png"
 }
@@ -281,19 +281,7 @@ screen_piano_roll() {
     xdotool mouseup 1
     stop_velotta
 }
-editor_picture() { # name
-    if [ ! -e "$work/editors-drawn" ]; then
-        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/editor_tests" \
-            --gtest_filter='EditorScreens.*' >"$work/editors.log" 2>&1 || {
-            cat "$work/editors.log" >&2
-            echo "screens: the test that draws the editors' dialogs failed" >&2
-            exit 1
-        }
-        touch "$work/editors-drawn"
-    fi
-    cp "$build/screens-data/$1.png" "$out/$1.png"
-    echo "screens: $out/$1.png"
-}
+editor_picture() { test_picture editor_tests 'EditorScreens.*' "the editors' dialogs" "$1"; }
 screen_quantize_dialog() { editor_picture quantize-dialog; }
 screen_note_edit_dialog() { editor_picture note-edit-dialog; }
 
@@ -453,18 +441,8 @@ SCREENS+=(track-window)
 
 # The lyric display's settings sheet: the test that opens it draws its pages once.
 SCREENS+=(settings-font-page settings-folder-page)
-tunoset_picture() { # name
-    if [ ! -e "$work/tunoset-drawn" ]; then
-        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/Tunoset_tests" \
-            --gtest_filter='SettingsScreens.*' >"$work/tunoset.log" 2>&1 || {
-            cat "$work/tunoset.log" >&2
-            echo "screens: the test that draws the lyric display's settings failed" >&2
-            exit 1
-        }
-        touch "$work/tunoset-drawn"
-    fi
-    cp "$build/screens-data/$1.png" "$out/$1.png"
-    echo "screens: $out/$1.png"
+tunoset_picture() {
+    test_picture Tunoset_tests 'SettingsScreens.*' "the lyric display's settings" "$1"
 }
 screen_settings_font_page() { tunoset_picture settings-font-page; }
 screen_settings_folder_page() { tunoset_picture settings-folder-page; }
@@ -484,14 +462,7 @@ SCREENS+=(score-page-1 score-page-2 score-reference score-view lyric-strip)
 score_song="$build/demo/score.mid"
 score_native="$build/demo/score.ze4" # the same song with its lyric track, as the program keeps it
 write_score_song() {
-    [ -e "$work/score-song-written" ] && return 0
-    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/score_tests" \
-        --gtest_filter='ScorePrinting.ScoreSongIsWrittenAndReadsBack' >"$work/score.log" 2>&1 || {
-        cat "$work/score.log" >&2
-        echo "screens: the test that writes the score song failed" >&2
-        exit 1
-    }
-    touch "$work/score-song-written"
+    run_tests score_tests 'ScorePrinting.ScoreSongIsWrittenAndReadsBack' 'writes the score song'
 }
 score_page() { # page
     write_score_song
@@ -572,12 +543,7 @@ screen_print_preview() {
 # tests): its edit window shows the volume, then the wheel; the two pictures one above the other.
 SCREENS+=(controller-graph step-input)
 screen_controller_graph() {
-    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/controller_tests" \
-        --gtest_filter='ControllerSong.*' >"$work/controller-song.log" 2>&1 || {
-        cat "$work/controller-song.log" >&2
-        echo "screens: the test that writes the controller song failed" >&2
-        exit 1
-    }
+    run_tests controller_tests 'ControllerSong.*' 'writes the controller song'
     start_velotta "$build/demo/controllers.mid"
     local window
     window=$(window_of 'controllers.mid - Velotta')
@@ -606,16 +572,7 @@ screen_controller_graph() {
 }
 
 # The step input dialog after a chord and a rest, drawn by the test that enters them.
-screen_step_input() {
-    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/controller_tests" \
-        --gtest_filter='StepInputScreen.*' >"$work/step-input.log" 2>&1 || {
-        cat "$work/step-input.log" >&2
-        echo "screens: the test that draws step input failed" >&2
-        exit 1
-    }
-    cp "$build/screens-data/step-input.png" "$out/step-input.png"
-    echo "screens: $out/step-input.png"
-}
+screen_step_input() { test_picture controller_tests 'StepInputScreen.*' 'step input' step-input; }
 
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     VELOTTA_TESTS=ON "$top/scripts/build-release.sh"
