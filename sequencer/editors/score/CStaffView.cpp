@@ -396,6 +396,15 @@ void CStaffView::LayoutRows() {
             y += CLyricEdit::kHeight;
         }
     }
+    const int firstRowBottom = m_rows.empty() ? 0 : m_rows.front().rowBottom;
+    if (firstRowBottom != m_firstRowBottom) {
+        m_firstRowBottom = firstRowBottom;
+        updateGeometry();
+    }
+}
+
+QSize CStaffView::minimumSizeHint() const {
+    return {0, m_firstRowBottom};
 }
 
 int CStaffView::RowOfTrack(int track) const {
