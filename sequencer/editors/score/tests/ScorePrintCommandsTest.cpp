@@ -126,6 +126,22 @@ TEST_F(ScorePrintCommands, TheEditWindowsScorePaneHoldsItsWholeFirstRow) {
     EXPECT_GT(child->GetEditPanes().pianoRoll->Widget()->height(), 0);
 }
 
+// While the song plays past what the panes show, the score pages with the piano roll: its left
+// edge, its measure map and its play cursor all move to the song position.
+TEST_F(ScorePrintCommands, TheScoreOfTheEditWindowFollowsTheSongPosition) {
+    auto* staff = dynamic_cast<CStaffView*>(child->GetEditPanes().staff);
+    ASSERT_NE(staff, nullptr);
+    QApplication::processEvents();
+    const long far = 480L * 9;
+    ASSERT_TRUE(song->SetPosition(far, 0, 1));
+    EXPECT_EQ(staff->GetStartTick(), far);
+    EXPECT_EQ(staff->GetStartTick(), child->GetEditPanes().pianoRoll->GetStartTick());
+    EXPECT_EQ(staff->GetPlayCursor(), far);
+    staff->grab();
+    ASSERT_FALSE(staff->MeasureMap().empty());
+    EXPECT_EQ(staff->MeasureMap().front().firstTick, far) << "the staff is drawn from measure 10";
+}
+
 TEST_F(ScorePrintCommands, PreviewHidesTheBarsAndGivesThemBack) {
     const Look before = Now();
     ASSERT_TRUE(before.playBar && before.statusBar && before.toolBar && before.editBar);
