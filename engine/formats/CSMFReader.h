@@ -131,6 +131,8 @@ protected:
     int SizeChannelTracks();
     int TrimTracks();
     int ReadWordsText(CTrack* track, long tick, const Event& e, bool* titleTaken, DWORD* lines);
+    // A line break and a prepare-line at tick: a new display line of the words.
+    int OpenLine(CTrack* track, long tick, DWORD* lines);
     // Karaoke marks in the first track, where other events may stand before and between them:
     // NoteMark notes one event; FirstTrackMarked walks the track in the general buffer.
     void NoteMark(const Event& e);
