@@ -20,6 +20,7 @@
 #include "seqcore/SessionEnd.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -369,6 +370,16 @@ void CSequencerApp::OnAppExit(UINT) {
 void CSequencerApp::OnSessionEnd() {
     if (m_stage != RUNNING)
         return;
+    // A dialog that waits for its user is cancelled first, and the rest runs once its loop has
+    // returned: a window closed under a running dialog would take that dialog with it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, m_mainFrame.get(), [this] { OnSessionEnd(); });
+        return;
+    }
     m_sessionEnding = true;
     for (const seqcore::RescuedSong& rescued : seqcore::SaveModifiedSongsNow(*GetEngine())) {
         // Named as its window's title names it.

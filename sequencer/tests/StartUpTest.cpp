@@ -14,6 +14,7 @@
 #include "seqcore/LyricProtocol.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QMenuBar>
@@ -221,6 +222,22 @@ TEST_F(StartUpTest, TheSessionsEndSavesAModifiedSongAndAsksNothing) {
     EXPECT_TRUE(std::filesystem::exists(copy));
     app.ExitInstance();
     qputenv("XDG_DATA_HOME", oldData);
+}
+
+// The session may end while a dialog of a song window waits for its user: the dialog is
+// cancelled first, and the window goes only once the dialog has returned.
+TEST_F(StartUpTest, TheSessionsEndCancelsAnOpenDialogFirst) {
+    ProgramFolder folder;
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    {
+        QDialog dialog(app.GetCurrentSongWindow());
+        QTimer::singleShot(0, &dialog, [&app] { app.OnSessionEnd(); });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_EQ(app.GetSongWindowCount(), 1) << "its window is still there";
+    }
+    EXPECT_TRUE(ProcessEventsUntil([&] { return app.GetSongWindowCount() == 0; }));
+    app.ExitInstance();
 }
 
 // A second copy of the program asks the first to come to the front and ends with 0.
