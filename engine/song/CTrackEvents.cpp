@@ -78,9 +78,10 @@ tagEVENT* CTrack::GetEvent(DWORD index, int engineSide) {
 }
 
 tagEVENT* CTrack::GetCurrentPlayEvent(int engineSide) {
-    if (m_record == nullptr || m_record->playIndex < 0)
+    const long index = GetCurrentIndex();
+    if (m_record == nullptr || index < 0)
         return nullptr;
-    return GetEvent(DWORD(m_record->playIndex), engineSide);
+    return GetEvent(DWORD(index), engineSide);
 }
 
 int CTrack::ResizeEvents(long count) {
