@@ -366,7 +366,7 @@ void CMusicFrame::SaveLayout() {
 }
 
 void CMusicFrame::closeEvent(QCloseEvent* event) {
-    if (IsValid() && !m_document->SavePrompt()) {
+    if (IsValid() && !m_app.IsSessionEnding() && !m_document->SavePrompt()) {
         event->ignore();
         return;
     }
