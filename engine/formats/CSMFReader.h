@@ -197,6 +197,14 @@ private:
         DWORD event; // in m_stored
         long tick;
     };
+    // The walk's inline forms of the pairing members and of ConvertEvent for channel and system
+    // messages.
+    int LinkPending(int slot);
+    int OpenPending(BYTE channel, BYTE key, DWORD event, long tick);
+    int ClosePending(int slot, long tick);
+    int CloseOldestPending(BYTE channel, BYTE key, long tick);
+    int ConvertMessage(const Event& e);
+
     PendingNote m_pending[PENDING_NOTES];
     int m_pendingHead[16 * 128];
     int m_pendingTail[16 * 128];

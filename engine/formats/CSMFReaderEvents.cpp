@@ -125,38 +125,6 @@ int CSMFReader::NextEvent(Event& e, long* tick) {
     return decoded;
 }
 
-long CSMFReader::Walk() {
-    const BYTE* p = GetBuffer();
-    const BYTE* end = p + GetBufferSize();
-    long tick = 0;
-    bool converting = true;
-    long convertedTo = 0;
-    BYTE statusThere = 0;
-    while (p < end) {
-        Event e;
-        if (DecodeEvent(e, &tick, p, end) != 1)
-            break;
-        if (converting) {
-            const WORD entries = m_sysExCounter;
-            if (ConvertEvent(e))
-                continue;
-            // Converting ends at this event. It and the rest are only counted, so that the
-            // arrays take the size of every event the track holds and keep what was converted;
-            // counting goes on from the bank entries taken before it.
-            converting = false;
-            convertedTo = tick;
-            statusThere = m_runningStatus;
-            m_countedSysEx = int(entries) - int(m_sysExCounter);
-        }
-        CountEvent(e);
-    }
-    if (converting)
-        return tick;
-    // The next track starts with the running status where converting ended.
-    m_runningStatus = statusThere;
-    return convertedTo;
-}
-
 // ---- Which events are stored ----
 
 bool CSMFReader::MetaIsStored(BYTE type) const {
@@ -200,6 +168,136 @@ inline void CSMFReader::CountFor(BYTE status, bool stored) {
     }
 }
 
+// A stored event: its tick, type and message, every other field 0.
+inline DWORD CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) {
+    // Filled where it stands: a copy of a record built field by field would be read back
+    // before its bytes were all written.
+    tagEVENT& stored = m_stored.emplace_back();
+    stored.tick = std::int32_t(e.tick);
+    stored.type = type;
+    stored.msg0 = msg0;
+    stored.msg = msg;
+    CountFor(e.status, true);
+    return DWORD(m_stored.size() - 1);
+}
+
+// ---- Note pairing ----
+// The walk's own helpers are inline; the virtual members are the same for other callers.
+
+inline int CSMFReader::LinkPending(int slot) {
+    const int chain = m_pending[slot].channel * 128 + m_pending[slot].key;
+    if (m_pendingTail[chain] < 0)
+        m_pendingHead[chain] = slot;
+    else
+        m_pending[m_pendingTail[chain]].next = slot;
+    m_pendingTail[chain] = slot;
+    ++m_pendingCount;
+    return 1;
+}
+
+inline int CSMFReader::OpenPending(BYTE channel, BYTE key, DWORD event, long tick) {
+    if (m_freeSlot < 0)
+        return 0;
+    const int slot = m_freeSlot;
+    PendingNote& note = m_pending[slot];
+    m_freeSlot = note.next;
+    note = PendingNote{-1, 1, channel, key, event, tick};
+    return LinkPending(slot);
+}
+
+inline int CSMFReader::ClosePending(int slot, long tick) {
+    PendingNote& note = m_pending[slot];
+    const int chain = note.channel * 128 + note.key;
+    if (!note.used || m_pendingHead[chain] != slot)
+        return 0;
+    m_stored[note.event].duration = std::int32_t(tick - note.tick);
+    m_pendingHead[chain] = note.next;
+    if (note.next < 0)
+        m_pendingTail[chain] = -1;
+    note = PendingNote{m_freeSlot, 0, 0, 0, 0, 0};
+    m_freeSlot = slot;
+    --m_pendingCount;
+    return 1;
+}
+
+inline int CSMFReader::CloseOldestPending(BYTE channel, BYTE key, long tick) {
+    const int slot = m_pendingHead[channel * 128 + key];
+    return slot < 0 ? 1 : ClosePending(slot, tick);
+}
+
+int CSMFReader::OpenNote(BYTE channel, BYTE key, DWORD event, long tick) {
+    return OpenPending(channel, key, event, tick);
+}
+
+int CSMFReader::LinkNote(int slot) {
+    return LinkPending(slot);
+}
+
+int CSMFReader::CloseNotes(BYTE channel, BYTE key, long tick) {
+    return CloseOldestPending(channel, key, tick);
+}
+
+int CSMFReader::CloseNote(int slot, long tick) {
+    return ClosePending(slot, tick);
+}
+
+// ---- Converting one event ----
+
+inline int CSMFReader::ConvertMessage(const Event& e) {
+    const BYTE channel = e.status & 0x0F;
+    if (e.status < 0xF0 && IsNoteOff(e))
+        return CloseOldestPending(channel, e.data1, e.tick);
+    const DWORD stored =
+        Store(e, EVT_CHANNEL, DWORD(e.status) | DWORD(e.data1) << 8 | DWORD(e.data2) << 16, 0);
+    // A full table of pending notes only stops the pairing: the note keeps length 0.
+    if ((e.status & 0xF0) == 0x90)
+        OpenPending(channel, e.data1, stored, e.tick);
+    return 1;
+}
+
+int CSMFReader::ConvertEvent(const Event& e) {
+    if (e.status == 0xFF)
+        return ReadMetaEvent(e);
+    if (e.status == 0xF0 || e.status == 0xF7)
+        return ReadSysExEvent(e);
+    if (IsIgnored(e.status))
+        return 1;
+    return ConvertMessage(e);
+}
+
+long CSMFReader::Walk() {
+    const BYTE* p = GetBuffer();
+    const BYTE* end = p + GetBufferSize();
+    long tick = 0;
+    bool converting = true;
+    long convertedTo = 0;
+    BYTE statusThere = 0;
+    while (p < end) {
+        Event e;
+        if (DecodeEvent(e, &tick, p, end) != 1)
+            break;
+        if (converting) {
+            const WORD entries = m_sysExCounter;
+            // Channel messages, nearly all of a track, take the short way.
+            if (e.status < 0xF0 ? ConvertMessage(e) : ConvertEvent(e))
+                continue;
+            // Converting ends at this event. It and the rest are only counted, so that the
+            // arrays take the size of every event the track holds and keep what was converted;
+            // counting goes on from the bank entries taken before it.
+            converting = false;
+            convertedTo = tick;
+            statusThere = m_runningStatus;
+            m_countedSysEx = int(entries) - int(m_sysExCounter);
+        }
+        CountEvent(e);
+    }
+    if (converting)
+        return tick;
+    // The next track starts with the running status where converting ended.
+    m_runningStatus = statusThere;
+    return convertedTo;
+}
+
 int CSMFReader::CountEvent(const Event& e) {
     bool stored = false;
     if (e.status == 0xFF) {
@@ -219,20 +317,7 @@ int CSMFReader::CountEvent(const Event& e) {
     return 1;
 }
 
-// A stored event: its tick, type and message, every other field 0.
-inline DWORD CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) {
-    // Filled where it stands: a copy of a record built field by field would be read back
-    // before its bytes were all written.
-    tagEVENT& stored = m_stored.emplace_back();
-    stored.tick = std::int32_t(e.tick);
-    stored.type = type;
-    stored.msg0 = msg0;
-    stored.msg = msg;
-    CountFor(e.status, true);
-    return DWORD(m_stored.size() - 1);
-}
-
-// ---- Converting ----
+// ---- Converting a track ----
 
 int CSMFReader::ConvertEvents() {
     m_eventCount = m_eventIndex = 0;
@@ -267,24 +352,6 @@ int CSMFReader::FillTracks() {
         }
     }
     return TrimTracks();
-}
-
-int CSMFReader::ConvertEvent(const Event& e) {
-    if (e.status == 0xFF)
-        return ReadMetaEvent(e);
-    if (e.status == 0xF0 || e.status == 0xF7)
-        return ReadSysExEvent(e);
-    if (IsIgnored(e.status))
-        return 1;
-    const BYTE channel = e.status & 0x0F;
-    if (e.status < 0xF0 && IsNoteOff(e))
-        return CloseNotes(channel, e.data1, e.tick);
-    const DWORD stored =
-        Store(e, EVT_CHANNEL, DWORD(e.status) | DWORD(e.data1) << 8 | DWORD(e.data2) << 16, 0);
-    // A full table of pending notes only stops the pairing: the note keeps length 0.
-    if ((e.status & 0xF0) == 0x90)
-        OpenNote(channel, e.data1, stored, e.tick);
-    return 1;
 }
 
 int CSMFReader::ReadMetaEvent(const Event& e) {
@@ -379,49 +446,6 @@ int CSMFReader::ReadSysExEvent(const Event& e) {
     if (!SysExIsEvent(e.tick))
         return m_song->SetSysExAuto(n, 1);
     Store(e, EVT_SYSEX, 0, n);
-    return 1;
-}
-
-// ---- Note pairing ----
-
-int CSMFReader::OpenNote(BYTE channel, BYTE key, DWORD event, long tick) {
-    if (m_freeSlot < 0)
-        return 0;
-    const int slot = m_freeSlot;
-    PendingNote& note = m_pending[slot];
-    m_freeSlot = note.next;
-    note = PendingNote{-1, 1, channel, key, event, tick};
-    return LinkNote(slot);
-}
-
-int CSMFReader::LinkNote(int slot) {
-    const int chain = m_pending[slot].channel * 128 + m_pending[slot].key;
-    if (m_pendingTail[chain] < 0)
-        m_pendingHead[chain] = slot;
-    else
-        m_pending[m_pendingTail[chain]].next = slot;
-    m_pendingTail[chain] = slot;
-    ++m_pendingCount;
-    return 1;
-}
-
-int CSMFReader::CloseNotes(BYTE channel, BYTE key, long tick) {
-    const int slot = m_pendingHead[channel * 128 + key];
-    return slot < 0 ? 1 : CloseNote(slot, tick);
-}
-
-int CSMFReader::CloseNote(int slot, long tick) {
-    PendingNote& note = m_pending[slot];
-    const int chain = note.channel * 128 + note.key;
-    if (!note.used || m_pendingHead[chain] != slot)
-        return 0;
-    m_stored[note.event].duration = std::int32_t(tick - note.tick);
-    m_pendingHead[chain] = note.next;
-    if (note.next < 0)
-        m_pendingTail[chain] = -1;
-    note = PendingNote{m_freeSlot, 0, 0, 0, 0, 0};
-    m_freeSlot = slot;
-    --m_pendingCount;
     return 1;
 }
 
