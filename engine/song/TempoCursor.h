@@ -17,9 +17,15 @@ public:
         : m_entries(entries), m_count(count) {}
 
     long TickToMSec(long tick) {
+        // Most ticks fall in the span of the entry the last one used.
+        if (tick >= m_from && tick < m_to)
+            return MSecAt(m_entries[m_index], tick);
         if (m_count == 0 || tick < long(m_entries[0].tick))
             return 0;
         Seek(tick);
+        m_from = m_entries[m_index].tick;
+        m_to = m_index + 1 < m_count ? long(m_entries[m_index + 1].tick)
+                                     : std::numeric_limits<long>::max();
         return MSecAt(m_entries[m_index], tick);
     }
 
@@ -70,4 +76,7 @@ private:
     const tagTEMPO* m_entries;
     std::uint32_t m_count;
     std::uint32_t m_index = 0;
+    // The ticks where entry m_index is in force, [m_from, m_to); empty until the first search.
+    long m_from = 0;
+    long m_to = 0;
 };
