@@ -80,7 +80,7 @@ window_of() {
     timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1
 }
 
-# Asks Velotta to end as its Exit command does and returns its exit code.
+# Ends Velotta as the end of a session does and returns its exit code.
 stop_velotta() {
     kill -TERM "$velotta_pid"
     local code=0

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // The editing dialogs over the program's bundle, for as long as the program runs.
     CEditingDialogsService dialogs(*app.Resources());
     InstallEditingDialogs(&dialogs);
-    TerminationSignal terminate([&app] { app.OnAppExit(0); });
+    TerminationSignal terminate([&app] { app.OnSessionEnd(); });
     QApplication::exec();
     const int result = app.ExitInstance();
     InstallEditingDialogs(nullptr);

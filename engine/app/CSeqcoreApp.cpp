@@ -28,6 +28,8 @@ BOOL CSeqcoreApp::InitInstance(const QString& folder) {
 }
 
 int CSeqcoreApp::ExitInstance() {
+    // Said here, not at unloading: by then no message bus is left to carry it to the display.
+    GetEngine()->PostEngineClosed();
     GetEngine()->Delete();
     GetEngine()->TerminateSubModule();
     Bundle().reset();

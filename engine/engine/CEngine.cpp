@@ -33,12 +33,16 @@ CEngine::CEngine()
     : m_majorVersion(platform::SystemMajorVersion()), m_clock(&platform::SystemClock()) {}
 
 CEngine::~CEngine() {
-    // A lyric display that is still there learns that the engine is going away.
+    PostEngineClosed();
+    Delete();
+    UnloadTransfer();
+}
+
+void CEngine::PostEngineClosed() {
     if (m_lyricWindow && platform::IsWindow(m_lyricWindow)) {
         platform::PostMessage(m_lyricWindow, WM_USER, LCMD_ENGINE_CLOSED, 0);
     }
-    Delete();
-    UnloadTransfer();
+    m_lyricWindow = nullptr;
 }
 
 void CEngine::SetClock(platform::Clock* clock) {

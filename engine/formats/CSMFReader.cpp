@@ -441,15 +441,26 @@ int CSMFReader::ReadWordsText(CTrack* track, long tick, const Event& e, bool* ti
         return 1;
     }
     if (text[0] == '\\' || text[0] == '/') {
-        if (!track->InsertEvent(tick, 0, 0, 0, EVT_LINE_BREAK, 0, nullptr, 0) ||
-            !track->InsertEvent(tick, 0, 0, 0, EVT_PREPARE_LINE, 0, nullptr, 0))
+        if (!OpenLine(track, tick, lines))
             return 0;
-        ++*lines;
         if (text[0] == '/' && text[1] == '\0')
             return 1;
         ++text;
+    } else if (*lines == 0 && !OpenLine(track, 0, lines)) {
+        // The first line needs no mark in the file, but the display shows a line only from
+        // its line break, and the next one from its prepare-line: both come at the song's
+        // start, so the first line is there before it is sung.
+        return 0;
     }
     return track->InsertLyric(tick, 20, text, nullptr, 1);
+}
+
+int CSMFReader::OpenLine(CTrack* track, long tick, DWORD* lines) {
+    if (!track->InsertEvent(tick, 0, 0, 0, EVT_LINE_BREAK, 0, nullptr, 0) ||
+        !track->InsertEvent(tick, 0, 0, 0, EVT_PREPARE_LINE, 0, nullptr, 0))
+        return 0;
+    ++*lines;
+    return 1;
 }
 
 char* CSMFReader::MetaText(const Event& e, DWORD limit) {

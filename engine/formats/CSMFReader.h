@@ -99,10 +99,12 @@ protected:
     // next chunk.
     int ReadChunkData(DWORD length);
     // Reads the delta time and the event after it at the general buffer's cursor, adding the
-    // delta to *tick; 0 at the end of the buffer or when the event cannot be decoded.
+    // delta to *tick; 0 at the end of the buffer or when the event cannot be decoded,
+    // END_OF_TRACK for the end-of-track meta event, else 1.
     int NextEvent(Event& e, long* tick);
     // The same from p, which moves past what was read, up to `end`.
     int DecodeEvent(Event& e, long* tick, const BYTE*& p, const BYTE* end);
+    static constexpr int END_OF_TRACK = 2;
     // Walks the track buffer from its start, converting events until one fails and counting the
     // rest; returns the tick where the conversion ended.
     long Walk();
@@ -131,6 +133,8 @@ protected:
     int SizeChannelTracks();
     int TrimTracks();
     int ReadWordsText(CTrack* track, long tick, const Event& e, bool* titleTaken, DWORD* lines);
+    // A line break and a prepare-line at tick: a new display line of the words.
+    int OpenLine(CTrack* track, long tick, DWORD* lines);
     // Karaoke marks in the first track, where other events may stand before and between them:
     // NoteMark notes one event; FirstTrackMarked walks the track in the general buffer.
     void NoteMark(const Event& e);

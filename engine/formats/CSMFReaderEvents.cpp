@@ -80,24 +80,29 @@ inline int CSMFReader::DecodeEvent(Event& e, long* tick, const BYTE*& p, const B
     e.tick = *tick;
     if (*p & 0x80)
         m_runningStatus = *p++;
-    e.status = m_runningStatus;
-    if (e.status == 0)
+    // Decided on the bytes in hand: reading back the event's fields just written, several at
+    // once, would stall the walk on every event.
+    const BYTE status = m_runningStatus;
+    e.status = status;
+    if (status == 0)
         return 0;
-    if (e.status == 0xFF) {
-        if (p == end)
-            return 0;
-        e.metaType = *p++;
-    }
-    if (e.status == 0xFF || e.status == 0xF0 || e.status == 0xF7) {
+    if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+        BYTE type = 0;
+        if (status == 0xFF) {
+            if (p == end)
+                return 0;
+            type = *p++;
+            e.metaType = type;
+        }
         const long length = VarLen(p, end);
         if (length < 0 || length > end - p)
             return 0;
         e.length = DWORD(length);
         e.payload = p;
         p += length;
-        return 1;
+        return status == 0xFF && type == 0x2F ? END_OF_TRACK : 1;
     }
-    const int count = DataBytes(e.status);
+    const int count = DataBytes(status);
     if (end - p < count)
         return 0;
     const BYTE data[2] = {count > 0 ? p[0] : BYTE(0), count > 1 ? p[1] : BYTE(0)};
@@ -129,7 +134,7 @@ long CSMFReader::Walk() {
     BYTE statusThere = 0;
     while (p < end) {
         Event e;
-        if (!DecodeEvent(e, &tick, p, end) || (e.status == 0xFF && e.metaType == 0x2F))
+        if (DecodeEvent(e, &tick, p, end) != 1)
             break;
         if (converting) {
             const WORD entries = m_sysExCounter;
@@ -216,12 +221,13 @@ int CSMFReader::CountEvent(const Event& e) {
 
 // A stored event: its tick, type and message, every other field 0.
 inline DWORD CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) {
-    tagEVENT stored{};
+    // Filled where it stands: a copy of a record built field by field would be read back
+    // before its bytes were all written.
+    tagEVENT& stored = m_stored.emplace_back();
     stored.tick = std::int32_t(e.tick);
     stored.type = type;
     stored.msg0 = msg0;
     stored.msg = msg;
-    m_stored.push_back(stored);
     CountFor(e.status, true);
     return DWORD(m_stored.size() - 1);
 }

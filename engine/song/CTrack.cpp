@@ -305,6 +305,7 @@ long CTrack::GetTotalAT() {
 }
 
 long CTrack::GetCurrentIndex() {
+    BusyHold hold; // the play tick moves the index
     return m_record ? m_record->playIndex : 0;
 }
 

@@ -78,9 +78,10 @@ tagEVENT* CTrack::GetEvent(DWORD index, int engineSide) {
 }
 
 tagEVENT* CTrack::GetCurrentPlayEvent(int engineSide) {
-    if (m_record == nullptr || m_record->playIndex < 0)
+    const long index = GetCurrentIndex();
+    if (m_record == nullptr || index < 0)
         return nullptr;
-    return GetEvent(DWORD(m_record->playIndex), engineSide);
+    return GetEvent(DWORD(index), engineSide);
 }
 
 int CTrack::ResizeEvents(long count) {
@@ -191,25 +192,47 @@ int CTrack::FreePayload(const tagEVENT& e) {
 
 // ---- End and longest note ----
 
-inline void CTrack::RaiseEnd(const tagEVENT& e, DWORD index, bool stale) {
-    long endTick = e.tick;
-    long endMsec = e.msec;
-    if (IsNote(e)) {
-        endTick += e.duration;
-        endMsec += e.durationMsec;
+namespace {
+
+// Moves a track's end (tick, milliseconds, event) up to where the event ends, or to it whatever
+// it is when the end is stale.
+template <class Time, class Index>
+void RaiseEndTo(const tagEVENT& e, DWORD index, bool stale, Time& endTick, Time& endMsec,
+                Index& endEvent) {
+    long tick = e.tick;
+    long msec = e.msec;
+    if (CTrack::IsNote(e)) {
+        tick += e.duration;
+        msec += e.durationMsec;
     }
-    if (endTick > m_record->endTick || stale) {
-        m_record->endTick = std::int32_t(endTick);
-        m_record->endMsec = std::int32_t(endMsec);
-        m_endEvent = index;
+    if (tick > endTick || stale) {
+        endTick = Time(tick);
+        endMsec = Time(msec);
+        endEvent = index;
     }
 }
 
-inline void CTrack::RaiseMaxDuration(const tagEVENT& e, DWORD index) {
-    if (IsNote(e) && e.duration > m_maxDuration) {
-        m_maxDuration = e.duration;
-        m_maxDurationEvent = index;
+template <class Duration, class Index>
+void RaiseMaxDurationTo(const tagEVENT& e, DWORD index, Duration& maxDuration, Index& event) {
+    if (CTrack::IsNote(e) && e.duration > maxDuration) {
+        maxDuration = e.duration;
+        event = index;
     }
+}
+
+} // namespace
+
+inline void CTrack::RaiseEnd(const tagEVENT& e, DWORD index, bool stale) {
+    // The record is packed: its fields are copied, not referred to.
+    std::int32_t endTick = m_record->endTick;
+    std::int32_t endMsec = m_record->endMsec;
+    RaiseEndTo(e, index, stale, endTick, endMsec, m_endEvent);
+    m_record->endTick = endTick;
+    m_record->endMsec = endMsec;
+}
+
+inline void CTrack::RaiseMaxDuration(const tagEVENT& e, DWORD index) {
+    RaiseMaxDurationTo(e, index, m_maxDuration, m_maxDurationEvent);
 }
 
 int CTrack::SetMaxLength(long value, int fromEvent) {
@@ -322,12 +345,22 @@ int CTrack::UpdateTimesAndEnds() {
     if (m_record == nullptr)
         return 1;
     BusyHold hold; // the end on its way up from 0 is not the track's
-    SetMaxLength(0, 0);
-    SetMaxDuration(0, 0);
-    WalkEventTimes([this](const tagEVENT& e, DWORD index) {
-        RaiseEnd(e, index, false);
-        RaiseMaxDuration(e, index);
+    // The end and the longest note are kept in locals during the walk: the record's fields would
+    // be read again after every event written.
+    std::int32_t endTick = 0;
+    std::int32_t endMsec = 0;
+    DWORD endEvent = 0;
+    long maxDuration = 0;
+    DWORD maxDurationEvent = 0;
+    WalkEventTimes([&](const tagEVENT& e, DWORD index) {
+        RaiseEndTo(e, index, false, endTick, endMsec, endEvent);
+        RaiseMaxDurationTo(e, index, maxDuration, maxDurationEvent);
     });
+    m_record->endTick = endTick;
+    m_record->endMsec = endMsec;
+    m_endEvent = endEvent;
+    m_maxDuration = maxDuration;
+    m_maxDurationEvent = maxDurationEvent;
     return 1;
 }
 

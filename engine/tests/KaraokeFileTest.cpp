@@ -119,11 +119,10 @@ TEST_F(KaraokeFileTest, ComesBackWithItsWordsAsTheLastTrack) {
         if (words->GetLyric(&e, syllable) > 0)
             text += syllable;
     }
-    const std::vector<std::pair<int, BYTE>> expected = {{0, EVT_LYRIC},
-                                                        {120, EVT_LYRIC},
-                                                        {240, EVT_LINE_BREAK},
-                                                        {240, EVT_PREPARE_LINE},
-                                                        {240, EVT_LYRIC}};
+    // The first line opens at the start, as the display needs it to show that line.
+    const std::vector<std::pair<int, BYTE>> expected = {
+        {0, EVT_LINE_BREAK},   {0, EVT_PREPARE_LINE},   {0, EVT_LYRIC},  {120, EVT_LYRIC},
+        {240, EVT_LINE_BREAK}, {240, EVT_PREPARE_LINE}, {240, EVT_LYRIC}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(text, "ABC");
     EXPECT_TRUE(Events(back->GetTrack(1)).empty());
@@ -168,7 +167,8 @@ protected:
     const std::vector<std::pair<long, std::string>> syllables{
         {96, "Hel"},  {144, "lo "},  {192, "world"}, {384, "Sec"},
         {432, "ond"}, {576, "line"}, {624, "three"}};
-    const std::vector<long> breaks{384, 576};
+    // The first line's break opens it at the song's start; the file marks only the others.
+    const std::vector<long> breaks{0, 384, 576};
 };
 
 } // namespace
@@ -184,7 +184,7 @@ TEST_F(KaraokeLayoutsTest, EveryLayoutLoadsWithItsWordsTitleAndMusic) {
         const Words words = WordsOf(lyric);
         EXPECT_EQ(words.syllables, syllables) << name;
         EXPECT_EQ(words.breaks, breaks) << name;
-        EXPECT_EQ(lyric->GetNumChangeLines(), 2u) << name;
+        EXPECT_EQ(lyric->GetNumChangeLines(), 3u) << name;
         const std::vector<NoteRow> notes{
             {0, 60, 90, 96, 48}, {0, 62, 90, 192, 48}, {0, 64, 90, 384, 48}, {0, 65, 90, 576, 48}};
         EXPECT_EQ(SongNotes(*song), notes) << name;
@@ -205,6 +205,32 @@ TEST_F(KaraokeLayoutsTest, EveryLayoutGivesItsWordsToLyricImport) {
         for (const auto& [tick, text] : syllables)
             doubled.emplace_back(2 * tick, text);
         EXPECT_EQ(words.syllables, doubled) << name;
-        EXPECT_EQ(words.breaks, (std::vector<long>{2 * breaks[0], 2 * breaks[1]})) << name;
+        EXPECT_EQ(words.breaks, (std::vector<long>{0, 2 * breaks[1], 2 * breaks[2]})) << name;
     }
+}
+
+// The display shows a line from its line break and the next one from the prepare-line after
+// it: a first line that the file leaves unmarked is opened at the song's start, so both stand
+// on the screen before the first syllable is sung.
+TEST_F(KaraokeLayoutsTest, TheFirstLineAndTheNextStandBeforeTheFirstSyllable) {
+    Song song;
+    ASSERT_EQ(song->Load(folder.File("first.kar").c_str()), 1);
+    CTrack* lyric = song->GetTrack(song->GetLyricTrack());
+    const std::vector<tagEVENT> events = Events(lyric);
+    ASSERT_GE(events.size(), 3u);
+    const DWORD firstLine = 11u << 16 | 0;  // "Hello world"
+    const DWORD secondLine = 6u << 16 | 11; // "Second"
+    EXPECT_EQ(lyric->GetChangeLine(1), long(firstLine));
+    EXPECT_EQ(lyric->GetChangeLine(2), long(secondLine));
+    const tagEVENT lineBreak = events[0], prepare = events[1], syllable = events[2];
+    EXPECT_EQ(+lineBreak.type, EVT_LINE_BREAK);
+    EXPECT_EQ(+lineBreak.tick, 0);
+    EXPECT_EQ(+lineBreak.msg0, 1);
+    EXPECT_EQ(+lineBreak.msg, firstLine);
+    EXPECT_EQ(+prepare.type, EVT_PREPARE_LINE);
+    EXPECT_EQ(+prepare.tick, 0);
+    EXPECT_EQ(+prepare.msg, secondLine);
+    EXPECT_EQ(+syllable.type, EVT_LYRIC);
+    EXPECT_EQ(+syllable.tick, 96);
+    EXPECT_EQ(+syllable.msg0, 1) << "the first syllable sings the line its break showed";
 }

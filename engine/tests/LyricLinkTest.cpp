@@ -8,6 +8,7 @@
 #include "TransportFixture.h"
 
 #include "seqcore/CMsgController.h"
+#include "seqcore/CSeqcoreApp.h"
 #include "seqcore/LyricProtocol.h"
 
 #include "platform/BusBridge.h"
@@ -141,6 +142,25 @@ TEST_F(LyricLinkTest, ADisplayFollowsTheSongAsItPlays) {
     ASSERT_LT(i, log.size());
     for (; i < log.size(); ++i)
         EXPECT_EQ(log[i], (Got{WM_USER, LCMD_STOPPED, {}, 0}));
+}
+
+// The program ends its message bus right after the engine library's end: the display still
+// learns that the engine closed, once.
+TEST_F(LyricLinkTest, TheLibrarysEndTellsTheDisplayThatTheEngineCloses) {
+    StartDisplay();
+    const auto closed = [&] {
+        const auto log = display->Log();
+        return std::count_if(log.begin(), log.end(), [](const Got& g) {
+            return g.message == WM_USER && g.code == LCMD_ENGINE_CLOSED;
+        });
+    };
+    EXPECT_EQ(CSeqcoreApp::ExitInstance(), 0);
+    EXPECT_EQ(engine.GetLyricWindow(), nullptr);
+    bridge.reset();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return closed() > 0; }));
+    engine.PostEngineClosed(); // the engine object's own end, later
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed(), 1);
 }
 
 TEST_F(LyricLinkTest, ADisplayThatEndsWithoutSayingSoIsForgotten) {

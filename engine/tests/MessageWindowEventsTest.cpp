@@ -14,6 +14,7 @@
 #include "seqcore/CWavePlay.h"
 #include "seqcore/LyricDisplay.h"
 #include "seqcore/LyricProtocol.h"
+#include "seqcore/SessionEnd.h"
 #include "seqcore/tagWAVE.h"
 #include "song/SongFiles.h"
 
@@ -436,4 +437,36 @@ TEST_F(AutoSaveTest, ModifiedSongsAreSavedAboutOnceAMinuteAndKeepWhatTheyWere) {
         EXPECT_TRUE(std::filesystem::exists(scratch.Path() / "data" / "velotta" / "AutoSave.ze4"));
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "other" / "AutoSave.ze4"));
+}
+
+// At the session's end every modified song is written at once, due or not, and two untitled
+// songs do not overwrite each other's copy.
+TEST_F(AutoSaveTest, AtTheSessionsEndEveryModifiedSongIsSavedAtOnce) {
+    const std::string savedPath = scratch.File("songs/a.mid");
+    CMusic* saved = Song(0, savedPath.c_str(), true);
+    saved->SetAutoSaveTime(0); // autosave off: the session's end saves it all the same
+    Song(1, nullptr, true);
+    Song(2, nullptr, true);
+    CMusic* untouched = engine.CreateMusic(3);
+    untouched->New();
+    untouched->SetDataChange(0);
+
+    const std::vector<seqcore::RescuedSong> rescued = seqcore::SaveModifiedSongsNow(engine);
+    const std::string perUser = scratch.File("data") + "/velotta/";
+    const std::vector<std::pair<int, std::string>> expected{
+        {0, scratch.File("songs") + "/AutoSave.ze4"},
+        {1, perUser + "AutoSave.ze4"},
+        {2, perUser + "AutoSave-2.ze4"},
+    };
+    std::vector<std::pair<int, std::string>> got;
+    for (const seqcore::RescuedSong& r : rescued)
+        got.emplace_back(r.number, r.path);
+    EXPECT_EQ(got, expected);
+    for (const auto& [number, path] : expected) {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_EQ(busy[number], (std::vector<long>{1, 0})) << number;
+    }
+    char path[260];
+    EXPECT_EQ(std::string(saved->GetFilePath(path)), savedPath);
+    EXPECT_TRUE(saved->IsDataChange()) << "the song itself is still unsaved";
 }

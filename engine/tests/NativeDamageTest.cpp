@@ -34,6 +34,7 @@ long LoadNative(const ScratchFolder& folder, const Bytes& bytes) {
 } // namespace
 
 TEST(NativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
+    const Song engine; // one engine for every load: each song is new, the engine stays
     ScratchFolder folder;
     const Bytes file = SmallNativeFile(folder);
     ASSERT_EQ(LoadNative(folder, file), 1);
@@ -50,6 +51,7 @@ TEST(NativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
 }
 
 TEST(NativeDamageTest, CorruptedCopiesLoadOrFailCleanly) {
+    const Song engine; // one engine for every load: each song is new, the engine stays
     ScratchFolder folder;
     const Bytes file = SmallNativeFile(folder);
     std::mt19937 random(4321);

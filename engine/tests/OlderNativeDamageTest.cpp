@@ -44,6 +44,7 @@ long LoadOlderNative(const ScratchFolder& folder, const Bytes& bytes) {
 } // namespace
 
 TEST(OlderNativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
+    const Song engine; // one engine for every load: each song is new, the engine stays
     for (short version : {350, 300}) {
         ScratchFolder folder;
         const Bytes file = SmallOlderFile(folder, version);
@@ -68,6 +69,7 @@ TEST(OlderNativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
 }
 
 TEST(OlderNativeDamageTest, CorruptedCopiesLoadOrFailCleanly) {
+    const Song engine; // one engine for every load: each song is new, the engine stays
     for (short version : {350, 300}) {
         ScratchFolder folder;
         const Bytes file = SmallOlderFile(folder, version);

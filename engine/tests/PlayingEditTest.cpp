@@ -127,6 +127,26 @@ TEST_F(PlayingEditTest, EditsWhileTheRealTimerPlaysTheSong) {
     }
 }
 
+// The track window's level meters read where each track's play has got to, on their own
+// thread, while the timer moves it on.
+TEST_F(PlayingEditTest, PlayIndexReadWhileTheTimerMovesIt) {
+    ASSERT_TRUE(song->Play(0));
+    CTrack* track = song->GetTrack(0);
+    long last = 0;
+    int moves = 0, backwards = 0, outside = 0;
+    RunFor(1s, [&](int) {
+        const long index = track->GetCurrentIndex();
+        const tagEVENT* event = track->GetCurrentPlayEvent(0);
+        backwards += index < last;
+        outside += index < 0 || index > NOTES || (index < NOTES && event == nullptr);
+        moves += index != last;
+        last = index;
+    });
+    EXPECT_GT(moves, 0) << "the timer played on";
+    EXPECT_EQ(backwards, 0) << "a plain play only moves forward";
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(PlayingEditTest, SongsDeletedAndCreatedWhilePlaying) {
     ASSERT_TRUE(song->Play(0));
     RunFor(1s, [&](int step) {

@@ -52,6 +52,7 @@ TEST(SmfDamageTest, EveryCutOfASmallFileFailsCleanly) {
 }
 
 TEST(SmfDamageTest, CorruptedCopiesLoadOrFailCleanly) {
+    const Song engine; // one engine for every load: each song is new, the engine stays
     ScratchFolder folder;
     const std::string path = folder.File("bad.mid");
     const Bytes file = SmallFile();

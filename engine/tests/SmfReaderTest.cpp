@@ -347,13 +347,14 @@ TEST_F(SmfReaderTest, KaraokeWordsBecomeTheLyricTrack) {
             EXPECT_EQ(e.duration, 20);
         }
     }
+    // The unmarked first line opens at the start.
     const std::vector<std::pair<int, BYTE>> expected = {
-        {10, EVT_LYRIC},        {20, EVT_LYRIC},        {40, EVT_LINE_BREAK}, {40, EVT_LINE_BREAK},
-        {40, EVT_PREPARE_LINE}, {40, EVT_PREPARE_LINE}, {40, EVT_LYRIC},      {50, EVT_LINE_BREAK},
-        {50, EVT_PREPARE_LINE}, {50, EVT_LYRIC}};
+        {0, EVT_LINE_BREAK},  {0, EVT_PREPARE_LINE}, {10, EVT_LYRIC},        {20, EVT_LYRIC},
+        {40, EVT_LINE_BREAK}, {40, EVT_LINE_BREAK},  {40, EVT_PREPARE_LINE}, {40, EVT_PREPARE_LINE},
+        {40, EVT_LYRIC},      {50, EVT_LINE_BREAK},  {50, EVT_PREPARE_LINE}, {50, EVT_LYRIC}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(syllables, (std::vector<std::string>{"Hel", "lo ", "", "world"}));
-    EXPECT_EQ(lyric->GetNumChangeLines(), 3u);
+    EXPECT_EQ(lyric->GetNumChangeLines(), 4u);
 }
 
 TEST_F(SmfReaderTest, FilesWithoutBothMarksAreNotKaraoke) {
@@ -395,9 +396,10 @@ TEST_F(SmfReaderTest, LoadTrackImportsRescaledWords) {
     for (const tagEVENT& e : Events(track))
         seen.emplace_back(e.tick, e.type);
     const std::vector<std::pair<int, BYTE>> expected = {
-        {120, EVT_LYRIC}, {180, EVT_LINE_BREAK}, {180, EVT_PREPARE_LINE}, {180, EVT_LYRIC}};
+        {0, EVT_LINE_BREAK},   {0, EVT_PREPARE_LINE},   {120, EVT_LYRIC},
+        {180, EVT_LINE_BREAK}, {180, EVT_PREPARE_LINE}, {180, EVT_LYRIC}};
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(Events(track)[0].duration, 5);
+    EXPECT_EQ(Events(track)[2].duration, 5);
 
     const struct {
         const char* what;

@@ -106,6 +106,10 @@ public:
     BOOL SendLyricCommand(WPARAM code);
     // Stopped notice, title, lyric text and started notice to a live lyric window.
     void RefreshLyricDisplay();
+    // Tells a lyric window that is still there that the engine goes away (LCMD_ENGINE_CLOSED),
+    // once: the library's end calls it while the program's message bus still carries the
+    // notice to another program, and the engine's destruction calls it again.
+    void PostEngineClosed();
 
     // Accessors of engine and block fields; block fields read 0 while there is no block.
     short GetLyricTimming() const { return m_block ? m_block->lyricLead : 0; }

@@ -16,8 +16,9 @@ public:
     // Opens "rseqcore.rcc" from folder (the program's folder when empty). Without it a message
     // box names the missing file and the start fails.
     static BOOL InitInstance(const QString& folder = {});
-    // Deletes the engine and unbinds its back end (nothing more when the program already did),
-    // then lets the bundle go.
+    // Tells a lyric display that is still there that the engine closes, deletes the engine and
+    // unbinds its back end (nothing more when the program already did), then lets the bundle
+    // go. A program with a message bus keeps it until after this call.
     static int ExitInstance();
     // The bundle between the two; null outside them.
     static const platform::ResourceBundle* Resources();

@@ -189,6 +189,12 @@ TEST(BundleOpen, NamesTheFileThatIsMissingDamagedOrMalformed) {
     EXPECT_TRUE(error.startsWith(QStringLiteral("rPlatformBroken.rcc: line 3 ")))
         << error.toStdString();
     EXPECT_FALSE(QFile::exists(QStringLiteral(":/rPlatformBroken/strings.txt")));
+
+    // A number given twice would hide one of its texts.
+    EXPECT_FALSE(ResourceBundle::Open(QStringLiteral("rPlatformTwice"), &error, kBin));
+    EXPECT_EQ(error,
+              QStringLiteral("rPlatformTwice.rcc: line 4 of strings.txt gives string 1 again"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/rPlatformTwice/strings.txt")));
 }
 
 TEST(BundleOpen, ResourcesAreThereWhileTheBundleLives) {

@@ -36,8 +36,6 @@ constexpr ConfigSettings::EventListSize kColumnWidths[COLUMN_COUNT] = {
 // narrower than these need in the view's font, whatever width the settings give.
 constexpr const char* kWidestTexts[COLUMN_COUNT] = {
     "0 : 00 : 00 : 000", "999 : 99 : 999", nullptr, nullptr, nullptr, nullptr, nullptr};
-// A cell's text keeps 2 pixels clear on each side, and the grid line takes one more.
-constexpr int kCellMargin = 6;
 
 std::string Latin(const QString& text) {
     return platform::StringToSongText(text);
@@ -110,15 +108,12 @@ void CEListView::SetUpColumns() {
     const platform::ResourceBundle& strings = Document()->Strings();
     SetColumn(-1, short(settings.eventListView[ConfigSettings::EV_NUMBER_WIDTH]), "", 0);
     for (int column = 0; column < COLUMN_COUNT; ++column) {
-        const std::string title = Latin(strings.LoadString(kColumnTitles[column]));
-        int width = settings.eventListView[kColumnWidths[column]];
-        if (kWidestTexts[column] != nullptr) {
-            const int needed =
-                fontMetrics().horizontalAdvance(QLatin1String(kWidestTexts[column])) + kCellMargin;
-            width = std::max(width, needed);
-        }
-        SetColumn(column, short(std::min(width, 32767)), title.c_str(),
-                  column >= COL_VALUE1 && column < COL_VALUE3 ? 1 : 0);
+        const QString title = strings.LoadString(kColumnTitles[column]);
+        QStringList texts{title};
+        if (kWidestTexts[column] != nullptr)
+            texts << QLatin1String(kWidestTexts[column]);
+        SetColumn(column, FitColumnWidth(settings.eventListView[kColumnWidths[column]], texts),
+                  Latin(title).c_str(), column >= COL_VALUE1 && column < COL_VALUE3 ? 1 : 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CGridEditors.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QScrollBar>
 
@@ -72,6 +73,16 @@ void CGridView::SetColumn(int column, short width, const char* title, BYTE noLin
     record.noLine = noLine;
     CopyTitle(record.title, title);
     m_columnCount = std::max(m_columnCount, column + 1);
+}
+
+short CGridView::FitColumnWidth(int width, const QStringList& texts) {
+    // A text keeps 2 pixels clear on each side, and the grid line takes one more.
+    constexpr int kCellMargin = 6;
+    BuildFont();
+    const QFontMetrics metrics(m_font);
+    for (const QString& text : texts)
+        width = std::max(width, metrics.horizontalAdvance(text) + kCellMargin);
+    return short(std::min(width, 32767));
 }
 
 void CGridView::SetColumnTitle(int column, const char* title) {

@@ -105,6 +105,11 @@ public:
     void SetColumnTitle(int column, const char* title);
     int GetColumnCount() const { return m_columnCount; }
     short GetColumnWidth(int column) const;
+    // At least `width`, and wide enough for each of the texts in the grid's font with the cell's
+    // margins, so that a default width never cuts a title or a cell.
+    short FitColumnWidth(int width, const QStringList& texts);
+    // The font the grid draws its titles and cells in.
+    const QFont& GridFont() const { return m_font; }
 
     // Geometry.
     // The cell's rectangle (right and bottom edges exclusive, as left + width); 0 for a
@@ -218,7 +223,6 @@ protected:
     int ColumnBorderState() const { return m_columnBorder; }
     bool IsCaptured() const { return m_captured; }
     void ReleaseCapture() { m_captured = false; }
-    const QFont& GridFont() const { return m_font; }
     // The last cursor position seen by the view (client coordinates).
     QPoint CursorPos() const { return m_cursor; }
     void SetVScrollPos(int position);

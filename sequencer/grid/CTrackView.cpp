@@ -94,11 +94,18 @@ void CTrackView::ApplySettings() {
     m_rowHeight = short(std::max(settings.measureView[ConfigSettings::MV_HEIGHT], 10));
     m_headerHeight = short(std::max(tv[ConfigSettings::TV_NUMBER_HEIGHT], 10));
     m_meterType = std::clamp(tv[ConfigSettings::TV_LEVEL_METER_TYPE], 0, 4);
-    SetColumn(-1, short(tv[ConfigSettings::TV_NUMBER_WIDTH]),
-              doc->Strings().LoadString(11928).toLocal8Bit().constData(), 0);
+    // The saved widths, widened where they would cut a title or a cell.
+    const QString corner = doc->Strings().LoadString(11928);
+    SetColumn(
+        -1,
+        FitColumnWidth(tv[ConfigSettings::TV_NUMBER_WIDTH], {corner, QString::number(kTrackSlots)}),
+        corner.toLocal8Bit().constData(), 0);
     for (int c = 0; c < COL_COUNT; ++c) {
-        SetColumn(c, short(tv[std::size_t(kColumns[c].widthKey)]),
-                  doc->Strings().LoadString(kColumns[c].title).toLocal8Bit().constData(), 0);
+        const QString title = doc->Strings().LoadString(kColumns[c].title);
+        SetColumn(c,
+                  FitColumnWidth(tv[std::size_t(kColumns[c].widthKey)],
+                                 QStringList{title} + CellChoices(c)),
+                  title.toLocal8Bit().constData(), 0);
     }
     RebuildMeters(GetColumnWidth(COL_METER) - 1, m_rowHeight - 1);
 }
@@ -134,13 +141,8 @@ QString CTrackView::CellText(int row, int column) const {
         track->GetName(name);
         return QString::fromLocal8Bit(name);
     }
-    case COL_PORT: {
-        char device[256] = {};
-        m_song->GetOutPortDeviceName(WORD(std::max<short>(track->GetPort(), 0)), device);
-        return QStringLiteral("%1: %2")
-            .arg(track->GetPort() + 1)
-            .arg(QString::fromLocal8Bit(device).left(24));
-    }
+    case COL_PORT:
+        return PortText(track->GetPort());
     case COL_CHANNEL:
         return track->GetChannel() > 15 ? QStringLiteral("...")
                                         : QString::number(track->GetChannel() + 1);

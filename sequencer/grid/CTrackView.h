@@ -78,6 +78,8 @@ public:
     void ToggleMark(int row, int column);
     // The text a cell shows.
     QString CellText(int row, int column) const;
+    // Every text a column's cells can show (its list's choices, its marks).
+    QStringList CellChoices(int column) const;
 
     void RebuildMeters(int w, int h);
     // Draws row's meter at level: full draws the whole cell and keeps the stored level, else
@@ -117,6 +119,8 @@ private:
     // Backs the set-up of row's track up as one undo step, then applies change.
     void ChangeTrackSet(int row, const std::function<void(CTrack*)>& change);
     void DrawMeterImage(QImage& image, int w, int h, bool lit);
+    // "%d: %s" with the port's number from 1 and its device's name cut to 24 characters.
+    QString PortText(short port) const;
     QStringList PortNames() const;
 
     CMeasureView* m_measureView = nullptr;

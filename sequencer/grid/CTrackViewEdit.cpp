@@ -153,17 +153,43 @@ void CTrackView::UnmuteAll() {
     Invalidate();
 }
 
+QString CTrackView::PortText(short port) const {
+    char device[256] = {};
+    m_song->GetOutPortDeviceName(WORD(std::max<short>(port, 0)), device);
+    return QStringLiteral("%1: %2").arg(port + 1).arg(QString::fromLocal8Bit(device).left(24));
+}
+
 QStringList CTrackView::PortNames() const {
     QStringList names;
-    for (WORD port = 0; port < m_song->GetNumOutPorts(); ++port) {
-        char device[256] = {};
-        m_song->GetOutPortDeviceName(port, device);
-        names << QStringLiteral("%1: %2")
-                     .arg(port + 1)
-                     .arg(QString::fromLocal8Bit(device).left(24))
-                     .left(29);
-    }
+    for (WORD port = 0; port < m_song->GetNumOutPorts(); ++port)
+        names << PortText(short(port)).left(29);
     return names;
+}
+
+QStringList CTrackView::CellChoices(int column) const {
+    switch (column) {
+    case COL_PORT:
+        if (m_song == nullptr)
+            return {};
+        // A song without ports shows the default port's device.
+        return m_song->GetNumOutPorts() > 0 ? PortNames() : QStringList{PortText(0)};
+    case COL_CHANNEL:
+        return ValueList(NumberList(1, 16));
+    case COL_PROGRAM:
+        return ProgramList();
+    case COL_KEY:
+    case COL_VELOCITY:
+        return SignedList();
+    case COL_VOLUME:
+    case COL_PAN:
+        return ValueList(NumberList(0, 127));
+    case COL_MELODY:
+        return {QStringLiteral("M")};
+    case COL_LYRIC:
+        return {QStringLiteral("L+"), QStringLiteral("L-")};
+    default:
+        return {};
+    }
 }
 
 void CTrackView::StartEdit() {
@@ -176,27 +202,26 @@ void CTrackView::StartEdit() {
         ShowEditBox(row, column, CellText(row, column), 1, 0);
         break;
     case COL_PORT:
-        ShowComboBox(row, column, track->GetPort(), PortNames(), 200, 200, 500);
+        ShowComboBox(row, column, track->GetPort(), CellChoices(column), 200, 200, 500);
         break;
     case COL_CHANNEL:
-        ShowComboBox(row, column, ValueIndex(track->GetChannel(), 16), ValueList(NumberList(1, 16)),
-                     80, 80, 500);
+        ShowComboBox(row, column, ValueIndex(track->GetChannel(), 16), CellChoices(column), 80, 80,
+                     500);
         break;
     case COL_PROGRAM:
-        ShowComboBox(row, column, ValueIndex(track->GetInstrument(), 128), ProgramList(), 170, 170,
-                     500);
+        ShowComboBox(row, column, ValueIndex(track->GetInstrument(), 128), CellChoices(column), 170,
+                     170, 500);
         break;
     case COL_KEY:
     case COL_VELOCITY: {
         const int value = column == COL_KEY ? track->GetKey() : track->GetVelocity();
-        ShowComboBox(row, column, 127 - value, SignedList(), 50, 50, 500);
+        ShowComboBox(row, column, 127 - value, CellChoices(column), 50, 50, 500);
         break;
     }
     case COL_VOLUME:
     case COL_PAN: {
         const BYTE value = column == COL_VOLUME ? track->GetVolume() : track->GetPan();
-        ShowComboBox(row, column, ValueIndex(value, 128), ValueList(NumberList(0, 127)), 50, 50,
-                     500);
+        ShowComboBox(row, column, ValueIndex(value, 128), CellChoices(column), 50, 50, 500);
         break;
     }
     default:

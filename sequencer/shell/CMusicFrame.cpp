@@ -228,10 +228,15 @@ bool CMusicFrame::CreateToolBar() {
             if (word.isEmpty())
                 continue;
             const UINT id = word.toUInt();
-            if (id == 0)
+            if (id == 0) {
                 m_toolBar->addSeparator();
-            else
-                m_toolBar->addAction(m_router->Action(id));
+                continue;
+            }
+            // A button keeps the short text it starts with (undo and redo later name their
+            // step), so a bar docked on a side keeps its width; the tip shows the full text.
+            QAction* action = m_router->Action(id);
+            action->setIconText(action->iconText());
+            m_toolBar->addAction(action);
         }
     }
     addToolBar(ToolBarArea(m_app.Settings().toolBarStyle), m_toolBar);
@@ -360,7 +365,7 @@ void CMusicFrame::SaveLayout() {
 }
 
 void CMusicFrame::closeEvent(QCloseEvent* event) {
-    if (IsValid() && !m_document->SavePrompt()) {
+    if (IsValid() && !m_app.IsSessionEnding() && !m_document->SavePrompt()) {
         event->ignore();
         return;
     }

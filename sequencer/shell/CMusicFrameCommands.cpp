@@ -409,12 +409,18 @@ void CMusicFrame::OnUpdateBar(platform::CommandUI& ui) {
 
 namespace {
 
-// The undo and redo items name the action of the step: " - " and the action's name.
+// The undo and redo items name the action of the step: " - " and the name its label number
+// selects, or the text a plug-in gave it; a label without a name shows none.
 QString UndoText(const QString& format, const QStringList& names, const CMusicBackupData* step) {
-    const int action = step != nullptr ? int(step->GetAction()) : 0;
-    if (action <= 0 || action >= names.size())
+    const int label = step != nullptr ? int(step->GetNumber()) : 0;
+    QString name;
+    if (label > 0 && label < names.size())
+        name = names[label];
+    else if (step != nullptr && label == 0)
+        name = QString::fromUtf8(step->GetText());
+    if (name.isEmpty())
         return format.arg(QString(), QString());
-    return format.arg(QStringLiteral(" - "), names[action]);
+    return format.arg(QStringLiteral(" - "), name);
 }
 
 } // namespace

@@ -57,6 +57,34 @@ SaveFormat SaveFormatOf(int filter) {
     }
 }
 
+constexpr int kSaveFilters = 10;
+
+// The families of file types: a typed extension of another family than the chosen filter's
+// names the type the user wants written.
+int FamilyOf(const QString& extension) {
+    if (extension == QLatin1String("ze4"))
+        return 1;
+    if (extension == QLatin1String("ze3") || extension == QLatin1String("kv3"))
+        return 2;
+    if (extension == QLatin1String("mid") || extension == QLatin1String("kar"))
+        return 3;
+    return 0;
+}
+
+// The Save As filter that writes what the typed name says: the chosen one, unless the name
+// ends in the extension of another family; then the first filter of that extension.
+int FilterForName(int chosen, const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const int family = FamilyOf(extension);
+    if (family == 0 || family == FamilyOf(QLatin1String(SaveFormatOf(chosen).extension)))
+        return chosen;
+    for (int filter = 1; filter <= kSaveFilters; ++filter) {
+        if (extension == QLatin1String(SaveFormatOf(filter).extension))
+            return filter;
+    }
+    return chosen;
+}
+
 // Why a file cannot be written, when the folder says so.
 QString WriteFailureReason(const QString& path) {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
@@ -248,6 +276,7 @@ int COstraDoc::SaveSongAs(QWidget* owner) {
     if (!ChooseFile(true, IDS_SAVE_FILTER, m_saveAsFilter, proposed,
                     QString::fromLatin1(SaveFormatOf(m_saveAsFilter).extension), owner, &path))
         return 0;
+    m_saveAsFilter = FilterForName(m_saveAsFilter, path);
     const SaveFormat format = SaveFormatOf(m_saveAsFilter);
     if (m_saveAsFilter == 10 && !m_song->HasLyric()) {
         Message(IDS_CANNOT_WRITE, MB_ICONERROR, m_strings.LoadString(IDS_NO_LYRICS) + '\n' + path);

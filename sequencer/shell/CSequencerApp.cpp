@@ -17,8 +17,10 @@
 #include "seqcore/CMusic.h"
 #include "seqcore/CPlugInManager.h"
 #include "seqcore/CSeqcoreApp.h"
+#include "seqcore/SessionEnd.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -331,12 +333,13 @@ int CSequencerApp::ExitInstance() {
         engine->Delete();
     if (m_stage >= ENGINE_BOUND)
         engine->TerminateSubModule();
-    m_bus.reset();
     m_mainFrame.reset();
     m_toolBar.reset();
     m_ostra.reset();
     CControlsApp::ExitInstance();
     CSeqcoreApp::ExitInstance();
+    // Last: the engine's closing notice goes out through the bus to the lyric display.
+    m_bus.reset();
     m_stage = NOTHING;
     m_exiting = false;
     m_ending = false;
@@ -360,4 +363,36 @@ void CSequencerApp::OnAppExit(UINT) {
         if (window != nullptr && !window->close())
             return;
     }
+}
+
+void CSequencerApp::OnSessionEnd() {
+    if (m_stage != RUNNING)
+        return;
+    // A dialog that waits for its user is cancelled first, and the rest runs once its loop has
+    // returned: a window closed under a running dialog would take that dialog with it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, m_mainFrame.get(), [this] { OnSessionEnd(); });
+        return;
+    }
+    m_sessionEnding = true;
+    for (const seqcore::RescuedSong& rescued : seqcore::SaveModifiedSongsNow(*GetEngine())) {
+        // Named as its window's title names it.
+        QByteArray name = QByteArray::number(rescued.number);
+        for (CMusicFrame* window : m_songWindows) {
+            if (window != nullptr &&
+                window->GetDocument()->GetMusic()->GetNumber() == rescued.number)
+                name = window->GetDocument()->GetTitle().toLocal8Bit();
+        }
+        if (rescued.path.empty())
+            std::fprintf(stderr, "Velotta: the changes to %s could not be saved\n",
+                         name.constData());
+        else
+            std::fprintf(stderr, "Velotta: the changes to %s were saved to %s\n", name.constData(),
+                         rescued.path.c_str());
+    }
+    OnAppExit(0);
 }

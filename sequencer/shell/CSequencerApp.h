@@ -97,6 +97,11 @@ public:
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
     void OnFileNewWindow(UINT);
     void OnAppExit(UINT);
+    // The session ends (SIGTERM): nobody is there to answer the save question, so every
+    // modified song is written as an autosave copy (each named on stderr) and the song windows
+    // close without asking.
+    void OnSessionEnd();
+    bool IsSessionEnding() const { return m_sessionEnding; }
 
 private:
     enum Stage {
@@ -123,6 +128,7 @@ private:
     ConfigSettings& m_settings;
     Stage m_stage = NOTHING;
     int m_exitCode = 0;
+    bool m_sessionEnding = false;
     std::unique_ptr<platform::ResourceBundle> m_ostra;
     std::unique_ptr<platform::ResourceBundle> m_toolBar;
     std::unique_ptr<platform::SingleInstance> m_instance;

@@ -1,6 +1,6 @@
 #pragma once
-// SIGTERM and SIGINT end the program as its Exit command does (a session that ends, a test that
-// stops the program): the handler only writes to a pipe, and the GUI thread runs onSignal.
+// SIGTERM and SIGINT (a session that ends, a test that stops the program) run onSignal on the
+// GUI thread: the handler only writes to a pipe.
 
 #include <QObject>
 

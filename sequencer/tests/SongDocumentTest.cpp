@@ -175,6 +175,37 @@ TEST_F(SongDocumentTest, SaveAsFilterTable) {
     EXPECT_EQ(document->SaveSongAs(nullptr), 0);
 }
 
+// A typed name that ends in another family's extension writes that type, so the written bytes
+// and the name agree; within a family, and for other extensions, the chosen filter holds.
+TEST_F(SongDocumentTest, SaveAsWritesTheTypeTheTypedExtensionNames) {
+    FillSong(song);
+    const struct {
+        int chosen;
+        const char* name;
+        BYTE type;
+        int used;
+    } cases[] = {
+        {1, "native.mid", MFT_SMF, 8},       {8, "midi.ze4", MFT_NATIVE, 1},
+        {9, "midi.KV3", MFT_OLD_NATIVE, 3},  {1, "native.ze3", MFT_OLD_NATIVE, 2},
+        {3, "older.ze3", MFT_OLD_NATIVE, 3}, {9, "midi.kar", MFT_SMF, 9},
+        {1, "native.bak", MFT_NATIVE, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(c.name);
+        files.Answer(QString::fromStdString(path), c.chosen);
+        ASSERT_EQ(document->SaveSongAs(nullptr), 1);
+        EXPECT_EQ(song->GetFileType(), c.type);
+        EXPECT_EQ(document->GetSaveAsFilter(), c.used);
+        const auto bytes = ScratchFolder::ReadBytes(path);
+        ASSERT_GT(bytes.size(), 4u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4) == "MThd", c.type == MFT_SMF);
+        auto reread = std::make_unique<COstraDoc>(settings, *strings);
+        ASSERT_EQ(reread->OpenFile(path.c_str()), 1);
+        EXPECT_EQ(reread->GetMusic()->GetFileType(), c.type);
+    }
+}
+
 TEST_F(SongDocumentTest, RecentFilesKeepFourMostRecentFirstForEveryWindow) {
     std::vector<std::string> paths;
     for (const char* name : {"a.mid", "b.mid", "c.mid", "d.mid", "e.mid"})

@@ -1,6 +1,7 @@
 #include "BarTestSupport.h"
 #include "SongWindowFixture.h"
 
+#include "grid/EventListEdit.h"
 #include "shell/CPlayToolBar.h"
 #include "shell/EditingDialogs.h"
 #include "shell/settings/EchoDlg.h"
@@ -206,10 +207,46 @@ TEST_F(SongWindowCommands, EachCommandIsEnabledCheckedAndNamedByTheSongsState) {
         if (top == nullptr) {
             EXPECT_EQ(undo, QStringLiteral("&Undo")) << states[s].name;
         } else {
-            ASSERT_GT(top->GetAction(), 0u);
-            EXPECT_EQ(undo, QStringLiteral("&Undo - ") + app->UndoNames()[int(top->GetAction())]);
+            ASSERT_GT(top->GetNumber(), 0u);
+            EXPECT_EQ(undo, QStringLiteral("&Undo - ") + app->UndoNames()[int(top->GetNumber())]);
         }
         song->SetStatus(MS_STOPPED, 1, 0);
+    }
+}
+
+// The undo and redo items name a step by its label number, whatever kind of change it packed;
+// a plug-in's step by its own text; a number without a name shows none.
+TEST_F(SongWindowCommands, UndoAndRedoNameTheStepByItsLabel) {
+    FillSong(song);
+    auto undoText = [this] { return window->Router().Query(57643).text; };
+    // A key change in the event list: a change of one event.
+    event_list::EventListEditor editor(*song, 1);
+    ASSERT_TRUE(editor.CommitText(0, event_list::COL_VALUE1, "E4"));
+    EXPECT_EQ(undoText(), QStringLiteral("&Undo - Change event"));
+    ASSERT_GE(song->Undo(nullptr), 0);
+    EXPECT_EQ(window->Router().Query(57644).text, QStringLiteral("&Redo - Change event"));
+
+    const struct {
+        DWORD label;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {3, nullptr, "&Undo - Insert event"},
+        {5, nullptr, "&Undo - Delete event"},
+        {7, nullptr, "&Undo - Move events"},
+        {42, nullptr, "&Undo - Cut"},
+        {45, nullptr, "&Undo - Record"},
+        {47, nullptr, "&Undo - Quantize"},
+        {9, nullptr, "&Undo"},
+        {0, "Sung notes", "&Undo - Sung notes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto* record = c.text != nullptr ? new CMusicBackupData(song, c.text)
+                                         : new CMusicBackupData(song, c.label);
+        ASSERT_TRUE(record->PackChangeEvent(song->GetTrack(1), 0));
+        song->Backup(record);
+        EXPECT_EQ(undoText(), QString::fromUtf8(c.shown));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/Profile.h"
 #include "platform/WindowMessages.h"
 #include "seqcore/CEngine.h"
+#include "seqcore/CMusic.h"
+#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CPlugInManager.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <vector>
@@ -122,6 +125,32 @@ TEST(BarStyles, EachSideReadsBackAsItselfForBothBars) {
     // Several side bits: each bar has its own order.
     EXPECT_EQ(ToolBarArea(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT), Qt::RightToolBarArea);
     EXPECT_EQ(PlayToolBarArea(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT), Qt::LeftToolBarArea);
+}
+
+// The undo and redo items grow with the name of their step; docked on a side the tool bar keeps
+// its width (its buttons keep their short text, the tip names the step), so the child windows
+// keep their place.
+TEST_F(SongWindowTest, TheToolBarOnASideKeepsItsWidthWhenUndoNamesItsStep) {
+    Start("[MusicFrame]\nToolBarStyle=4096\n");
+    ASSERT_EQ(window->toolBarArea(window->ToolBar()), Qt::LeftToolBarArea);
+    window->show();
+    QApplication::processEvents();
+    const int width = window->ToolBar()->width();
+    const int mdiLeft = window->centralWidget()->geometry().left();
+    FillSong(song);
+    auto* record = new CMusicBackupData(song, DWORD(CMusic::UNDO_CLEAR));
+    ASSERT_TRUE(record->PackChangeEvent(song->GetTrack(1), 0));
+    song->Backup(record);
+    window->Router().UpdateAll();
+    QApplication::processEvents();
+    QAction* undo = window->Router().Action(57643);
+    ASSERT_TRUE(undo->text().contains(QStringLiteral(" - Delete")));
+    EXPECT_EQ(window->ToolBar()->width(), width);
+    EXPECT_EQ(window->centralWidget()->geometry().left(), mdiLeft);
+    auto* button = qobject_cast<QToolButton*>(window->ToolBar()->widgetForAction(undo));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Undo"));
+    EXPECT_TRUE(undo->toolTip().contains(QStringLiteral("Delete")));
 }
 
 TEST_F(SongWindowTest, TheFirstWindowTakesTheSavedPlaceFieldByField) {

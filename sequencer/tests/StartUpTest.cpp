@@ -3,18 +3,25 @@
 #include "shell/CSequencerApp.h"
 #include "shell/MusicFont.h"
 
+#include "LyricDisplayPeer.h"
 #include "ShellTestSupport.h"
 
+#include "platform/MessageBus.h"
+#include "platform/testing/EventLoop.h"
 #include "platform/testing/ScriptedServices.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
+#include "seqcore/LyricProtocol.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTimer>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +180,63 @@ TEST_F(StartUpTest, SixteenSongWindowsAtMost) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app.GetSongWindowCount(), 15);
     EXPECT_NE(app.OnNewSongWindow(), nullptr);
+    app.ExitInstance();
+}
+
+// A lyric display in another program learns at the program's end that the engine closed, so
+// it ends too instead of waiting for an engine that is gone.
+TEST_F(StartUpTest, TheEndTellsARunningLyricDisplayThatTheEngineClosed) {
+    ProgramFolder folder;
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    LyricDisplayPeer display(platform::MessageBus::DefaultFolder());
+    display.start();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return display.Window() && GetEngine()->GetLyricWindow() == display.Window(); }));
+    app.ExitInstance();
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        for (const LyricDisplayPeer::Got& got : display.Log())
+            if (got.message == WM_USER && got.code == LCMD_ENGINE_CLOSED)
+                return true;
+        return false;
+    }));
+}
+
+// At the session's end nobody answers a question: the modified song is written as its
+// autosave copy and the window closes without asking.
+TEST_F(StartUpTest, TheSessionsEndSavesAModifiedSongAndAsksNothing) {
+    ScratchFolder data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path().string()));
+    ProgramFolder folder;
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    CMusic* song = app.GetCurrentSongWindow()->GetDocument()->GetMusic();
+    ASSERT_TRUE(song->SetText(0, "Unsaved work"));
+    song->SetDataChange(1);
+
+    app.OnSessionEnd();
+    EXPECT_TRUE(boxes.Asked().empty());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return app.GetSongWindowCount() == 0; }));
+    const std::filesystem::path copy = data.Path() / "velotta" / "AutoSave.ze4";
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    app.ExitInstance();
+    qputenv("XDG_DATA_HOME", oldData);
+}
+
+// The session may end while a dialog of a song window waits for its user: the dialog is
+// cancelled first, and the window goes only once the dialog has returned.
+TEST_F(StartUpTest, TheSessionsEndCancelsAnOpenDialogFirst) {
+    ProgramFolder folder;
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    {
+        QDialog dialog(app.GetCurrentSongWindow());
+        QTimer::singleShot(0, &dialog, [&app] { app.OnSessionEnd(); });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_EQ(app.GetSongWindowCount(), 1) << "its window is still there";
+    }
+    EXPECT_TRUE(ProcessEventsUntil([&] { return app.GetSongWindowCount() == 0; }));
     app.ExitInstance();
 }
 

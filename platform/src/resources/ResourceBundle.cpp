@@ -36,12 +36,10 @@ std::unique_ptr<ResourceBundle> ResourceBundle::Open(const QString& name, QStrin
     QHash<UINT, QString> strings;
     const QString table = QStringLiteral(":/%1/strings.txt").arg(name);
     if (auto text = ReadAll(table)) {
-        int line = 0;
-        if (!ParseStringTable(QString::fromUtf8(*text), strings, line)) {
+        QString problem;
+        if (!ParseStringTable(QString::fromUtf8(*text), strings, problem)) {
             QResource::unregisterResource(file, Root(name));
-            return fail(QStringLiteral("%1: line %2 of strings.txt is not \"<number> <text>\"")
-                            .arg(fileName)
-                            .arg(line));
+            return fail(fileName + QStringLiteral(": ") + problem);
         }
     }
     return std::unique_ptr<ResourceBundle>(new ResourceBundle(name, file, std::move(strings)));

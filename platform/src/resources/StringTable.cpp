@@ -34,30 +34,26 @@ bool Unescape(QStringView text, QString& out) {
     return true;
 }
 
-bool ParseLine(QStringView line, QHash<UINT, QString>& table) {
+bool ParseLine(QStringView line, UINT& id, QString& value) {
     qsizetype digits = 0;
     while (digits < line.size() && line[digits].isDigit())
         ++digits;
     if (digits == 0 || digits > 5 ||
         (digits < line.size() && line[digits] != u' ' && line[digits] != u'\t'))
         return false;
-    const UINT id = line.left(digits).toUInt();
+    id = line.left(digits).toUInt();
     QStringView text = line.mid(digits).trimmed();
     if (text.startsWith(u'"')) {
         if (text.size() < 2 || !text.endsWith(u'"'))
             return false;
         text = text.mid(1, text.size() - 2);
     }
-    QString value;
-    if (!Unescape(text, value))
-        return false;
-    table.insert(id, value);
-    return true;
+    return Unescape(text, value);
 }
 
 } // namespace
 
-bool ParseStringTable(const QString& text, QHash<UINT, QString>& table, int& errorLine) {
+bool ParseStringTable(const QString& text, QHash<UINT, QString>& table, QString& error) {
     const auto lines = QStringView(text).split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QStringView line = lines[n];
@@ -65,10 +61,18 @@ bool ParseStringTable(const QString& text, QHash<UINT, QString>& table, int& err
             line.chop(1);
         if (line.trimmed().isEmpty() || line.startsWith(u'#'))
             continue;
-        if (!ParseLine(line, table)) {
-            errorLine = int(n + 1);
+        UINT id = 0;
+        QString value;
+        if (!ParseLine(line, id, value)) {
+            error = QStringLiteral("line %1 of strings.txt is not \"<number> <text>\"").arg(n + 1);
             return false;
         }
+        if (table.contains(id)) {
+            error =
+                QStringLiteral("line %1 of strings.txt gives string %2 again").arg(n + 1).arg(id);
+            return false;
+        }
+        table.insert(id, value);
     }
     return true;
 }

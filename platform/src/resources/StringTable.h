@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Fills table from text; false with the 1-based number of the first malformed line otherwise.
-bool ParseStringTable(const QString& text, QHash<UINT, QString>& table, int& errorLine);
+// Fills table from text; false with what is wrong in the first bad line otherwise: a line that is
+// not "<number> <text>", or a number given twice (one of the two texts would be lost unseen).
+bool ParseStringTable(const QString& text, QHash<UINT, QString>& table, QString& error);
 
 } // namespace platform

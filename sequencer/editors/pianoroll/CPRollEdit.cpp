@@ -205,6 +205,7 @@ void CPRollView::NoteAreaDown(QMouseEvent* event, int key, long tick, long snapp
                 m_lifted = *hit;
                 m_liftedIndex = m_hitNote;
                 m_lifting = true;
+                m_modifiedBeforeLift = song->IsDataChange() != 0;
                 track->DeleteEvent(DWORD(m_hitNote), 1);
                 m_hitNote = -1;
             } else {
@@ -532,6 +533,7 @@ void CPRollView::PutBackLiftedNote() {
     m_lifting = false;
     track->InsertEvent(DWORD(m_liftedIndex), m_lifted.tick, m_lifted.duration, m_lifted.msg0,
                        m_lifted.msg, m_lifted.type, m_lifted.flags, 1);
+    GetMusic()->SetDataChange(m_modifiedBeforeLift);
 }
 
 void CPRollView::CancelDrag() {

@@ -235,6 +235,8 @@ private:
     tagEVENT m_lifted{};
     int m_liftedIndex = -1;
     bool m_lifting = false; // the lifted note is out of the track
+    // The song's modified flag before the lift: putting the note back restores it.
+    bool m_modifiedBeforeLift = false;
     QRect m_dragBar;
     QPoint m_dragLast;
     long m_dragLength = 0;

@@ -12,6 +12,7 @@
 #include <seqcore/CTrack.h>
 
 #include "platform/MessageBox.h"
+#include "platform/ResourceBundle.h"
 
 #include <QScrollBar>
 
@@ -34,7 +35,9 @@ void CStaffView::Install() {
     InstallPaneMaker(PaneKind::STAFF,
                      [](QWidget* parent) -> SongPane* { return new CStaffView(parent); });
     CSequencerApp::SetPrintHook([](CMusicFrame* window, const QString& target) {
-        const bool printed = PrintSongScore(window->GetDocument()->GetMusic(), target);
+        COstraDoc* document = window->GetDocument();
+        const bool printed = PrintSongScore(document->GetMusic(), target,
+                                            document->Strings().LoadString(IDS_PAGE_TOO_SMALL));
         if (!printed)
             std::fprintf(stderr, "Velotta: the score could not be printed to \"%s\".\n",
                          qPrintable(target));
@@ -389,6 +392,15 @@ void CStaffView::LayoutRows() {
             y += CLyricEdit::kHeight;
         }
     }
+    const int firstRowBottom = m_rows.empty() ? 0 : m_rows.front().rowBottom;
+    if (firstRowBottom != m_firstRowBottom) {
+        m_firstRowBottom = firstRowBottom;
+        updateGeometry();
+    }
+}
+
+QSize CStaffView::minimumSizeHint() const {
+    return {0, m_firstRowBottom};
 }
 
 int CStaffView::RowOfTrack(int track) const {

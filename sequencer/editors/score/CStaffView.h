@@ -100,6 +100,8 @@ public:
     void RebuildNotation(int track, long startTick);
     void LayoutRows();
     const std::vector<tagSTAFFROW>& Rows() const { return m_rows; }
+    // A pane never gets so low that it cuts its first row: both staves of a grand staff show.
+    QSize minimumSizeHint() const override;
     int RowOfTrack(int track) const;
     // The track under y; staff receives 0 (upper) or 1 (lower), inNoteArea whether y is on a
     // staff.
@@ -250,6 +252,7 @@ private:
     StaffMetrics m_metrics;
     QScrollBar* m_scroll = nullptr;
     std::vector<tagSTAFFROW> m_rows;
+    int m_firstRowBottom = 0; // the height the first row needs
     std::vector<MeasureMapEntry> m_map;
     long m_c = 120;
     int m_noteAreaX = 40;

@@ -11,12 +11,6 @@
 
 #include <QPrinter>
 
-namespace {
-
-constexpr UINT IDS_PAGE_TOO_SMALL = 61274;
-
-} // namespace
-
 bool CStaffView::OnPrintCommand(UINT id, platform::CommandUI* ui) {
     if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
         return false;

@@ -355,7 +355,7 @@ void ScorePrinter::PrintLyrics(QPainter& painter, const StaffRenderer& renderer,
     }
 }
 
-bool PrintSongScore(CMusic* song, const QString& target) {
+bool PrintSongScore(CMusic* song, const QString& target, const QString& tooSmallText) {
     std::unique_ptr<QPrinter> printer = MakePrinter(target);
     if (!printer || !song)
         return false;
@@ -364,5 +364,5 @@ bool PrintSongScore(CMusic* song, const QString& target) {
     view.resize(2000, 2000);
     view.SetMusic(song);
     view.OnInitialUpdate();
-    return ScorePrinter(view).Print(*printer, QString()) > 0;
+    return ScorePrinter(view).Print(*printer, tooSmallText) > 0;
 }

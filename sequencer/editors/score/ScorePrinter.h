@@ -70,6 +70,10 @@ private:
     std::vector<ScoreMeasure> m_measures;
 };
 
-// Prints the score of a song to a print target (see MakePrinter); false when the target cannot
-// be printed to or the score has nothing to print.
-bool PrintSongScore(CMusic* song, const QString& target);
+// The message printed alone on a page too small for one system.
+inline constexpr unsigned IDS_PAGE_TOO_SMALL = 61274;
+
+// Prints the score of a song to a print target (see MakePrinter), or tooSmallText alone when a
+// page cannot hold one system; false when the target cannot be printed to or the score has
+// nothing to print.
+bool PrintSongScore(CMusic* song, const QString& target, const QString& tooSmallText);

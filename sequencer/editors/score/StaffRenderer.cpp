@@ -210,8 +210,11 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
     m_denominator = placement.rowDenominator;
     m_accidentals.fill(0);
     m_firstGroup = true;
-    m_bracketOpen = false;
     m_bracket.clear();
+    const bool startsInTriplet =
+        first >= 0 && first < int(items.size()) && IsQuarterTriplet(items[std::size_t(first)]);
+    m_bracketCarried = startsInTriplet ? TripletMember(items[std::size_t(first)]) : 0;
+    m_bracketOpen = m_bracketCarried > 0;
     m_lastStarted = long(m_song->TickToMeasure(placement.originTick));
     m_map.clear();
     m_map.push_back(
@@ -242,6 +245,9 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
         DrawBeat(beat);
         i = j;
     }
+    // A triplet that goes on past this system or row.
+    if (!m_bracket.empty())
+        DrawTripletBracket(true);
     // Empty measures up to the right edge (or the last measure of a printed system).
     for (int guard = 0; guard < int(kMaxMeasureMap); ++guard) {
         const long next = m_lastStarted + 1;
@@ -325,8 +331,9 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
         std::vector<Chord> chords;
         const bool quarterTriplet = IsQuarterTriplet(items[std::size_t(pending.front())]);
         // A group that closes a quarter-note triplet takes no more chords than the bracket lacks.
+        const std::size_t held = m_bracketCarried + m_bracket.size();
         const std::size_t maxChords =
-            quarterTriplet && m_bracketOpen ? std::max<std::size_t>(3 - m_bracket.size(), 1) : 16;
+            quarterTriplet && m_bracketOpen ? (held < 3 ? 3 - held : 1) : 16;
         BuildChords(pending, chords, maxChords);
         const bool tookAll = pending.empty() && beatPitches.size() == [&] {
             std::size_t n = 0;
@@ -409,10 +416,11 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
         DrawStems(chords, quarterTriplet);
         if (quarterTriplet) {
             m_bracket.insert(m_bracket.end(), chords.begin(), chords.end());
-            m_bracketOpen = m_bracket.size() < 3;
+            m_bracketOpen = m_bracketCarried + m_bracket.size() < 3;
             if (!m_bracketOpen) {
-                DrawTripletBracket();
+                DrawTripletBracket(false);
                 m_bracket.clear();
+                m_bracketCarried = 0;
             }
         } else if (triplet) {
             DrawTripletMark(chords, up);
@@ -644,7 +652,16 @@ void StaffRenderer::DrawTripletMark(const std::vector<Chord>& chords, bool up) {
                    kTriplet, kBlack);
 }
 
-void StaffRenderer::DrawTripletBracket() {
+std::size_t StaffRenderer::TripletMember(const tagNOTATIONITEM& item) const {
+    const long measure = m_song->MeasureToTick(m_song->TickToMeasure(item.start));
+    const long offset = (item.start - measure) % std::max<long>(m_c, 1);
+    const long tolerance = m_c >> 4;
+    if (std::labs(offset - 2 * m_c / 3) <= tolerance)
+        return 1;
+    return std::labs(offset - m_c / 3) <= tolerance ? 2 : 0;
+}
+
+void StaffRenderer::DrawTripletBracket(bool openRight) {
     // Over the three notes when most stems go up, else under them, the mark in the middle.
     int upCount = 0;
     qreal top = 1e9, low = -1e9;
@@ -659,16 +676,27 @@ void StaffRenderer::DrawTripletBracket() {
         return;
     const bool above = upCount > 0;
     const qreal s = m_m.s();
-    const qreal left = m_bracket.front().x, right = m_bracket.back().x + m_m.qBlack;
+    const bool openLeft = m_bracketCarried > 0;
+    const qreal left = openLeft ? qreal(m_p.noteAreaX) : m_bracket.front().x;
+    const qreal right = m_bracket.back().x + m_m.qBlack * (openRight ? 2 : 1);
     const qreal markTop = above ? top - m_m.u : low + 1.25 * m_m.u;
     // The line runs through the mark's middle; its ends bend toward the notes.
     const qreal lineY = markTop + m_m.ascent - s;
     const qreal hook = above ? s : -s;
-    const qreal middle = (left + right) / 2;
-    const qreal gap = m_m.qBlack / 2 + 2;
-    m_canvas.Line(left, lineY + hook, left, lineY, kBlack);
+    // A part of a split triplet carries the mark over the triplet's middle chord, if it has it.
+    const std::size_t middleChord = 1 - std::min<std::size_t>(m_bracketCarried, 1);
+    const bool mark =
+        !openLeft && !openRight ? true : m_bracketCarried <= 1 && middleChord < m_bracket.size();
+    const qreal middle = !openLeft && !openRight ? (left + right) / 2
+                         : mark                  ? m_bracket[middleChord].x + m_m.qBlack / 2
+                                                 : (left + right) / 2;
+    const qreal gap = mark ? m_m.qBlack / 2 + 2 : 0;
+    if (!openLeft)
+        m_canvas.Line(left, lineY + hook, left, lineY, kBlack);
     m_canvas.Line(left, lineY, middle - gap, lineY, kBlack);
     m_canvas.Line(middle + gap, lineY, right, lineY, kBlack);
-    m_canvas.Line(right, lineY, right, lineY + hook, kBlack);
-    m_canvas.Glyph(middle - m_m.qBlack / 2, markTop, kTriplet, kBlack);
+    if (!openRight)
+        m_canvas.Line(right, lineY, right, lineY + hook, kBlack);
+    if (mark)
+        m_canvas.Glyph(middle - m_m.qBlack / 2, markTop, kTriplet, kBlack);
 }

@@ -128,7 +128,11 @@ private:
     void DrawTieArc(qreal x1, qreal x2, qreal y, bool below);
     void DrawTieIntoSystem(const Chord& chord, bool below);
     bool IsQuarterTriplet(const tagNOTATIONITEM& item) const;
-    void DrawTripletBracket();
+    // Which member (0 to 2) of a quarter-note triplet an item is, by its place in the beat.
+    std::size_t TripletMember(const tagNOTATIONITEM& item) const;
+    // Brackets the chords of m_bracket; an end that lies on another system or row stays open
+    // (no hook), and the mark stands over the triplet's middle chord when this part holds it.
+    void DrawTripletBracket(bool openRight);
     void DrawStems(const std::vector<Chord>& chords, bool ownEnds);
     void DrawBeams(const std::vector<Chord>& chords, bool up, bool triplet);
     void DrawTripletMark(const std::vector<Chord>& chords, bool up);
@@ -156,5 +160,8 @@ private:
     // closes it; the bracket's chords are kept until then.
     bool m_bracketOpen = false;
     std::vector<Chord> m_bracket;
+    // Chords of the open triplet drawn before this staff began (a system or a row that starts
+    // inside the triplet); its part here is bracketed from the note area's left edge.
+    std::size_t m_bracketCarried = 0;
     std::vector<MeasureMapEntry> m_map;
 };

@@ -129,15 +129,18 @@ TEST_F(PianoRollTest, AClickOnANoteLeavesItWhereItWasWithoutAStep) {
     track->GetEvent(2, 1)->tick = 481; // off the grid: a re-snap would move it
     const auto before = Notes();
     const int steps = Steps();
+    song->SetDataChange(0);
     Drag(At(490, 64), {At(496, 64)}); // 6 ticks: a click
     EXPECT_EQ(Notes(), before);
     EXPECT_EQ(Steps(), steps);
+    EXPECT_FALSE(song->IsDataChange());
     Drag(At(490, 64), {At(498, 64)}); // 8 ticks: a move (snapped back to 480)
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(std::get<0>(Notes()[2]), 480);
 }
 
-// Escape, a lost focus and a play start each put a lifted note back unchanged, without a step.
+// Escape, a lost focus and a play start each put a lifted note back unchanged, without a step
+// and without marking the song modified.
 TEST_F(PianoRollTest, ALiftedNoteGoesBackWhenTheMoveIsInterrupted) {
     const auto before = Notes();
     const int steps = Steps();
@@ -147,6 +150,7 @@ TEST_F(PianoRollTest, ALiftedNoteGoesBackWhenTheMoveIsInterrupted) {
         [&] { ASSERT_TRUE(song->Play(1)); },
     };
     for (const auto& interrupt : interruptions) {
+        song->SetDataChange(0);
         roll->setFocus();
         Send(QEvent::MouseButtonPress, At(490, 64), Qt::LeftButton, Qt::LeftButton);
         Send(QEvent::MouseMove, At(700, 70), Qt::NoButton, Qt::LeftButton);
@@ -156,6 +160,7 @@ TEST_F(PianoRollTest, ALiftedNoteGoesBackWhenTheMoveIsInterrupted) {
         song->Stop(1, 0);
         EXPECT_EQ(Notes(), before);
         EXPECT_EQ(roll->CurrentDrag(), CPRollView::NONE);
+        EXPECT_FALSE(song->IsDataChange());
     }
     EXPECT_EQ(Steps(), steps);
 }

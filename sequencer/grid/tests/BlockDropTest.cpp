@@ -158,15 +158,20 @@ TEST_F(BlockDropTest, RubberBandReplacesOrAddsToTheSelection) {
     EXPECT_EQ(Measures(4), "0 1* 2* 3 4 5 6 7 8 9 ");
 }
 
+// Neither a cancelled block drag nor a cancelled rubber band marks the song modified.
 TEST_F(BlockDropTest, EscapeEndsADragWithoutDropping) {
-    const std::string before = Dump();
     QWidget* port = grid->viewport();
-    QTest::mousePress(port, Qt::LeftButton, {}, CellCentre(1, 4));
-    QTest::mouseMove(port, CellCentre(4, 6));
-    QTest::keyClick(grid, Qt::Key_Escape);
-    QTest::mouseRelease(port, Qt::LeftButton, {}, CellCentre(4, 6));
-    EXPECT_TRUE(dialogs.Runs().empty());
-    EXPECT_EQ(Dump(), before);
+    for (const QPoint from : {CellCentre(1, 4), CellCentre(4, 1)}) {
+        const std::string before = Dump();
+        song->SetDataChange(0);
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        QTest::mouseMove(port, CellCentre(4, 6));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, CellCentre(4, 6));
+        EXPECT_TRUE(dialogs.Runs().empty());
+        EXPECT_EQ(Dump(), before);
+        EXPECT_FALSE(song->IsDataChange());
+    }
 }
 
 } // namespace

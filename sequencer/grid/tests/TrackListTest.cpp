@@ -88,6 +88,42 @@ TEST_F(TrackListTest, ChoicesAndShownTexts) {
     EXPECT_EQ(list->CellText(1, CTrackView::COL_CHANNEL), QStringLiteral("16"));
 }
 
+// The default widths would cut the titles and cells ("Trac", "1: MI"): each column is widened
+// to its title and to the widest text its cells show, and never narrowed.
+TEST_F(TrackListTest, TitlesAndCellsFitTheirColumnsAtTheDefaultWidths) {
+    CTrack* track = NotesByMeasure(1, 0, 0);
+    track->SetInstrument(33);
+    track->SetKey(-127);
+    list->grab();
+    const QFontMetrics metrics(list->GridFont());
+    auto fits = [&](int width, const QString& text) {
+        EXPECT_GE(width, metrics.horizontalAdvance(text) + 4) << text.toStdString();
+    };
+    fits(list->m_rowHeaderWidth, document->Strings().LoadString(11928));
+    fits(list->m_rowHeaderWidth, QStringLiteral("256"));
+    const struct {
+        int column;
+        UINT title;
+        const char* widest;
+    } cases[] = {
+        {CTrackView::COL_METER, 11930, ""},        {CTrackView::COL_NAME, 11929, ""},
+        {CTrackView::COL_PORT, 11933, nullptr},    {CTrackView::COL_CHANNEL, 11934, "16"},
+        {CTrackView::COL_PROGRAM, 11948, nullptr}, {CTrackView::COL_KEY, 11947, "-127"},
+        {CTrackView::COL_VELOCITY, 11946, "-127"}, {CTrackView::COL_VOLUME, 11935, "127"},
+        {CTrackView::COL_PAN, 11945, "..."},       {CTrackView::COL_MELODY, 11932, "M"},
+        {CTrackView::COL_LYRIC, 11931, "L+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const int width = list->GetColumnWidth(c.column);
+        fits(width, document->Strings().LoadString(c.title));
+        // Where no fixed text is given the cell of the track is the widest.
+        fits(width,
+             c.widest != nullptr ? QString::fromLatin1(c.widest) : list->CellText(1, c.column));
+    }
+    EXPECT_GE(list->GetColumnWidth(CTrackView::COL_NAME), 100); // wide enough already: kept
+}
+
 TEST_F(TrackListTest, StepsWalkThroughNotSet) {
     Focus(CTrackView::COL_VOLUME);
     Track()->SetVolume(255);

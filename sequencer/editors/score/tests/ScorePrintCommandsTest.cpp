@@ -16,6 +16,7 @@
 
 #include "platform/testing/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -108,6 +109,38 @@ protected:
     PaneMaker pianoRollBefore;
     CChildFrame* child = nullptr;
 };
+
+// The score's share of a small edit window would cut its staff; the pane keeps the height of its
+// first row, for a grand staff both staves, and the panes below take what is left.
+TEST_F(ScorePrintCommands, TheEditWindowsScorePaneHoldsItsWholeFirstRow) {
+    auto* staff = dynamic_cast<CStaffView*>(child->GetEditPanes().staff);
+    ASSERT_NE(staff, nullptr);
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        staff->SyncTrackAndRow(1, row);
+        QApplication::processEvents();
+        ASSERT_FALSE(staff->Rows().empty());
+        EXPECT_GE(staff->height(), staff->Rows().front().rowBottom);
+    }
+    EXPECT_EQ(staff->Rows().front().kind, STAFF_GRAND);
+    EXPECT_GT(child->GetEditPanes().pianoRoll->Widget()->height(), 0);
+}
+
+// While the song plays past what the panes show, the score pages with the piano roll: its left
+// edge, its measure map and its play cursor all move to the song position.
+TEST_F(ScorePrintCommands, TheScoreOfTheEditWindowFollowsTheSongPosition) {
+    auto* staff = dynamic_cast<CStaffView*>(child->GetEditPanes().staff);
+    ASSERT_NE(staff, nullptr);
+    QApplication::processEvents();
+    const long far = 480L * 9;
+    ASSERT_TRUE(song->SetPosition(far, 0, 1));
+    EXPECT_EQ(staff->GetStartTick(), far);
+    EXPECT_EQ(staff->GetStartTick(), child->GetEditPanes().pianoRoll->GetStartTick());
+    EXPECT_EQ(staff->GetPlayCursor(), far);
+    staff->grab();
+    ASSERT_FALSE(staff->MeasureMap().empty());
+    EXPECT_EQ(staff->MeasureMap().front().firstTick, far) << "the staff is drawn from measure 10";
+}
 
 TEST_F(ScorePrintCommands, PreviewHidesTheBarsAndGivesThemBack) {
     const Look before = Now();

@@ -71,6 +71,30 @@ protected:
         return words;
     }
 
+    // Prints the song, saved as a native file, with the program's print-to form; the PDF's words.
+    std::multimap<QString, Word> PrintWithTheProgram() {
+        const QString songPath = folder.filePath(QStringLiteral("song.ze4"));
+        EXPECT_EQ(song->Save(QFile::encodeName(songPath).constData(), MFT_NATIVE, -1), 1);
+        const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+        const QString runtime = folder.filePath(QStringLiteral("runtime"));
+        EXPECT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess velotta;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           QStringLiteral("suppressions=" VELOTTA_SOURCE_DIR "/scripts/lsan.supp"));
+        velotta.setProcessEnvironment(environment);
+        velotta.start(QStringLiteral(VELOTTA_BIN_DIR "/Velotta"), {"/pt", songPath, pdf});
+        EXPECT_TRUE(velotta.waitForFinished(180000));
+        EXPECT_EQ(velotta.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velotta.exitCode(), 0) << velotta.readAllStandardError().toStdString();
+        EXPECT_GE(PdfPages(pdf), 1);
+        double width = 0;
+        return PdfWords(pdf, width);
+    }
+
     // The score song with a syllable on the first ("bar<n>") and the third ("mid<n>") beat of
     // each of its 24 measures.
     void FillLyricSong() {
@@ -122,13 +146,13 @@ TEST_F(ScorePrinting, ASongEndingInItsFirstMeasureStillPrintsIt) {
     ScorePrinter score(view);
     ASSERT_EQ(score.PrintedMeasures().size(), 1u);
     const QString path = folder.filePath(QStringLiteral("one.pdf"));
-    EXPECT_TRUE(PrintSongScore(song, path));
+    EXPECT_TRUE(PrintSongScore(song, path, QString()));
     EXPECT_EQ(PdfPages(path), 1);
 }
 
 TEST_F(ScorePrinting, NothingToPrintIsReported) {
     // No tracks: no pages, and a printer name that does not exist is refused.
-    EXPECT_FALSE(PrintSongScore(song, folder.filePath(QStringLiteral("none.pdf"))));
+    EXPECT_FALSE(PrintSongScore(song, folder.filePath(QStringLiteral("none.pdf")), QString()));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("none.pdf"))));
     EXPECT_EQ(MakePrinter(QStringLiteral("no such printer here")), nullptr);
     EXPECT_TRUE(IsFileTarget(QStringLiteral("out.PDF")));
@@ -136,7 +160,8 @@ TEST_F(ScorePrinting, NothingToPrintIsReported) {
     EXPECT_FALSE(IsFileTarget(QStringLiteral("Office laser")));
     // A file that cannot be written is no success.
     FillScoreSong(song, 4);
-    EXPECT_FALSE(PrintSongScore(song, folder.filePath(QStringLiteral("no/such/folder/x.pdf"))));
+    EXPECT_FALSE(
+        PrintSongScore(song, folder.filePath(QStringLiteral("no/such/folder/x.pdf")), QString()));
 }
 
 TEST_F(ScorePrinting, LyricsStandUnderTheirNotesOnEverySystem) {
@@ -212,28 +237,20 @@ TEST_F(ScorePrinting, APageLooksTheSameAtEveryResolution) {
 
 TEST_F(ScorePrinting, TheProgramPrintsASongToAPdfFileAndEnds) {
     FillScoreSong(song, 8);
-    const QString songPath = folder.filePath(QStringLiteral("song.ze4"));
-    ASSERT_EQ(song->Save(QFile::encodeName(songPath).constData(), MFT_NATIVE, -1), 1);
-    const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
-    const QString runtime = folder.filePath(QStringLiteral("runtime"));
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess velotta;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=" VELOTTA_SOURCE_DIR "/scripts/lsan.supp"));
-    velotta.setProcessEnvironment(environment);
-    velotta.start(QStringLiteral(VELOTTA_BIN_DIR "/Velotta"), {"/pt", songPath, pdf});
-    ASSERT_TRUE(velotta.waitForFinished(180000));
-    EXPECT_EQ(velotta.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(velotta.exitCode(), 0) << velotta.readAllStandardError().toStdString();
-    EXPECT_GE(PdfPages(pdf), 1);
-    double width = 0;
-    const std::multimap<QString, Word> words = PdfWords(pdf, width);
+    const std::multimap<QString, Word> words = PrintWithTheProgram();
     EXPECT_EQ(words.count(QStringLiteral("Demo")), 1u) << "the title";
     EXPECT_GE(words.count(QStringLiteral("Sing")), 1u) << "the lyrics";
+}
+
+// Forty staves make a system taller than the page: the one page says so in the program's words.
+TEST_F(ScorePrinting, TheProgramSaysWhenAPageCannotHoldOneSystem) {
+    for (int t = 0; t < 40; ++t) {
+        ASSERT_TRUE(song->InsertTrack(BYTE(t), 0, 0));
+        AddScoreNote(song, BYTE(t), 0, 480, 60 + t % 12);
+    }
+    const std::multimap<QString, Word> words = PrintWithTheProgram();
+    EXPECT_EQ(words.count(QStringLiteral("small")), 1u);
+    EXPECT_EQ(words.count(QStringLiteral("system")), 1u);
 }
 
 // The song that the screens print and engrave for comparison, beside the demo song: a MIDI file

@@ -35,7 +35,7 @@ protected:
     // Builds track 0 from notes and draws it on a staff at y 100, from the first item at or
     // after originTick (a printed system starting there when printing).
     RecordingCanvas Draw(const std::vector<Note>& notes, int clef = 0, int rowKey = 0,
-                         long originTick = 0, bool printing = false) {
+                         long originTick = 0, bool printing = false, long lastMeasure = -1) {
         events = Events(notes);
         const auto& items = Build(events, 3, 0, clef == 1 ? STAFF_BASS : STAFF_TREBLE, 1900);
         RecordingCanvas canvas;
@@ -50,6 +50,7 @@ protected:
         p.rightEdge = 2000;
         p.rowKey = rowKey;
         p.printing = printing;
+        p.lastMeasure = lastMeasure;
         const int first = int(std::find_if(items.begin(), items.end(),
                                            [&](const auto& i) { return i.start >= originTick; }) -
                               items.begin());
@@ -232,6 +233,34 @@ TEST_F(StaffDrawing, TripletMarksAndTheQuarterTripletBracket) {
     EXPECT_GT(mark->x, heads[0]);
     EXPECT_LT(mark->x, heads[2]);
     EXPECT_EQ(quarter.Count(0x1A) + quarter.Count(0x1B), 0);
+}
+
+// A staff that starts inside a quarter triplet (a row scrolled into it, or a system break before
+// its last notes) brackets the part it shows, open toward the part it does not; the mark stands
+// over the middle note wherever that note is drawn.
+TEST_F(StaffDrawing, APartOfASplitQuarterTripletIsBracketed) {
+    const std::vector<Note> notes = {{0, 80, 67}, {80, 80, 69}, {160, 80, 71}, {240, 120, 72}};
+    const struct {
+        long origin;
+        int marks;
+        int hooks; // the vertical ends of the bracket
+    } cases[] = {{0, 1, 2}, {80, 1, 1}, {160, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        const RecordingCanvas canvas = Draw(notes, 0, 0, c.origin);
+        EXPECT_EQ(canvas.Count(0xA3), c.marks);
+        // Bracket lines lie above the staff (y < 106) or below it (y > 130): not staff lines,
+        // stems or bar lines.
+        long horizontal = 0, hooks = 0;
+        for (const auto& l : canvas.lines) {
+            const bool outside = std::max(l.y1, l.y2) < 106 || std::min(l.y1, l.y2) > 130;
+            if (!outside || l.x1 == 0)
+                continue;
+            (l.y1 == l.y2 ? horizontal : hooks) += 1;
+        }
+        EXPECT_GE(horizontal, 1);
+        EXPECT_EQ(hooks, c.hooks);
+    }
 }
 
 } // namespace

@@ -102,6 +102,34 @@ TEST_F(StaffEdit, DraggingANoteMovesItInOneStep) {
     EXPECT_EQ(Notes(), before);
 }
 
+// Escape ends a move, a copy or a new note before the release: nothing changes, no step is
+// kept and the song is not marked modified.
+TEST_F(StaffEdit, EscapeAbandonsADragWithoutMarkingTheSong) {
+    const struct {
+        const char* gesture;
+        QPoint from;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {
+        {"move", At(480, 72), Qt::NoModifier},
+        {"copy", At(480, 72), Qt::ControlModifier},
+        {"new note", At(960, 69), Qt::NoModifier},
+    };
+    view.setFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        const NoteList before = Notes();
+        const int steps = song->GetUndoStackTop();
+        song->SetDataChange(0);
+        QTest::mousePress(&view, Qt::LeftButton, c.mods, c.from);
+        QTest::mouseMove(&view, At(1440, 69));
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTest::mouseRelease(&view, Qt::LeftButton, c.mods, At(1440, 69));
+        EXPECT_EQ(Notes(), before);
+        EXPECT_EQ(song->GetUndoStackTop(), steps);
+        EXPECT_FALSE(song->IsDataChange());
+    }
+}
+
 TEST_F(StaffEdit, DeleteRemovesTheSelectedNotesInOneStep) {
     song->GetTrack(0)->Select(0L);
     song->GetTrack(0)->Select(2L);
