@@ -56,18 +56,17 @@ function(velotta_tests name)
     endforeach()
 endfunction()
 
-# velotta_unity(<target>): with VELOTTA_UNITY_TESTS the target's sources are compiled eight to a
-# translation unit, so that the headers they share are read and their inline code emitted once
-# per batch. Sources of one batch share their unnamed namespaces; GCC's subobject-linkage warning,
-# meant for unnamed-namespace types in headers, is a false alarm when the including file is a batch.
-function(velotta_unity target)
-    if(VELOTTA_UNITY_TESTS)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-        endif()
+# With VELOTTA_UNITY every target's sources are compiled eight to a translation unit, so that the
+# headers they share are read and their inline code emitted once per batch. Sources of one batch
+# share their unnamed namespaces; GCC's subobject-linkage warning, meant for unnamed-namespace
+# types in headers, is a false alarm when the including file is a batch.
+if(VELOTTA_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     endif()
-endfunction()
+endif()
 
 # velotta_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.
 function(velotta_bench name)

@@ -8,7 +8,8 @@ build="$top/build-tsan"
 # -O1: under the sanitizer the tests run about three times faster than at -O0 (the file readers'
 # damage tests above all) for 8% more compile time, and the reports keep their lines.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELOTTA_SANITIZE=thread \
-    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DVELOTTA_WERROR="${VELOTTA_WERROR:-OFF}"
+    -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 -DVELOTTA_WERROR="${VELOTTA_WERROR:-OFF}" \
+    -DVELOTTA_UNITY="${VELOTTA_UNITY:-OFF}"
 cmake --build "$build" --target seqcore_tests midiout_tests platform_tests
 export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96
 export TSAN_OPTIONS="suppressions=$top/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"

@@ -3,6 +3,8 @@
 
 #include "formats/CSMFReader.h"
 
+#include "formats/CSMFWriter.h"
+
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
@@ -14,8 +16,6 @@
 
 namespace {
 
-constexpr char HEADER_TAG[] = "MThd";
-constexpr char TRACK_TAG[] = "MTrk";
 constexpr char KARAOKE_NAME[] = "SOFT KARAOKE";
 constexpr char KARAOKE_TEXT[] = "@KMIDI KARAOKE FILE";
 
@@ -115,7 +115,7 @@ long CSMFReader::ReadFileHeader() {
     char tag[4];
     if (!Read(tag, 4, 1))
         return -1;
-    if (std::memcmp(tag, HEADER_TAG, 4) != 0)
+    if (std::memcmp(tag, CSMFWriter::HEADER_TAG, 4) != 0)
         return 0;
     return ReadHeaderChunk();
 }
@@ -221,7 +221,7 @@ int CSMFReader::ReadChunkHeader(DWORD* length, std::int64_t* afterTag) {
         const std::int64_t remaining = GetRemaining();
         if (remaining < 0 || std::int64_t(*length) > remaining)
             return 0;
-        if (std::memcmp(tag, TRACK_TAG, 4) == 0) {
+        if (std::memcmp(tag, CSMFWriter::TRACK_TAG, 4) == 0) {
             if (afterTag != nullptr)
                 *afterTag = position;
             return 1;

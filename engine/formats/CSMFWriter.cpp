@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char HEADER_TAG[] = "MThd";
-constexpr char TRACK_TAG[] = "MTrk";
 constexpr BYTE NOT_SET = 128; // set-up bytes from here on are not sent
 
 DWORD TextLength(const char* text) {

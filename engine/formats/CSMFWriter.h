@@ -26,6 +26,10 @@ public:
 
     virtual int WriteMidiFile();
     virtual int WriteHeaderChunk();
+
+    // The tags of a standard MIDI file's header and track chunks.
+    static constexpr char HEADER_TAG[] = "MThd";
+    static constexpr char TRACK_TAG[] = "MTrk";
     // Upper bounds of a chunk's bytes, -1 without a song or track.
     virtual long EstimateConductorSize();
     virtual long EstimateTrackSize();

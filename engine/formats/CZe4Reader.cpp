@@ -13,12 +13,6 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-
-constexpr BYTE TEXT_ORDER[MUSIC_TEXTS] = {0, 2, 1, 3, 4, 5, 6, 7};
-
-} // namespace
-
 CZe4Reader::CZe4Reader() {
     m_firstChunk = 19;
 }
@@ -66,7 +60,7 @@ int CZe4Reader::ReadHeader() {
         return found == 0;
     if (!ReadU8(&m_compression))
         return 0;
-    for (BYTE index : TEXT_ORDER) {
+    for (BYTE index : CZe4Writer::TEXT_ORDER) {
         BYTE length = 0;
         if (!ReadU8(&length) || !ReadFileText(length, end) ||
             !m_song->SetText(index, m_text.c_str()))

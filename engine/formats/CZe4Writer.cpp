@@ -10,13 +10,6 @@
 #include <climits>
 #include <string>
 
-namespace {
-
-// Song texts in the order the header stores them.
-constexpr BYTE TEXT_ORDER[MUSIC_TEXTS] = {0, 2, 1, 3, 4, 5, 6, 7};
-
-} // namespace
-
 CZe4Writer::CZe4Writer() = default;
 CZe4Writer::~CZe4Writer() = default;
 

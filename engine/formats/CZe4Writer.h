@@ -25,6 +25,8 @@ public:
 
     static constexpr char MAGIC[] = "VELOTTA DATA V1.00";
     static constexpr short VERSION = 100;
+    // The song's texts in the order the HEADER chunk stores them.
+    static constexpr BYTE TEXT_ORDER[] = {0, 2, 1, 3, 4, 5, 6, 7};
 
 protected:
     BYTE StoredSynthMode() override;

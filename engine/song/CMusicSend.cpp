@@ -41,7 +41,7 @@ uniQUAD WithTrack(uniQUAD message, CTrack& track) {
     return Transform(message, track.GetChannel(), track.GetKey(), track.GetVelocity());
 }
 
-CMIDIOutDeviceManager* Modm() {
+CMIDIOutDeviceManager* OutDeviceManager() {
     return GetEngine()->GetMODM();
 }
 
@@ -55,7 +55,7 @@ BOOL CMusic::SendShortMsg(int track, DWORD message) {
 }
 
 BOOL CMusic::SendShortMsg(CTrack* track, DWORD message) {
-    CMIDIOutDeviceManager* modm = Modm();
+    CMIDIOutDeviceManager* modm = OutDeviceManager();
     if (!track || !modm) {
         return FALSE;
     }
@@ -63,12 +63,12 @@ BOOL CMusic::SendShortMsg(CTrack* track, DWORD message) {
 }
 
 BOOL CMusic::SendShortMsg(DWORD message) {
-    CMIDIOutDeviceManager* modm = Modm();
+    CMIDIOutDeviceManager* modm = OutDeviceManager();
     return modm && m_data && modm->SendShortMsg(m_data->defaultDevice, message);
 }
 
 BOOL CMusic::SendLongMsg(BYTE* data, DWORD length) {
-    CMIDIOutDeviceManager* modm = Modm();
+    CMIDIOutDeviceManager* modm = OutDeviceManager();
     return modm && m_data && modm->SendLongMsg(m_data->defaultDevice, data, length);
 }
 
@@ -77,7 +77,7 @@ BOOL CMusic::Echo(uniQUAD message) {
 }
 
 BOOL CMusic::SendEcho(const EchoSettings& echo, uniQUAD message) {
-    CMIDIOutDeviceManager* modm = Modm();
+    CMIDIOutDeviceManager* modm = OutDeviceManager();
     if (!echo.on || !modm) {
         return TRUE;
     }
@@ -89,7 +89,7 @@ CMusic::EchoSettings CMusic::MakeEchoSettings() {
     EchoSettings echo;
     std::copy(std::begin(m_channelFilter), std::end(m_channelFilter), echo.channelFilter);
     std::copy(std::begin(m_typeFilter), std::end(m_typeFilter), echo.typeFilter);
-    CMIDIOutDeviceManager* modm = Modm();
+    CMIDIOutDeviceManager* modm = OutDeviceManager();
     if (m_echoMode == 2 || !modm || !m_data) {
         return echo;
     }
@@ -123,7 +123,7 @@ void CMusic::PublishEcho() {
 }
 
 BOOL CMusic::SetAllOutDevice() {
-    CMIDIOutDeviceManager* modm = Modm();
+    CMIDIOutDeviceManager* modm = OutDeviceManager();
     if (!modm || !m_data) {
         return TRUE;
     }

@@ -115,7 +115,7 @@ TEST(FileCopyTest, CopiesWholeBlocksThenTheRest) {
         {10, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bytes << " in " << c.block);
+        SCOPED_TRACE(::testing::Message() << c.bytes << " in " << c.block);
         std::FILE* from = std::fopen(dir.File("src").c_str(), "rb");
         std::FILE* to = std::fopen(dir.File("dst").c_str(), "wb");
         EXPECT_EQ(FileCopy(to, from, c.bytes, c.block), c.result);

@@ -12,15 +12,15 @@ using namespace tracktest;
 
 namespace {
 
-struct Kept {
+struct ImportedEvent {
     std::int32_t tick;
     BYTE type;
     DWORD msg;
-    bool operator==(const Kept&) const = default;
+    bool operator==(const ImportedEvent&) const = default;
 };
 
-std::vector<Kept> KeptEvents(CTrack& t) {
-    std::vector<Kept> kept;
+std::vector<ImportedEvent> ImportedEvents(CTrack& t) {
+    std::vector<ImportedEvent> kept;
     for (const tagEVENT& e : Events(t))
         kept.push_back({e.tick, e.type, e.msg});
     return kept;
@@ -83,7 +83,7 @@ TEST_F(LyricImport, InterchangeTextIsTheLastResort) {
     // Any number outside -1 to 255 takes the first free track.
     EXPECT_EQ(song->ImportLyricFromFile(path.c_str(), 1000, 0), 1);
     CTrack& t = *song->GetTrack(short(0));
-    EXPECT_EQ(KeptEvents(t), (std::vector<Kept>{{30, EVT_LYRIC, 2 << 16}}));
+    EXPECT_EQ(ImportedEvents(t), (std::vector<ImportedEvent>{{30, EVT_LYRIC, 2 << 16}}));
     EXPECT_EQ(song->GetLyricTrack(), 0);
     EXPECT_STREQ(song->GetText(0, nullptr), "Imported");
     EXPECT_EQ(V(t.GetEvent(0, 1)->msec), song->TickToMSec(30));
@@ -104,7 +104,7 @@ TEST_F(LyricImport, RefusedFilesLeaveTheTrackAsItWas) {
     CTrack& old = OldTrack();
     ASSERT_TRUE(song->SetText(0, "Old"));
     song->SetDataChange(0);
-    const std::vector<Kept> before = KeptEvents(old);
+    const std::vector<ImportedEvent> before = ImportedEvents(old);
     struct Case {
         const char* name;
         std::string path;
@@ -120,7 +120,7 @@ TEST_F(LyricImport, RefusedFilesLeaveTheTrackAsItWas) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(song->ImportLyricFromFile(c.path.c_str(), c.track, 0), c.result) << c.name;
-        EXPECT_EQ(KeptEvents(*song->GetTrack(short(4))), before) << c.name;
+        EXPECT_EQ(ImportedEvents(*song->GetTrack(short(4))), before) << c.name;
         EXPECT_EQ(song->GetLyricTrack(), 6) << c.name;
         EXPECT_TRUE(song->GetTrack(short(6))->IsMajorLyric()) << c.name;
         EXPECT_FALSE(song->GetTrack(short(4))->IsMajorLyric()) << c.name;

@@ -23,7 +23,7 @@ Bytes SmallNativeFile(const ScratchFolder& folder) {
     return ScratchFolder::ReadBytes(path);
 }
 
-long Load(const ScratchFolder& folder, const Bytes& bytes) {
+long LoadNative(const ScratchFolder& folder, const Bytes& bytes) {
     const std::string path = folder.File("damaged.ze4");
     ScratchFolder::WriteBytes(path, bytes);
     Song song;
@@ -37,7 +37,7 @@ TEST(NativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
     const Song engine; // one engine for every load: each song is new, the engine stays
     ScratchFolder folder;
     const Bytes file = SmallNativeFile(folder);
-    ASSERT_EQ(Load(folder, file), 1);
+    ASSERT_EQ(LoadNative(folder, file), 1);
     const std::vector<std::size_t> whole = ChunkedFile::Parse(file, 19).Boundaries();
     for (std::size_t length = 0; length < file.size(); ++length) {
         // A cut between chunks leaves a shorter file that is whole; the magic cut short is
@@ -45,7 +45,7 @@ TEST(NativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
         const long expected = length < 12                                                    ? 0
                               : std::find(whole.begin(), whole.end(), length) != whole.end() ? 1
                                                                                              : -1;
-        EXPECT_EQ(Load(folder, Bytes(file.begin(), file.begin() + long(length))), expected)
+        EXPECT_EQ(LoadNative(folder, Bytes(file.begin(), file.begin() + long(length))), expected)
             << length;
     }
 }
@@ -62,7 +62,7 @@ TEST(NativeDamageTest, CorruptedCopiesLoadOrFailCleanly) {
             const std::size_t at = 19 + random() % (bad.size() - 19);
             bad[at] = copy % 3 == 0 ? 0xFF : BYTE(random());
         }
-        const long result = Load(folder, bad);
+        const long result = LoadNative(folder, bad);
         EXPECT_TRUE(result == 1 || result == -1) << copy << ": " << result;
     }
 }
@@ -125,11 +125,11 @@ TEST(NativeDamageTest, LengthsAndCountsBeyondTheDataAreDamage) {
         } else {
             c.edit(*payload);
         }
-        EXPECT_EQ(Load(folder, file.Join()), -1) << c.what;
+        EXPECT_EQ(LoadNative(folder, file.Join()), -1) << c.what;
     }
 
     // A chunk length that leaves the file, or that points back into it, ends in damage too.
     Bytes bytes = original.Join();
     PutLE(bytes, 19, 0xFFFFFFF0, 4);
-    EXPECT_EQ(Load(folder, bytes), -1);
+    EXPECT_EQ(LoadNative(folder, bytes), -1);
 }

@@ -33,7 +33,7 @@ std::vector<std::size_t> BlockEnds(const Bytes& file) {
     return ends;
 }
 
-long Load(const ScratchFolder& folder, const Bytes& bytes) {
+long LoadOlderNative(const ScratchFolder& folder, const Bytes& bytes) {
     const std::string path = folder.File("damaged.ze3");
     ScratchFolder::WriteBytes(path, bytes);
     Song song;
@@ -48,7 +48,7 @@ TEST(OlderNativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
     for (short version : {350, 300}) {
         ScratchFolder folder;
         const Bytes file = SmallOlderFile(folder, version);
-        ASSERT_EQ(Load(folder, file), 1) << version;
+        ASSERT_EQ(LoadOlderNative(folder, file), 1) << version;
         // Version 3.50 is whole after its keyword block and after each chunk; version 3.00
         // only without its last block, the bank chunk.
         const std::vector<std::size_t> ends = BlockEnds(file);
@@ -61,7 +61,8 @@ TEST(OlderNativeDamageTest, EveryCutOfASmallFileFailsCleanly) {
                                   : std::find(whole.begin(), whole.end(), length) != whole.end()
                                       ? 1
                                       : -1;
-            EXPECT_EQ(Load(folder, Bytes(file.begin(), file.begin() + long(length))), expected)
+            EXPECT_EQ(LoadOlderNative(folder, Bytes(file.begin(), file.begin() + long(length))),
+                      expected)
                 << version << " cut at " << length;
         }
     }
@@ -80,7 +81,7 @@ TEST(OlderNativeDamageTest, CorruptedCopiesLoadOrFailCleanly) {
                 const std::size_t at = 16 + random() % (bad.size() - 16);
                 bad[at] = copy % 3 == 0 ? 0xFF : BYTE(random());
             }
-            const long result = Load(folder, bad);
+            const long result = LoadOlderNative(folder, bad);
             EXPECT_TRUE(result == 1 || result == -1)
                 << version << " copy " << copy << ": " << result;
         }
@@ -119,7 +120,7 @@ TEST(OlderNativeDamageTest, PackedBlocksPastTheFileAreRefusedBeforeTheirMemoryIs
         PutLE(bad, c.unpacked, 1800000000, 4);
         ASSERT_LT(bad.size(), 1000u);
         const long before = PeakMemory();
-        EXPECT_EQ(Load(folder, bad), -1) << c.what;
+        EXPECT_EQ(LoadOlderNative(folder, bad), -1) << c.what;
         Song song;
         EXPECT_EQ(song->ImportLyricFromFile(folder.File("damaged.ze3").c_str(), 0, 0), -1)
             << c.what;

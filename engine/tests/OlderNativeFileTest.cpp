@@ -305,7 +305,7 @@ TEST_F(OlderNativeFileTest, TextsThatNameSectionsLoadBackWhole) {
             ASSERT_EQ(referenceBack->Load(Save(*reference, version, "reference.ze3").c_str()), 1);
             const std::vector<std::string> expected = Describe(*referenceBack);
             for (const char* section : {"LYRICS", "CEVENT", "SYSEXC", "ZEWAVE", "SFBANK"}) {
-                SCOPED_TRACE(testing::Message() << version << " " << where << " " << section);
+                SCOPED_TRACE(::testing::Message() << version << " " << where << " " << section);
                 Song song;
                 FillSongWithToken(*song, folder.Path().string(), where, section);
                 Song back;

@@ -17,13 +17,13 @@
 
 namespace {
 
-struct Heard {
+struct HeardNotice {
     DWORD mask;
     MCBPARAM p1;
 };
 
-BOOL Listen(int, DWORD mask, void* user, MCBPARAM p1, MCBPARAM, MCBPARAM) {
-    static_cast<std::vector<Heard>*>(user)->push_back({mask, p1});
+BOOL KeepNotice(int, DWORD mask, void* user, MCBPARAM p1, MCBPARAM, MCBPARAM) {
+    static_cast<std::vector<HeardNotice>*>(user)->push_back({mask, p1});
     return TRUE;
 }
 
@@ -62,8 +62,8 @@ TEST_F(PlugInUndo, EditingPlugInMakesOneUndoStepOverTwoTracks) {
     CTrack* melody = AddTrack(2);
     AddNote(melody, 1000);
     ASSERT_TRUE(song->SetActiveTrack(BYTE(2), 0));
-    std::vector<Heard> heard;
-    song->RegisterCallback(MCB_DATA_UPDATE | MCB_BACKUP, Listen, &heard);
+    std::vector<HeardNotice> heard;
+    song->RegisterCallback(MCB_DATA_UPDATE | MCB_BACKUP, KeepNotice, &heard);
 
     const long beat = song->TickPerBeat(0);
     EXPECT_EQ(editor->Run(song, nullptr), 1); // the new top of the undo stack
@@ -74,7 +74,7 @@ TEST_F(PlugInUndo, EditingPlugInMakesOneUndoStepOverTwoTracks) {
     EXPECT_EQ(song->GetUndoStackTop(), 1);
     // The song told of the new undo step, then the plug-in told the views.
     auto backup = std::find_if(heard.begin(), heard.end(),
-                               [](const Heard& h) { return h.mask == MCB_BACKUP; });
+                               [](const HeardNotice& h) { return h.mask == MCB_BACKUP; });
     ASSERT_NE(backup, heard.end());
     EXPECT_EQ(backup->p1, 1u);
     ASSERT_FALSE(heard.empty());

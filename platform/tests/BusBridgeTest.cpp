@@ -22,7 +22,7 @@ using namespace platform;
 
 namespace {
 
-struct Received {
+struct EngineMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
@@ -34,12 +34,12 @@ public:
     EngineWindow() : MessageWindow("MSG_ZQCORE", "MESSAGE") {}
     ~EngineWindow() override { DestroyWindow(); }
 
-    std::vector<Received> got;
+    std::vector<EngineMessage> got;
     // The registered window as this process saw it while the registration was handled.
     bool registeredWasKnown = false;
 
     HWND Registered() const {
-        for (const Received& r : got)
+        for (const EngineMessage& r : got)
             if (r.message == WM_USER && r.wParam == 517 && r.lParam)
                 return reinterpret_cast<HWND>(r.lParam);
         return nullptr;

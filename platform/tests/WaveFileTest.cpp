@@ -119,7 +119,7 @@ TEST(WaveFormatTest, FormatsWithoutChannelsBitsOrRateHaveNoDuration) {
         {1, 384001, 8, 20, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " " << c.rate << " " << c.bits);
+        SCOPED_TRACE(::testing::Message() << c.channels << " " << c.rate << " " << c.bits);
         const WaveFormat format = WaveFormat::Pcm(c.channels, c.rate, c.bits);
         EXPECT_EQ(format.DurationMs(8000), c.durationMs);
         EXPECT_EQ(format.IsDevicePcm(), c.devicePcm);

@@ -1,6 +1,7 @@
 #include "CGrooveQuantizeDlg.h"
 
 #include "shell/NotePictures.h"
+#include "shell/ProgramStrings.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -43,8 +44,6 @@ constexpr int IDC_OUTSIDE0 = 1296;   // 1296..1298
 constexpr DWORD HELP_GROOVE = 1010;
 
 constexpr UINT IDS_GROOVE_FILTER = 12;
-constexpr UINT IDS_CANNOT_READ = 11940;
-constexpr UINT IDS_CANNOT_WRITE = 11943;
 constexpr UINT IDS_LISTEN = 61266;
 constexpr UINT IDS_STOP_LISTENING = 61298;
 constexpr BYTE CLIPBOARD_SONG = 255;

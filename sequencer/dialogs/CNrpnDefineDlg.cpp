@@ -5,6 +5,7 @@
 #include "PositionText.h"
 
 #include "shell/NoteNames.h"
+#include "shell/ProgramStrings.h"
 #include "shell/settings/SettingsSupport.h"
 
 #include "platform/MessageBox.h"
@@ -56,8 +57,6 @@ constexpr int IDC_DELETE_PARAMETER = 1307;
 constexpr int IDC_INSERT = 1306;
 constexpr DWORD HELP_NRPN = 1013;
 
-constexpr UINT IDS_CANNOT_READ = 11940;
-constexpr UINT IDS_CANNOT_WRITE = 11943;
 constexpr UINT IDS_BAD_POSITION = 61221;
 constexpr UINT IDS_NEW_DEFINITION_CAPTION = 61296;
 constexpr UINT IDS_NEW_DEFINITION_PROMPT = 61297;

@@ -37,9 +37,6 @@ constexpr DWORD kTrackWindowMask =
     MCB_POSITION | MCB_STATUS | MCB_FROM_THRU | MCB_ACTIVE_TRACK | MCB_LENGTH;
 constexpr DWORD kChildMask = MCB_POSITION | MCB_STATUS | MCB_ACTIVE_TRACK | MCB_LENGTH;
 
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-
 int KindOf(ChildTemplate from) {
     switch (from) {
     case ChildTemplate::TRACK_WINDOW:

@@ -37,7 +37,6 @@ constexpr int kPlugInMenu = 6;
 constexpr int kMaxDropPath = 515;
 constexpr DWORD kFrameMask = MCB_DATA_UPDATE | MCB_BUSY;
 constexpr UINT CBRS_SIDES = 0xFF00;
-constexpr int SW_SHOWMAXIMIZED = 3;
 
 } // namespace
 

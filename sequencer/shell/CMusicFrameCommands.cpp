@@ -74,10 +74,10 @@ bool NeedsDialogs(UINT id) {
     }
 }
 
-using Map = platform::CommandMap<CMusicFrame>;
+using FrameCommandMap = platform::CommandMap<CMusicFrame>;
 
-const Map& Commands() {
-    static const Map map{
+const FrameCommandMap& FrameCommands() {
+    static const FrameCommandMap map{
         {101, 101, &CMusicFrame::OnClose, nullptr},
         {106, 106, &CMusicFrame::OnSelectDevices, &CMusicFrame::OnUpdateNotPlaying},
         {32792, 32792, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
@@ -150,7 +150,7 @@ const Map& Commands() {
 bool CMusicFrame::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     if (m_song == nullptr)
         return false;
-    return Commands().Dispatch(this, id, ui);
+    return FrameCommands().Dispatch(this, id, ui);
 }
 
 QString CMusicFrame::MenuText(UINT id) const {

@@ -5,10 +5,10 @@
 
 namespace {
 
-using Map = platform::CommandMap<COstraDoc>;
+using DocCommandMap = platform::CommandMap<COstraDoc>;
 
-const Map& Commands() {
-    static const Map map{
+const DocCommandMap& DocCommands() {
+    static const DocCommandMap map{
         {57600, 57600, &COstraDoc::OnFileNew, nullptr},
         {57601, 57601, &COstraDoc::OnFileOpen, nullptr},
         {57603, 57603, &COstraDoc::OnFileSave, nullptr},
@@ -41,7 +41,7 @@ const Map& Commands() {
 bool COstraDoc::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     if (m_song == nullptr)
         return false;
-    return Commands().Dispatch(this, id, ui);
+    return DocCommands().Dispatch(this, id, ui);
 }
 
 void COstraDoc::OnUpdateOpenInNewWindow(platform::CommandUI& ui) {

@@ -36,8 +36,6 @@ constexpr UINT IDB_SPLASH = 193;
 constexpr UINT ID_FILE_NEW_WINDOW = 32796;
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr DWORD kPostTimerDelay = 100;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr UINT kCursors[] = {104, 188, 151, 159, 156, 157, 158, 160, 187, 189,
                              139, 140, 141, 142, 143, 144, 145, 147, 162};
 constexpr UINT kFirstIcon = 500;

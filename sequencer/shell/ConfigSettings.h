@@ -15,6 +15,10 @@
 
 class CMusic;
 
+// Show types of the frames' settings, the platform's window show commands.
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+
 // A window rectangle as the record keeps it: right = x + width, bottom = y + height, held wide
 // enough that the platform's default position (0x80000000 for every key) round-trips.
 struct SettingsRect {

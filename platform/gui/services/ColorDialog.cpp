@@ -17,18 +17,18 @@ public:
     }
 };
 
-ServiceSlot<ColorDialogService>& Slot() {
+ServiceSlot<ColorDialogService>& ColorDialogSlot() {
     return SlotOf<ColorDialogService, WidgetColorDialog>();
 }
 
 } // namespace
 
 ColorDialogService* InstallColorDialogService(ColorDialogService* service) {
-    return Slot().Install(service);
+    return ColorDialogSlot().Install(service);
 }
 
 std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) {
-    return Slot().Current().Choose(parent, initial);
+    return ColorDialogSlot().Current().Choose(parent, initial);
 }
 
 } // namespace platform

@@ -42,18 +42,18 @@ public:
     }
 };
 
-ServiceSlot<FileDialogService>& Slot() {
+ServiceSlot<FileDialogService>& FileDialogSlot() {
     return SlotOf<FileDialogService, WidgetFileDialogs>();
 }
 
 } // namespace
 
 FileDialogService* InstallFileDialogService(FileDialogService* service) {
-    return Slot().Install(service);
+    return FileDialogSlot().Install(service);
 }
 
 FileDialogResult ChooseFile(const FileDialogRequest& request) {
-    return Slot().Current().Choose(request);
+    return FileDialogSlot().Current().Choose(request);
 }
 
 QStringList NameFiltersOf(const QString& filter) {

@@ -20,18 +20,18 @@ public:
     }
 };
 
-ServiceSlot<HelpService>& Slot() {
+ServiceSlot<HelpService>& HelpSlot() {
     return SlotOf<HelpService, BrowserHelp>();
 }
 
 } // namespace
 
 HelpService* InstallHelpService(HelpService* service) {
-    return Slot().Install(service);
+    return HelpSlot().Install(service);
 }
 
 BOOL WinHelp(QWidget* parent, const QString& helpFile, UINT command, DWORD context) {
-    return Slot().Current().Show({parent, helpFile, command, context}) ? TRUE : FALSE;
+    return HelpSlot().Current().Show({parent, helpFile, command, context}) ? TRUE : FALSE;
 }
 
 QString HelpPagePath(const QString& helpFile, UINT command, DWORD context) {

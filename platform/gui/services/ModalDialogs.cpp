@@ -12,7 +12,7 @@ public:
     int Run(QDialog& dialog) override { return DialogResultFromExec(dialog.exec()); }
 };
 
-ServiceSlot<DialogRunner>& Slot() {
+ServiceSlot<DialogRunner>& DialogRunnerSlot() {
     return SlotOf<DialogRunner, ExecRunner>();
 }
 
@@ -30,11 +30,11 @@ int DialogResultFromExec(int execResult) {
 }
 
 DialogRunner* InstallDialogRunner(DialogRunner* runner) {
-    return Slot().Install(runner);
+    return DialogRunnerSlot().Install(runner);
 }
 
 int DoModal(QDialog& dialog) {
-    return Slot().Current().Run(dialog);
+    return DialogRunnerSlot().Current().Run(dialog);
 }
 
 } // namespace platform

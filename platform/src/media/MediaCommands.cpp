@@ -93,7 +93,7 @@ public:
     DWORD Run(const MediaCommand&, HWND) override { return MCIERR_CANNOT_LOAD_DRIVER; }
 };
 
-ServiceSlot<MediaCommandRunner>& Slot() {
+ServiceSlot<MediaCommandRunner>& MediaRunnerSlot() {
     return SlotOf<MediaCommandRunner, NoMediaDevice>();
 }
 
@@ -151,11 +151,11 @@ ParsedMediaCommand ParseMediaCommand(std::string_view text) {
 }
 
 MediaCommandRunner* InstallMediaCommandRunner(MediaCommandRunner* runner) {
-    return Slot().Install(runner);
+    return MediaRunnerSlot().Install(runner);
 }
 
 MediaCommandRunner* RegisterMediaPlayerRunner(MediaCommandRunner* runner) {
-    return Slot().Register(runner);
+    return MediaRunnerSlot().Register(runner);
 }
 
 DWORD MciSendString(const char* command, HWND notify) {
@@ -164,7 +164,7 @@ DWORD MciSendString(const char* command, HWND notify) {
     ParsedMediaCommand parsed = ParseMediaCommand(command);
     if (!parsed.command)
         return parsed.error;
-    return Slot().Current().Run(*parsed.command, notify);
+    return MediaRunnerSlot().Current().Run(*parsed.command, notify);
 }
 
 } // namespace platform

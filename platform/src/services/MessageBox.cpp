@@ -27,7 +27,7 @@ public:
     }
 };
 
-ServiceSlot<MessageBoxService>& Slot() {
+ServiceSlot<MessageBoxService>& MessageBoxSlot() {
     return SlotOf<MessageBoxService, ConsoleMessageBoxes>();
 }
 
@@ -37,7 +37,7 @@ bool GuiApplicationExists() {
 }
 
 int Show(const MessageBoxRequest& request) {
-    return Slot().Current(GuiApplicationExists()).Show(request);
+    return MessageBoxSlot().Current(GuiApplicationExists()).Show(request);
 }
 
 } // namespace
@@ -72,11 +72,11 @@ int EscapeButtonOf(UINT style) {
 }
 
 MessageBoxService* InstallMessageBoxService(MessageBoxService* service) {
-    return Slot().Install(service);
+    return MessageBoxSlot().Install(service);
 }
 
 MessageBoxService* RegisterWidgetMessageBoxService(MessageBoxService* service) {
-    return Slot().Register(service);
+    return MessageBoxSlot().Register(service);
 }
 
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, UINT style) {

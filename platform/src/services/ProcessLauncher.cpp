@@ -15,19 +15,19 @@ public:
     }
 };
 
-ServiceSlot<ProcessLauncher>& Slot() {
+ServiceSlot<ProcessLauncher>& LauncherSlot() {
     return SlotOf<ProcessLauncher, DetachedLauncher>();
 }
 
 } // namespace
 
 ProcessLauncher* InstallProcessLauncher(ProcessLauncher* launcher) {
-    return Slot().Install(launcher);
+    return LauncherSlot().Install(launcher);
 }
 
 BOOL StartProgram(const QString& program, const QStringList& arguments,
                   const QString& workingFolder) {
-    return Slot().Current().Start(program, arguments, workingFolder) ? TRUE : FALSE;
+    return LauncherSlot().Current().Start(program, arguments, workingFolder) ? TRUE : FALSE;
 }
 
 } // namespace platform

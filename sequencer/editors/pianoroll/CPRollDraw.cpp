@@ -16,10 +16,6 @@ namespace {
 
 const QColor kKeyLine(192, 192, 192);
 
-bool IsNote(const tagEVENT& e) {
-    return e.type == 0 && (e.msg & 0xF0) == 0x90;
-}
-
 // A one-pixel line whose end point is left out, as GDI draws it.
 void Line(QPainter& p, int x1, int y1, int x2, int y2) {
     if (x1 == x2 && y1 == y2)
@@ -236,7 +232,7 @@ void CPRollView::DrawNotes(QPainter& p) {
 }
 
 void CPRollView::DrawNote(QPainter& p, const tagEVENT& e, int style, bool background) {
-    if (!IsNote(e))
+    if (!CTrack::IsNote(e))
         return;
     const int key = int(static_cast<signed char>((e.msg >> 8) & 0xFF));
     if (key > m_topKey || key < m_topKey - m_visibleRows - 8)

@@ -21,10 +21,6 @@
 
 namespace {
 
-bool IsNote(const tagEVENT& e) {
-    return e.type == 0 && (e.msg & 0xF0) == 0x90;
-}
-
 int KeyOf(const tagEVENT& e) {
     return int((e.msg >> 8) & 0xFF);
 }
@@ -246,7 +242,7 @@ void CPRollView::NoteAreaDown(QMouseEvent* event, int key, long tick, long snapp
             m_boxK2 = 0;
             for (long i = 0; i < count; ++i) {
                 const tagEVENT& e = events[i];
-                if (!IsNote(e) || !(e.flags & 1))
+                if (!CTrack::IsNote(e) || !(e.flags & 1))
                     continue;
                 m_boxT1 = std::min<long>(m_boxT1, e.tick);
                 m_boxT2 = std::max<long>(m_boxT2, e.tick + e.duration);

@@ -3,22 +3,11 @@
 #include "editors/score/NoteSpelling.h"
 
 #include <seqcore/CMusic.h>
+#include <seqcore/CTrack.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-
-namespace {
-
-bool IsNoteOn(const tagEVENT& event) {
-    return event.type == EVT_CHANNEL && (event.msg & 0xF0) == 0x90;
-}
-
-int KeyOf(const tagEVENT& event) {
-    return int((event.msg >> 8) & 0x7F);
-}
-
-} // namespace
 
 CNotation::CNotation(CMusic* song) : m_song(song) {
     for (std::size_t i = 0; i < m_lists.size(); ++i)
@@ -78,11 +67,11 @@ long CNotation::QuantiseStart(long tick) const {
 }
 
 bool CNotation::IsStaffNote(const tagEVENT& event) const {
-    if (!IsNoteOn(event))
+    if (!CTrack::IsNote(event))
         return false;
     if (m_staffKind != STAFF_GRAND)
         return true;
-    return m_pass == 0 ? KeyOf(event) >= m_splitKey : KeyOf(event) < m_splitKey;
+    return m_pass == 0 ? NoteKey(event) >= m_splitKey : NoteKey(event) < m_splitKey;
 }
 
 void CNotation::BuildTrack(const tagEVENT* events, long eventCount, long /*timebase*/,
@@ -155,7 +144,7 @@ void CNotation::Sweep(const tagEVENT* events, long eventCount, long songEndTick,
             const long r = QuantiseStart(end);
             SplitAtBars(r, start - r, NOTATION_REST, 0, m_beatUnit, i);
         }
-        SplitAtBars(start, D, KeyOf(e), member ? m_tripletUnit : 0, w, i);
+        SplitAtBars(start, D, NoteKey(e), member ? m_tripletUnit : 0, w, i);
         end = std::max(end, start + D);
     }
     const long r = QuantiseStart(end);

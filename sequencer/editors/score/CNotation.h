@@ -18,6 +18,11 @@
 
 class CMusic;
 
+// The key of a note event: its message's first data byte.
+inline int NoteKey(const tagEVENT& event) {
+    return int((event.msg >> 8) & 0x7F);
+}
+
 // Pitch of a rest item.
 inline constexpr BYTE NOTATION_REST = 255;
 

@@ -28,10 +28,6 @@ namespace {
 constexpr LPARAM HINT_TRACK_LIST = -4;
 constexpr LPARAM HINT_LYRIC_ROW = -5;
 
-bool IsNoteOn(const tagEVENT& e) {
-    return e.type == EVT_CHANNEL && (e.msg & 0xF0) == 0x90;
-}
-
 } // namespace
 
 void CStaffView::Install() {
@@ -141,7 +137,7 @@ void CStaffView::ChooseStaffKinds() {
         const tagEVENT* events = m_song->GetEvents(BYTE(t));
         long low = 0, high = 0;
         for (long i = 0; i < count; ++i)
-            if (IsNoteOn(events[i]))
+            if (CTrack::IsNote(events[i]))
                 ((events[i].msg >> 8 & 0x7F) < 60 ? low : high) += 1;
         if (high > low)
             settings.kind =

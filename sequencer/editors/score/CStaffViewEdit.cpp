@@ -35,10 +35,6 @@ constexpr UINT CURSOR_DELETE = 142;
 constexpr UINT CURSOR_OVER_NOTE = 143;
 constexpr UINT CURSOR_PLAYING = 189;
 
-int KeyOf(const tagEVENT& e) {
-    return int(e.msg >> 8 & 0x7F);
-}
-
 } // namespace
 
 bool CStaffView::CanEdit() const {
@@ -306,7 +302,7 @@ void CStaffView::mouseMoveEvent(QMouseEvent* event) {
     case Gesture::NONE:
         if (at.event >= 0) {
             const tagEVENT& e = m_song->GetEvents(BYTE(at.track))[at.event];
-            ShowCursorPosition(e.tick, KeyOf(e), true);
+            ShowCursorPosition(e.tick, NoteKey(e), true);
         } else {
             ShowCursorPosition(at.snapped, at.pitch, at.inNoteArea);
         }

@@ -17,13 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-int KeyOf(const tagEVENT& e) {
-    return int(e.msg >> 8 & 0x7F);
-}
-
-} // namespace
+namespace {} // namespace
 
 long CStaffView::Snap(long tick) const {
     return SnapTick(tick, m_editToolBar ? ScoreGrid() : 3);
@@ -54,8 +48,8 @@ void CStaffView::SelectInBand(const ScorePoint& from, const ScorePoint& to, bool
         CTrack* track = m_song->GetTrack(t);
         const tagEVENT* events = m_song->GetEvents(BYTE(t));
         for (long i = firstEvent; i <= lastEvent; ++i)
-            if (CTrack::IsNote(events[i]) && KeyOf(events[i]) >= low && KeyOf(events[i]) <= high &&
-                events[i].tick >= t0 && events[i].tick <= t1)
+            if (CTrack::IsNote(events[i]) && NoteKey(events[i]) >= low &&
+                NoteKey(events[i]) <= high && events[i].tick >= t0 && events[i].tick <= t1)
                 track->Select(i);
     }
     CommitSelection(m_song, GetDocument(), this);
@@ -74,8 +68,8 @@ bool CStaffView::SelectionBounds(int track, SelectionBox& box) const {
             continue;
         first = any ? std::min<long>(first, e.tick) : e.tick;
         end = any ? std::max<long>(end, e.tick + e.duration) : e.tick + e.duration;
-        low = std::min(low, KeyOf(e));
-        high = std::max(high, KeyOf(e));
+        low = std::min(low, NoteKey(e));
+        high = std::max(high, NoteKey(e));
         any = true;
     }
     if (!any)
@@ -97,7 +91,7 @@ void CStaffView::StartSelectionDrag(const ScorePoint& at) {
     } else {
         m_box.first = Snap(e.tick);
         m_box.last = Snap(e.tick + std::max<long>(e.duration, 1) - 1);
-        m_box.low = m_box.high = KeyOf(e);
+        m_box.low = m_box.high = NoteKey(e);
     }
     update();
 }
@@ -142,7 +136,7 @@ void CStaffView::FinishSelectionDrag() {
         return;
     }
     const tagEVENT e = m_song->GetEvents(BYTE(trackNumber))[m_pressed.event];
-    const int pitch = std::clamp(KeyOf(e) + dPitch, 0, 127);
+    const int pitch = std::clamp(NoteKey(e) + dPitch, 0, 127);
     const long tick = m_box.first + dTick;
     if (m_pressedSelected) {
         if (ShiftSelectedNotes(m_song, track, m_additive, dTick, dPitch))
@@ -220,7 +214,7 @@ void CStaffView::DrawHighlights(QPainter& painter) {
             continue;
         const tagSTAFFROW& r = m_rows[std::size_t(row)];
         const bool grand = r.kind == STAFF_GRAND;
-        const int staff = grand && KeyOf(*e) < TrackSettings(h.track).splitKey ? 1 : 0;
+        const int staff = grand && NoteKey(*e) < TrackSettings(h.track).splitKey ? 1 : 0;
         const int clef = grand ? staff : r.kind == STAFF_BASS ? 1 : 0;
         const std::vector<tagNOTATIONITEM>& items = m_notation.Items(h.track, staff);
         const int last = std::min(staff == 0 ? r.lastItem : r.lastItem2, int(items.size()) - 1);
