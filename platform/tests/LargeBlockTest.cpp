@@ -26,14 +26,17 @@ TEST(LargeBlock, BlocksComeZeroedEvenWhenTheyServedBefore) {
         const char* what;
         std::size_t bytes;
         bool large;
+        // Whether the freed block serves the next one of its size (a size no other test takes,
+        // so that the freed block is the one kept for it).
+        bool reused;
     } cases[] = {
-        {"empty", 0, false},
-        {"small", 4000, false},
-        {"just below large", MIB / 2 - 1, false},
-        {"half a huge page", MIB, true},
-        {"past a huge page", 2 * MIB + 24, true},
-        // A size no other test takes, so that the freed block is the one kept for it.
-        {"odd and large", 27 * MIB + 5, true},
+        {"empty", 0, false, false},
+        {"small", 4000, false, false},
+        {"odd and medium", 300 * 1024 + 5, false, true},
+        {"just below large", MIB / 2 - 1, false, false},
+        {"half a huge page", MIB, true, false},
+        {"past a huge page", 2 * MIB + 24, true, false},
+        {"odd and large", 27 * MIB + 5, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,12 +48,12 @@ TEST(LargeBlock, BlocksComeZeroedEvenWhenTheyServedBefore) {
         }
         std::memset(first, 0xA5, c.bytes);
         FreeBlock(first);
-        // A little smaller still takes the same whole huge pages.
-        const std::size_t again = c.large ? c.bytes - 3 : c.bytes;
+        // A little smaller still takes the same whole units.
+        const std::size_t again = c.bytes > 4000 ? c.bytes - 3 : c.bytes;
         auto* second = static_cast<unsigned char*>(AllocateZeroed(again));
         ASSERT_NE(second, nullptr);
         EXPECT_TRUE(AllZero(second, again));
-        if (c.bytes == 27 * MIB + 5) {
+        if (c.reused) {
             EXPECT_EQ(second, first) << "the freed block is used again";
         }
         FreeBlock(second);

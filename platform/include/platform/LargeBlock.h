@@ -3,8 +3,9 @@
 // buffers that their users fill.
 // Blocks of 1 MiB and more are aligned to 2 MiB and asked to be backed by huge pages: on
 // virtual machines first touches of small pages and TLB misses dominate the cost of filling
-// and walking a million-event array. Freed large blocks, up to 128 MiB of them, are kept for the
-// next blocks of their size. Any block is freed with FreeBlock, never with free.
+// and walking a million-event array. Freed blocks of 128 KiB and more, up to 128 MiB of them,
+// are kept for the next blocks of their size: a song loaded again or an undo copy made again
+// takes them without new page faults. Any block is freed with FreeBlock, never with free.
 
 #include <cstddef>
 #include <new>

@@ -1,5 +1,5 @@
-// Zeroed memory for large arrays, on huge pages where the system offers them; freed large blocks
-// are kept for the next ones of their size.
+// Zeroed memory for large arrays, on huge pages where the system offers them; freed large and
+// medium blocks are kept for the next ones of their size.
 
 #include "platform/LargeBlock.h"
 
@@ -19,6 +19,11 @@ namespace {
 constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
 // From half a huge page on, a block takes whole huge pages: at most half of it is spare.
 constexpr std::size_t LARGE = HUGE_PAGE / 2;
+// From here to LARGE a zeroed block takes small pages in units of MEDIUM_UNIT and is kept when
+// freed like a large one: the C allocator maps blocks of this size apart and gives them back to
+// the system when freed, so the next one of their size would be faulted in page by page again.
+constexpr std::size_t MEDIUM = std::size_t(128) << 10;
+constexpr std::size_t MEDIUM_UNIT = std::size_t(64) << 10;
 // From here on a buffer filled page by page costs more in faults of small pages than the
 // clearing of a whole huge page.
 constexpr std::size_t LARGE_BUFFER = std::size_t(256) << 10;
@@ -87,24 +92,28 @@ LargeBlocks& Blocks() {
     return *blocks;
 }
 
-// A block of whole huge pages on a huge-page bound: a kept one of that size (cleared when it
-// must be zeroed) or a new one. A new zeroed one comes from calloc, which clears only memory that
-// served before: fresh memory from the kernel is zero already and stays untouched until its
-// user fills it, each huge page then faulted in once.
-void* TakeHugePages(std::size_t bytes, bool zeroed) {
-    const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+// A block of whole units: huge pages on a huge-page bound, or 64 KiB of small pages. A kept one of
+// that size is cleared when it must be zeroed; a new zeroed one comes from calloc, which clears
+// only memory that served before: fresh memory from the kernel is zero already and stays
+// untouched until its user fills it, each page then faulted in once.
+void* TakeBlock(std::size_t bytes, bool zeroed, bool huge) {
+    const std::size_t unit = huge ? HUGE_PAGE : MEDIUM_UNIT;
+    const std::size_t rounded = (bytes + unit - 1) / unit * unit;
     if (void* kept = Blocks().Take(rounded)) {
         if (zeroed)
             std::memset(kept, 0, bytes);
         return kept;
     }
-    void* allocation =
-        zeroed ? std::calloc(rounded + HUGE_PAGE, 1) : std::malloc(rounded + HUGE_PAGE);
+    const std::size_t slack = huge ? HUGE_PAGE : 0;
+    void* allocation = zeroed ? std::calloc(rounded + slack, 1) : std::malloc(rounded + slack);
     if (allocation == nullptr)
         return nullptr;
-    const auto address = reinterpret_cast<std::uintptr_t>(allocation);
-    void* start = reinterpret_cast<void*>((address + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE);
-    madvise(start, rounded, MADV_HUGEPAGE);
+    void* start = allocation;
+    if (huge) {
+        const auto address = reinterpret_cast<std::uintptr_t>(allocation);
+        start = reinterpret_cast<void*>((address + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE);
+        madvise(start, rounded, MADV_HUGEPAGE);
+    }
     Blocks().Register(Block{start, allocation, rounded});
     return start;
 }
@@ -112,15 +121,15 @@ void* TakeHugePages(std::size_t bytes, bool zeroed) {
 } // namespace
 
 void* AllocateZeroed(std::size_t bytes) {
-    if (bytes < LARGE)
+    if (bytes < MEDIUM)
         return std::calloc(bytes == 0 ? 1 : bytes, 1);
-    return TakeHugePages(bytes, true);
+    return TakeBlock(bytes, true, bytes >= LARGE);
 }
 
 void* AllocateBuffer(std::size_t bytes) {
     if (bytes < LARGE_BUFFER)
         return std::malloc(bytes == 0 ? 1 : bytes);
-    return TakeHugePages(bytes, false);
+    return TakeBlock(bytes, false, true);
 }
 
 void FreeBlock(void* block) {
