@@ -76,13 +76,14 @@ public:
     // 0 ends the walk of the track.
     virtual int ConvertEvent(const Event& e) final;
     virtual int ReadSysExEvent(const Event& e) final;
+    // Note pairing, inline in the walk (only this reader's own walk pairs notes).
     // Registers a note-on, `event` its index in the reader's list; 0 when every pending slot is
     // taken (the note then keeps length 0).
-    virtual int OpenNote(BYTE channel, BYTE key, DWORD event, long tick) final;
+    int OpenNote(BYTE channel, BYTE key, DWORD event, long tick);
     // Closes the oldest pending note of the channel and key.
-    virtual int CloseNotes(BYTE channel, BYTE key, long tick) final;
-    virtual int LinkNote(int slot) final;
-    virtual int CloseNote(int slot, long tick) final;
+    int CloseNotes(BYTE channel, BYTE key, long tick);
+    int LinkNote(int slot);
+    int CloseNote(int slot, long tick);
 
     static constexpr int PENDING_NOTES = 1024;
     static constexpr int MAX_SYSEX = 256;
@@ -197,12 +198,7 @@ private:
         DWORD event; // in m_stored
         long tick;
     };
-    // The walk's inline forms of the pairing members and of ConvertEvent for channel and system
-    // messages.
-    int LinkPending(int slot);
-    int OpenPending(BYTE channel, BYTE key, DWORD event, long tick);
-    int ClosePending(int slot, long tick);
-    int CloseOldestPending(BYTE channel, BYTE key, long tick);
+    // The walk's inline form of ConvertEvent for channel and system messages.
     int ConvertMessage(const Event& e);
 
     PendingNote m_pending[PENDING_NOTES];

@@ -182,9 +182,7 @@ inline DWORD CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) 
 }
 
 // ---- Note pairing ----
-// The walk's own helpers are inline; the virtual members are the same for other callers.
-
-inline int CSMFReader::LinkPending(int slot) {
+inline int CSMFReader::LinkNote(int slot) {
     const int chain = m_pending[slot].channel * 128 + m_pending[slot].key;
     if (m_pendingTail[chain] < 0)
         m_pendingHead[chain] = slot;
@@ -195,17 +193,17 @@ inline int CSMFReader::LinkPending(int slot) {
     return 1;
 }
 
-inline int CSMFReader::OpenPending(BYTE channel, BYTE key, DWORD event, long tick) {
+inline int CSMFReader::OpenNote(BYTE channel, BYTE key, DWORD event, long tick) {
     if (m_freeSlot < 0)
         return 0;
     const int slot = m_freeSlot;
     PendingNote& note = m_pending[slot];
     m_freeSlot = note.next;
     note = PendingNote{-1, 1, channel, key, event, tick};
-    return LinkPending(slot);
+    return LinkNote(slot);
 }
 
-inline int CSMFReader::ClosePending(int slot, long tick) {
+inline int CSMFReader::CloseNote(int slot, long tick) {
     PendingNote& note = m_pending[slot];
     const int chain = note.channel * 128 + note.key;
     if (!note.used || m_pendingHead[chain] != slot)
@@ -220,25 +218,9 @@ inline int CSMFReader::ClosePending(int slot, long tick) {
     return 1;
 }
 
-inline int CSMFReader::CloseOldestPending(BYTE channel, BYTE key, long tick) {
+inline int CSMFReader::CloseNotes(BYTE channel, BYTE key, long tick) {
     const int slot = m_pendingHead[channel * 128 + key];
-    return slot < 0 ? 1 : ClosePending(slot, tick);
-}
-
-int CSMFReader::OpenNote(BYTE channel, BYTE key, DWORD event, long tick) {
-    return OpenPending(channel, key, event, tick);
-}
-
-int CSMFReader::LinkNote(int slot) {
-    return LinkPending(slot);
-}
-
-int CSMFReader::CloseNotes(BYTE channel, BYTE key, long tick) {
-    return CloseOldestPending(channel, key, tick);
-}
-
-int CSMFReader::CloseNote(int slot, long tick) {
-    return ClosePending(slot, tick);
+    return slot < 0 ? 1 : CloseNote(slot, tick);
 }
 
 // ---- Converting one event ----
@@ -246,12 +228,12 @@ int CSMFReader::CloseNote(int slot, long tick) {
 inline int CSMFReader::ConvertMessage(const Event& e) {
     const BYTE channel = e.status & 0x0F;
     if (e.status < 0xF0 && IsNoteOff(e))
-        return CloseOldestPending(channel, e.data1, e.tick);
+        return CloseNotes(channel, e.data1, e.tick);
     const DWORD stored =
         Store(e, EVT_CHANNEL, DWORD(e.status) | DWORD(e.data1) << 8 | DWORD(e.data2) << 16, 0);
     // A full table of pending notes only stops the pairing: the note keeps length 0.
     if ((e.status & 0xF0) == 0x90)
-        OpenPending(channel, e.data1, stored, e.tick);
+        OpenNote(channel, e.data1, stored, e.tick);
     return 1;
 }
 
