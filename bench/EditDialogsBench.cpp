@@ -4,8 +4,8 @@
 #include "MillionEventSong.h"
 
 #include "dialogs/EventSelection.h"
-#include "dialogs/RandomizeEdit.h"
-#include "dialogs/ThinOutEdit.h"
+#include "edits/RandomizeEdit.h"
+#include "edits/ThinOutEdit.h"
 
 #include <benchmark/benchmark.h>
 

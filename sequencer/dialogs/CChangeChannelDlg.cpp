@@ -1,6 +1,6 @@
 #include "CChangeChannelDlg.h"
 
-#include "SelectionEdits.h"
+#include "edits/SelectionEdits.h"
 
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"

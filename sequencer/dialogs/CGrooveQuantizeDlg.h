@@ -7,7 +7,7 @@
 // GUI thread. The song's status notice may come from the play thread: it only posts the
 // preview's undo to the GUI thread.
 
-#include "GrooveQuantize.h"
+#include "edits/GrooveQuantize.h"
 
 #include "platform/TemplateDialog.h"
 

@@ -5,7 +5,7 @@
 //
 // GUI thread.
 
-#include "ValueRemap.h"
+#include "edits/ValueRemap.h"
 
 #include "platform/PropertySheet.h"
 

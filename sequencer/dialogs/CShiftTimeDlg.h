@@ -4,7 +4,7 @@
 //
 // GUI thread.
 
-#include "SelectionEdits.h"
+#include "edits/SelectionEdits.h"
 
 #include "platform/TemplateDialog.h"
 

@@ -4,8 +4,8 @@
 // GUI thread.
 
 #include "EditingDialog.h"
-#include "RandomizeEdit.h"
-#include "ThinOutEdit.h"
+#include "edits/RandomizeEdit.h"
+#include "edits/ThinOutEdit.h"
 
 class CRandomizeDlg : public CEditingDialog {
 public:

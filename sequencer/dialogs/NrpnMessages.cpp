@@ -1,6 +1,6 @@
 #include "NrpnMessages.h"
 
-#include "TrackChanges.h"
+#include "edits/TrackChanges.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"

@@ -5,7 +5,7 @@
 // GUI thread.
 
 #include "EditingDialog.h"
-#include "RampEdit.h"
+#include "edits/RampEdit.h"
 
 #include <vector>
 

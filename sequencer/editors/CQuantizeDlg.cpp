@@ -1,6 +1,7 @@
 #include "CQuantizeDlg.h"
 
 #include "EditorAxis.h"
+#include "edits/QuantizeEdit.h"
 #include "pianoroll/CPRollView.h"
 
 #include "shell/CSequencerApp.h"
@@ -206,32 +207,7 @@ void CQuantizeDlg::ReadBack() {
 
 CMusicBackupData* CQuantizeDlg::QuantizeSong(bool forUndo) {
     const long origin = m_song->MeasureToTick(m_song->TickToMeasure(m_song->GetFrom()));
-    const QuantizeRule rule = Rule(origin);
-    CMusicBackupData* chain = nullptr;
-    for (int position = 0; position < m_song->GetNumTracks(); ++position) {
-        CTrack* track = m_song->GetUseTrack(position);
-        if (track == nullptr || !track->IsSelected())
-            continue;
-        CMusicBackupData* record = forUndo ? NewUndoRecord(m_song, UNDO_QUANTIZE)
-                                           : new (std::nothrow)
-                                                 CMusicBackupData(m_song, (const char*)nullptr);
-        if (record == nullptr)
-            break;
-        record->PackChangeTrack(track);
-        tagEVENT* events = track->GetEvents(1);
-        int qualified = 0;
-        for (long i = 0; i < track->GetNumEvents(); ++i)
-            qualified += QuantizeEvent(events[i], rule);
-        if (qualified == 0) {
-            delete record;
-            continue;
-        }
-        track->SortEvents();
-        track->ComputeMSec();
-        record->SetNext(chain, 0);
-        chain = record;
-    }
-    return chain;
+    return QuantizeSelection(m_song, Rule(origin), UNDO_QUANTIZE, !forUndo);
 }
 
 void CQuantizeDlg::StopListening() {

@@ -2,6 +2,7 @@
 
 #include "editors/CNoteEditDlg.h"
 #include "editors/EditorAxis.h"
+#include "edits/SongEditScope.h"
 
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
@@ -75,26 +76,21 @@ bool EditNoteWithDialog(COstraDoc* document, int trackNumber, DWORD index, QWidg
 }
 
 bool ShiftSelectedNotes(CMusic* song, CTrack* track, bool copy, long dTick, int dKey) {
-    CMusicBackupData* record =
-        NewUndoRecord(song, copy ? UNDO_COPY_SELECTION : UNDO_MOVE_SELECTION);
-    if (record == nullptr)
+    SongEditScope edit(song);
+    if (!edit.KeepTrack(track, copy ? UNDO_COPY_SELECTION : UNDO_MOVE_SELECTION))
         return false;
-    record->PackChangeTrack(track);
-    song->Backup(record);
     std::vector<tagEVENT> shifted;
-    tagEVENT* events = track->GetEvents(1);
-    const long count = track->GetNumEvents();
-    for (long i = 0; i < count; ++i) {
-        tagEVENT& e = events[i];
+    edit.EachEvent(track, [&](tagEVENT& e, long) {
         if (!CTrack::IsNote(e) || !(e.flags & EVENT_SELECTED))
-            continue;
+            return false;
         tagEVENT moved = e;
         moved.tick = std::int32_t(std::max(0L, long(e.tick) + dTick));
         moved.msg = (e.msg & ~0xFF00u) | DWORD(std::clamp(KeyOf(e) + dKey, 0, 127)) << 8;
         shifted.push_back(moved);
         if (!copy)
             e.flags |= 4; // marked for removal below
-    }
+        return true;
+    });
     if (copy)
         track->DeselectAll();
     else

@@ -10,9 +10,9 @@
 //
 // GUI thread.
 
+#include "edits/EventListEdit.h"
 #include "grid/CGridEditors.h"
 #include "grid/CGridView.h"
-#include "grid/EventListEdit.h"
 
 #include "shell/EditPane.h"
 

@@ -54,9 +54,6 @@ enum TrackWindowCommand : UINT {
 
 inline constexpr int kTrackSlots = 256;
 inline constexpr int kMarkedMeasures = 5000;
-// Undo operation code of a block drop.
-inline constexpr DWORD kDropUndoCode = 7;
-
 class CMeasureView : public CGridView, public TrackWindowPane {
 public:
     enum ViewMode { GRAPH_STYLE = 0, ICON_STYLE = 1 };

@@ -6,28 +6,24 @@
 #include "CTrackView.h"
 
 #include "dialogs/DropModeDlg.h"
+#include "edits/BlockDrop.h"
 #include "shell/COstraDoc.h"
 
 #include "seqcore/CMusic.h"
-#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
 #include <QScrollBar>
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
 constexpr int kDragTimer = 104;
-// The flags byte of a moved event until the drop deletes it: deselected, mark 1 only.
-constexpr BYTE kMovedFlags = 2;
 
-// Display commands keep their command number in the flags byte: no block ever carries them.
-bool IsBlockEvent(const tagEVENT& e, BYTE flagsMask, BYTE flags) {
-    return e.type != EVT_DISPLAY && (e.flags & flagsMask) == flags;
-}
+static_assert(int(BlockDropParams::MIX) == CDropModeDlg::MIX &&
+              int(BlockDropParams::REPLACE) == CDropModeDlg::REPLACE &&
+              int(BlockDropParams::INSERT) == CDropModeDlg::INSERT);
 
 } // namespace
 
@@ -257,134 +253,15 @@ void CMeasureView::SyncTrackList() {
 }
 
 BOOL CMeasureView::DropBlock(int rowDelta, int measureDelta, BOOL copy, int mode) {
-    if (m_song == nullptr || (rowDelta == 0 && measureDelta == 0))
+    if (m_song == nullptr)
         return 0;
-    // Sources: the selected events of every track, copied before anything changes.
-    std::array<std::vector<tagEVENT>, kTrackSlots> copies;
-    std::array<bool, kTrackSlots> recorded{};
-    for (int i = 0; i < kTrackSlots; ++i) {
-        CTrack* track = m_song->GetTrack(i);
-        if (track == nullptr || track->GetNumEvents() == 0 || track->GetNumSelectEvents() <= 0)
-            continue;
-        const tagEVENT* events = track->GetEvents(1);
-        for (long k = 0; k < track->GetNumEvents(); ++k) {
-            if (IsBlockEvent(events[k], EVENT_SELECTED, EVENT_SELECTED))
-                copies[std::size_t(i)].push_back(events[k]);
-        }
-    }
-    // Every undo record is made before the song changes, so a record that cannot be made
-    // leaves the song as it was.
-    CMusicBackupData* chain = nullptr;
-    auto record = [&](int t, bool add) {
-        auto made = std::make_unique<CMusicBackupData>(m_song, kDropUndoCode);
-        const int packed =
-            add ? made->PackAddTrack(BYTE(t)) : made->PackChangeTrack(m_song->GetTrack(t));
-        if (!packed || (chain != nullptr && !made->Link(chain, 0)))
-            return false;
-        chain = made.release();
-        recorded[std::size_t(t)] = true;
-        return true;
-    };
-    bool ok = true;
-    for (int i = 0; i < kTrackSlots && ok; ++i) {
-        if (!copy && !copies[std::size_t(i)].empty())
-            ok = record(i, false);
-    }
-    for (int i = 0; i < kTrackSlots && ok; ++i) {
-        const int t = i + rowDelta;
-        if (copies[std::size_t(i)].empty() || t < 0 || t >= kTrackSlots || recorded[std::size_t(t)])
-            continue;
-        ok = record(t, m_song->GetTrack(t) == nullptr);
-    }
-    if (!ok || chain == nullptr) {
-        delete chain;
-        return 0;
-    }
-
-    if (measureDelta != 0) {
-        const long delta =
-            m_song->MeasureToTick(DWORD(std::max(m_anchorMeasure + measureDelta, 0))) -
-            m_song->MeasureToTick(DWORD(m_anchorMeasure));
-        for (auto& events : copies) {
-            for (tagEVENT& e : events)
-                e.tick = std::max(e.tick + std::int32_t(delta), std::int32_t(0));
-        }
-    }
-    if (copy) {
-        m_song->DeselectAll(1);
-    } else {
-        for (int i = 0; i < kTrackSlots; ++i) {
-            CTrack* track = m_song->GetTrack(i);
-            if (track == nullptr)
-                continue;
-            tagEVENT* events = track->GetEvents(1);
-            for (long k = 0; k < track->GetNumEvents(); ++k) {
-                if (IsBlockEvent(events[k], EVENT_SELECTED, EVENT_SELECTED))
-                    events[k].flags = kMovedFlags;
-            }
-        }
-    }
-    const int from = std::max(m_startBox.firstMeasure + measureDelta, 0);
-    const int to = std::max(m_startBox.lastMeasure + measureDelta, 0);
-    const long fromTick = m_song->MeasureToTick(DWORD(from));
-    const long toEnd = m_song->MeasureToTick(DWORD(to + 1));
-    for (int i = 0; i < kTrackSlots; ++i) {
-        std::vector<tagEVENT>& events = copies[std::size_t(i)];
-        const int t = i + rowDelta;
-        if (events.empty() || t < 0 || t >= kTrackSlots)
-            continue;
-        if (m_song->GetTrack(t) == nullptr)
-            m_song->InsertTrack(t, 0, 0);
-        CTrack* target = m_song->GetTrack(t);
-        CTrack* source = m_song->GetTrack(i);
-        if (target == nullptr || source == nullptr)
-            continue;
-        const tagEVENT* have = target->GetEvents(1);
-        const long count = target->GetNumEvents();
-        const long first =
-            long(std::lower_bound(have, have + count, fromTick,
-                                  [](const tagEVENT& e, long tick) { return e.tick < tick; }) -
-                 have);
-        if (mode == CDropModeDlg::REPLACE) {
-            const long last =
-                long(std::lower_bound(have, have + count, toEnd,
-                                      [](const tagEVENT& e, long tick) { return e.tick < tick; }) -
-                     have) -
-                1;
-            if (last >= first)
-                target->DeleteMultiEvents(DWORD(first), DWORD(last));
-        } else if (mode == CDropModeDlg::INSERT && first < count) {
-            target->SlideEvents(DWORD(first), DWORD(count - 1), toEnd - fromTick);
-        }
-        for (tagEVENT& e : events)
-            e.flags = EVENT_SELECTED;
-        target->MergeEvents(source, DWORD(events.size()), events.data(), 0);
-    }
-    if (!copy) {
-        for (int i = 0; i < kTrackSlots; ++i) {
-            CTrack* track = m_song->GetTrack(i);
-            if (track == nullptr || track->GetNumEvents() == 0)
-                continue;
-            // Runs of moved events go from the end, so the indexes before them hold.
-            const tagEVENT* events = track->GetEvents(1);
-            for (long k = track->GetNumEvents() - 1; k >= 0;) {
-                if (!IsBlockEvent(events[k], 0xFF, kMovedFlags)) {
-                    --k;
-                    continue;
-                }
-                long start = k;
-                while (start > 0 && IsBlockEvent(events[start - 1], 0xFF, kMovedFlags))
-                    --start;
-                track->DeleteMultiEvents(DWORD(start), DWORD(k));
-                events = track->GetEvents(1);
-                k = start - 1;
-            }
-            long selected = 0;
-            for (long k = 0; k < track->GetNumEvents(); ++k)
-                selected += IsBlockEvent(events[k], EVENT_SELECTED, EVENT_SELECTED) ? 1 : 0;
-            track->SetNumSelectEvents(DWORD(selected), 0);
-        }
-    }
-    m_song->Backup(chain);
-    return 1;
+    BlockDropParams drop;
+    drop.rowDelta = rowDelta;
+    drop.measureDelta = measureDelta;
+    drop.anchorMeasure = m_anchorMeasure;
+    drop.firstMeasure = m_startBox.firstMeasure;
+    drop.lastMeasure = m_startBox.lastMeasure;
+    drop.copy = copy != 0;
+    drop.mode = BlockDropParams::Mode(mode);
+    return ::DropBlock(m_song, drop) ? 1 : 0;
 }

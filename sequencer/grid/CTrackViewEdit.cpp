@@ -4,23 +4,19 @@
 #include "CMeasureView.h"
 #include "CTrackView.h"
 
+#include "edits/TrackEdits.h"
 #include "shell/COstraDoc.h"
 
 #include "platform/MessageBox.h"
 #include "platform/SongText.h"
 #include "seqcore/CMusic.h"
-#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/GeneralMidiNames.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
-constexpr DWORD kAddTrackUndo = 1;
-constexpr DWORD kDeleteTrackUndo = 2;
-constexpr DWORD kTrackSetUndo = 27;
 constexpr int kNameLength = 255;
 
 // A text of digits only (at least one).
@@ -93,12 +89,8 @@ BOOL CTrackView::AddTrack(int row) {
 }
 
 BOOL CTrackView::InsertTrack(int row) {
-    auto record = std::make_unique<CMusicBackupData>(m_song, kAddTrackUndo);
-    if (!record->PackAddTrack(BYTE(row)))
+    if (!InsertTrackEdit(m_song, row))
         return 0;
-    if (!m_song->InsertTrack(row, 0, 1))
-        return 0;
-    m_song->Backup(record.release());
     Invalidate();
     UpdateAllViews(-4);
     return 1;
@@ -114,13 +106,10 @@ BOOL CTrackView::DeleteTrack(int row) {
                                                              MB_OKCANCEL | MB_ICONQUESTION)
                                       : IDOK;
     if (answer == IDOK) {
-        auto record = std::make_unique<CMusicBackupData>(m_song, kDeleteTrackUndo);
-        if (!record->PackDeleteTrack(track) || !m_song->DeleteTrack(row, 1)) {
+        if (!DeleteTrackEdit(m_song, row))
             result = 0;
-        } else {
-            m_song->Backup(record.release());
+        else
             UpdateAllViews(-4);
-        }
     }
     Invalidate();
     if (m_measureView != nullptr)
@@ -273,14 +262,8 @@ void CTrackView::StartTypedEdit(int c) {
 }
 
 void CTrackView::ChangeTrackSet(int row, const std::function<void(CTrack*)>& change) {
-    CTrack* track = m_song != nullptr ? m_song->GetTrack(row) : nullptr;
-    if (track == nullptr)
+    if (m_song == nullptr || !ChangeTrackSetEdit(m_song, row, change))
         return;
-    auto record = std::make_unique<CMusicBackupData>(m_song, kTrackSetUndo);
-    const bool recorded = record->PackChangeTrackSet(track) != 0;
-    change(track);
-    if (recorded)
-        m_song->Backup(record.release());
     Invalidate();
 }
 

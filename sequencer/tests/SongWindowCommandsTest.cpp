@@ -1,7 +1,7 @@
 #include "BarTestSupport.h"
 #include "SongWindowFixture.h"
 
-#include "grid/EventListEdit.h"
+#include "edits/EventListEdit.h"
 #include "shell/CPlayToolBar.h"
 #include "shell/EditingDialogs.h"
 #include "shell/settings/EchoDlg.h"

@@ -1,7 +1,7 @@
 // Randomise and thin out over the selected events of the selected tracks.
 
-#include "dialogs/RandomizeEdit.h"
-#include "dialogs/ThinOutEdit.h"
+#include "edits/RandomizeEdit.h"
+#include "edits/ThinOutEdit.h"
 
 #include "EngineEditFixture.h"
 

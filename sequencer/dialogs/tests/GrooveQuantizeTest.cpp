@@ -1,7 +1,7 @@
 // Groove quantize of single events and of a song's selection, with the grid fallback.
 #include "SongEditFixture.h"
 
-#include "dialogs/GrooveQuantize.h"
+#include "edits/GrooveQuantize.h"
 
 #include "seqcore/CMusicBackupData.h"
 

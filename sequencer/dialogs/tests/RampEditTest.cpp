@@ -1,6 +1,6 @@
 // Controller, pitch-wheel and tempo ramps: where their values land, and one undo step each.
 
-#include "dialogs/RampEdit.h"
+#include "edits/RampEdit.h"
 #include "dialogs/DialogConventions.h"
 
 #include "EngineEditFixture.h"

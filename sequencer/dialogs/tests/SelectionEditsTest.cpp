@@ -1,7 +1,7 @@
 // Moving, stretching, re-channelling and re-voicing the selected events of the selected tracks.
 #include "SongEditFixture.h"
 
-#include "dialogs/SelectionEdits.h"
+#include "edits/SelectionEdits.h"
 
 class SelectionEditsTest : public SongEditFixture {};
 

@@ -7,7 +7,7 @@
 #include "DocumentFixture.h"
 #include "SongDigest.h"
 
-#include "dialogs/TrackChanges.h"
+#include "edits/TrackChanges.h"
 #include "seqcore/CTrack.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // Remapping values of channel messages from source ranges onto target ranges.
 #include "SongEditFixture.h"
 
-#include "dialogs/ValueRemap.h"
+#include "edits/ValueRemap.h"
 
 namespace {
 

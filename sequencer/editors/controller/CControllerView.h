@@ -126,7 +126,7 @@ private:
     // The shown track's events: all of them, and the indices from the last event before the
     // start tick (or 0) to one past the last event at or before the last visible tick.
     struct VisibleEvents {
-        tagEVENT* all = nullptr;
+        const tagEVENT* all = nullptr;
         long first = 0;
         long end = 0;
     };

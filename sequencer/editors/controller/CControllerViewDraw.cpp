@@ -158,7 +158,7 @@ std::optional<CControllerView::VisibleEvents> CControllerView::ShownEvents() con
     CTrack* track = song != nullptr ? song->GetTrack(m_currentTrack) : nullptr;
     if (track == nullptr)
         return std::nullopt;
-    tagEVENT* events = track->GetEvents(1);
+    const tagEVENT* events = track->GetEvents(1);
     const long count = events != nullptr ? track->GetNumEvents() : 0;
     auto before = [](const tagEVENT& e, long tick) { return e.tick < tick; };
     const long afterStart =

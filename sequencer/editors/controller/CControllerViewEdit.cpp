@@ -273,15 +273,16 @@ void CControllerView::FinishVelocityStroke() {
         PackBefore(song, song->GetTrack(m_currentTrack), CK_VELOCITY, UNDO_VELOCITY);
     if (record == nullptr)
         return;
+    CTrack* track = song->GetTrack(m_currentTrack);
     const auto shown = ShownEvents();
     const auto& buffer = m_stroke.velocities;
     for (long k = shown->first; k < shown->end; ++k) {
-        tagEVENT& e = shown->all[k];
+        const tagEVENT& e = shown->all[k];
         const long offset = e.tick - m_startTick;
         if (e.type != EVT_CHANNEL || (e.msg & 0xF0) != 0x90 || offset < 0 ||
             offset >= long(buffer.size()) || buffer[std::size_t(offset)] == 255)
             continue;
-        e.msg = (e.msg & ~DWORD(0xFF0000)) | (DWORD(buffer[std::size_t(offset)]) << 16);
+        track->ChangeEventData2(DWORD(k), buffer[std::size_t(offset)]);
     }
     AfterEdit(record);
 }

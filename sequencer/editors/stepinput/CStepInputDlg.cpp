@@ -1,6 +1,7 @@
 #include "CStepInputDlg.h"
 
 #include "dialogs/PositionText.h"
+#include "edits/StepInputEdit.h"
 #include "shell/NotePictures.h"
 
 #include "shell/MidiInputRelay.h"

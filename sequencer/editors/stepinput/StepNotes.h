@@ -1,6 +1,6 @@
 #pragma once
 // What step input works with: the nine note values of its step and gate buttons, their lengths
-// in ticks, and writing a batch of entered notes into a track as one undo record.
+// in ticks, and the entered notes (edits/StepInputEdit.h writes them into a track).
 //
 // GUI thread.
 
@@ -8,9 +8,6 @@
 
 #include <array>
 #include <vector>
-
-class CMusic;
-class CMusicBackupData;
 
 // Notes per quarter note of whole, half, quarter, quarter triplet, eighth, eighth triplet,
 // sixteenth, sixteenth triplet and thirty-second.
@@ -32,9 +29,3 @@ struct StepNote {
     long gate;
     DWORD message;
 };
-
-// Writes the notes into track number `track` (made when missing) and returns the undo record of
-// the change, labelled 45; null when nothing changed. With the song's record flag 1 the track's
-// events between the first and last entered ticks are replaced. Announces the change to the
-// song's views.
-CMusicBackupData* WriteStepNotes(CMusic* song, int track, const std::vector<StepNote>& notes);

@@ -1,7 +1,7 @@
 // Committing typed values, list choices, steps and kind changes to the events of a track, each
 // as one undo step.
 
-#include "grid/EventListEdit.h"
+#include "edits/EventListEdit.h"
 
 #include "DocumentFixture.h"
 

@@ -1,34 +1,37 @@
-#include "TrackChanges.h"
+#include "edits/TrackChanges.h"
+
+#include "edits/SongEditScope.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
-#include <memory>
-
-CMusicBackupData* ChangeTracks(CMusic* song, DWORD code, TrackScope scope,
-                               const std::function<bool(CTrack*)>& change, bool* complete) {
-    CMusicBackupData* chain = nullptr;
+void ChangeTracks(SongEditScope& edit, DWORD code, TrackScope scope,
+                  const std::function<bool(CTrack*)>& change, bool* complete) {
+    CMusic* song = edit.Song();
     if (complete)
         *complete = true;
+    bool changed = false;
     for (int position = 0; position < song->GetNumTracks(); ++position) {
         CTrack* track = song->GetUseTrack(position);
         if (track == nullptr || (scope == TrackScope::SELECTED && !track->IsSelected()))
             continue;
-        auto record = std::make_unique<CMusicBackupData>(song, code);
-        if (!record->PackChangeTrack(track)) {
+        CMusicBackupData* record = edit.NewRecord(code);
+        if (record == nullptr || !record->PackChangeTrack(track)) {
+            SongEditScope::Drop(record);
             if (complete)
                 *complete = false;
             break;
         }
         if (change(track)) {
-            record->Link(chain, 0);
-            chain = record.release();
+            edit.Keep(record);
+            changed = true;
+        } else {
+            SongEditScope::Drop(record);
         }
     }
-    if (chain)
+    if (changed)
         song->UpdateMaxLength(0, 0);
-    return chain;
 }
 
 bool PushUndoStep(CMusic* song, CMusicBackupData* chain) {

@@ -1,7 +1,7 @@
-#include "RampEdit.h"
+#include "edits/RampEdit.h"
 
-#include "DialogConventions.h"
-#include "TrackChanges.h"
+#include "dialogs/DialogConventions.h"
+#include "edits/SongEditScope.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
@@ -62,8 +62,9 @@ bool ControllerRamp(CMusic* song, const ControllerRampParams& params) {
     CTrack* track = song->GetTrack(params.track);
     if (track == nullptr || CheckControllerRamp(params) != 0)
         return false;
-    auto* record = new CMusicBackupData(song, dialogs::UNDO_CONTROLLER_RAMP);
-    record->PackChangeTrack(track);
+    SongEditScope edit(song);
+    if (!edit.KeepTrack(track, dialogs::UNDO_CONTROLLER_RAMP))
+        return false;
     const DWORD channel = DWORD(params.channel & 0x0F);
     const double low = params.wheel ? -8192 : 0;
     const double high = params.wheel ? 8191 : 127;
@@ -80,22 +81,25 @@ bool ControllerRamp(CMusic* song, const ControllerRampParams& params) {
                   }
                   track->InsertEvent(std::max(tick, 0L), 0, 0, msg, 0, 0, nullptr, 1);
               });
-    PushUndoStep(song, record);
-    song->CallDataUpdateProcedures(dialogs::HINT_EDIT);
+    edit.Notify(dialogs::HINT_EDIT);
     return true;
 }
 
 bool TempoRamp(CMusic* song, const TempoRampParams& params) {
     if (CheckTempoRamp(params) != 0)
         return false;
-    auto* record = new CMusicBackupData(song, dialogs::UNDO_TEMPO_RAMP);
-    record->PackChangeTempos();
+    SongEditScope edit(song);
+    CMusicBackupData* record = edit.NewRecord(dialogs::UNDO_TEMPO_RAMP);
+    if (record == nullptr || !record->PackChangeTempos()) {
+        SongEditScope::Drop(record);
+        return false;
+    }
+    edit.Keep(record);
     BuildRamp(params.from, params.thru, params.start, params.end, std::max(params.step, 0.01f), 1,
               250, true, [&](long tick, double value) {
                   song->InsertTempo(std::max(tick, 0L), float(value), 1);
               });
-    PushUndoStep(song, record);
     song->UpdateTempoMSec(0);
-    song->CallDataUpdateProcedures(dialogs::HINT_EDIT);
+    edit.Notify(dialogs::HINT_EDIT);
     return true;
 }

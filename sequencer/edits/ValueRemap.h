@@ -5,7 +5,7 @@
 // whose values lie in every checked source range change. One undo step, one record per changed
 // track.
 //
-// GUI thread, on a song that is not playing.
+// GUI thread; safe while the song plays.
 
 #include <records/WinTypes.h>
 #include <records/tagEVENT.h>

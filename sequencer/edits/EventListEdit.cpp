@@ -1,5 +1,6 @@
-#include "grid/EventListEdit.h"
+#include "edits/EventListEdit.h"
 
+#include "edits/SongEditScope.h"
 #include "shell/NoteNames.h"
 
 #include "seqcore/BusyByte.h"
@@ -88,15 +89,39 @@ std::optional<std::vector<long>> ParseFields(std::string_view text) {
 EventListEditor::EventListEditor(CMusic& song, BYTE track)
     : m_song(song), m_track(track), m_trackObject(song.GetTrack(short(track))) {}
 
-tagEVENT* EventListEditor::Event(DWORD row) const {
+class EventListEditor::OpenEdit {
+public:
+    explicit OpenEdit(EventListEditor& editor) : m_editor(editor) {
+        if (editor.m_edit == nullptr) {
+            m_scope.emplace(&editor.m_song);
+            editor.m_edit = &*m_scope;
+        }
+    }
+    ~OpenEdit() {
+        if (m_scope)
+            m_editor.m_edit = nullptr;
+    }
+    OpenEdit(const OpenEdit&) = delete;
+    OpenEdit& operator=(const OpenEdit&) = delete;
+
+private:
+    EventListEditor& m_editor;
+    std::optional<SongEditScope> m_scope;
+};
+
+const tagEVENT* EventListEditor::Event(DWORD row) const {
     return m_trackObject != nullptr ? m_trackObject->GetEvent(row, 1) : nullptr;
+}
+
+void EventListEditor::Keep(CMusicBackupData* record) {
+    m_edit->Keep(record);
 }
 
 bool EventListEditor::BackupChange(DWORD row) {
     auto record = std::make_unique<CMusicBackupData>(&m_song, LABEL_CHANGE);
     if (!record->PackChangeEvent(m_trackObject, row))
         return false;
-    m_song.Backup(record.release());
+    Keep(record.release());
     return true;
 }
 
@@ -134,11 +159,12 @@ std::optional<DWORD> EventListEditor::MoveTo(DWORD row, long tick) {
         m_song.ChangeEventPosition(m_track, moved, old.tick, &moved);
         return std::nullopt;
     }
-    m_song.Backup(record.release());
+    Keep(record.release());
     return moved;
 }
 
 std::optional<DWORD> EventListEditor::CommitText(DWORD row, int column, std::string_view text) {
+    const OpenEdit open(*this);
     if (Event(row) == nullptr || !IsEditable(row, column) || column == COL_KIND)
         return std::nullopt;
     if (column == COL_VALUE1)
@@ -263,6 +289,7 @@ std::optional<DWORD> EventListEditor::CommitLength(DWORD row, const std::vector<
 }
 
 std::optional<DWORD> EventListEditor::CommitChoice(DWORD row, int column, int index) {
+    const OpenEdit open(*this);
     const tagEVENT* e = Event(row);
     if (e == nullptr)
         return std::nullopt;
@@ -294,6 +321,7 @@ std::optional<DWORD> EventListEditor::CommitChoice(DWORD row, int column, int in
 }
 
 std::optional<DWORD> EventListEditor::StepValue(DWORD row, int column, long delta) {
+    const OpenEdit open(*this);
     const tagEVENT* found = Event(row);
     if (found == nullptr || delta == 0)
         return found != nullptr ? std::optional<DWORD>(row) : std::nullopt;
@@ -392,6 +420,31 @@ long EventListEditor::StepSize(DWORD row, int column, bool ctrl, bool up) const 
     default:
         return 1;
     }
+}
+
+std::optional<DWORD> EventListEditor::InsertCopy(DWORD row) {
+    const OpenEdit open(*this);
+    // An empty track takes a note of its own.
+    if (m_trackObject == nullptr || long(row) > m_trackObject->GetNumEvents())
+        return std::nullopt;
+    auto record = std::make_unique<CMusicBackupData>(&m_song, LABEL_INSERT);
+    DWORD index = row;
+    if (!m_trackObject->InsertEventSmart(row, &index) ||
+        !record->PackAddEvent(m_trackObject, index))
+        return std::nullopt;
+    Keep(record.release());
+    return index;
+}
+
+bool EventListEditor::Delete(DWORD row) {
+    const OpenEdit open(*this);
+    if (Event(row) == nullptr)
+        return false;
+    auto record = std::make_unique<CMusicBackupData>(&m_song, LABEL_DELETE);
+    if (!record->PackDeleteEvent(m_trackObject, row))
+        return false;
+    Keep(record.release());
+    return m_trackObject->DeleteEvent(row, 1) != 0;
 }
 
 } // namespace event_list

@@ -4,9 +4,9 @@
 // capture window from every onset stay, fall back to a plain grid quantize, or follow the
 // groove all the same.
 //
-// GUI thread, on a song that is not playing.
+// GUI thread; safe while the song plays.
 
-#include "Groove.h"
+#include "dialogs/Groove.h"
 
 #include <records/WinTypes.h>
 #include <records/tagEVENT.h>

@@ -1,6 +1,7 @@
-#include "GrooveQuantize.h"
+#include "edits/GrooveQuantize.h"
 
-#include "TrackChanges.h"
+#include "edits/SongEditScope.h"
+#include "edits/TrackChanges.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -102,20 +103,20 @@ CMusicBackupData* ApplyGrooveQuantize(CMusic* song, const Groove& groove,
                                       const GrooveSettings& settings, bool* complete) {
     const long origin = song->MeasureToTick(song->TickToMeasure(song->GetFrom()));
     const GrooveRun run(settings, origin);
-    return ChangeTracks(
-        song, UNDO_GROOVE_QUANTIZE, TrackScope::SELECTED,
+    SongEditScope edit(song);
+    ChangeTracks(
+        edit, UNDO_GROOVE_QUANTIZE, TrackScope::SELECTED,
         [&](CTrack* track) {
-            tagEVENT* events = track->GetEvents(1);
-            bool any = false;
-            for (long i = 0; events && i < track->GetNumEvents(); ++i) {
-                if (!TakesPartInGroove(events[i]))
-                    continue;
-                GrooveQuantizeEvent(events[i], groove, run);
-                any = true;
-            }
+            const bool any = edit.EachEvent(track, [&](tagEVENT& e, long) {
+                if (!TakesPartInGroove(e))
+                    return false;
+                GrooveQuantizeEvent(e, groove, run);
+                return true;
+            });
             if (any)
                 ResortTrack(track);
             return any;
         },
         complete);
+    return edit.TakeChain();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The changes the event list makes to one event of a track: a typed value or a choice from a
 // list committed to a cell, a value stepped by the keypad + and - keys, a new kind. Each change
-// is one undo step, packed before the song changes; a value that does not parse or lies out of
-// range is refused and changes nothing.
+// is one undo step in a SongEditScope, packed before the song changes; a value that does not
+// parse or lies out of range is refused and changes nothing.
 //
-// GUI thread (it edits the song).
+// GUI thread; safe while the song plays.
 
 #include "grid/EventListRows.h"
 
@@ -15,7 +15,9 @@
 #include <vector>
 
 class CMusic;
+class CMusicBackupData;
 class CTrack;
+class SongEditScope;
 
 namespace event_list {
 
@@ -70,10 +72,14 @@ public:
     bool IsEditable(DWORD row, int column) const;
 
 private:
-    tagEVENT* Event(DWORD row) const;
-    // The undo record of a change of the event, handed to the song; false when it could not be
-    // made.
+    // The scope of the change a public member makes; members it calls join it.
+    class OpenEdit;
+
+    const tagEVENT* Event(DWORD row) const;
+    // The undo record of a change of the event, kept in the change's step; false when it could
+    // not be made.
     bool BackupChange(DWORD row);
+    void Keep(CMusicBackupData* record);
     std::optional<DWORD> MoveTo(DWORD row, long tick);
     std::optional<DWORD> CommitValue1(DWORD row, std::string_view text);
     std::optional<DWORD> CommitLength(DWORD row, const std::vector<long>& fields);
@@ -85,6 +91,7 @@ private:
     CMusic& m_song;
     BYTE m_track;
     CTrack* m_trackObject;
+    SongEditScope* m_edit = nullptr;
 };
 
 } // namespace event_list

@@ -1,6 +1,7 @@
-#include "SelectionEdits.h"
+#include "edits/SelectionEdits.h"
 
-#include "TrackChanges.h"
+#include "edits/SongEditScope.h"
+#include "edits/TrackChanges.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
@@ -30,16 +31,13 @@ void SetDataByte(tagEVENT& e, int which, int value) {
 
 // Calls edit on every selected event of the track; true when there was one.
 template <typename Edit>
-bool EachSelected(CTrack* track, Edit edit) {
-    tagEVENT* events = track->GetEvents(1);
-    bool any = false;
-    for (long i = 0; events && i < track->GetNumEvents(); ++i) {
-        if (IsSelected(events[i])) {
-            edit(events[i], i);
-            any = true;
-        }
-    }
-    return any;
+bool EachSelected(SongEditScope& scope, CTrack* track, Edit edit) {
+    return scope.EachEvent(track, [&](tagEVENT& e, long i) {
+        if (!IsSelected(e))
+            return false;
+        edit(e, i);
+        return true;
+    });
 }
 
 } // namespace
@@ -74,26 +72,28 @@ void ShiftTime(CMusic* song, const ShiftTimeParams& params) {
             e.duration = std::int32_t(std::max(0.0, std::trunc(x * e.duration)));
         };
     }
-    auto* chain = ChangeTracks(song, UNDO_SHIFT_TIME, TrackScope::SELECTED, [&](CTrack* track) {
-        EachSelected(track, [&](tagEVENT& e, long) { move(e); });
-        ResortTrack(track);
-        return true;
-    });
-    PushUndoStep(song, chain);
+    {
+        SongEditScope scope(song);
+        ChangeTracks(scope, UNDO_SHIFT_TIME, TrackScope::SELECTED, [&](CTrack* track) {
+            EachSelected(scope, track, [&](tagEVENT& e, long) { move(e); });
+            ResortTrack(track);
+            return true;
+        });
+    }
     song->UpdateFromThru(0, 1);
 }
 
 void ChangeChannel(CMusic* song, int channel) {
     const DWORD nibble = channel >= 1 && channel <= 16 ? DWORD(channel - 1) : 15;
-    auto* chain = ChangeTracks(song, UNDO_CHANGE_CHANNEL, TrackScope::SELECTED, [&](CTrack* track) {
-        EachSelected(track, [&](tagEVENT& e, long) {
+    SongEditScope scope(song);
+    ChangeTracks(scope, UNDO_CHANGE_CHANNEL, TrackScope::SELECTED, [&](CTrack* track) {
+        EachSelected(scope, track, [&](tagEVENT& e, long) {
             const DWORD status = e.msg & 0xFF;
             if (e.type == EVT_CHANNEL && status >= 0x80 && status <= 0xEF)
                 e.msg = (e.msg & ~0xFFu) | (status & 0xF0) | nibble;
         });
         return true;
     });
-    PushUndoStep(song, chain);
 }
 
 namespace {
@@ -119,10 +119,11 @@ void ApplyVelocity(CMusic* song, const VelocityParams& params) {
     }
     const long from = song->GetFrom();
     const long span = song->GetThru() == from ? 1 : song->GetThru() - from;
-    auto* chain = ChangeTracks(song, UNDO_VELOCITY, TrackScope::SELECTED, [&](CTrack* track) {
+    SongEditScope scope(song);
+    ChangeTracks(scope, UNDO_VELOCITY, TrackScope::SELECTED, [&](CTrack* track) {
         bool any = false;
         bool lengths = false;
-        EachSelected(track, [&](tagEVENT& e, long i) {
+        EachSelected(scope, track, [&](tagEVENT& e, long i) {
             if (!IsNoteOn(e))
                 return;
             any = true;
@@ -145,5 +146,4 @@ void ApplyVelocity(CMusic* song, const VelocityParams& params) {
             RemeasureTrack(track);
         return any;
     });
-    PushUndoStep(song, chain);
 }

@@ -1,6 +1,7 @@
-#include "ValueRemap.h"
+#include "edits/ValueRemap.h"
 
-#include "TrackChanges.h"
+#include "edits/SongEditScope.h"
+#include "edits/TrackChanges.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -13,14 +14,14 @@ namespace {
 
 constexpr int WHEEL_CENTRE = 8192;
 
-int Data1(const tagEVENT& e) {
+int FirstDataByte(const tagEVENT& e) {
     return int((e.msg >> 8) & 0xFF);
 }
-int Data2(const tagEVENT& e) {
+int SecondDataByte(const tagEVENT& e) {
     return int((e.msg >> 16) & 0xFF);
 }
 int Wheel(const tagEVENT& e) {
-    return Data1(e) + 128 * Data2(e);
+    return FirstDataByte(e) + 128 * SecondDataByte(e);
 }
 
 void SetByte(tagEVENT& e, int which, long value) {
@@ -31,7 +32,7 @@ void SetByte(tagEVENT& e, int which, long value) {
 // The data byte through the pair when it is checked.
 void MapByte(tagEVENT& e, int which, const RemapPair& pair) {
     if (pair.on)
-        SetByte(e, which, pair.Map(which == 1 ? Data1(e) : Data2(e), 0, 127));
+        SetByte(e, which, pair.Map(which == 1 ? FirstDataByte(e) : SecondDataByte(e), 0, 127));
 }
 
 // Every checked pair holds its value; at least one is checked.
@@ -50,10 +51,10 @@ bool PairsHold(std::initializer_list<std::pair<const RemapPair*, long>> tests) {
 bool BankTest(const tagEVENT& e, const RemapSettings& s) {
     if (!s.programPage)
         return false;
-    if (s.bank.on && Data1(e) == 0)
-        return s.bank.Holds(Data2(e));
-    if (s.bankFine.on && Data1(e) == 32)
-        return s.bankFine.Holds(Data2(e));
+    if (s.bank.on && FirstDataByte(e) == 0)
+        return s.bank.Holds(SecondDataByte(e));
+    if (s.bankFine.on && FirstDataByte(e) == 32)
+        return s.bankFine.Holds(SecondDataByte(e));
     return false;
 }
 
@@ -108,26 +109,28 @@ bool RemapMatches(const tagEVENT& e, const RemapSettings& s, short beat, short t
                 !s.length.on || (s.length.hasSource && e.duration > s.length.sourceLow &&
                                  e.duration < s.length.sourceHigh);
             return lengthHolds && (s.key.on || s.velocity.on || s.length.on) &&
-                   (!s.key.on || s.key.Holds(Data1(e))) &&
-                   (!s.velocity.on || s.velocity.Holds(Data2(e)));
+                   (!s.key.on || s.key.Holds(FirstDataByte(e))) &&
+                   (!s.velocity.on || s.velocity.Holds(SecondDataByte(e)));
         }
         break;
     case 0xA0:
         if (s.keyPressurePage)
-            return PairsHold({{&s.pressureKey, Data1(e)}, {&s.pressure, Data2(e)}});
+            return PairsHold(
+                {{&s.pressureKey, FirstDataByte(e)}, {&s.pressure, SecondDataByte(e)}});
         break;
     case 0xB0:
         if (s.programPage || s.controlPage)
-            return BankTest(e, s) || (s.controlPage && PairsHold({{&s.controller, Data1(e)},
-                                                                  {&s.controllerValue, Data2(e)}}));
+            return BankTest(e, s) ||
+                   (s.controlPage && PairsHold({{&s.controller, FirstDataByte(e)},
+                                                {&s.controllerValue, SecondDataByte(e)}}));
         break;
     case 0xC0:
         if (s.programPage && s.program.on)
-            return s.program.Holds(Data1(e));
+            return s.program.Holds(FirstDataByte(e));
         break;
     case 0xD0:
         if (s.channelPressurePage && s.channelPressure.on)
-            return s.channelPressure.Holds(Data1(e));
+            return s.channelPressure.Holds(FirstDataByte(e));
         break;
     case 0xE0:
         if (s.wheelPage && s.wheel.on)
@@ -163,9 +166,9 @@ void RemapEvent(tagEVENT& e, const RemapSettings& s) {
         MapByte(e, 2, s.pressure);
         break;
     case 0xB0:
-        if (s.programPage && s.bank.on && Data1(e) == 0)
+        if (s.programPage && s.bank.on && FirstDataByte(e) == 0)
             MapByte(e, 2, s.bank);
-        else if (s.programPage && s.bankFine.on && Data1(e) == 32)
+        else if (s.programPage && s.bankFine.on && FirstDataByte(e) == 32)
             MapByte(e, 2, s.bankFine);
         if (s.controlPage) {
             MapByte(e, 1, s.controller);
@@ -196,27 +199,24 @@ void ApplyRemap(CMusic* song, const RemapSettings& settings) {
     const long from = song->GetFrom(), thru = song->GetThru();
     const auto scope =
         settings.scope == RemapSettings::FROM_THRU ? TrackScope::SELECTED : TrackScope::ALL;
-    auto* chain = ChangeTracks(song, UNDO_REMAP, scope, [&](CTrack* track) {
-        tagEVENT* events = track->GetEvents(1);
-        bool changed = false;
-        for (long i = 0; events && i < track->GetNumEvents(); ++i) {
-            tagEVENT& e = events[i];
+    SongEditScope edit(song);
+    ChangeTracks(edit, UNDO_REMAP, scope, [&](CTrack* track) {
+        const bool changed = edit.EachEvent(track, [&](tagEVENT& e, long) {
             const bool inScope =
                 settings.scope == RemapSettings::ALL ||
                 (settings.scope == RemapSettings::SELECTED ? (e.flags & EVENT_SELECTED) != 0
                                                            : e.tick >= from && e.tick <= thru);
             if (!inScope)
-                continue;
+                return false;
             short measure = 0, beat = 0, tick = 0;
             song->TickToMeasBeatTick(e.tick, &measure, &beat, &tick);
             if (!RemapMatches(e, settings, beat, tick))
-                continue;
+                return false;
             RemapEvent(e, settings);
-            changed = true;
-        }
+            return true;
+        });
         if (changed)
             RemeasureTrack(track);
         return changed;
     });
-    PushUndoStep(song, chain);
 }

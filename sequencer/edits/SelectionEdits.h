@@ -3,7 +3,7 @@
 // order: moving or stretching their times, giving channel messages one channel, and changing
 // note velocities, keys and lengths. Each is one undo step that restores the song exactly.
 //
-// GUI thread, on a song that is not playing.
+// GUI thread; safe while the song plays.
 
 #include <records/WinTypes.h>
 

@@ -1,16 +1,13 @@
 // The event list's kind choice: an event becomes an event of another kind at the same tick,
 // keeping what the two kinds share (channel, velocity, length) and starting the rest afresh.
 
-#include "grid/EventListEdit.h"
+#include "edits/EventListEdit.h"
 
+#include "edits/SongEditScope.h"
 #include "shell/NoteNames.h"
 
-#include "seqcore/BusyByte.h"
 #include "seqcore/CMusic.h"
-#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
-
-#include <memory>
 
 namespace event_list {
 
@@ -38,7 +35,7 @@ void EventListEditor::FinishLyric() {
 }
 
 std::optional<DWORD> EventListEditor::ChangeKind(DWORD row, int kind) {
-    tagEVENT* live = Event(row);
+    const tagEVENT* live = Event(row);
     if (live == nullptr || kind < 0 || kind >= KIND_COUNT)
         return std::nullopt;
     const tagEVENT old = *live;
@@ -139,41 +136,15 @@ std::optional<DWORD> EventListEditor::ChangeKind(DWORD row, int kind) {
         textEvent(EVT_SMF_LYRIC, EVT_SMF_LYRIC);
         break;
     }
-    {
-        BusyHold hold; // the play tick reads the events
-        // Deselected through the track, so that its count of selected events stays right.
-        if (old.flags & EVENT_SELECTED)
-            m_trackObject->Deselect(long(row));
-        *Event(row) = e;
-    }
+    // Deselected through the track, so that its count of selected events stays right.
+    if (old.flags & EVENT_SELECTED)
+        m_trackObject->Deselect(long(row));
+    m_edit->EditEvent(m_trackObject, row, [&](tagEVENT& event) { event = e; });
     m_trackObject->ComputeMSec(row);
     if (lyric || wasLyricFamily)
         FinishLyric();
     m_song.SetDataChange(1);
     return row;
-}
-
-std::optional<DWORD> EventListEditor::InsertCopy(DWORD row) {
-    // An empty track takes a note of its own.
-    if (m_trackObject == nullptr || long(row) > m_trackObject->GetNumEvents())
-        return std::nullopt;
-    auto record = std::make_unique<CMusicBackupData>(&m_song, LABEL_INSERT);
-    DWORD index = row;
-    if (!m_trackObject->InsertEventSmart(row, &index) ||
-        !record->PackAddEvent(m_trackObject, index))
-        return std::nullopt;
-    m_song.Backup(record.release());
-    return index;
-}
-
-bool EventListEditor::Delete(DWORD row) {
-    if (Event(row) == nullptr)
-        return false;
-    auto record = std::make_unique<CMusicBackupData>(&m_song, LABEL_DELETE);
-    if (!record->PackDeleteEvent(m_trackObject, row))
-        return false;
-    m_song.Backup(record.release());
-    return m_trackObject->DeleteEvent(row, 1) != 0;
 }
 
 } // namespace event_list
