@@ -107,9 +107,17 @@ BOOL CMusic::CallRegisterProcedures(DWORD mask, MCBPARAM p1, MCBPARAM p2, MCBPAR
 }
 
 BOOL CMusic::CallPositionChangeProcedures() {
-    const tagMUSIC* d = GetData();
-    return CallRegisterProcedures(MCB_POSITION, d ? static_cast<MCBPARAM>(d->tick) : 0,
-                                  d ? static_cast<MCBPARAM>(d->msec) : 0, 0);
+    // The play tick moves the position: both halves are read under one hold of the busy byte,
+    // and the procedures run after its release.
+    MCBPARAM tick = 0, msec = 0;
+    {
+        BusyHold hold;
+        if (const tagMUSIC* d = GetData()) {
+            tick = static_cast<MCBPARAM>(d->tick);
+            msec = static_cast<MCBPARAM>(d->msec);
+        }
+    }
+    return CallRegisterProcedures(MCB_POSITION, tick, msec, 0);
 }
 
 BOOL CMusic::CallStatusChangeProcedures() {
