@@ -79,13 +79,13 @@ function(velotta_bench name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>]): compiles every file below <folder> into
-# the binary Qt resource bundle <dir>/<name>.rcc (default dir ${VELOTTA_BIN_DIR}; target
-# <name>_rcc, built by default). Paths in
-# the bundle are the files' paths relative to <folder>; the program registers the bundle under
-# ":/<name>".
+# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>] [MADE_DIR <made> MADE <files...>]):
+# compiles every file below <folder>, and the files the build makes below <made>, into the binary
+# Qt resource bundle <dir>/<name>.rcc (default dir ${VELOTTA_BIN_DIR}; target <name>_rcc, built
+# by default). Paths in the bundle are the files' paths relative to <folder> (or <made>); the
+# program registers the bundle under ":/<name>".
 function(velotta_bundle name)
-    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR" "" ${ARGN})
+    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR;MADE_DIR" "MADE" ${ARGN})
     if(NOT B_OUTPUT_DIR)
         set(B_OUTPUT_DIR ${VELOTTA_BIN_DIR})
     endif()
@@ -97,13 +97,20 @@ function(velotta_bundle name)
         file(RELATIVE_PATH relative ${dir} ${file})
         string(APPEND qrc "    <file alias=\"${relative}\">${file}</file>\n")
     endforeach()
+    foreach(file ${B_MADE})
+        file(RELATIVE_PATH relative ${B_MADE_DIR} ${file})
+        if(EXISTS ${dir}/${relative})
+            message(FATAL_ERROR "${name}: ${relative} is both kept in ${dir} and made by the build")
+        endif()
+        string(APPEND qrc "    <file alias=\"${relative}\">${file}</file>\n")
+    endforeach()
     string(APPEND qrc "  </qresource>\n</RCC>\n")
     set(qrc_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc)
     file(CONFIGURE OUTPUT ${qrc_file} CONTENT "${qrc}" @ONLY)
     set(out ${B_OUTPUT_DIR}/${name}.rcc)
     add_custom_command(OUTPUT ${out}
         COMMAND Qt6::rcc --binary -o ${out} ${qrc_file}
-        DEPENDS ${qrc_file} ${files} Qt6::rcc
+        DEPENDS ${qrc_file} ${files} ${B_MADE} Qt6::rcc
         COMMENT "Resource bundle ${name}.rcc"
         VERBATIM)
     add_custom_target(${name}_rcc ALL DEPENDS ${out})

@@ -1,13 +1,8 @@
-#!/usr/bin/python3
-"""Writes the templates of the sequencer's editing dialogs (positions, ramps, randomise, thin
-out, copy/cut/paste, tempo/meter/key tables, selections, input filter) into rOstra/dialogs.
-
-Run once after changing a layout below; the .ui files are kept in the repository. The layout
-helpers are those of make_settings_dialogs.py.
-"""
-from make_settings_dialogs import (button, check, combo, declare_widget, edit, group,
-                                   listbox, radio, spin, stretch, write)
-from make_settings_dialogs import label as plain_label
+"""Layouts of the editing dialogs: positions, ramps, randomise, thin out, copy/cut/paste,
+tempo/meter/key tables, selections and the input filter."""
+from layout import (button, check, combo, declare_widget, edit, group, listbox, radio, spin,
+                    stretch, write)
+from layout import label as plain_label
 
 
 def label(text, span=1):
@@ -30,7 +25,7 @@ def add_region_widget(number):
     declare_widget(number, "CZelRegion")
 
 
-def main():
+def layouts():
     # Position entry.
     write(208, "Go To Position", [
         position("Position (measure:beat:tick):", 1229, 1231),
@@ -191,7 +186,3 @@ def main():
         [check(1311, "&Notes")], [check(1312, "&Polyphonic aftertouch")],
         [check(1313, "&Control change")], [check(1314, "P&rogram change")],
         [check(1315, "C&hannel pressure")], [check(1316, "Pitch &wheel")], [stretch()]])
-
-
-if __name__ == "__main__":
-    main()

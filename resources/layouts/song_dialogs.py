@@ -1,11 +1,7 @@
-#!/usr/bin/python3
-"""Writes the templates of the song-information, text-entry, sync-wait, picture, time, channel,
-velocity, NRPN, groove and lyric text dialogs into rOstra/dialogs, in the layout language of
-make_settings_dialogs.py. Run once after changing a layout below; the .ui files are kept in the
-repository.
-"""
-from make_settings_dialogs import (button, check, combo, declare_widget, edit, group, label,
-                                   listbox, radio, spin, static, write)
+"""Layouts of the song-information, text-entry, sync-wait, picture, time, channel, velocity,
+NRPN, groove and lyric text dialogs, the remapping sheet's pages and the view settings' pages."""
+from layout import (button, check, combo, declare_widget, edit, group, label, listbox, radio,
+                    spin, static, write)
 
 
 def text_box(ctrl, span=1):
@@ -42,7 +38,7 @@ def ok_cancel():
     return [label(""), button(1, "OK"), button(2, "Cancel")]
 
 
-def main():
+def layouts():
     texts = ["Title:", "Lyric by:", "Composed by:", "Song by:", "Text 4:", "Text 5:", "Text 6:"]
     write(101, "Song Information",
           [[label(t), edit(1000 + i, span=3)] for i, t in enumerate(texts)] +
@@ -171,7 +167,3 @@ def main():
         [check(1198, "Show the balloon &tip while drawing", span=2)],
         [check(1209, "T&ransparent balloon tip", span=2)]], size=(520, 360))
     declare_widget(903, "CZelMetaBtn")
-
-
-if __name__ == "__main__":
-    main()
