@@ -91,22 +91,20 @@ EventListEditor::EventListEditor(CMusic& song, BYTE track)
 
 class EventListEditor::OpenEdit {
 public:
-    explicit OpenEdit(EventListEditor& editor) : m_editor(editor) {
-        if (editor.m_edit == nullptr) {
-            m_scope.emplace(&editor.m_song);
-            editor.m_edit = &*m_scope;
-        }
+    explicit OpenEdit(EventListEditor& editor) : m_editor(editor), m_opened(!editor.m_edit) {
+        if (m_opened)
+            editor.m_edit.emplace(&editor.m_song);
     }
     ~OpenEdit() {
-        if (m_scope)
-            m_editor.m_edit = nullptr;
+        if (m_opened)
+            m_editor.m_edit.reset();
     }
     OpenEdit(const OpenEdit&) = delete;
     OpenEdit& operator=(const OpenEdit&) = delete;
 
 private:
     EventListEditor& m_editor;
-    std::optional<SongEditScope> m_scope;
+    bool m_opened;
 };
 
 const tagEVENT* EventListEditor::Event(DWORD row) const {

@@ -6,6 +6,7 @@
 //
 // GUI thread; safe while the song plays.
 
+#include "edits/SongEditScope.h"
 #include "grid/EventListRows.h"
 
 #include "records/WinTypes.h"
@@ -17,7 +18,6 @@
 class CMusic;
 class CMusicBackupData;
 class CTrack;
-class SongEditScope;
 
 namespace event_list {
 
@@ -91,7 +91,7 @@ private:
     CMusic& m_song;
     BYTE m_track;
     CTrack* m_trackObject;
-    SongEditScope* m_edit = nullptr;
+    std::optional<SongEditScope> m_edit;
 };
 
 } // namespace event_list

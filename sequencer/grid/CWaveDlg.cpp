@@ -21,9 +21,6 @@
 #include <string>
 
 namespace {
-
-using namespace wave_ids;
-
 constexpr UINT IDS_WAVE_FILTER = 4;
 constexpr int NAME_EDIT_LIMIT = 32;
 constexpr int NAME_LENGTH = 31;
@@ -39,7 +36,7 @@ CWavePlay* Player() {
 } // namespace
 
 CWaveDlg::CWaveDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, IDT_WAVES, parent), m_bundle(bundle), m_song(song) {}
+    : TemplateDialog(bundle, wave_ids::IDT_WAVES, parent), m_bundle(bundle), m_song(song) {}
 
 QString CWaveDlg::SlotLine(CMusic* song, int slot) {
     const tagWAVE* wave = song->GetWave(BYTE(slot));
@@ -66,10 +63,10 @@ QString CWaveDlg::FormatText(CMusic* song, int slot) {
 }
 
 bool CWaveDlg::OnInitDialog() {
-    auto* list = GetDlgItemAs<QListWidget>(IDC_SLOTS);
+    auto* list = GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS);
     for (int slot = 0; slot < MAX_WAVES; ++slot)
         list->addItem(SlotLine(m_song, slot));
-    GetDlgItemAs<QLineEdit>(IDC_NAME)->setMaxLength(NAME_EDIT_LIMIT);
+    GetDlgItemAs<QLineEdit>(wave_ids::IDC_NAME)->setMaxLength(NAME_EDIT_LIMIT);
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             g_lastSlot = row;
@@ -77,31 +74,36 @@ bool CWaveDlg::OnInitDialog() {
     });
     connect(list, &QListWidget::itemDoubleClicked, this, &CWaveDlg::LoadWave);
     list->setCurrentRow(g_lastSlot);
-    connect(GetDlgItemAs<QPushButton>(IDC_LOAD), &QPushButton::clicked, this, &CWaveDlg::LoadWave);
-    connect(GetDlgItemAs<QPushButton>(IDC_PLAY), &QPushButton::clicked, this, &CWaveDlg::PlayWave);
-    connect(GetDlgItemAs<QPushButton>(IDC_STOP), &QPushButton::clicked, this, &CWaveDlg::StopWave);
-    connect(GetDlgItemAs<QPushButton>(IDC_DELETE), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_LOAD), &QPushButton::clicked, this,
+            &CWaveDlg::LoadWave);
+    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_PLAY), &QPushButton::clicked, this,
+            &CWaveDlg::PlayWave);
+    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_STOP), &QPushButton::clicked, this,
+            &CWaveDlg::StopWave);
+    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_DELETE), &QPushButton::clicked, this,
             &CWaveDlg::DeleteWave);
-    connect(GetDlgItemAs<QLineEdit>(IDC_NAME), &QLineEdit::textEdited, this, &CWaveDlg::RenameWave);
+    connect(GetDlgItemAs<QLineEdit>(wave_ids::IDC_NAME), &QLineEdit::textEdited, this,
+            &CWaveDlg::RenameWave);
     settings::ConnectHelpButton(this, help::Waves);
     return true;
 }
 
 int CWaveDlg::SelectedSlot() const {
-    return GetDlgItemAs<QListWidget>(IDC_SLOTS)->currentRow();
+    return GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS)->currentRow();
 }
 
 void CWaveDlg::ShowSlot() {
     const int slot = SelectedSlot();
     if (slot < 0)
         return;
-    GetDlgItemAs<QLabel>(IDC_FORMAT)->setText(FormatText(m_song, slot));
+    GetDlgItemAs<QLabel>(wave_ids::IDC_FORMAT)->setText(FormatText(m_song, slot));
     if (const tagWAVE* wave = m_song->GetWave(BYTE(slot)))
-        GetDlgItemAs<QLineEdit>(IDC_NAME)->setText(platform::SongTextToString(wave->name));
+        GetDlgItemAs<QLineEdit>(wave_ids::IDC_NAME)
+            ->setText(platform::SongTextToString(wave->name));
 }
 
 void CWaveDlg::RebuildLine(int slot) {
-    GetDlgItemAs<QListWidget>(IDC_SLOTS)->item(slot)->setText(SlotLine(m_song, slot));
+    GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS)->item(slot)->setText(SlotLine(m_song, slot));
 }
 
 void CWaveDlg::LoadWave() {
@@ -140,7 +142,7 @@ void CWaveDlg::LoadWave() {
     m_song->SetWaveName(BYTE(slot),
                         name.substr(0, platform::CutToWidth(name, NAME_LENGTH)).c_str());
     RebuildLine(slot);
-    GetDlgItemAs<QListWidget>(IDC_SLOTS)->setCurrentRow(slot);
+    GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS)->setCurrentRow(slot);
     ShowSlot();
 }
 
