@@ -375,6 +375,13 @@ void CTuno32Frame::SaveSettings() {
     m_closed = true;
     if (m_detached)
         ToggleDetachedPanes(); // a detached pane keeps its place
+    if (m_hostWindow) {
+        // The frame and its panes end as the display's own windows, not in the host's.
+        if (m_videoMode == LYRIC_VIDEO_EMBED_MODE)
+            ReturnPanes();
+        HostWindow::Release(*this);
+        m_hostWindow.reset();
+    }
     m_controller->StopWipeTimers();
     if (m_engineWindow)
         platform::SendMessage(m_engineWindow, WM_USER, RCMD_REGISTER, 0);

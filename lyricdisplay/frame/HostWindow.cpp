@@ -40,7 +40,11 @@ std::unique_ptr<HostWindow> HostWindow::Find(WId id) {
     return std::unique_ptr<HostWindow>(new HostWindow(window));
 }
 
-HostWindow::~HostWindow() = default;
+HostWindow::~HostWindow() {
+    // A foreign window deletes its child windows with itself: the display's stay its own.
+    for (QWindow* child : m_window->findChildren<QWindow*>(Qt::FindDirectChildrenOnly))
+        child->setParent(nullptr);
+}
 
 void HostWindow::Adopt(QWidget& window, const QRect& place) {
     window.winId(); // a native window to place

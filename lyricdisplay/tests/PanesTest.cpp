@@ -217,6 +217,13 @@ TEST_F(PanesTest, DetachedPaneMovesAloneAndOpensTheMenu) {
         SendMouse(windows[moved], QEvent::MouseMove, grab + QPoint(80, 80), Qt::NoModifier);
         EXPECT_EQ(windows[moved]->geometry(), before[moved].translated(30, 12));
     }
+    // Resizing the frame leaves the panes where they are.
+    std::vector<QRect> placed;
+    for (QWidget* w : windows)
+        placed.push_back(w->geometry());
+    frame->resize(700, 520);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(windows[i]->geometry(), placed[i]) << i;
     // A double click on a pane of its own neither maximises nor restores the frame.
     QTest::mouseDClick(&frame->Title(), Qt::LeftButton);
     EXPECT_FALSE(frame->isMaximized());

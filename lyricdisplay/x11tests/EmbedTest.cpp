@@ -8,8 +8,10 @@
 
 #include "frame/HostWindow.h"
 
+#include "platform/Profile.h"
 #include "platform/testing/EventLoop.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 
@@ -153,6 +155,24 @@ TEST_F(EmbedTest, FrameAndPanesLieInTheHostAndComeBack) {
     EXPECT_EQ(frame->geometry(), before);
     EXPECT_EQ(frame->contentsMargins(), QMargins(4, 4, 4, 4)) << "the sizing border again";
     EXPECT_EQ(Word().geometry().width(), frame->width() - 2) << "laid out in the frame again";
+}
+
+TEST_F(EmbedTest, ClosingTheEmbeddedDisplayEndsItsPanesToo) {
+    const WId window = StartHost();
+    ASSERT_NE(window, 0u);
+    MakeFrame();
+    Send(LCD_VIDEO, Record(LYRIC_VIDEO_EMBED_MODE, window,
+                           {QRect(0, 0, 400, 300), QRect(0, 300, 400, 100), QRect(0, 0, 100, 20),
+                            QRect(200, 0, 200, 20)}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return x.Parent(Word().winId()) == window; }));
+    const QPointer<QWidget> panes[] = {&Word(), &frame->Title(), &frame->Num()};
+    WriteConfig("[Words]\nx=10\ny=20\ncx=500\ncy=400\n");
+    frame->close();
+    frame.reset();
+    for (const QPointer<QWidget>& pane : panes)
+        EXPECT_TRUE(pane.isNull());
+    EXPECT_EQ(platform::GetPrivateProfileInt("Words", "cx", 0, ConfigPath()), 500)
+        << "an embedded place is not kept";
 }
 
 TEST_F(EmbedTest, AHostThatIsGoneLeavesTheDisplayWhereItIs) {
