@@ -2,8 +2,8 @@
 // (a moving test picture, as a video player shows) whose native id it prints as "window <id>".
 // With --embed MODE it also joins the message bus, waits for the display and sends it the
 // LCD_VIDEO record that puts the display (mode 2: with its text panes) into its window, printing
-// "embedded"; every click the display reports (RCMD_CLICKED) prints "clicked". It ends when its
-// standard input closes or after --seconds N.
+// "embedded"; every click the display reports (RCMD_CLICKED) prints "clicked". It ends after
+// --seconds N, or without it when its standard input closes.
 //
 //   video_host [--embed MODE] [--seconds N]
 
@@ -103,13 +103,16 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char byte;
-        if (read(STDIN_FILENO, &byte, 1) <= 0)
-            app.quit();
-    });
-    if (seconds > 0)
+    if (seconds > 0) {
+        input.setEnabled(false);
         QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+    } else {
+        QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+            char byte;
+            if (read(STDIN_FILENO, &byte, 1) <= 0)
+                app.quit();
+        });
+    }
 
     platform::BusBridge bridge;
     HostMessages messages;
