@@ -13,6 +13,8 @@ constexpr float kVelocityScale = 127.0f * 30.0f;
 constexpr long kOnsetSlackMs = 60;
 // A sounding note holds while the pitch stays this close to it (semitones).
 constexpr float kHoldSemitones = 0.75f;
+// A struck note that moves a semitone on within this time is one note sung with a scoop.
+constexpr long kScoopMs = 150;
 // An onset this long before the frame that starts a note times that note.
 constexpr long kOnsetReachMs = 150;
 
@@ -87,10 +89,16 @@ void Hold(std::vector<Note>& notes, int voice, long maxGapMs, long shortestMs) {
     for (Note* n : line) {
         if (!n->kept)
             continue;
-        if (touching(previous, n) && previous->note == n->note && !n->onset)
+        const bool scoop = previous && previous->onset && std::abs(previous->note - n->note) == 1 &&
+                           previous->Length() < kScoopMs;
+        if (touching(previous, n) && !n->onset && (previous->note == n->note || scoop)) {
+            // A note sung from a semitone below or above takes the pitch it settles on.
+            const int settled = n->Length() > previous->Length() ? n->note : previous->note;
             join(previous, n);
-        else
+            previous->note = settled;
+        } else {
             previous = n;
+        }
     }
 }
 

@@ -14,11 +14,11 @@ constexpr float kOverMean = 1.5f;
 constexpr float kLeastRise = 2.0f;
 // The frame's energy must rise this much over the frames before it (in dB): a change of colour
 // alone, as noise and vibrato bring, starts no note.
-constexpr float kLeastEnergyRise = 2.0f;
+constexpr float kLeastEnergyRise = 3.0f;
 // Frames whose energy rises by this much (dB) belong to one attack.
 constexpr float kRiseStep = 0.5f;
 // Onsets closer than this are one.
-constexpr double kRefractoryMs = 60;
+constexpr double kRefractoryMs = 100;
 // A frame quieter than this (the recogniser's threshold) holds no onset.
 constexpr float kQuiet = 8.0f;
 // Magnitudes are compressed as log(1 + magnitude / kCompression).

@@ -11,7 +11,7 @@ namespace {
 // Frames further apart than this do not join into one note.
 constexpr long kJoinGapMs = 80;
 // Notes shorter than this are fragments of a vibrato or a glide.
-constexpr long kShortestNoteMs = 90;
+constexpr long kShortestNoteMs = 100;
 
 } // namespace
 

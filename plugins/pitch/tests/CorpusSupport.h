@@ -151,6 +151,14 @@ struct Score {
     int octaveErrors = 0; // played notes heard an octave, a twelfth or two octaves off
     long delayMs = 0;     // the median onset error of the notes heard right
     double F() const { return played + heard > 0 ? 2.0 * correct / (played + heard) : 0.0; }
+    // Adds the counts of another take; the delay stays.
+    Score& operator+=(const Score& other) {
+        played += other.played;
+        heard += other.heard;
+        correct += other.correct;
+        octaveErrors += other.octaveErrors;
+        return *this;
+    }
 };
 
 inline long Median(std::vector<long> values) {

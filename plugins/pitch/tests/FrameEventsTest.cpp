@@ -182,6 +182,10 @@ TEST(FrameEvents, FragmentsOfVibratoAndGlidesAreHeld) {
         {"dropout", {{62, 0, 200}, {62, 250, 275}}, {{62, 0}}},
         // A fragment between notes of other pitches goes.
         {"lone fragment", {{60, 0, 200}, {71, 200, 225}, {64, 225, 400}}, {{60, 0}, {64, 225}}},
+        // A struck note that settles a semitone higher: one note of the settled pitch.
+        {"scoop", {{49, 0, 120, 0}, {50, 120, 400}}, {{50, 0}}},
+        // A step of a semitone that is struck again stays two notes.
+        {"semitone step", {{49, 0, 120, 0}, {50, 120, 400, 118}}, {{49, 0}, {50, 118}}},
         // Notes as long as the shortest stay.
         {"eighths", {{60, 0, 75}, {62, 75, 150}, {60, 150, 225}}, {{60, 0}, {62, 75}, {60, 150}}},
     };
