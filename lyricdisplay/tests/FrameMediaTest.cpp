@@ -17,6 +17,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 TEST(MediaRequest, PrefixAndBackgroundKindChooseTheTarget) {
     struct Case {
         std::string text;
@@ -209,4 +211,22 @@ TEST_F(FrameMediaTest, DroppedFilesOpenByTheirType) {
     drop(scratch.Path() / "notes");
     drop(scratch.Path() / "notes.txt");
     EXPECT_EQ(engine.message.records.size(), 1u);
+}
+
+// A dropped page or picture that is a FIFO (or any other non-regular file) is refused before it
+// is opened, so the display never waits for a writer; a regular page is still shown.
+TEST_F(FrameMediaTest, DroppedFilesThatAreNoRegularFilesAreRefusedBeforeOpening) {
+    MakeFrame();
+    ScratchFolder::WriteText((scratch.Path() / "page.htm").string(), "<BODY>Before");
+    frame->OpenFileByType((scratch.Path() / "page.htm").string());
+    ASSERT_EQ(frame->MarkupText(), "<BODY>Before");
+    for (const char* name : {"fifo.htm", "fifo.bmp", "fifo.jpg"})
+        ASSERT_EQ(mkfifo((scratch.Path() / name).c_str(), 0600), 0) << name;
+    frame->OpenFileByType((scratch.Path() / "fifo.htm").string());
+    EXPECT_EQ(frame->MarkupText(), "<BODY>Before");
+    for (const char* name : {"fifo.bmp", "fifo.jpg", "."}) {
+        QString error;
+        EXPECT_TRUE(CImageEngine::LoadPicture(scratch.Path() / name, error).image.isNull());
+        EXPECT_TRUE(error.contains("not a regular file")) << name << ": " << error.toStdString();
+    }
 }
