@@ -35,7 +35,28 @@ make_picture_seeds() {
     convert "$source" -colors 256 -interlace GIF "$seeds/gif/interlaced.gif"
 }
 make_picture_seeds
-targets=(smf native older lyricimport lyrictext bank wave profile markup codec busframe bmp pcx gif)
+# A display settings file with a key of every kind, and a run of records of a song's start.
+make_display_seeds() {
+    local seeds="$build/seeds"
+    mkdir -p "$seeds/displayconfig" "$seeds/displayrecords"
+    printf '%s\n' '[Words]' 'x=10' 'y=20' 'cx=640' 'cy=480' 'Display=0' 'ProgressDuration=20' \
+        'Lyric_x=5' 'Lyric_y=300' 'Lyric_cx=600' 'Lyric_cy=400' 'LineNum=2' \
+        '[WordsLyrics (Default)]' 'Weight=700' 'Outline=1' 'Color1=65535' \
+        '[LyricPosition]' 'Factor_S1=1.0' 'Factor_L2=0.18' \
+        '[Image]' 'Type=1' 'Skip_x=3' 'Count=2' 'Dir1=/tmp' 'Dir2=@' 'File1=iList001.dat' \
+        '[Avi/Flc]' 'Count=1' 'Dir1=/' '[Config]' 'FixedFrame=1' \
+        > "$seeds/displayconfig/config.ini"
+    # Title, lyric text, a line break of "Hello", a queue, a rectangle, play start and stop.
+    printf '\x00\x00\x05\x00Song!\x00\x01\x0b\x00Hello world\x00\x02\x18\x00%b%b\x00\x09\x34\x00%b\x00\x0b\x10\x00%b\x01\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00' \
+        '\xff\xff\xff\xff\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00' \
+        '\x11\x00\x00\x00\x00\x00\x05\x00' \
+        '\x07\x00\x00\x00Next song\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+        '\x0a\x00\x00\x00\x14\x00\x00\x00\x8a\x02\x00\x00\xfc\x01\x00\x00' \
+        > "$seeds/displayrecords/song"
+}
+make_display_seeds
+targets=(smf native older lyricimport lyrictext bank wave profile markup codec busframe bmp pcx gif
+    displayconfig displayrecords)
 run_one() {
     local name=$1
     local corpus="$build/corpus/$name" findings="$build/findings/$name"

@@ -7,7 +7,8 @@
 #include "grid/CSysExView.h"
 #include "grid/TrackWindowPanes.h"
 #include "shell/CSequencerApp.h"
-#include "shell/TerminationSignal.h"
+
+#include "platform/TerminationSignal.h"
 
 #include <QApplication>
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     // The editing dialogs over the program's bundle, for as long as the program runs.
     CEditingDialogsService dialogs(*app.Resources());
     InstallEditingDialogs(&dialogs);
-    TerminationSignal terminate([&app] { app.OnSessionEnd(); });
+    platform::TerminationSignal terminate([&app] { app.OnSessionEnd(); });
     QApplication::exec();
     const int result = app.ExitInstance();
     InstallEditingDialogs(nullptr);

@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 #include "platform/ResourceBundle.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignal.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ constexpr unsigned kNoTimerString = 55;
 CTuno32App::CTuno32App() = default;
 
 CTuno32App::~CTuno32App() {
+    m_terminate.reset();
     m_frame.reset(); // before the bridge, which carries its last message to the engine
 }
 
@@ -58,6 +60,8 @@ bool CTuno32App::InitInstance(const std::filesystem::path& programFolder,
     setup.bundle = m_bundle.get();
     m_frame = std::make_unique<CTuno32Frame>(setup);
     m_frame->show();
+    m_terminate =
+        std::make_unique<platform::TerminationSignal>([this] { m_frame->CloseDisplay(); });
     if (!m_frame->StartLink())
         platform::MessageBox(m_frame.get(), *m_bundle, kNoTimerString);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The display program's start: its resource bundle, one running copy per user, the message bus
 // bridge, the frame and its link with the engine. The frame is the main window; closing it ends
-// the program.
+// the program, as SIGTERM and SIGINT do (a session that ends), which keep the frame's settings.
 // Thread: the user-interface thread.
 
 #include <QString>
@@ -14,6 +14,7 @@ namespace platform {
 class BusBridge;
 class ResourceBundle;
 class SingleInstance;
+class TerminationSignal;
 } // namespace platform
 
 class CTuno32App {
@@ -32,5 +33,6 @@ private:
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<platform::BusBridge> m_bridge;
     std::unique_ptr<CTuno32Frame> m_frame;
+    std::unique_ptr<platform::TerminationSignal> m_terminate;
     int m_exitCode = 0;
 };

@@ -108,6 +108,8 @@ OwnImageResult DecodePlain(std::span<const std::uint8_t> file, const BmpHeader& 
 OwnImageResult DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, bool four) {
     if (h.topDown)
         return dib::Refuse(DECODE_STREAM, "a run-length bitmap cannot be top-down");
+    if (!PixelsFitFile(h.width, h.height, file.size()))
+        return dib::Refuse(DECODE_MEMORY, kPixelsBeyondFile);
     dib::Builder out;
     if (OwnImageResult made = out.Make(h.width, h.height, four ? 4 : 8, four ? 16 : 256);
         made.code != DECODE_OK)

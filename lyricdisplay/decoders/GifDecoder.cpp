@@ -232,6 +232,8 @@ OwnImageResult DecodeGif(std::span<const std::uint8_t> file) {
     }
 
     const std::uint32_t bits = BitsFor(colours);
+    if (!PixelsFitFile(width, height, file.size()))
+        return dib::Refuse(DECODE_MEMORY, kPixelsBeyondFile);
     dib::Builder out;
     if (OwnImageResult made = out.Make(width, height, bits, 1u << bits); made.code != DECODE_OK)
         return made;

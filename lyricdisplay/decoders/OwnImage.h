@@ -58,6 +58,17 @@ struct OwnImageResult {
     std::string error; // why the file was refused
 };
 
+// A coded picture (runs, LZW, compressed formats) of more than kFreePixels pixels comes from a
+// file of at least one byte per kMaxPixelsPerByte pixels: a file of a few bytes that declares a
+// huge picture is refused before a pixel is made, so that no picture file holds up the display.
+inline constexpr std::uint64_t kFreePixels = 2048 * 2048;
+inline constexpr std::uint64_t kMaxPixelsPerByte = 2048;
+inline bool PixelsFitFile(std::uint64_t width, std::uint64_t height, std::uint64_t fileBytes) {
+    const std::uint64_t pixels = width * height; // both at most 32 bits
+    return pixels <= kFreePixels || pixels / kMaxPixelsPerByte <= fileBytes;
+}
+inline constexpr const char* kPixelsBeyondFile = "the picture is far larger than its file holds";
+
 // Files of this size or smaller are no pictures.
 inline constexpr std::size_t kMinPictureFile = 54;
 

@@ -3,6 +3,7 @@
 #include "frame/CMenuBarWnd.h"
 #include "frame/FrameCommands.h"
 #include "frame/HostWindow.h"
+#include "frame/ScreenArea.h"
 
 #include "media/CImageEngine.h"
 #include "media/CListProgressDlg.h"
@@ -41,6 +42,9 @@ constexpr int kCaptionChars = 9;
 constexpr UINT kFrameIcon = 400, kWordsIcon = 401, kTitleIcon = 471, kNumbersIcon = 472;
 constexpr int kMinimumWidth = 447;
 constexpr std::size_t kMaxDroppedPath = 515;
+constexpr int kMaxProgressMs = 1000; // the slowest wipe period
+// The lyric-position factors: fractions of the screen's height.
+constexpr float kMaxPositionFactor = 10.0f;
 
 QSize ScreenSize(const QWidget& widget) {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
@@ -50,7 +54,8 @@ QSize ScreenSize(const QWidget& widget) {
 float ReadFactor(const char* key, const char* fallback, const std::filesystem::path& config) {
     char text[10];
     platform::GetPrivateProfileString("LyricPosition", key, fallback, text, sizeof text, config);
-    return std::strtof(text, nullptr);
+    const float factor = std::strtof(text, nullptr);
+    return factor >= 0.0f ? std::min(factor, kMaxPositionFactor) : 0.0f; // NaN too becomes 0
 }
 
 // The Windows virtual-key code of a key, 0 for keys without one here.
@@ -116,7 +121,8 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
     m_info = new CTuno32Info(*this);
     m_menuBar = std::make_unique<CMenuBarHolder>(*this);
     m_controller = std::make_unique<CLyricController>(
-        *this, platform::GetPrivateProfileInt("Words", "ProgressDuration", 20, m_configPath));
+        *this, platform::GetPrivateProfileIntInRange("Words", "ProgressDuration", 20, 1,
+                                                     kMaxProgressMs, m_configPath));
     m_word->SetRelayoutHandler([this] { m_controller->RemeasureSyllable(); });
     for (const auto& [pane, prefix] : DetachablePanes())
         pane->installEventFilter(this);

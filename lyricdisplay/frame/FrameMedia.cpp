@@ -7,11 +7,10 @@
 #include "frame/MediaRequest.h"
 #include "media/CImageEngine.h"
 #include "media/CMediaList.h"
+#include "media/RegularFile.h"
 #include "panes/CTuno32Info.h"
 
 #include "platform/FileDialogs.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +21,7 @@ namespace {
 constexpr std::size_t kMaxAddedName = 255;
 constexpr std::size_t kMaxSpecialName = 259;
 constexpr const char* kSpecialFolder = "Special";
+constexpr std::uint64_t kMaxPageBytes = 4 << 20; // a dropped markup page
 
 std::string LowerExtension(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
@@ -254,12 +254,10 @@ void CTuno32Frame::OpenFileByType(const std::string& path) {
     const std::string extension = LowerExtension(path);
     if (IsOneOf(extension, {"htm", "html"})) {
         update(m_info->geometry());
-        QFile file(QString::fromStdString(path));
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray text = file.readAll();
+        std::string text, error;
+        if (ReadRegularFile(path, kMaxPageBytes, text, error)) {
             const DWORD length = DWORD(text.size());
-            text.append('\0');
-            COPYDATASTRUCT record{LCD_HTML, length, text.data()};
+            COPYDATASTRUCT record{LCD_HTML, length, text.data()}; // the string ends in a NUL
             platform::SendMessage(Handle(), WM_COPYDATA, WPARAM(Handle()), LPARAM(&record));
         }
         m_info->update();

@@ -4,6 +4,7 @@
 // behind the frame when it is activated.
 
 #include "frame/CTuno32Frame.h"
+#include "frame/ScreenArea.h"
 
 #include "panes/CPaneMover.h"
 #include "panes/CTuno32Num.h"
@@ -38,11 +39,13 @@ void CTuno32Frame::ToggleDetachedPanes() {
                 return platform::GetPrivateProfileInt("Words", (key + suffix).c_str(), fallback,
                                                       m_configPath);
             };
-            const int left = read("_x", now.left()), top = read("_y", now.top());
-            const int right = read("_cx", now.left() + now.width());
-            const int bottom = read("_cy", now.top() + now.height());
+            QRect place = ClampToScreens(read("_x", now.left()), read("_y", now.top()),
+                                         read("_cx", now.left() + now.width()),
+                                         read("_cy", now.top() + now.height()));
+            if (place.isEmpty())
+                place = now;
             pane->setParent(nullptr, Qt::Window | Qt::CustomizeWindowHint);
-            pane->setGeometry(left, top, std::max(1, right - left), std::max(1, bottom - top));
+            pane->setGeometry(place);
         } else {
             const QRect place = pane->geometry();
             if (!place.isEmpty() && QRect(QPoint(0, 0), screen).contains(place)) {

@@ -1,6 +1,7 @@
 #include "link/CLyricController.h"
 
 #include "frame/CTuno32Frame.h"
+#include "frame/ScreenArea.h"
 #include "link/LyricRecords.h"
 #include "panes/CTuno32Info.h"
 #include "panes/CTuno32Num.h"
@@ -10,7 +11,6 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
-#include <cstring>
 
 LyricRecord LyricRecord::Decode(std::string_view bytes) {
     LyricRecord record;
@@ -180,7 +180,7 @@ void CLyricController::OnLyricPage(std::string_view bytes) {
 
 void CLyricController::OnQueue(std::string_view bytes) {
     auto& queue = m_frame.Queue();
-    std::memcpy(queue.data(), bytes.data(), bytes.size()); // the rest keeps its old bytes
+    std::copy(bytes.begin(), bytes.end(), queue.begin()); // the rest keeps its old bytes
     CTuno32Num& num = m_frame.Num();
     const std::string_view all(queue.data(), queue.size());
     for (int cell = 0; cell < CTuno32Num::kCells; ++cell)
@@ -204,11 +204,10 @@ void CLyricController::OnNextSong(std::string_view bytes) {
 void CLyricController::OnWindowRect(std::string_view bytes) {
     if (m_frame.IsEmbedded())
         return;
-    const int left = ReadInt32(bytes, 0), top = ReadInt32(bytes, 4);
-    const int right = ReadInt32(bytes, 8), bottom = ReadInt32(bytes, 12);
-    if (right <= left || bottom <= top)
-        return;
-    m_frame.setGeometry(left, top, right - left, bottom - top);
+    const QRect place = ClampToScreens(ReadInt32(bytes, 0), ReadInt32(bytes, 4),
+                                       ReadInt32(bytes, 8), ReadInt32(bytes, 12));
+    if (!place.isEmpty())
+        m_frame.setGeometry(place);
 }
 
 void CLyricController::RequestFromEngine(WPARAM code) {

@@ -1,17 +1,17 @@
 #include "link/ScorePage.h"
 
+#include "media/RegularFile.h"
 #include "style/CTextStyle.h"
 
 #include "platform/Profile.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr std::size_t kMaxCommentChars = 125;
+constexpr std::uint64_t kMaxScoreTemplateBytes = 1 << 20;
 
 std::string HtmlColor(COLORREF color) {
     char text[8];
@@ -56,10 +56,9 @@ QByteArray MakeScorePage(const std::filesystem::path& programFolder,
                          long score, int paneHeight) {
     const std::filesystem::path file =
         programFolder / platform::GetPrivateProfileString("Score", "File", "Score.htm", configPath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string page, error;
+    if (!ReadRegularFile(file, kMaxScoreTemplateBytes, page, error))
         return {};
-    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string scoreText = std::to_string(score);
     char comment[kMaxCommentChars];
     platform::GetPrivateProfileString("Score", scoreText.c_str(), " ", comment, sizeof comment,

@@ -4,6 +4,7 @@
 #include "media/CMediaList.h"
 #include "media/DibImage.h"
 #include "media/MediaListFile.h"
+#include "media/RegularFile.h"
 
 #include "platform/Clock.h"
 #include "platform/Profile.h"
@@ -12,13 +13,10 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <fstream>
-#include <iterator>
-#include <memory>
-
 namespace {
 
 constexpr const char* kImage = "Image";
+constexpr int kMaxSkip = 4096; // margins cut from a stretched picture, in pixels
 
 std::string LowerExtension(std::string_view path) {
     const std::size_t dot = path.rfind('.');
@@ -59,25 +57,18 @@ bool CImageEngine::UsesKit(std::string_view path) {
 
 CImageEngine::Picture CImageEngine::LoadPicture(const std::filesystem::path& path, QString& error) {
     Picture picture;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = QStringLiteral("cannot open %1").arg(QString::fromStdString(path.string()));
+    std::string data, why;
+    if (!ReadRegularFile(path, kMaxFileBytes, data, why)) {
+        error = QString::fromStdString(why);
         return picture;
     }
-    const std::streamoff size = in.tellg();
-    if (size < std::streamoff(kMinPictureFile) || size > kMaxFileBytes) {
+    if (data.size() < kMinPictureFile) {
         error = QStringLiteral("%1 is no picture the display shows (its size)")
                     .arg(QString::fromStdString(path.string()));
         return picture;
     }
-    in.seekg(0);
-    // Not zero-filled: the read fills it whole.
-    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[std::size_t(size)]);
-    const std::span<const std::uint8_t> bytes(data.get(), std::size_t(size));
-    if (!in.read(reinterpret_cast<char*>(data.get()), size)) {
-        error = QStringLiteral("cannot read %1").arg(QString::fromStdString(path.string()));
-        return picture;
-    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                              data.size());
     if (!UsesKit(path.string())) {
         const OwnImageResult decoded = LoadOwnImage(bytes);
         if (decoded.code != DECODE_OK) {
@@ -92,6 +83,13 @@ CImageEngine::Picture CImageEngine::LoadPicture(const std::filesystem::path& pat
                                                  qsizetype(bytes.size()));
         QBuffer buffer(&raw);
         QImageReader reader(&buffer);
+        if (const QSize declared = reader.size();
+            declared.isValid() && !PixelsFitFile(std::uint64_t(declared.width()),
+                                                 std::uint64_t(declared.height()), bytes.size())) {
+            error = QStringLiteral("%1: %2").arg(QString::fromStdString(path.string()),
+                                                 QLatin1String(kPixelsBeyondFile));
+            return picture;
+        }
         picture.image = reader.read();
         if (picture.image.isNull()) {
             error = QStringLiteral("%1: %2").arg(QString::fromStdString(path.string()),
@@ -111,10 +109,10 @@ int CImageEngine::ModeForType() {
 int CImageEngine::Start(QSize client) {
     m_client = client;
     const auto& config = m_setup.configPath;
-    m_type = platform::GetPrivateProfileInt(kImage, "Type", 0, config);
+    m_type = platform::GetPrivateProfileIntInRange(kImage, "Type", 0, 0, 2, config);
     m_isFix = platform::GetPrivateProfileInt(kImage, "IsFix", 0, config) != 0;
-    m_skipX = std::max(0, platform::GetPrivateProfileInt(kImage, "Skip_x", 0, config));
-    m_skipY = std::max(0, platform::GetPrivateProfileInt(kImage, "Skip_y", 0, config));
+    m_skipX = platform::GetPrivateProfileIntInRange(kImage, "Skip_x", 0, 0, kMaxSkip, config);
+    m_skipY = platform::GetPrivateProfileIntInRange(kImage, "Skip_y", 0, 0, kMaxSkip, config);
     m_imageMode = platform::GetPrivateProfileInt("Options", "ImageMode", 0, config);
     m_tile.Load(m_setup.programFolder / "bkimage.bmp", m_setup.bundle);
     m_hasPictures = m_setup.imageList ? m_setup.imageList->Total() : 0;

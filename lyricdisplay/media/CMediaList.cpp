@@ -39,10 +39,7 @@ bool CMediaList::ReadFolders(ListProgress* progress) {
     const char* section = MediaListFile::Section(m_kind);
     std::vector<Folder> folders;
     int total = 0;
-    const int count = platform::GetPrivateProfileInt(section, "Count", 0, m_configPath);
-    for (int n = 1; n <= count; ++n) {
-        std::string dir =
-            platform::GetPrivateProfileString(section, Key("Dir", n).c_str(), "@", m_configPath);
+    for (auto& [n, dir] : MediaListFile::ReadFolderKeys(m_configPath, m_kind)) {
         if (dir.empty() || dir[0] == '@' || dir.size() > kMaxPath)
             continue;
         Folder folder{std::move(dir), n, {}};

@@ -1,6 +1,7 @@
 #include "media/MediaListFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Profile.h"
 
 #include <sys/statfs.h>
 
@@ -88,6 +89,27 @@ std::string MediaListFile::FileName(int kind, int number) {
     return name;
 }
 
+std::vector<std::pair<int, std::string>>
+MediaListFile::ReadFolderKeys(const std::filesystem::path& config, int kind) {
+    const char* section = Section(kind);
+    const int count =
+        platform::GetPrivateProfileIntInRange(section, "Count", 0, 0, kMaxFolders, config);
+    std::vector<std::pair<int, std::string>> folders;
+    for (auto& [key, value] : platform::GetPrivateProfileSection(section, config)) {
+        // "Dir%d": the stem in any case, then a number without leading zeros.
+        if (key.size() < 4 || key.size() > 6 || LowerAscii(key[0]) != 'd' ||
+            LowerAscii(key[1]) != 'i' || LowerAscii(key[2]) != 'r' || key[3] == '0' ||
+            key.find_first_not_of("0123456789", 3) != std::string::npos)
+            continue;
+        const int n = std::stoi(key.substr(3));
+        if (n <= count)
+            folders.emplace_back(n, std::move(value));
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return folders;
+}
+
 std::string MediaListFile::Encode(int kind, std::span<const std::string> names) {
     std::string bytes(Magic(kind));
     PutUint32(bytes, std::uint32_t(names.size()));
@@ -130,20 +152,20 @@ bool MediaListFile::Read(const std::filesystem::path& file, int kind, Contents& 
 
 bool MediaListFile::Write(const std::filesystem::path& file, int kind,
                           std::span<const std::string> names) {
-    return platform::WriteFileAtomically(file, Encode(kind, names));
+    return platform::WriteFileAtomically(file, Encode(kind, names), platform::LinkRule::OwnLinks);
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
     // Wildcard match with one point of return for the last '*'.
     std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() &&
-            (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        if (p < pattern.size() && pattern[p] == '*') { // a wildcard even where the name has '*'
             starP = p++;
             starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+            ++n;
+            ++p;
         } else if (starP != std::string_view::npos) {
             p = starP + 1;
             n = ++starN;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The media kinds: pictures, AVI/FLC clips, MPEG clips.
@@ -25,6 +26,8 @@ struct MediaListFile {
     static constexpr std::size_t kHeaderBytes = 27;
     // A name longer than this is no file name: the reader stops there.
     static constexpr std::uint32_t kMaxNameBytes = 4096;
+    // Folders of one kind: their list files are numbered with three digits.
+    static constexpr int kMaxFolders = 999;
 
     // What a read gave: the entries read, the count the file declares, and whether all of them
     // were there. A short file keeps exactly the entries read.
@@ -43,6 +46,12 @@ struct MediaListFile {
     static std::span<const char* const> Patterns(int kind);
     // "iList%03d.dat", "aList%03d.dat" or "mList%03d.dat" with the list's number (from 1).
     static std::string FileName(int kind, int number);
+
+    // The folders that the settings file config names for a kind: its keys "Dir<n>" for n from
+    // 1 to the section's Count (at most kMaxFolders), by n, with their values. Only the keys
+    // that are there are looked at, whatever Count says.
+    static std::vector<std::pair<int, std::string>>
+    ReadFolderKeys(const std::filesystem::path& config, int kind);
 
     // The bytes of a list file holding names.
     static std::string Encode(int kind, std::span<const std::string> names);

@@ -7,15 +7,22 @@
 #include "panes/CTuno32Word.h"
 #include "panes/LyricPage.h"
 
+#include "media/RegularFile.h"
 #include "video/VideoCommands.h"
 
 #include "platform/Profile.h"
 
 #include <Markread/Markread.h>
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+constexpr int kMaxPageLines = 100; // lines of one paragraph of the lyric page
+constexpr std::uint64_t kMaxTemplateBytes = 1 << 20;
+
+} // namespace
 
 CTuno32Info::CTuno32Info(CTuno32Frame& frame) : QWidget(&frame), m_frame(frame) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -51,14 +58,12 @@ int CTuno32Info::LoadLyricPage(std::string_view lyric) {
     const std::string fallback = (config.parent_path() / "Lyric.htm").string();
     char path[260];
     platform::GetPrivateProfileString("Words", "File", fallback.c_str(), path, sizeof path, config);
-    const int lineNum = platform::GetPrivateProfileInt("Words", "LineNum", 2, config);
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const int lineNum =
+        platform::GetPrivateProfileIntInRange("Words", "LineNum", 2, 2, kMaxPageLines, config);
+    std::string pageTemplate, error;
+    if (!ReadRegularFile(path, kMaxTemplateBytes, pageTemplate, error))
         return 1;
-    const QByteArray pageTemplate = file.readAll();
-    const std::string page =
-        BuildLyricPage(std::string_view(pageTemplate.constData(), std::size_t(pageTemplate.size())),
-                       lyric, lineNum);
+    const std::string page = BuildLyricPage(pageTemplate, lyric, lineNum);
     ParseMarkup(QByteArray(page.data(), qsizetype(page.size())));
     return 1;
 }

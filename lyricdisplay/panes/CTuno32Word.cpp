@@ -32,10 +32,11 @@ void CTuno32Word::LayoutInFrame(QSize frameClient, int screenHeight, bool embedd
     const double d = double(H) / S * double(0.1425f) + double(0.0669f);
     const float df = float(d);
     const float f1 = m_smallFont ? m_factors.smallHeight : m_factors.largeHeight;
-    const int height = int(S * double(float(d * f1)));
+    // Factors far from their defaults would place the lines outside the frame: they stay in it.
+    const int height = std::clamp(int(S * double(float(d * f1))), 0, std::max(0, H));
     const float f2 = embedded ? m_factors.smallBottom : m_factors.largeBottom;
-    const int y = H - height - int(f2 * float(S) * df);
-    setGeometry(2, y, std::max(0, frameClient.width() - 2), std::max(0, height));
+    const int y = std::clamp(H - height - int(f2 * float(S) * df), 0, std::max(0, H - height));
+    setGeometry(2, y, std::max(0, frameClient.width() - 2), height);
     RelayoutLines();
 }
 

@@ -97,7 +97,8 @@ LogFont CTextStyle::LoadKind(int kind) {
 void CTextStyle::ReadKind(int kind, LogFont& font) {
     const std::string section = SectionOf(kind);
     const char* s = section.c_str();
-    font.weight = platform::GetPrivateProfileInt(s, "Weight", kDefaultWeight, m_configPath);
+    font.weight =
+        platform::GetPrivateProfileIntInRange(s, "Weight", kDefaultWeight, 0, 1000, m_configPath);
     font.italic = std::uint8_t(platform::GetPrivateProfileInt(s, "Italic", 0, m_configPath));
     char face[40];
     platform::GetPrivateProfileString(s, "Font", kDefaultFace, face, sizeof face, m_configPath);

@@ -6,9 +6,13 @@
 
 #include "app/CTuno32App.h"
 
+#include "platform/Profile.h"
+#include "platform/testing/EventLoop.h"
 #include "platform/testing/ScriptedServices.h"
 
 #include <QCoreApplication>
+
+#include <csignal>
 
 namespace {
 
@@ -54,6 +58,22 @@ TEST_F(AppTest, SecondCopyEndsWithZeroAndTheFirstRegistersWithTheEngine) {
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_EQ(second.Frame(), nullptr);
     EXPECT_TRUE(boxes.Asked().empty());
+}
+
+// A session that ends sends SIGTERM: the display closes as if its user closed it, keeping its
+// place in "config.ini".
+TEST_F(AppTest, TheEndOfTheSessionKeepsTheWindowSettings) {
+    CTuno32App app;
+    ASSERT_TRUE(app.InitInstance(program, bus));
+    app.Frame()->setGeometry(30, 40, 500, 400);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ProcessEventsUntil([&] { return !app.Frame()->isVisible(); });
+    EXPECT_FALSE(app.Frame()->isVisible());
+    const auto config = program / "config.ini";
+    EXPECT_EQ(platform::GetPrivateProfileInt("Words", "x", -1, config), 30);
+    EXPECT_EQ(platform::GetPrivateProfileInt("Words", "y", -1, config), 40);
+    EXPECT_EQ(platform::GetPrivateProfileInt("Words", "cx", -1, config), 500);
+    EXPECT_EQ(platform::GetPrivateProfileInt("Words", "cy", -1, config), 400);
 }
 
 } // namespace

@@ -8,7 +8,13 @@
 #include "platform/Profile.h"
 #include "platform/SongText.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <map>
 #include <regex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -143,6 +149,84 @@ TEST_F(TextStyleTest, CodePageNoticeSwitchesTextsAndFaces) {
     Notice(LCMD_STYLE_CHANGED, LYRIC_STYLE_FONTS);
     EXPECT_STREQ(frame->Styles().Font(TEXT_LYRICS_DEFAULT).faceName, "IPAGothic");
     Notice(LCMD_CODE_PAGE, 1252);
+}
+
+// Every number the display reads from "config.ini", at the ends of its range and as garbage:
+// the display starts, lays out, reloads and plays with every value bounded to what it can use.
+TEST_F(ConfigTest, HostileNumbersInEveryKeyAreBoundedOnRead) {
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"Words", "x"},
+        {"Words", "y"},
+        {"Words", "cx"},
+        {"Words", "cy"},
+        {"Words", "Display"},
+        {"Words", "ByChar"},
+        {"Words", "SmallFont"},
+        {"Words", "ProgressDuration"},
+        {"Words", "LineNum"},
+        {"Image", "Type"},
+        {"Image", "IsFix"},
+        {"Image", "AsyncLoading"},
+        {"Image", "Change"},
+        {"Image", "Skip_x"},
+        {"Image", "Skip_y"},
+        {"Image", "Count"},
+        {"Image", "Build"},
+        {"Avi/Flc", "Count"},
+        {"Avi/Flc", "Build"},
+        {"Avi/Flc", "FullScreen"},
+        {"Avi/Flc", "AutoChange"},
+        {"Mpeg", "Count"},
+        {"Mpeg", "Check"},
+        {"Overlay", "Check"},
+        {"Options", "ImageMode"},
+        {"Config", "FixedFrame"},
+        {"LyricPosition", "Factor_S1"},
+        {"LyricPosition", "Factor_L1"},
+        {"LyricPosition", "Factor_S2"},
+        {"LyricPosition", "Factor_L2"},
+    };
+    for (const char* pane : {"Lyric", "Title", "ResvNum"})
+        for (const char* edge : {"_x", "_y", "_cx", "_cy"})
+            keys.emplace_back("Words", std::string(pane) + edge);
+    for (int kind = 0; kind < 7; ++kind)
+        for (const char* key :
+             {"Weight", "Italic", "Outline", "Color1", "Color2", "Color3", "Color4"})
+            keys.emplace_back(CTextStyle::SectionOf(kind), key);
+
+    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+    for (const char* value :
+         {"0", "2147483647", "-2147483648", "garbage", "-1e38", "1e38", "nan", "4294967296"}) {
+        SCOPED_TRACE(value);
+        std::map<std::string, std::string> sections;
+        for (const auto& [section, key] : keys)
+            sections[section] += key + "=" + value + "\n";
+        std::string text;
+        for (const auto& [section, lines] : sections)
+            text += "[" + section + "]\n" + lines;
+        WriteConfig(text);
+
+        MakeFrame(); // with a count read as 2^31 this would not come back
+        EXPECT_TRUE(screens.contains(frame->geometry()));
+        EXPECT_GE(Word().height(), 0);
+        EXPECT_LE(Word().height(), screens.height());
+
+        Notice(LCMD_STYLE_CHANGED, 3);
+        Notice(LCMD_LISTS_CHANGED, 7);
+        StartSong("Song", "Hello world");
+        Send(LCD_EVENT, Event(17, 0, 0, 5));
+        Send(LCD_LYRIC_PAGE, std::string("Hello\r\nworld\r\n", 14));
+        Send(LCD_EVENT, Event(16, 0, 0, 5, 300));
+        frame->ToggleDetachedPanes();
+        for (QWidget* pane :
+             {static_cast<QWidget*>(&Word()), static_cast<QWidget*>(&frame->Title()),
+              static_cast<QWidget*>(&frame->Num())})
+            EXPECT_TRUE(screens.contains(pane->geometry())) << pane->objectName().toStdString();
+        frame->ToggleDetachedPanes();
+        frame->grab();
+        Notice(LCMD_STOPPED);
+        frame.reset();
+    }
 }
 
 } // namespace

@@ -231,4 +231,25 @@ TEST(DecoderEdge, LongChainsOfOneColourDecode) {
     EXPECT_EQ(FirstDifference(own, ReadReference(folder, c)), "");
 }
 
+// A few hundred bytes that declare tens of millions of pixels are refused before a pixel is
+// made; a large picture whose file can hold it still decodes.
+TEST(DecoderEdge, PicturesFarLargerThanTheirFileAreRefusedBeforeTheyAreMade) {
+    const OwnImageResult bmp = LoadOwnImage(Rle8(5889, 9472, {0, 1}));
+    EXPECT_EQ(bmp.code, DECODE_MEMORY);
+    EXPECT_EQ(bmp.error, kPixelsBeyondFile);
+    const OwnImageResult gif = LoadOwnImage(Gif(7936, 11892, {}, 8, Codes9({256, 10, 257})));
+    EXPECT_EQ(gif.code, DECODE_MEMORY);
+    EXPECT_EQ(gif.error, kPixelsBeyondFile);
+
+    EXPECT_EQ(LoadOwnImage(Rle8(2048, 2048, {0, 1})).code, DECODE_OK);
+    Bytes held = Rle8(4096, 2048, {});
+    for (std::uint32_t row = 0; row < 2048; ++row) { // runs of 255 pixels, then the row's end
+        for (int run = 0; run < 17; ++run)
+            held.insert(held.end(), {255, std::uint8_t(row)});
+        held.insert(held.end(), {0, 0});
+    }
+    held.insert(held.end(), {0, 1});
+    EXPECT_EQ(LoadOwnImage(held).code, DECODE_OK);
+}
+
 } // namespace

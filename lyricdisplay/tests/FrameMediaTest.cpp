@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 TEST(MediaRequest, PrefixAndBackgroundKindChooseTheTarget) {
     struct Case {
         std::string text;
@@ -246,4 +248,22 @@ TEST_F(FrameMediaTest, F5ShowsAnotherPictureAndTellsTheController) {
     EXPECT_NE(Ground(), shown);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !remote.keys.empty(); }));
     EXPECT_EQ(remote.keys.front(), WPARAM(0x74)) << "VK_F5";
+}
+
+// A dropped page or picture that is a FIFO (or any other non-regular file) is refused before it
+// is opened, so the display never waits for a writer; a regular page is still shown.
+TEST_F(FrameMediaTest, DroppedFilesThatAreNoRegularFilesAreRefusedBeforeOpening) {
+    MakeFrame();
+    ScratchFolder::WriteText((scratch.Path() / "page.htm").string(), "<BODY>Before");
+    frame->OpenFileByType((scratch.Path() / "page.htm").string());
+    ASSERT_EQ(frame->MarkupText(), "<BODY>Before");
+    for (const char* name : {"fifo.htm", "fifo.bmp", "fifo.jpg"})
+        ASSERT_EQ(mkfifo((scratch.Path() / name).c_str(), 0600), 0) << name;
+    frame->OpenFileByType((scratch.Path() / "fifo.htm").string());
+    EXPECT_EQ(frame->MarkupText(), "<BODY>Before");
+    for (const char* name : {"fifo.bmp", "fifo.jpg", "."}) {
+        QString error;
+        EXPECT_TRUE(CImageEngine::LoadPicture(scratch.Path() / name, error).image.isNull());
+        EXPECT_TRUE(error.contains("not a regular file")) << name << ": " << error.toStdString();
+    }
 }

@@ -75,6 +75,11 @@ TEST(MediaListFile, PatternsMatchWithoutRegardToCase) {
     EXPECT_FALSE(MatchesPattern("a.bmpx", "*.bmp"));
     EXPECT_FALSE(MatchesPattern("bmp", "*.bmp"));
     EXPECT_TRUE(MatchesPattern("ab.c", "a?.c"));
+    // A '*' of the pattern is a wildcard also where the name holds a '*'.
+    EXPECT_TRUE(MatchesPattern("*star.bmp", "*.bmp"));
+    EXPECT_TRUE(MatchesPattern("**.bmp", "*.bmp"));
+    EXPECT_TRUE(MatchesPattern("a*b.gif", "a*.gif"));
+    EXPECT_FALSE(MatchesPattern("*star.bmpx", "*.bmp"));
     EXPECT_EQ(NativePath("C:\\pics\\a.bmp").string(), "C:/pics/a.bmp");
 }
 

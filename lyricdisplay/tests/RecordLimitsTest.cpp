@@ -5,6 +5,11 @@
 
 #include "link/LyricRecords.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <climits>
+
 namespace {
 
 struct LimitCase {
@@ -146,6 +151,50 @@ TEST_F(RecordEffectTest, PagesAndMediaRequestsAreKeptForTheInfoPane) {
     platform::SendMessage(frame->Handle(), WM_COPYDATA, reinterpret_cast<WPARAM>(frame->Handle()),
                           reinterpret_cast<LPARAM>(&own));
     EXPECT_EQ(frame->MarkupText(), "<p>me</p>");
+}
+
+// Rectangles from any program of the user: whatever their edges, the frame lands on the screens.
+TEST_F(RecordEffectTest, WindowRectanglesAreCutToTheScreens) {
+    MakeFrame();
+    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+    const auto rect = [](std::int32_t left, std::int32_t top, std::int32_t right,
+                         std::int32_t bottom) {
+        std::string bytes(16, '\0');
+        const std::int32_t edges[4] = {left, top, right, bottom};
+        std::memcpy(bytes.data(), edges, 16);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"huge", rect(0, 0, 100000, 100000)},
+        {"whole range", rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX)},
+        {"overflowing width", rect(-2, -2, INT_MAX, INT_MAX)},
+        {"partly off", rect(-300, -300, 200, 150)},
+    };
+    for (const Case& c : cases) {
+        Send(LCD_WINDOW_RECT, c.bytes);
+        EXPECT_TRUE(screens.contains(frame->geometry())) << c.name;
+    }
+    // Nothing of it on the screens, or turned inside out: the frame stays.
+    const QRect before = frame->geometry();
+    Send(LCD_WINDOW_RECT, rect(INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 10));
+    Send(LCD_WINDOW_RECT, rect(INT_MAX, 0, INT_MIN, 100));
+    EXPECT_EQ(frame->geometry(), before);
+}
+
+TEST_F(RecordEffectTest, AnEmptyQueueKeepsTheNumbersItHad) {
+    MakeFrame();
+    std::string queue(52, '\0');
+    queue[0] = 7;
+    Send(LCD_QUEUE, queue);
+    COPYDATASTRUCT empty{LCD_QUEUE, 0, nullptr};
+    platform::SendMessage(frame->Handle(), WM_COPYDATA,
+                          reinterpret_cast<WPARAM>(engine.message.Handle()),
+                          reinterpret_cast<LPARAM>(&empty));
+    EXPECT_EQ(frame->Num().Number(0), 7);
 }
 
 } // namespace

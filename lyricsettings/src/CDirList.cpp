@@ -36,11 +36,7 @@ CDirList::CDirList(int kind, std::filesystem::path configPath)
     : m_kind(kind), m_configPath(std::move(configPath)) {}
 
 void CDirList::LoadFolders() {
-    const char* section = MediaListFile::Section(m_kind);
-    const int count = platform::GetPrivateProfileInt(section, "Count", 0, m_configPath);
-    for (int n = 1; n <= count; ++n) {
-        std::string folder =
-            platform::GetPrivateProfileString(section, Key("Dir", n).c_str(), "@", m_configPath);
+    for (auto& [n, folder] : MediaListFile::ReadFolderKeys(m_configPath, m_kind)) {
         if (!folder.empty() && folder.front() != '@')
             Append(std::move(folder));
     }
@@ -49,7 +45,8 @@ void CDirList::LoadFolders() {
 bool CDirList::WriteLists() const {
     const char* section = MediaListFile::Section(m_kind);
     platform::ProfileWriteBatch batch(m_configPath);
-    const int oldCount = platform::GetPrivateProfileInt(section, "Count", 0, m_configPath);
+    const int oldCount = platform::GetPrivateProfileIntInRange(
+        section, "Count", 0, 0, MediaListFile::kMaxFolders, m_configPath);
     for (int n = 1; n <= oldCount; ++n) {
         std::error_code ignored;
         std::filesystem::remove(m_configPath.parent_path() / MediaListFile::FileName(m_kind, n),

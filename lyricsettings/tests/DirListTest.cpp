@@ -79,4 +79,26 @@ TEST_F(DirListTest, NoFoldersLeavesCountZeroAndNoLists) {
     EXPECT_FALSE(std::filesystem::exists(root / "mList002.dat"));
 }
 
+// A count from the file is bounded to the list files there can be, whatever it says: the
+// folders are read at once and written back with a count they have.
+TEST_F(DirListTest, CountsBeyondTheListFilesThereCanBeAreBounded) {
+    for (const char* count : {"2147483647", "-2147483648", "0", "garbage", "4294967297"}) {
+        Write("Image", "Count", count);
+        Write("Image", "Dir1", media.string());
+        Write("Image", "Dir999", (root / "last").string());
+        Write("Image", "Dir1000", (root / "beyond").string());
+        CDirList list(MEDIA_PICTURES, config);
+        list.LoadFolders();
+        const int read = platform::GetPrivateProfileInt("Image", "Count", 0, config);
+        if (read >= MediaListFile::kMaxFolders)
+            EXPECT_EQ(list.Folders(),
+                      (std::vector<std::string>{media.string(), (root / "last").string()}))
+                << count;
+        else
+            EXPECT_EQ(list.Folders().size(), read > 0 ? 1u : 0u) << count;
+        EXPECT_TRUE(list.WriteLists()) << count;
+        EXPECT_EQ(Read("Image", "Count"), std::to_string(list.Folders().size())) << count;
+    }
+}
+
 } // namespace

@@ -21,6 +21,7 @@ namespace platform {
 using bus::EncodeFrame;
 using bus::Frame;
 using bus::FrameKind;
+using bus::kFrameHeaderSize;
 using bus::TakeFrame;
 using bus::TakeResult;
 
@@ -28,6 +29,10 @@ namespace {
 
 constexpr int kSliceMs = 5;
 constexpr int kConnectTimeoutMs = 1000;
+// Posts of one connection that may wait for their window, as a thread's message queue on
+// Windows holds at most 10,000 messages; a peer that posts more is cut off.
+constexpr int kMaxWaitingPosts = 10000;
+constexpr qsizetype kMaxWaitingPostBytes = 64 << 20;
 
 QString HandleText(std::uint64_t key) {
     return QStringLiteral("%1").arg(key, 16, 16, QLatin1Char('0'));
@@ -63,7 +68,9 @@ public:
         QString className;
         QString title;
         std::uint64_t parent = 0;
-        QByteArray pending; // frames posted while the connection was being made
+        QByteArray pending;   // frames posted while the connection was being made
+        int waitingPosts = 0; // inbound: posts read but not yet delivered, and their bytes
+        qsizetype waitingBytes = 0;
     };
 
     static Frame MessageFrame(FrameKind kind, std::uint64_t key, UINT msg, WPARAM wParam,
@@ -412,8 +419,24 @@ private:
                 return;
             }
             if (frame.kind == FrameKind::Post) {
+                Connection& peer = it->second;
+                const qsizetype bytes = frame.bytes.size() + kFrameHeaderSize;
+                if (peer.waitingPosts >= kMaxWaitingPosts ||
+                    peer.waitingBytes + bytes > kMaxWaitingPostBytes) {
+                    DropInbound(id); // a flood: what it posted so far is still delivered
+                    return;
+                }
+                ++peer.waitingPosts;
+                peer.waitingBytes += bytes;
                 QMetaObject::invokeMethod(
-                    &m_context, [this, listener, frame] { Deliver(listener, frame); },
+                    &m_context,
+                    [this, id, bytes, listener, frame] {
+                        if (auto waiting = m_inbound.find(id); waiting != m_inbound.end()) {
+                            --waiting->second.waitingPosts;
+                            waiting->second.waitingBytes -= bytes;
+                        }
+                        Deliver(listener, frame);
+                    },
                     Qt::QueuedConnection);
                 continue;
             }

@@ -10,15 +10,19 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,6 +342,49 @@ TEST_F(MessageBusTest, FramesHaveTheirByteLayoutAndBadOnesDropTheConnection) {
     EXPECT_EQ(displayBus.SendMessage(engine.handle, WM_USER, 0, 0), 11);
 }
 
+// Connections from everywhere until no file descriptor is left: the windows go on, every
+// connection is dropped safely whatever state its socket is in, and all is served again once
+// descriptors are free.
+TEST_F(MessageBusTest, RunningOutOfFileDescriptorsIsSurvived) {
+    const std::string path =
+        QDir(folder)
+            .filePath(QStringLiteral("MSG_ZQCORE.%1")
+                          .arg(std::uint64_t(reinterpret_cast<std::uintptr_t>(engine.handle)), 16,
+                               16, QLatin1Char('0')))
+            .toStdString();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    const auto open = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                    std::filesystem::directory_iterator());
+    rlimit low = old;
+    low.rlim_cur = rlim_t(open + 40);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> clients;
+    for (int fd; (fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) >= 0;) {
+        clients.push_back(fd);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        QCoreApplication::processEvents();
+    }
+    displayBus.PostMessage(engine.handle, WM_USER, 1, 0);
+    displayBus.SendMessage(engine.handle, WM_USER, 2, 0, 100);
+    SpinUntil([] { return false; }, 300);
+    for (std::size_t i = 0; i < clients.size(); i += 2) // half of them end at once
+        close(clients[i]);
+    SpinUntil([] { return false; }, 300);
+    for (std::size_t i = 1; i < clients.size(); i += 2)
+        close(clients[i]);
+    SpinUntil([] { return false; }, 300);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    engine.answer = [](const Received&) { return 5; };
+    EXPECT_EQ(displayBus.SendMessage(engine.handle, WM_USER, 3, 0), 5);
+    ASSERT_TRUE(displayBus.PostMessage(engine.handle, WM_USER, 4, 0));
+    EXPECT_TRUE(SpinUntil([&] { return !engine.got.empty() && engine.got.back().wParam == 4; }));
+}
+
 TEST(MessageBusFolderTest, OnlyAPrivateFolderOfOurOwnIsUsed) {
     TempFolder temp;
     std::string open = (temp / "open").string();
@@ -442,6 +489,51 @@ TEST_F(MessageBusPeerTest, ATimedOutAnswerIsNotMistakenForTheNextAndAKilledPeerI
     EXPECT_FALSE(bus.IsWindow(lyric));
     EXPECT_EQ(bus.FindWindow("ZENT3LYRIC"), nullptr);
     EXPECT_TRUE(QDir(folder).entryList({"ZENT3LYRIC.*"}, QDir::System).isEmpty());
+}
+
+// A program that posts faster than the window takes its messages is cut off once 10,000 of its
+// posts wait: here the window's thread reads them while it waits for another program's answers,
+// where it delivers none. The window goes on serving everyone else.
+TEST_F(MessageBusPeerTest, APeerThatFloodsWithPostsIsCutOff) {
+    const std::uint64_t target = reinterpret_cast<std::uintptr_t>(engine.handle);
+    const std::string path =
+        QDir(folder)
+            .filePath(QStringLiteral("MSG_ZQCORE.%1").arg(target, 16, 16, QLatin1Char('0')))
+            .toStdString();
+    const std::vector<unsigned char> post = FrameBytes(1, target, WM_USER, 0x999, 0, 0, 0, 46);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    constexpr int kFlood = 20000;
+    int written = 0;
+    bool cutOff = false;
+    while (written < kFlood && !cutOff) {
+        for (; written < kFlood; ++written) {
+            const ssize_t n = send(fd, post.data(), post.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0) {
+                cutOff = errno != EAGAIN && errno != EWOULDBLOCK;
+                break;
+            }
+            ASSERT_EQ(n, ssize_t(post.size())); // a unix socket takes a small frame whole
+        }
+        ASSERT_EQ(bus.SendMessage(lyric, WM_USER, 0x777, 0), 1);
+    }
+    // What was posted before the cut shows in the connection's end.
+    for (int tries = 0; !cutOff && tries < 100; ++tries) {
+        bus.SendMessage(lyric, WM_USER, 0x777, 0);
+        cutOff = send(fd, post.data(), post.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0 &&
+                 errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+    close(fd);
+    SpinUntil([] { return false; }, 300); // what was read arrives
+    const auto flooded = std::count_if(engine.got.begin(), engine.got.end(),
+                                       [](const Received& r) { return r.wParam == 0x999; });
+    EXPECT_TRUE(cutOff);
+    EXPECT_LE(flooded, 10000);
+    EXPECT_GT(flooded, 0);
+    EXPECT_EQ(bus.SendMessage(lyric, WM_USER, 0x777, 0), 1);
 }
 
 } // namespace

@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -256,6 +264,122 @@ TEST(SettingsFolder, IsTheProgramFolderWhenWritableElseTheUserConfigFolder) {
         unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(chosen, config / "velotta");
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
+}
+
+// Sets environment variables for one scope and puts them back after it.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+bool IsPrivateFolderOfOurOwn(const std::filesystem::path& folder) {
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+// Without a home folder the settings go to the temporary folder; whatever another user put
+// there under the names the programs use, they land in a folder nobody else can touch.
+TEST(SettingsFolder, WithoutAHomeIsAFolderOfTheUsersOwnThatNobodyElseCanOpen) {
+    TempFolder temp, elsewhere;
+    ScopedEnvironment environment;
+    environment.Set("HOME", nullptr);
+    environment.Set("XDG_CONFIG_HOME", nullptr);
+    environment.Set("TMPDIR", temp.Path().c_str());
+    const auto missing = temp / "no-program-folder";
+
+    const auto chosen = platform::SettingsFolderFor(missing);
+    EXPECT_TRUE(IsPrivateFolderOfOurOwn(chosen)) << chosen;
+    EXPECT_EQ(chosen.parent_path(), temp.Path());
+    std::filesystem::remove_all(chosen);
+
+    const std::vector<std::string> names = {"velotta", "velotta-" + std::to_string(geteuid())};
+    struct Plant {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Plant plants[] = {
+        {"a link to another folder",
+         [&](const std::filesystem::path& at) {
+             std::filesystem::create_directory_symlink(elsewhere.Path(), at);
+         }},
+        {"a file", [](const std::filesystem::path& at) { TempFolder::Write(at, "x"); }},
+        {"a folder open to all",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_directory(at);
+             chmod(at.c_str(), 0777);
+         }},
+        {"another user's folder",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_directory(at);
+             chmod(at.c_str(), 0700);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(at.c_str(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const Plant& plant : plants) {
+        if (std::string(plant.name) == "another user's folder" && geteuid() != 0)
+            continue; // only the superuser can give a folder away
+        for (const std::string& name : names) {
+            std::filesystem::remove_all(temp / name);
+            plant.make(temp / name);
+        }
+        const auto folder = platform::SettingsFolderFor(missing);
+        EXPECT_TRUE(IsPrivateFolderOfOurOwn(folder)) << plant.name << ": " << folder;
+        for (const std::string& name : names)
+            EXPECT_NE(folder, temp / name) << plant.name;
+        EXPECT_EQ(platform::SettingsFolderFor(missing), folder) << "every caller agrees";
+    }
+}
+
+// The profile writer replaces the file of a link the user made, never one another user made.
+TEST(ProfileWriter, WritesThroughTheUsersOwnLinksOnly) {
+    TempFolder folder;
+    const auto target = folder / "target.ini";
+    const auto link = folder / "Config.ini";
+    TempFolder::Write(target, "[A]\nB=1\n");
+    std::filesystem::create_symlink(target, link);
+    EXPECT_TRUE(WritePrivateProfileInt("A", "B", 2, link));
+    EXPECT_EQ(TempFolder::Read(target), "[A]\nB=2\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a link of another user";
+    const auto victim = folder / "victim.txt";
+    TempFolder::Write(victim, "someone else's file\n");
+    for (const auto& [name, hops] : {std::pair{"config.ini", 1}, std::pair{"chain.ini", 2}}) {
+        // A link of another user, directly or behind a link of the user's own.
+        const auto foreign = folder / ("foreign-" + std::string(name));
+        std::filesystem::create_symlink(victim, foreign);
+        ASSERT_EQ(lchown(foreign.c_str(), 65534, 65534), 0);
+        auto path = foreign;
+        if (hops == 2) {
+            path = folder / name;
+            std::filesystem::create_symlink(foreign, path);
+        }
+        EXPECT_FALSE(WritePrivateProfileInt("Words", "x", 5, path)) << name;
+        EXPECT_EQ(TempFolder::Read(victim), "someone else's file\n") << name;
+        EXPECT_EQ(std::filesystem::read_symlink(foreign), victim) << name;
+    }
 }
 
 } // namespace

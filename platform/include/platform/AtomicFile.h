@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// Whose symbolic links a replacement writes through: any (a song the user opened through a
+// link), or only the user's own (settings files, whose folder another user might share).
+enum class LinkRule { AnyLink, OwnLinks };
+
 // For writers that stream their content.
 class ReplacingFile {
 public:
@@ -21,8 +25,9 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Creates the temporary file in the target's folder and returns its stream ("wb"), or null
-    // when the target cannot be written (a folder, a read-only file, an unwritable folder).
-    std::FILE* Create(const char* target);
+    // when the target cannot be written (a folder, a read-only file, an unwritable folder, a
+    // link that the rule does not follow).
+    std::FILE* Create(const char* target, LinkRule links = LinkRule::AnyLink);
     // Flushes, syncs and closes the stream, then renames the temporary file over the target;
     // false (and the temporary file removed) when any step fails.
     bool Commit();
@@ -37,6 +42,7 @@ private:
 };
 
 // Replaces target's content with data; false when the file could not be written.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data,
+                         LinkRule links = LinkRule::AnyLink);
 
 } // namespace platform

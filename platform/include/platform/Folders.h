@@ -13,6 +13,10 @@ std::filesystem::path DataFolder();
 // program whose own folder is not writable.
 std::filesystem::path ConfigFolder();
 
+// Makes folder (mode 0700) when it is missing; true when it then is a folder of the user's own,
+// not a link, and open to nobody else.
+bool UsePrivateFolder(const std::filesystem::path& folder);
+
 // A new folder of this process's own (mode 0700) in the system's temporary folder, named prefix
 // followed by six random characters; empty when it cannot be made.
 std::filesystem::path MakePrivateTempFolder(std::string_view prefix);

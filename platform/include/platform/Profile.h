@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +24,11 @@ namespace platform {
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                          const std::filesystem::path& file);
 
+// The same, brought into [low, high]: a value below low reads as low, one above high as high.
+// For every number that a program sizes, counts or places something by.
+int GetPrivateProfileIntInRange(const char* section, const char* key, int defaultValue, int low,
+                                int high, const std::filesystem::path& file);
+
 // Copies the value of key (defaultValue, trailing blanks removed, when it is missing; "" for a
 // null default) into out, cut to size - 1 characters and zero-ended; one pair of matching quotes
 // around the value is removed. Returns the number of characters copied.
@@ -31,6 +38,11 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 // The same, whole.
 std::string GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                                     const std::filesystem::path& file);
+
+// Every key of section with its value (as GetPrivateProfileString reads it), in the file's
+// order; a key written twice is listed once. Empty when the section or file is missing.
+std::vector<std::pair<std::string, std::string>>
+GetPrivateProfileSection(const char* section, const std::filesystem::path& file);
 
 // Sets key to value, adding the section or key when missing (the file too). A null value
 // deletes the key; a null key deletes the whole section. FALSE when the file cannot be written.
@@ -63,7 +75,10 @@ private:
 int ParseProfileInt(std::string_view text, int defaultValue);
 
 // The folder where settings files live: the program folder when it is writable, else
-// $XDG_CONFIG_HOME/velotta (~/.config/velotta), created when missing.
+// $XDG_CONFIG_HOME/velotta (~/.config/velotta), created when missing; without a home folder,
+// "velotta-<uid>" in the temporary folder, private to the user (made 0700; refused when it is
+// another user's, a link, not a folder or open to others, and then a new private folder of this
+// run is used).
 std::filesystem::path SettingsFolder();
 
 // The choice above for a given program folder.

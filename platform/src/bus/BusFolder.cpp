@@ -1,22 +1,15 @@
 #include "platform/MessageBus.h"
 
+#include "platform/Folders.h"
+
 #include <QDir>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 
 namespace platform {
 namespace {
-
-// A folder that is ours, not a link, and open to nobody else.
-bool IsPrivateFolder(const QByteArray& path) {
-    struct stat st {};
-    return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 077) == 0;
-}
 
 // The first private folder "<prefix>*" in /tmp, by name, so that programs that start together
 // settle on the same one.
@@ -27,7 +20,7 @@ QString FirstPrivateTempFolder(const QString& prefix) {
                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString& name : names) {
         QString path = tmp.filePath(name);
-        if (IsPrivateFolder(QFile::encodeName(path)))
+        if (platform::UsePrivateFolder(QFile::encodeName(path).toStdString()))
             return path;
     }
     return {};
@@ -36,12 +29,7 @@ QString FirstPrivateTempFolder(const QString& prefix) {
 } // namespace
 
 bool MessageBus::UsePrivateFolder(const QString& folder) {
-    if (folder.isEmpty())
-        return false;
-    QByteArray path = QFile::encodeName(folder);
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return IsPrivateFolder(path);
+    return platform::UsePrivateFolder(QFile::encodeName(folder).toStdString());
 }
 
 QString MessageBus::DefaultFolder() {

@@ -12,6 +12,23 @@
 namespace platform {
 namespace {
 
+// Whether every symbolic link on the way from path to its file is the user's own.
+bool FollowsOwnLinksOnly(const char* path) {
+    std::string hop = path;
+    struct stat st {};
+    for (int links = 0; lstat(hop.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++links) {
+        char next[PATH_MAX];
+        const ssize_t n = readlink(hop.c_str(), next, sizeof next);
+        if (st.st_uid != geteuid() || links == 40 || n <= 0 || n == ssize_t(sizeof next))
+            return false;
+        const std::string::size_type slash = hop.rfind('/');
+        hop = next[0] == '/' || slash == std::string::npos
+                  ? std::string(next, std::size_t(n))
+                  : hop.substr(0, slash + 1) + std::string(next, std::size_t(n));
+    }
+    return true;
+}
+
 // The file a path names, following symbolic links when it exists; the path itself otherwise.
 std::string ResolveTarget(const char* path) {
     char resolved[PATH_MAX];
@@ -34,9 +51,9 @@ std::string RandomSuffix() {
 
 } // namespace
 
-std::FILE* ReplacingFile::Create(const char* target) {
+std::FILE* ReplacingFile::Create(const char* target, LinkRule links) {
     Discard();
-    if (!target || !*target)
+    if (!target || !*target || (links == LinkRule::OwnLinks && !FollowsOwnLinksOnly(target)))
         return nullptr;
     std::string path = ResolveTarget(target);
     struct stat old {};
@@ -95,9 +112,10 @@ void ReplacingFile::Discard() {
     m_target.clear();
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data) {
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data,
+                         LinkRule links) {
     ReplacingFile file;
-    std::FILE* out = file.Create(target.c_str());
+    std::FILE* out = file.Create(target.c_str(), links);
     return out && std::fwrite(data.data(), 1, data.size(), out) == data.size() && file.Commit();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,6 +44,14 @@ std::filesystem::path DataFolder() {
 
 std::filesystem::path ConfigFolder() {
     return UserFolder("XDG_CONFIG_HOME", ".config");
+}
+
+bool UsePrivateFolder(const std::filesystem::path& folder) {
+    if (folder.empty() || (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST))
+        return false;
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
 }
 
 std::filesystem::path MakePrivateTempFolder(std::string_view prefix) {

@@ -77,6 +77,11 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
     return value ? ParseProfileInt(*value, defaultValue) : defaultValue;
 }
 
+int GetPrivateProfileIntInRange(const char* section, const char* key, int defaultValue, int low,
+                                int high, const std::filesystem::path& file) {
+    return std::clamp(GetPrivateProfileInt(section, key, defaultValue, file), low, high);
+}
+
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                               char* out, DWORD size, const std::filesystem::path& file) {
     if (!out || size == 0)
@@ -91,6 +96,22 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 std::string GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                                     const std::filesystem::path& file) {
     return ReadValue(section, key, defaultValue, file);
+}
+
+std::vector<std::pair<std::string, std::string>>
+GetPrivateProfileSection(const char* section, const std::filesystem::path& file) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (!section)
+        return entries;
+    ProfileCache::Instance().Read(file, [&](const ProfileIni& ini) {
+        ProfileIni::TNamesDepend keys;
+        ini.GetAllKeys(section, keys); // each name once
+        keys.sort(ProfileIni::Entry::LoadOrder());
+        for (const ProfileIni::Entry& key : keys)
+            if (const char* value = ini.GetValue(section, key.pItem, nullptr))
+                entries.emplace_back(key.pItem, Unquote(value));
+    });
+    return entries;
 }
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
@@ -147,11 +168,18 @@ std::filesystem::path SettingsFolderFor(const std::filesystem::path& programFold
         return programFolder;
     if (auto folder = ConfigFolder(); !folder.empty())
         return folder;
-    // No home folder to keep settings in: they last as long as the temporary folder.
-    const auto folder = std::filesystem::temp_directory_path() / "velotta";
+    // No home folder to keep settings in: they last as long as the temporary folder, in a
+    // folder of the user's own that nobody else can put a file or a link into.
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder;
+    const auto temp = std::filesystem::temp_directory_path(ec);
+    if (!ec) {
+        const auto folder = temp / ("velotta-" + std::to_string(geteuid()));
+        if (UsePrivateFolder(folder))
+            return folder;
+    }
+    // That name is taken by someone else: a folder of this run's own, the same for every caller.
+    static const std::filesystem::path ownFolder = MakePrivateTempFolder("velotta-");
+    return ownFolder;
 }
 
 std::filesystem::path SettingsFolder() {

@@ -71,7 +71,8 @@ ProfileCache::Entry& ProfileCache::Current(const std::filesystem::path& file) {
 
 bool ProfileCache::Write(const std::filesystem::path& file, Entry& entry) {
     std::string text;
-    const bool written = entry.ini->Save(text) >= 0 && WriteFileAtomically(file, text);
+    const bool written =
+        entry.ini->Save(text) >= 0 && WriteFileAtomically(file, text, LinkRule::OwnLinks);
     entry.pending = false;
     if (written) {
         entry.text = std::move(text);

@@ -8,6 +8,8 @@
 
 class QSocketNotifier;
 
+namespace platform {
+
 class TerminationSignal : public QObject {
 public:
     explicit TerminationSignal(std::function<void()> onSignal);
@@ -17,3 +19,5 @@ private:
     std::function<void()> m_onSignal;
     QSocketNotifier* m_notifier = nullptr;
 };
+
+} // namespace platform

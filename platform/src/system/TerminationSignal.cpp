@@ -1,4 +1,4 @@
-#include "TerminationSignal.h"
+#include "platform/TerminationSignal.h"
 
 #include <QSocketNotifier>
 
@@ -16,6 +16,8 @@ void OnSignal(int) {
 }
 
 } // namespace
+
+namespace platform {
 
 TerminationSignal::TerminationSignal(std::function<void()> onSignal)
     : m_onSignal(std::move(onSignal)) {
@@ -45,3 +47,5 @@ TerminationSignal::~TerminationSignal() {
         fd = -1;
     }
 }
+
+} // namespace platform
