@@ -285,6 +285,20 @@ editor_picture() { test_picture editor_tests 'EditorScreens.*' "the editors' dia
 screen_quantize_dialog() { editor_picture quantize-dialog; }
 screen_note_edit_dialog() { editor_picture note-edit-dialog; }
 
+# The help window over the song window, opened from Help > Contents: the manual's contents page.
+SCREENS+=(help-window)
+screen_help_window() {
+    start_velotta "$demo"
+    local window
+    window=$(window_of 'demo.mid - Velotta')
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+h
+    sleep 0.5
+    xdotool key --window "$window" c
+    capture "$(window_of 'Velotta - Help')" help-window
+    stop_velotta
+}
+
 # The display's settings for one screen: the config.ini beside the program is set aside and
 # replaced by the given lines until restore_display_config puts it back.
 display_config() { # lines...
