@@ -1,5 +1,6 @@
 // The editing dialogs' bulk edits over a song of 1,000,000 selected events in 16 tracks: each
-// edit with its undo step, as OK of its dialog runs it.
+// edit with its undo step, as OK of its dialog runs it; and copy and cut of the whole selection
+// to the clipboard, as the Edit menu runs them.
 
 #include "MillionEventSong.h"
 
@@ -115,6 +116,46 @@ void ThinOutControllersByCount(benchmark::State& state) {
     state.counters["removed"] = double(removed);
 }
 BENCHMARK(ThinOutControllersByCount)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Copy of every selected event to the clipboard song.
+void CopySelectedEvents(benchmark::State& state) {
+    CMusic* song = SelectedSong();
+    if (song == nullptr) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    for (auto _ : state) {
+        if (!song->Copy(CMusic::CLIP_EVENTS))
+            state.SkipWithError("copy failed");
+    }
+    Done(state, song);
+}
+BENCHMARK(CopySelectedEvents)->Unit(benchmark::kMillisecond);
+
+// Cut of every selected event: the copy, the delete and its undo step. The undo between runs,
+// which brings the events back, is not timed.
+void CutSelectedEvents(benchmark::State& state) {
+    CMusic* song = SelectedSong();
+    if (song == nullptr) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    for (auto _ : state) {
+        const int cut = song->Cut(CMusic::CLIP_EVENTS, 1);
+        state.PauseTiming();
+        if (!cut || song->GetTotalNumEvents() != 0) {
+            state.SkipWithError("cut failed");
+            break;
+        }
+        if (song->Undo(nullptr) < 0 || song->GetTotalNumEvents() != kEvents) {
+            state.SkipWithError("undo failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    Done(state, song);
+}
+BENCHMARK(CutSelectedEvents)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace benchsong {
@@ -49,6 +50,32 @@ inline void FillSong(CMusic* song, long events = SONG_EVENTS) {
             } else {
                 e[i].msg = DWORD(0x90 | n) | DWORD(36 + i % 48) << 8 | DWORD(40 + i % 80) << 16;
                 e[i].duration = 100;
+            }
+        }
+    }
+    song->UpdateTempoMSec(0);
+}
+
+// The same layout with values that vary as a played song's do: notes at uneven steps, of
+// uneven keys, velocities and lengths, and controllers of several numbers. Its event data packs
+// about as poorly as a real song's, where FillSong's packs tenfold.
+inline void FillDenseSong(CMusic* song, long events = SONG_EVENTS) {
+    FillSong(song, events);
+    std::minstd_rand random(46);
+    for (int n = 0; n < TRACKS; ++n) {
+        CTrack* track = song->GetTrack(n);
+        tagEVENT* e = track->GetEvents(1);
+        std::int32_t tick = 0;
+        for (long i = 0; i < track->GetNumEvents(); ++i) {
+            const DWORD r = DWORD(random());
+            tick += std::int32_t(r % 96);
+            e[i].tick = tick;
+            const DWORD data2 = DWORD(1 + (r >> 8) % 127) << 16;
+            if (i % 5 == 4) {
+                e[i].msg = DWORD(0xB0 | n) | DWORD(1 + (r >> 16) % 11) << 8 | data2;
+            } else {
+                e[i].msg = DWORD(0x90 | n) | DWORD(24 + (r >> 16) % 80) << 8 | data2;
+                e[i].duration = std::int32_t(1 + (r >> 4) % 960);
             }
         }
     }

@@ -1,6 +1,7 @@
 // Saving and loading a native song file of 1,350,000 events (the song of MillionEventSong.h).
 // The save prints its ratio against the Standard MIDI File save of the same song, measured in
-// the same run (x_smf_save). Peak memory is reported beside the times.
+// the same run (x_smf_save), for that song and for a dense one. Peak memory is reported beside
+// the times.
 
 #include "formats/CSMFWriter.h"
 #include "formats/CZe4Writer.h"
@@ -32,9 +33,18 @@ const std::string& NativeFile() {
     return path;
 }
 
-// The native save beside the Standard MIDI File save of the same song.
+// The native save beside the Standard MIDI File save of the same song: the benchmark's own
+// song (0), which packs tenfold, and a dense one (1), which packs as a played song does.
 void SaveNative(benchmark::State& state) {
-    CMusic* song = NewFilledSong();
+    CMusic* song = NewBenchSong();
+    if (song == nullptr) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    if (state.range(0) == 1)
+        FillDenseSong(song);
+    else
+        FillSong(song);
     const std::string native = BenchFile() + ".out";
     const std::string smf = BenchFile() + ".mid";
     auto save = [song](auto&& writer, const std::string& path, short version) {
@@ -47,12 +57,13 @@ void SaveNative(benchmark::State& state) {
         [&] { return save(CZe4Writer(), native, CZe4Writer::VERSION); },
         [&] { return save(CSMFWriter(), smf, 1); });
     state.counters["file_MB"] = double(std::filesystem::file_size(native)) / 1e6;
+    state.counters["smf_file_MB"] = double(std::filesystem::file_size(smf)) / 1e6;
     state.counters["peak_MB"] = PeakMegabytes();
     std::filesystem::remove(native);
     std::filesystem::remove(smf);
     GetEngine()->DeleteMusic(song->GetNumber());
 }
-BENCHMARK(SaveNative)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(SaveNative)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(0)->Arg(1);
 
 void LoadNative(benchmark::State& state) {
     LoadLoop(state, NativeFile());

@@ -20,15 +20,18 @@ extern char** environ;
 namespace benchsong {
 
 // The run of the program `args[0]` (a path) with its arguments, its CPU time that of the
-// process; a failed run when it could not be started or did not exit with status 0.
-inline Run ProcessRun(const std::vector<std::string>& args) {
+// process; a failed run when it could not be started or did not exit with status 0. Its output
+// goes to the file `output`.
+inline Run ProcessRun(const std::vector<std::string>& args,
+                      const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;

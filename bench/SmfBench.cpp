@@ -2,7 +2,8 @@
 // measure (the song of MillionEventSong.h). Each load prints its ratio against an anchor
 // measured in the same run: in process against a bare parse of the same bytes (x_bare), as a
 // whole process against midicsv reading the same file (midicsv_x, how many times faster we
-// are); and the load time over sizes from 135,000 to 5,400,000 events with its fit to O(N).
+// are); the load time over sizes from 135,000 to 5,400,000 events with its fit to O(N); and the
+// first load in a process over sizes from 13,500 to 5,400,000 events beside midicsv.
 // SMF_BENCH_FILE names a path where the file is also kept, for smf_tools_time.sh.
 
 #include "formats/CSMFWriter.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -108,6 +110,64 @@ void LoadSmfProcess(benchmark::State& state) {
         });
 }
 BENCHMARK(LoadSmfProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The peak memory in MB that song_tool printed to `output`, or -1.
+double ToolPeakMegabytes(const std::string& output) {
+    std::ifstream printed(output);
+    std::string word;
+    while (printed >> word) {
+        long kilobytes = 0;
+        if (word == "peak" && printed >> kilobytes)
+            return double(kilobytes) / 1024.0;
+    }
+    return -1;
+}
+
+// The first load in a process over song sizes, beside midicsv reading the same file. Counters:
+// cold_ns_per_event, the load's CPU time per event with the engine's start (the tool run without
+// a file beside it) taken off; load_peak_x, the peak memory the load adds over the bytes of the
+// events it stores.
+void LoadSmfProcessSize(benchmark::State& state) {
+    const long size = long(state.range(0));
+    const std::string& path = SmfFile(size);
+    const std::string tool = BesideMe("song_tool");
+    const std::string output = path + ".out";
+    double startCpu = 0;
+    double loadCpu = 0;
+    double startPeak = 0;
+    double loadPeak = 0;
+    TimeBeside(
+        state, "x_midicsv", "midicsv",
+        [&] {
+            const Run start = ProcessRun({tool}, output);
+            startPeak = ToolPeakMegabytes(output);
+            const Run load = ProcessRun({tool, path}, output);
+            loadPeak = ToolPeakMegabytes(output);
+            if (start.wall < 0)
+                return Run{};
+            startCpu += start.cpu;
+            loadCpu += load.cpu;
+            return load;
+        },
+        [&] {
+            return ProcessRun({"/usr/bin/midicsv", path});
+        });
+    std::filesystem::remove(output);
+    const double runs = double(state.iterations());
+    state.counters["cold_ns_per_event"] = (loadCpu - startCpu) / runs / double(size) * 1e9;
+    state.counters["load_peak_x"] =
+        (loadPeak - startPeak) * 1024 * 1024 / (double(size) * double(sizeof(tagEVENT)));
+}
+BENCHMARK(LoadSmfProcessSize)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Arg(13500)
+    ->Arg(135000)
+    ->Arg(541000)
+    ->Arg(1350000)
+    ->Arg(2700000)
+    ->Arg(5400000);
 
 } // namespace
 

@@ -1,22 +1,41 @@
 // A program that starts the engine and, given a file, loads it into a song: what the
-// whole-process benchmarks time. Prints the number of events loaded; exit status 0 when the
-// engine started and the file loaded.
+// whole-process benchmarks time. Prints the number of events loaded and the process's peak
+// memory; exit status 0 when the engine started and the file loaded.
 // Usage: song_tool [file]
 
 #include "BenchEngine.h"
 
 #include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The peak resident memory of this program in kB (the process's own count would also take in
+// what the process that started it held), -1 when it cannot be read.
+long PeakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CEngine* engine = GetEngine();
     if (!engine->ConnectSubModule() || !engine->Create(32))
         return 1;
-    if (argc < 2)
+    if (argc < 2) {
+        std::printf("peak %ld kB\n", PeakKilobytes());
         return 0;
+    }
     CMusic* song = engine->CreateMusic(-1);
     if (song == nullptr || song->Load(argv[1]) != 1)
         return 1;
-    std::printf("%ld events\n", song->GetTotalNumEvents());
+    std::printf("%ld events, peak %ld kB\n", song->GetTotalNumEvents(), PeakKilobytes());
     engine->DeleteMusic(song->GetNumber());
     return 0;
 }

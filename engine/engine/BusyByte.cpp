@@ -16,9 +16,11 @@ struct Deferred {
     std::function<void()> action;
 };
 
-// Per thread: the block held, how many holds are open, and what waits for the release.
-thread_local EngineBlock* t_block = nullptr;
-thread_local int t_depth = 0;
+// Per thread: the block held, how many holds are open, and what waits for the release. The
+// engine is loaded with the program, so its block and depth take the direct way to thread
+// storage: holds are taken inside loops over whole tracks.
+[[gnu::tls_model("initial-exec")]] thread_local EngineBlock* t_block = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local int t_depth = 0;
 thread_local std::vector<Deferred> t_after;
 
 void RunDeferred() {

@@ -14,9 +14,13 @@ constexpr DWORD kZipDescriptorMagic = 0x08074B50;
 constexpr BYTE kMethodDeflate = 8;
 constexpr BYTE kOsByte = 0x0B;
 // Song event data packs nearly as well at deflate's fastest level as at its default, at a
-// fraction of the time, so saves take as long as a Standard MIDI File save. The extra-flags
-// byte says so (4, fastest) as the gzip format has it; readers do not look at it.
+// fraction of the time. The extra-flags byte says so (4, fastest) as the gzip format has it;
+// readers do not look at it.
 constexpr int kLevel = Z_BEST_SPEED;
+// Event data of repeated patterns packs tenfold, and fast; that of played music packs by a
+// third at best, at twice the cost of writing it. The first kProbe bytes decide: when they do
+// not pack to half, the rest is stored as it stands (deflate's level 0), which costs a copy.
+constexpr DWORD kProbe = DWORD(256) << 10;
 constexpr BYTE kFastestFlag = 4;
 constexpr int kHeaderSize = 10;
 constexpr int kTrailerSize = 8;
@@ -148,10 +152,21 @@ int CGzipCodec::Compress(BYTE* dst, const BYTE* src, DWORD srcLen, DWORD dstLen)
     if (deflateInit2(&zs, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return 0;
     zs.next_in = const_cast<Bytef*>(src);
-    zs.avail_in = srcLen;
     zs.next_out = dst + kHeaderSize;
     zs.avail_out = dstLen - kHeaderSize - kTrailerSize;
-    int rc = deflate(&zs, Z_FINISH);
+    int rc = Z_OK;
+    if (srcLen > kProbe) {
+        // The probe's block is ended, so that its packed size is all out.
+        zs.avail_in = kProbe;
+        rc = deflate(&zs, Z_BLOCK);
+        if (rc == Z_OK && zs.total_out * 2 > kProbe)
+            rc = deflateParams(&zs, Z_NO_COMPRESSION, Z_DEFAULT_STRATEGY);
+        zs.avail_in = srcLen - kProbe;
+    } else {
+        zs.avail_in = srcLen;
+    }
+    if (rc == Z_OK)
+        rc = deflate(&zs, Z_FINISH);
     DWORD packed = DWORD(zs.total_out);
     deflateEnd(&zs);
     if (rc != Z_STREAM_END)

@@ -1,5 +1,8 @@
 #include "formats/Scramble.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace seqcore {
 
 // Fixed for ever: files written with these tables must stay readable.
@@ -13,7 +16,28 @@ const BYTE kOlderScramble[kOlderScrambleSize] = {0xA7, 0x1C, 0x69, 0xD2, 0x3B, 0
 void Scramble(BYTE* data, DWORD length, const BYTE* table, std::size_t tableSize) {
     if (!data || !table || tableSize == 0)
         return;
-    for (DWORD i = 0; i < length; ++i)
+    DWORD i = 0;
+    // Eight rounds of the table end on a word bound: the data is XORed a word at a time, in
+    // spans of that many bytes.
+    constexpr std::size_t WORD_BYTES = sizeof(std::uint64_t);
+    constexpr std::size_t MAX_TABLE = 32;
+    if (tableSize <= MAX_TABLE) {
+        const std::size_t span = tableSize * WORD_BYTES;
+        std::uint64_t pattern[MAX_TABLE];
+        BYTE bytes[MAX_TABLE * WORD_BYTES];
+        for (std::size_t k = 0; k < span; ++k)
+            bytes[k] = table[k % tableSize];
+        std::memcpy(pattern, bytes, span);
+        for (; length - i >= span; i += DWORD(span)) {
+            for (std::size_t w = 0; w < tableSize; ++w) {
+                std::uint64_t word;
+                std::memcpy(&word, data + i + w * WORD_BYTES, WORD_BYTES);
+                word ^= pattern[w];
+                std::memcpy(data + i + w * WORD_BYTES, &word, WORD_BYTES);
+            }
+        }
+    }
+    for (; i < length; ++i)
         data[i] ^= table[i % tableSize];
 }
 

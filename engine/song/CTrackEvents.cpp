@@ -270,16 +270,18 @@ int CTrack::UpdateMaxLength() {
     BusyHold hold; // the end on its way up from 0 is not the track's
     SetMaxLength(0, 0);
     const long count = GetNumEvents();
+    const tagEVENT* events = GetEvents(1);
     for (long i = 0; i < count; ++i)
-        SetMaxLength(i, 1);
+        RaiseEnd(events[i], DWORD(i), m_endEvent >= DWORD(m_record->count));
     return 1;
 }
 
 int CTrack::UpdateMaxDuration() {
     SetMaxDuration(0, 0);
     const long count = GetNumEvents();
+    const tagEVENT* events = GetEvents(1);
     for (long i = 0; i < count; ++i)
-        SetMaxDuration(i, 1);
+        RaiseMaxDuration(events[i], DWORD(i));
     return 1;
 }
 

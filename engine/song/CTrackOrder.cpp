@@ -6,6 +6,8 @@
 
 #include "seqcore/BusyByte.h"
 
+#include "platform/LargeBlock.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -16,6 +18,12 @@ namespace {
 std::int32_t MovedTick(long tick, long delta) {
     const long long moved = static_cast<long long>(tick) + delta;
     return std::int32_t(std::clamp<long long>(moved, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+// Whether a copy of an event of that type needs its own payload: a text slot, unknown data, a
+// syllable's text.
+bool CarriesPayload(BYTE type) {
+    return CTrack::OwnsTextSlot(type) || type == EVT_UNKNOWN_DATA || type == EVT_LYRIC;
 }
 
 // True when the events are in track order: ascending ticks, and at one tick the lyric family
@@ -174,7 +182,8 @@ int CTrack::MergeSorted(CTrack* src, DWORD count, tagEVENT* events, int shift) {
             continue;
         }
         m_events[k] = events[j];
-        if (!CopyEvent(k, src, &events[j])) {
+        // Only events with a payload need CopyEvent, which gives the copy its own.
+        if (CarriesPayload(events[j].type) && !CopyEvent(k, src, &events[j])) {
             std::copy(old.begin() + i, old.end(), m_events + k);
             m_record->count = std::int32_t(k + (existing - i));
             return 0;
@@ -219,9 +228,12 @@ int CTrack::CopyEvents(CTrack* src, int shift, int selectedOnly, DWORD* start, D
         return 0;
     const long count = src->GetNumEvents();
     const tagEVENT* events = src->GetEvents(1);
-    std::vector<tagEVENT> scratch;
+    // Large selections are copied again and again: the scratch takes memory that is kept when
+    // freed, sized once, rather than fresh pages at every doubling.
+    std::vector<tagEVENT, platform::BufferAllocator<tagEVENT>> scratch;
     int result;
     if (selectedOnly) {
+        scratch.reserve(std::size_t(std::clamp(src->GetNumSelectEvents(), 0L, count)));
         DWORD first = start ? *start : 0;
         DWORD finish = end ? *end : 0;
         for (long i = 0; i < count; ++i) {

@@ -207,6 +207,41 @@ TEST(CodecTest, GzipMemberReadsWithAPlainGzipReader) {
     EXPECT_LT(packed.size(), input.size() / 2) << "still packed";
 }
 
+// Data past the first quarter mebibyte that packs poorly there is stored as it stands, data that
+// packs well stays packed: both are one gzip member that unpacks to the input.
+TEST(CodecTest, GzipStoresWhatPacksPoorlyAndPacksTheRest) {
+    struct Case {
+        const char* name;
+        Bytes input;
+        bool stored;
+    } cases[] = {
+        {"noise", Noise(700000, 5), true},
+        {"phrases", Phrases(700000), false},
+        {"phrases then noise",
+         [] {
+             Bytes bytes = Phrases(300000);
+             const Bytes noise = Noise(300000, 6);
+             bytes.insert(bytes.end(), noise.begin(), noise.end());
+             return bytes;
+         }(),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGzipCodec codec;
+        const Bytes packed = Pack(codec, c.input);
+        if (c.stored) {
+            EXPECT_LT(packed.size(), c.input.size() + c.input.size() / 1000);
+        } else {
+            EXPECT_LT(packed.size(), c.input.size() * 3 / 4);
+        }
+        Bytes unpacked;
+        ASSERT_EQ(Unpack(codec, packed, DWORD(c.input.size()), &unpacked), 1);
+        EXPECT_EQ(unpacked, c.input);
+        EXPECT_EQ(packed[8], 4) << "the extra flags";
+    }
+}
+
 // The optional header fields that other gzip writers set are skipped.
 TEST(CodecTest, GzipAcceptsNameCommentExtraAndHeaderCrc) {
     Bytes input = Phrases(700);
@@ -302,6 +337,26 @@ TEST(CodecTest, ScramblingTwiceRestoresAndTheWrongTableIsRejected) {
         seqcore::Scramble(wrong.data(), DWORD(wrong.size()), seqcore::kOlderScramble,
                           seqcore::kOlderScrambleSize);
         EXPECT_EQ(Unpack(*codec, wrong, DWORD(input.size())), -1);
+    }
+}
+
+TEST(CodecTest, ScrambleXorsEachByteWithTheTableByteOfItsPlace) {
+    // Lengths around the whole spans the scrambler takes at once, for both tables.
+    for (DWORD length : {0u, 1u, 23u, 159u, 160u, 161u, 191u, 192u, 193u, 100003u}) {
+        for (bool older : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << (older ? " older" : " native"));
+            const BYTE* table = older ? seqcore::kOlderScramble : seqcore::kNativeScramble;
+            const std::size_t size =
+                older ? seqcore::kOlderScrambleSize : seqcore::kNativeScrambleSize;
+            Bytes data(length);
+            for (DWORD i = 0; i < length; ++i)
+                data[i] = BYTE(i * 131 + 7);
+            Bytes expected = data;
+            for (DWORD i = 0; i < length; ++i)
+                expected[i] ^= table[i % size];
+            seqcore::Scramble(data.data(), length, table, size);
+            EXPECT_EQ(data, expected);
+        }
     }
 }
 

@@ -126,6 +126,8 @@ void CControllerView::OnInitialUpdate() {
 }
 
 void CControllerView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
+    // Any change may have edited the shown track's events in place.
+    m_startValues.Clear();
     if (EditorHintAction(EditorKind::CONTROLLER, hint, sender == this, m_currentTrack,
                          m_shownKind == CK_TEMPO) == HintAction::NONE)
         return;

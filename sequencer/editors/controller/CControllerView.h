@@ -12,6 +12,7 @@
 //
 // GUI thread. The view belongs to its edit window; it reads its song through its document.
 
+#include "ControlStartValues.h"
 #include "ControllerScale.h"
 
 #include "editors/CNoteEditorView.h"
@@ -122,10 +123,13 @@ private:
     void DrawStepGraph(QPainter& p, int height, BYTE status, DWORD color);
     void DrawTempoGraph(QPainter& p, int height);
     void DrawVelocityGraph(QPainter& p, int height);
-    // The shown track's events: all of them, and the indices from the last event before the
-    // start tick (or 0) to one past the last event at or before the last visible tick.
+    // The shown track's events: all of them, their number, the first at or after the start tick,
+    // and the indices from the last event before the start tick (or 0) to one past the last
+    // event at or before the last visible tick.
     struct VisibleEvents {
         const tagEVENT* all = nullptr;
+        long count = 0;
+        long afterStart = 0;
         long first = 0;
         long end = 0;
     };
@@ -153,6 +157,8 @@ private:
     bool m_captured = false;
     StrokeState m_stroke;
     CBalloonTip m_tip;
+    // What the graph starts from at its left edge; dropped whenever the song changes.
+    ControlStartValues m_startValues;
 };
 
 // Makes controller panes for every edit window from now on.

@@ -168,7 +168,8 @@ std::optional<CControllerView::VisibleEvents> CControllerView::ShownEvents() con
         long(std::upper_bound(events, events + count, lastVisible,
                               [](long tick, const tagEVENT& e) { return tick < e.tick; }) -
              events);
-    return VisibleEvents{events, afterStart == 0 ? 0 : afterStart - 1, std::max(end, 0L)};
+    return VisibleEvents{events, count, afterStart, afterStart == 0 ? 0 : afterStart - 1,
+                         std::max(end, 0L)};
 }
 
 void CControllerView::DrawControlGraph(QPainter& p, int height) {
@@ -177,25 +178,21 @@ void CControllerView::DrawControlGraph(QPainter& p, int height) {
         return;
     const tagEVENT* events = shown->all;
     const TimeAxis axis = Axis();
-    // The value of each used controller at the start tick: walk back from there until every
-    // used controller has one or the track's first event.
+    // The value of each used controller at the start tick: the last change at or before it.
     struct Line : StepLine {
         bool seen = false;
         bool drawn = false;
     };
     std::array<Line, 128> lines{};
-    int missing = int(std::count(m_controlUse.begin(), m_controlUse.end(), 1));
     long i = shown->first;
     while (i < shown->end && events[i].tick <= m_startTick)
         ++i;
-    for (long k = i - 1; k >= 0 && missing > 0; --k) {
-        if (!IsMessage(events[k], 0xB0, m_channel))
-            continue;
-        Line& line = lines[std::size_t(Data1(events[k]))];
-        if (!line.seen && m_controlUse[std::size_t(Data1(events[k]))] == 1) {
-            line.seen = true;
-            line.y = m_valueToY[std::size_t(Data2(events[k]))];
-            --missing;
+    const auto& start = m_startValues.Before(events, shown->count, m_channel, i);
+    for (std::size_t number = 0; number < lines.size(); ++number) {
+        const int value = start.control[number];
+        if (value != ControlStartValues::NONE && m_controlUse[number] == 1) {
+            lines[number].seen = true;
+            lines[number].y = m_valueToY[std::size_t(value)];
         }
     }
     for (Line& line : lines) {
@@ -240,12 +237,10 @@ void CControllerView::DrawStepGraph(QPainter& p, int height, BYTE status, DWORD 
     auto valueOf = [status](const tagEVENT& e) {
         return status == 0xE0 ? WheelValue(e) : Data1(e);
     };
-    int value = 0;
-    for (long k = std::min(shown->first, shown->end - 1); k >= 0; --k)
-        if (events[k].tick < m_startTick && IsMessage(events[k], status, m_channel)) {
-            value = valueOf(events[k]);
-            break;
-        }
+    // The value at the start tick: the last change before it.
+    const auto& start = m_startValues.Before(events, shown->count, m_channel, shown->afterStart);
+    const std::int16_t before = status == 0xE0 ? start.wheel : start.afterTouch;
+    const int value = before == ControlStartValues::NONE ? 0 : before;
     const int kind = status == 0xE0 ? CK_WHEEL : CK_CHANNEL_AFTER_TOUCH;
     p.setPen(controls::ToQColor(color));
     StepLine line{m_leftMargin + 1, YOfValue(kind, value, m_valueToY, height)};
