@@ -6,6 +6,7 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 
+#include <sanitizer/lsan_interface.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,9 +46,12 @@ inline std::string WriteInput(const char* name, const std::uint8_t* data, std::s
     return path;
 }
 
-// The engine and its back end, started once before the first input so that what they keep
-// for the whole process is not taken for a leak of that input.
+// The engine and its back end, started once before the first input. What they keep for the
+// whole process (the clipboard song's blocks, held in packed records where the leak checker
+// cannot see their pointers) is made with the leak checker looking away, so that it is never
+// taken for a leak of that input, however the build inlines the engine's frames.
 inline void StartEngine() {
+    __lsan::ScopedDisabler keptForTheProcess;
     CEngine* engine = GetEngine();
     if ((!engine->IsTransferLoaded() && !engine->ConnectSubModule()) ||
         (engine->GetEngineBlock() == nullptr && !engine->Create(32)))

@@ -7,9 +7,12 @@
 #include "grid/CSysExView.h"
 #include "grid/TrackWindowPanes.h"
 #include "shell/CSequencerApp.h"
+#include "shell/ExitRescue.h"
 #include "shell/TerminationSignal.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
@@ -30,7 +33,9 @@ int main(int argc, char** argv) {
     CEditingDialogsService dialogs(*app.Resources());
     InstallEditingDialogs(&dialogs);
     TerminationSignal terminate([&app] { app.OnSessionEnd(); });
+    std::optional<ExitRescue> displayLost(std::in_place, [&app] { app.RescueModifiedSongs(); });
     QApplication::exec();
+    displayLost.reset();
     const int result = app.ExitInstance();
     InstallEditingDialogs(nullptr);
     return result;
