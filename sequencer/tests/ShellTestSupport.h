@@ -6,10 +6,12 @@
 #include "shell/ConfigSettings.h"
 #include "shell/EditPane.h"
 
+#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,18 @@ inline std::string EveryKeySetTo(const std::filesystem::path& scratchFile, CMusi
         text += (equals == std::string::npos ? line : line.substr(0, equals + 1) + value) + "\n";
     }
     return text;
+}
+
+// The manual's page of context as the build puts it beside the program (links resolved);
+// empty when there is none.
+inline QString ManualPage(DWORD context) {
+    return QFileInfo(QStringLiteral(VELOTTA_BIN_DIR "/Velotta.help/%1.html").arg(context))
+        .canonicalFilePath();
+}
+
+// The page a help request opens, links resolved, to compare with ManualPage.
+inline QString OpenedPage(const platform::HelpRequest& request) {
+    return request.page.isEmpty() ? QString() : QFileInfo(request.page).canonicalFilePath();
 }
 
 } // namespace shelltest
