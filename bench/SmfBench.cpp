@@ -14,11 +14,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +98,59 @@ BENCHMARK(LoadSmfSize)
     ->Arg(2700000)
     ->Arg(5400000)
     ->Complexity(benchmark::oN);
+
+// A hostile file of 256 MiB: its two tracks lie behind 33 million empty chunks of an unknown
+// kind. It loads at the speed of reading it: the ratio x_real sets its time against that of the
+// real song above, scaled to the same size.
+std::string EmptyChunksFile() {
+    static const std::string path = [] {
+        constexpr std::size_t kSize = 256u << 20;
+        const std::string made = BenchFile(0) + ".chunks";
+        std::FILE* out = std::fopen(made.c_str(), "wb");
+        if (out == nullptr)
+            return std::string();
+        const unsigned char header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0, 96};
+        const unsigned char track[] = {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+        std::vector<unsigned char> chunks(1u << 20);
+        for (std::size_t i = 0; i < chunks.size(); i += 8)
+            std::memcpy(&chunks[i], "XFIL\0\0\0\0", 8);
+        bool written = std::fwrite(header, sizeof header, 1, out) == 1;
+        for (std::size_t at = 0; written && at + chunks.size() <= kSize; at += chunks.size())
+            written = std::fwrite(chunks.data(), chunks.size(), 1, out) == 1;
+        written = written && std::fwrite(track, sizeof track, 1, out) == 1;
+        if (std::fclose(out) != 0 || !written) {
+            std::filesystem::remove(made);
+            return std::string();
+        }
+        Files().emplace(-1, made);
+        return made;
+    }();
+    return path;
+}
+
+void LoadSmfEmptyChunks(benchmark::State& state) {
+    const std::string path = EmptyChunksFile();
+    const std::string& real = SmfFile();
+    if (path.empty() || real.empty()) {
+        state.SkipWithError("no file");
+        return;
+    }
+    const double scale =
+        double(std::filesystem::file_size(path)) / double(std::filesystem::file_size(real));
+    long events = 0;
+    TimeBeside(
+        state, "x_real", "real_scaled", [&] { return TimedLoad(path, &events); },
+        [&] {
+            Run run = TimedLoad(real, &events);
+            run.wall *= scale;
+            run.cpu *= scale;
+            return run;
+        });
+    state.counters["MB_per_s"] = benchmark::Counter(double(std::filesystem::file_size(path)) / 1e6 *
+                                                        double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(LoadSmfEmptyChunks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Whole processes: the engine's tool loading the file beside midicsv reading it.
 void LoadSmfProcess(benchmark::State& state) {

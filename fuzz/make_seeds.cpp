@@ -125,5 +125,10 @@ int main(int argc, char** argv) {
     Put(out / "wave" / "tone.wav", std::string("\x00\x02\x01", 3), wave);
     Put(out / "profile" / "Config.ini", "",
         "Section Key\n[Section]\nKey=12\nText=\"quoted\" \n; note\n[Other]\nValue=x\n");
+    Put(out / "seqsettings" / "Config.ini", "",
+        "[TimerSystem]\nType=2\nResolution=5\n[EditSetting]\nUndoLevel=7\n[MIDIEcho]\nPort=3\n"
+        "[MIDIOutDevicePortMap]\nNumberOfPorts=2\nPort1:DeviceNumber=4\n[MusicFrame]\n"
+        "ShowType=1\nx=10\nWidth=640\n[TrackView]\nNameGridWidth=120\n[ControllerView]\n"
+        "Control7Color=255\nColor3=-1\n[MRU]\nNumOfPrevOpenFile=1\nPrevOpenFile0=/a.mid\n");
     return 0;
 }

@@ -13,7 +13,6 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Deb
     -DVELOTTA_SANITIZE=address,undefined,fuzzer-no-link -DVELOTTA_TESTS=OFF -DVELOTTA_BENCH=OFF
 cmake --build "$build" --target fuzzers
 
-export LSAN_OPTIONS="suppressions=$top/fuzz/lsan.supp"
 "$build/fuzz/fuzz_seeds" "$build/seeds" > /dev/null
 # Pictures for the display's decoders, made by ImageMagick and netpbm.
 make_picture_seeds() {
@@ -55,8 +54,8 @@ make_display_seeds() {
         > "$seeds/displayrecords/song"
 }
 make_display_seeds
-targets=(smf native older lyricimport lyrictext bank wave profile markup codec busframe bmp pcx gif
-    displayconfig displayrecords)
+targets=(smf native older lyricimport lyrictext bank wave profile seqsettings markup codec busframe bmp
+    pcx gif displayconfig displayrecords)
 run_one() {
     local name=$1
     local corpus="$build/corpus/$name" findings="$build/findings/$name"

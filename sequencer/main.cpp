@@ -7,10 +7,13 @@
 #include "grid/CSysExView.h"
 #include "grid/TrackWindowPanes.h"
 #include "shell/CSequencerApp.h"
+#include "shell/ExitRescue.h"
 
 #include "platform/TerminationSignal.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
@@ -31,7 +34,9 @@ int main(int argc, char** argv) {
     CEditingDialogsService dialogs(*app.Resources());
     InstallEditingDialogs(&dialogs);
     platform::TerminationSignal terminate([&app] { app.OnSessionEnd(); });
+    std::optional<ExitRescue> displayLost(std::in_place, [&app] { app.RescueModifiedSongs(); });
     QApplication::exec();
+    displayLost.reset();
     const int result = app.ExitInstance();
     InstallEditingDialogs(nullptr);
     return result;

@@ -1,6 +1,7 @@
 #include "formats/CFileReader.h"
 
 #include "formats/ByteOrder.h"
+#include "platform/RegularFile.h"
 
 #include <climits>
 
@@ -21,7 +22,8 @@ int CFileReader::Open(const char* name, ResourceModule module, int wholeFile,
         m_resourceMode = 1;
         return 1;
     }
-    m_file = std::fopen(name, "rbe");
+    // A FIFO or a device would block the load: only a regular file is read.
+    m_file = platform::OpenRegularFile(name);
     if (!m_file)
         return 0;
     if (!wholeFile)

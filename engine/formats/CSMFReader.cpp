@@ -209,26 +209,42 @@ int CSMFReader::ReadHeaderChunk() {
 }
 
 int CSMFReader::ReadChunkHeader(DWORD* length, std::int64_t* afterTag) {
+    // What remains is asked once: a file of many small unknown chunks is then walked at the
+    // speed of reading it.
+    std::int64_t remaining = GetRemaining();
+    if (remaining < 0)
+        return 0;
     for (;;) {
         char tag[4];
-        if (!Read(tag, 4, 1))
+        if (remaining < 8 || !Read(tag, 4, 1))
             return 0;
         std::int64_t position = 0;
         if (afterTag != nullptr && !GetPosition(&position))
             return 0;
         if (!ReadU32BE(length))
             return 0;
-        const std::int64_t remaining = GetRemaining();
-        if (remaining < 0 || std::int64_t(*length) > remaining)
+        remaining -= 8;
+        if (std::int64_t(*length) > remaining)
             return 0;
         if (std::memcmp(tag, CSMFWriter::TRACK_TAG, 4) == 0) {
             if (afterTag != nullptr)
                 *afterTag = position;
             return 1;
         }
-        if (!Seek(long(*length), 1))
+        if (!SkipSource(*length))
             return 0;
+        remaining -= *length;
     }
+}
+
+int CSMFReader::SkipSource(DWORD n) {
+    constexpr DWORD kReadUpTo = 4096;
+    if (n == 0)
+        return 1;
+    if (n > kReadUpTo || MemorySource() != nullptr)
+        return Seek(long(n), 1);
+    char passed[kReadUpTo];
+    return Read(passed, int(n), 1);
 }
 
 int CSMFReader::ReadChunkData(DWORD length) {

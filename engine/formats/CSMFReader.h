@@ -96,6 +96,9 @@ protected:
     // Finds the next "MTrk" chunk (other chunks are passed over) and reads its length, which
     // must not exceed the bytes that remain; afterTag receives the position after the tag.
     int ReadChunkHeader(DWORD* length, std::int64_t* afterTag);
+    // Moves past n bytes of the source: short runs are read through the stream's buffer (a
+    // seek would throw it away and ask the system again), long ones are sought past.
+    int SkipSource(DWORD n);
     // Reads `length` bytes of chunk into the general buffer, which keeps its memory for the
     // next chunk.
     int ReadChunkData(DWORD length);

@@ -40,15 +40,14 @@ namespace {
 template <class PickTarget>
 std::string SaveCopy(CMusic& song, PickTarget pickTarget) {
     song.CallRegisterProcedures(MCB_BUSY, 1, 0, 0);
-    char path[260] = {};
-    song.GetFilePath(path);
+    const std::string path = song.GetFilePath(nullptr);
     const BYTE type = song.GetFileType();
     const short version = song.GetFileVersion();
     const int isNew = song.IsDataNew();
-    std::string target = pickTarget(std::string(path), isNew != 0);
+    std::string target = pickTarget(path, isNew != 0);
     if (!target.empty() && song.Save(target.c_str(), MFT_NATIVE, kAutoSaveVersion) != 1)
         target.clear();
-    song.SetFilePath(path);
+    song.SetFilePath(path.c_str());
     song.SetFileType(type, version);
     song.SetDataChange(1);
     song.SetDataNew(isNew);

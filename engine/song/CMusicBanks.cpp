@@ -19,16 +19,16 @@ int CMusic::SetNumSoundFonts(BYTE n) {
 char* CMusic::GetSoundFontFileName(BYTE bank, char* out) {
     if (bank >= MAX_SOUNDFONTS)
         return nullptr;
+    std::string& name = m_soundFontNames[bank];
     if (out)
-        std::strcpy(out, m_soundFontNames[bank]);
-    return m_soundFontNames[bank];
+        std::memcpy(out, name.c_str(), name.size() + 1);
+    return name.data();
 }
 
 int CMusic::SetSoundFontFileName(BYTE bank, const char* path) {
-    if (bank >= MAX_SOUNDFONTS || !path)
+    if (bank >= MAX_SOUNDFONTS || !path || strnlen(path, MUSIC_PATH_LENGTH + 1) > MUSIC_PATH_LENGTH)
         return 0;
-    std::strncpy(m_soundFontNames[bank], path, SOUNDFONT_NAME_LENGTH);
-    m_soundFontNames[bank][SOUNDFONT_NAME_LENGTH] = '\0';
+    m_soundFontNames[bank] = path;
     SetDataChange(1);
     return 1;
 }
@@ -54,7 +54,8 @@ int CMusic::SetSoundFontTempFile(BYTE bank, int on) {
 }
 
 int CMusic::DeleteSoundFonts() {
-    std::memset(m_soundFontNames, 0, sizeof m_soundFontNames);
+    for (std::string& name : m_soundFontNames)
+        name.clear();
     std::memset(m_soundFontFlags, 0, sizeof m_soundFontFlags);
     m_numSoundFonts = 0;
     COrbManager* manager = GetEngine()->GetOrbManager();

@@ -6,6 +6,7 @@
 
 #include "formats/InterchangeText.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -133,7 +134,7 @@ long CMusic::ExportLyricTrackAsIChg(const char* path, int useMsec) {
 long CMusic::ImportLyricTrackFromIChg(const char* path, BYTE track) {
     if (path == nullptr || GetTrack(short(track)) == nullptr)
         return -1;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = platform::OpenRegularFile(path);
     if (file == nullptr)
         return -1;
     std::string word;

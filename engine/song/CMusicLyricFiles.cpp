@@ -7,6 +7,7 @@
 
 #include "formats/CFileReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "song/SongFiles.h"
 
 #include <cstdio>
@@ -112,7 +113,7 @@ int CMusic::ImportLyric(BYTE track, char* text) {
 }
 
 long CMusic::ImportLyricTextFile(const char* path, short track) {
-    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    std::FILE* file = platform::OpenRegularFile(path);
     if (file == nullptr)
         return -1;
     std::string text(MAX_TEXT_FILE, '\0');

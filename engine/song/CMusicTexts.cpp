@@ -24,6 +24,12 @@ char* CopyOut(char* own, char* out) {
     return own;
 }
 
+char* CopyOut(std::string& own, char* out) {
+    if (out != nullptr)
+        std::memcpy(out, own.c_str(), own.size() + 1);
+    return own.data();
+}
+
 } // namespace
 
 char* CMusic::GetText(BYTE index, char* out) {
@@ -81,10 +87,12 @@ char* CMusic::GetFileName(char* out) {
 }
 
 int CMusic::SetFilePath(const char* path) {
-    if (path == nullptr)
+    // A cut path would name another file: one the system cannot open is refused whole.
+    if (path == nullptr || strnlen(path, MUSIC_PATH_LENGTH + 1) > MUSIC_PATH_LENGTH)
         return 0;
-    CopyCut(m_filePath, path, sizeof m_filePath - 1);
-    return SetFileName(path);
+    const std::string whole(path);
+    m_filePath = whole;
+    return SetFileName(whole.c_str());
 }
 
 int CMusic::SetFileName(const char* path) {
@@ -96,7 +104,7 @@ int CMusic::SetFileName(const char* path) {
         if (*p == '\\' || *p == '/')
             name = p + 1;
     }
-    CopyCut(m_fileName, name, sizeof m_fileName - 1);
+    m_fileName.assign(name, strnlen(name, MUSIC_PATH_LENGTH));
     return 1;
 }
 

@@ -5,8 +5,13 @@
 
 #include "SmfTestSupport.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace smftest;
 
@@ -468,4 +473,47 @@ TEST_F(SmfReaderTest, DenseTracksOutgrowTheirFirstArrayAndKeepEveryEvent) {
             ASSERT_EQ(conductor[i].msg, 0xF8u) << i;
         }
     }
+}
+
+namespace {
+
+// A file whose tracks lie behind many empty chunks of an unknown kind.
+Bytes BehindEmptyChunks(int chunks) {
+    const Bytes unknown = {'X', 'F', 'I', 'L', 0, 0, 0, 0};
+    Bytes out = Header(1, 2, 96);
+    auto add = [&out](const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+    for (int i = 0; i < chunks; ++i)
+        add(unknown);
+    add(Track(Ev(0, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20}) + EndOfTrack()));
+    for (int i = 0; i < chunks; ++i)
+        add(unknown);
+    add(Track(Ev(0, {0x90, 60, 100}) + Ev(96, {0x80, 60, 0}) + EndOfTrack()));
+    return out;
+}
+
+} // namespace
+
+TEST_F(SmfReaderTest, TracksBehindEmptyUnknownChunksAreRead) {
+    ASSERT_EQ(Read(BehindEmptyChunks(20000)), 1);
+    // The conductor holds no events of a track, so the notes are track 0's.
+    ASSERT_EQ(TrackEvents(0).size(), 1u);
+    EXPECT_EQ(TrackEvents(0)[0].duration, 96);
+}
+
+// The walk over unknown chunks reads through the stream: the system is not asked for the file's
+// size or to seek once per chunk (counted by strace on this very test program).
+TEST_F(SmfReaderTest, UnknownChunksArePassedWithoutASystemCallEach) {
+    if (std::system("strace -V > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no strace";
+    const std::string log = folder.File("calls.txt");
+    const std::string command =
+        // The leak checker does not work under a tracer.
+        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX ASAN_OPTIONS=detect_leaks=0 "
+        "strace -f -qq -o " +
+        log + " -e trace=lseek,fstat,newfstatat,statx /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=SmfReaderTest.TracksBehindEmptyUnknownChunksAreRead > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string calls = ScratchFolder::ReadText(log);
+    const auto count = std::count(calls.begin(), calls.end(), '\n');
+    EXPECT_LT(count, 5000) << "40,000 chunks";
 }

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using platform::testing::OfflineSynth;
 using platform::testing::Rms;
@@ -64,14 +65,20 @@ TEST_F(SongBanksTest, FlagsNamesAndCounts) {
     EXPECT_EQ(song->SetNumSoundFonts(127), 1);
     EXPECT_EQ(song->GetNumSoundFonts(), 127);
 
+    // A bank's path is kept whole up to the longest the system opens.
     const std::string path(300, 'p');
     EXPECT_EQ(song->SetSoundFontFileName(2, path.c_str()), 1);
-    char out[300] = {};
-    EXPECT_EQ(std::string(song->GetSoundFontFileName(2, out)), path.substr(0, 259));
-    EXPECT_EQ(std::string(out), path.substr(0, 259));
+    std::vector<char> out(MUSIC_PATH_LENGTH + 1);
+    EXPECT_EQ(std::string(song->GetSoundFontFileName(2, out.data())), path);
+    EXPECT_EQ(std::string(out.data()), path);
+    const std::string longest(MUSIC_PATH_LENGTH, 'q');
+    EXPECT_EQ(song->SetSoundFontFileName(2, longest.c_str()), 1);
+    EXPECT_EQ(std::string(song->GetSoundFontFileName(2, out.data())), longest);
+    EXPECT_EQ(song->SetSoundFontFileName(2, (longest + "q").c_str()), 0);
+    EXPECT_EQ(std::string(song->GetSoundFontFileName(2, nullptr)), longest) << "kept";
     EXPECT_EQ(song->SetSoundFontFileName(128, "x"), 0);
     EXPECT_EQ(song->SetSoundFontFileName(3, nullptr), 0);
-    EXPECT_EQ(song->GetSoundFontFileName(128, out), nullptr);
+    EXPECT_EQ(song->GetSoundFontFileName(128, out.data()), nullptr);
 
     song->SetSoundFontLoaded(5, 1);
     song->SetSynthMode(SBANK_UNCHANGED);

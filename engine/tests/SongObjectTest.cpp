@@ -1,9 +1,20 @@
 // The song object: the minimal song, its settings and their bounds, texts, metronome, status
 // and the load dispatch.
 
+#include "ScratchFolder.h"
 #include "SongFixture.h"
 
+#include "message/AutoSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 
 namespace {
@@ -109,6 +120,36 @@ TEST_F(SongObject, FileNamesAreTheLastPartOfThePath) {
     EXPECT_FALSE(song->SetFilePath(nullptr));
 }
 
+// A path longer than the old fixed buffers (with letters of two bytes where a cut would have
+// split one): the song keeps it whole, saves back to the file it came from and derives its
+// autosave folder from it; a path the system cannot open is refused and the old one kept.
+TEST_F(SongObject, LongPathsStayWhole) {
+    ScratchFolder scratch;
+    std::filesystem::path folder = scratch.Path();
+    while (folder.string().size() < 240)
+        folder /= "Lieder-\xc3\xbc\xc3\xa4\xc3\xb6-\xc3\xbc\xc3\xa4\xc3\xb6";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / std::string(60, 's')).string() + ".ze4";
+    ASSERT_GT(path.size(), 300u);
+    ASSERT_TRUE(song->SetText(0, "first"));
+    ASSERT_EQ(song->Save(path.c_str(), MFT_NATIVE, 100), 1);
+    ASSERT_EQ(song->Load(path.c_str()), 1);
+    EXPECT_EQ(std::string(song->GetFilePath(nullptr)), path);
+    EXPECT_EQ(std::string(song->GetFileName(nullptr)), std::string(60, 's') + ".ze4");
+    EXPECT_EQ(seqcore::AutoSavePath(song->GetFilePath(nullptr), false),
+              folder.string() + "/AutoSave.ze4");
+
+    ASSERT_TRUE(song->SetText(0, "second"));
+    ASSERT_EQ(song->Save(nullptr, 0, -1), 1);
+    EXPECT_FALSE(std::filesystem::exists(path.substr(0, 259))) << "nothing at a cut path";
+    ASSERT_EQ(song->Load(path.c_str()), 1);
+    EXPECT_STREQ(song->GetText(0, nullptr), "second") << "the save went to the file it came from";
+
+    const std::string tooLong = "/" + std::string(MUSIC_PATH_LENGTH, 'x');
+    EXPECT_FALSE(song->SetFilePath(tooLong.c_str()));
+    EXPECT_EQ(std::string(song->GetFilePath(nullptr)), path);
+}
+
 TEST_F(SongObject, MetronomeTakesChannelsAndClampsClicks) {
     tagMETRONOME m{};
     song->GetMetronome(&m);
@@ -170,6 +211,31 @@ TEST_F(SongObject, LoadingAFileNoReaderKnowsLeavesANewSong) {
     EXPECT_FALSE(song->IsDataChange());
     EXPECT_TRUE(song->IsDataNew());
     EXPECT_EQ(status, (std::vector<MCBPARAM>{32, 16})) << "load begins, then new song";
+}
+
+// A FIFO, a device or a folder named as a song is refused as unreadable without being opened:
+// a FIFO nobody writes to would block the load for ever.
+TEST_F(SongObject, OnlyRegularFilesAreRead) {
+    ScratchFolder scratch;
+    const std::string fifo = scratch.File("song.mid");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The result of a read, or a failure when it waits on the file.
+    auto read = [&](const std::function<long()>& reader) {
+        auto result = std::async(std::launch::async, reader);
+        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waits on the file";
+            // A writer that comes and goes lets a blocked open return.
+            close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        return result.get();
+    };
+    for (const std::string& path : {fifo, std::string("/dev/zero"), scratch.Path().string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(read([&] { return song->Load(path.c_str()); }), -1);
+        EXPECT_STREQ(song->GetFileName(nullptr), "Untitled");
+    }
+    ASSERT_TRUE(song->InsertTrack(1, 0, 0));
+    EXPECT_EQ(read([&] { return song->ImportLyricFromFile(fifo.c_str(), 1, 1); }), -1);
 }
 
 TEST_F(SongObject, SavingWithAnUnknownKindFails) {

@@ -18,10 +18,12 @@
 #include "seqcore/tagWAVE.h"
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Bits of a song's sync byte.
@@ -45,6 +47,8 @@ enum MusicFileType : BYTE {
 
 inline constexpr BYTE MUSIC_TEXTS = 8;
 inline constexpr std::size_t MUSIC_TEXT_LENGTH = 256;
+// The longest path the system opens, in bytes without the terminator.
+inline constexpr std::size_t MUSIC_PATH_LENGTH = PATH_MAX - 1;
 // Size of each text buffer CMusic::GetEventName fills.
 inline constexpr std::size_t EVENT_NAME_TEXT = 256;
 
@@ -87,8 +91,10 @@ public:
     char* GetComments(char* out);
     int SetKeyWords(const char* text);
     int SetComments(const char* text);
+    // The path and name are whole: out, when given, holds MUSIC_PATH_LENGTH + 1 bytes.
     char* GetFilePath(char* out);
     char* GetFileName(char* out);
+    // 0 for null or a path longer than the system takes (MUSIC_PATH_LENGTH).
     int SetFilePath(const char* path);
     int SetFileName(const char* path);
     void SetClassification(BYTE index, BYTE value);
@@ -461,7 +467,9 @@ public:
 
     BYTE GetNumSoundFonts() const { return m_numSoundFonts; }
     int SetNumSoundFonts(BYTE n);
+    // The bank's whole path: out, when given, holds MUSIC_PATH_LENGTH + 1 bytes.
     char* GetSoundFontFileName(BYTE bank, char* out);
+    // 0 for a bank of 128 or more, null or a path longer than the system takes.
     int SetSoundFontFileName(BYTE bank, const char* path);
     int IsSoundFontLoaded(BYTE bank) const { return GetSoundFontFlag(bank, SF_LOADED); }
     int SetSoundFontLoaded(BYTE bank, int on) { return SetSoundFontFlag(bank, SF_LOADED, on); }
@@ -650,8 +658,8 @@ private:
     int m_tempoChanged = 0;
     int m_sendControls = 0;
     char m_texts[MUSIC_TEXTS][MUSIC_TEXT_LENGTH + 1] = {};
-    char m_filePath[260] = {};
-    char m_fileName[512] = {};
+    std::string m_filePath;
+    std::string m_fileName;
     BYTE m_classification[16] = {};
     char* m_keyWords = nullptr;
     char* m_comments = nullptr;
@@ -809,5 +817,5 @@ private:
     tagWAVE* m_waves[MAX_WAVES] = {};
     BYTE m_numSoundFonts = 0;
     BYTE m_soundFontFlags[MAX_SOUNDFONTS] = {};
-    char m_soundFontNames[MAX_SOUNDFONTS][SOUNDFONT_NAME_LENGTH + 1] = {};
+    std::string m_soundFontNames[MAX_SOUNDFONTS];
 };

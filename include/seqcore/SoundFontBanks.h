@@ -10,7 +10,6 @@ using SBANK = BYTE;
 inline constexpr SBANK SBANK_UNCHANGED = 255;
 
 inline constexpr int MAX_SOUNDFONTS = 128; // banks 0..127 have a slot; 1..127 are user banks
-inline constexpr std::size_t SOUNDFONT_NAME_LENGTH = 259;
 
 // Flag bits of a bank.
 inline constexpr BYTE SF_LOADED = 1;    // in the card (a song file's list: to be loaded)

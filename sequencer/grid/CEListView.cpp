@@ -52,7 +52,7 @@ CEListView::CEListView(QWidget* parent) : CGridView(parent) {
     m_showRangeInColumns = false;
     m_showRangeFrame = false;
     m_rowStateProc = [this](int row) {
-        const tagEVENT* e = IsEvent(row) ? m_track->GetEvent(DWORD(row), 1) : nullptr;
+        const tagEVENT* e = IsEvent(row) ? ShownTrack()->GetEvent(DWORD(row), 1) : nullptr;
         return e != nullptr && (e->flags & EVENT_SELECTED) ? GS_SELECTED : GS_PLAIN;
     };
     m_notifyProc = [this](int code, LPARAM a, LPARAM b) { return OnGridNotify(code, a, b); };
@@ -68,12 +68,13 @@ COstraDoc* CEListView::Document() const {
 }
 
 long CEListView::EventCount() const {
-    return m_track != nullptr ? m_track->GetNumEvents() : 0;
+    CTrack* track = ShownTrack();
+    return track != nullptr ? track->GetNumEvents() : 0;
 }
 
 long CEListView::PasteStart() {
     const long row = GetFocusRow();
-    return IsEvent(row) ? long(m_track->GetEvents(1)[row].tick) : -1;
+    return IsEvent(row) ? long(ShownTrack()->GetEvents(1)[row].tick) : -1;
 }
 
 bool CEListView::IsPlaying() const {
@@ -96,10 +97,8 @@ void CEListView::OnInitialUpdate() {
     m_headerHeight = short(std::clamp(settings.eventListView[ConfigSettings::EV_NUMBER_HEIGHT],
                                       kMinHeight, kMaxHeight));
     SetUpColumns();
-    if (m_track == nullptr) {
-        m_currentTrack = document->m_eventListTrack;
-        m_track = m_song->GetTrack(short(m_currentTrack));
-    }
+    // The edit tool bar gives the pane its track once the window is made.
+    m_currentTrack = document->m_eventListTrack;
     ResetRows(m_currentTrack, 1);
 }
 
@@ -149,8 +148,6 @@ void CEListView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
     if (m_song == nullptr)
         return;
     if (hint == HINT_ALL || hint == MDH_TEMPO || hint == m_currentTrack) {
-        if (hint == HINT_ALL)
-            m_track = m_song->GetTrack(short(m_currentTrack));
         ResetRows(m_currentTrack, 0);
         Invalidate();
     } else if (hint == HINT_SELECTION && sender != this) {
@@ -205,9 +202,9 @@ void CEListView::SetPlayCursor(long tick) {
     const long count = EventCount();
     if (m_song == nullptr || count == 0)
         return;
-    const long play = m_track->GetCurrentPlayIndex();
-    long row =
-        play < count && tick < m_track->GetEvent(DWORD(count - 1), 1)->tick ? play : count - 1;
+    CTrack* track = ShownTrack();
+    const long play = track->GetCurrentPlayIndex();
+    long row = play < count && tick < track->GetEvent(DWORD(count - 1), 1)->tick ? play : count - 1;
     if (IsPlaying() && row > 0)
         --row;
     if (IsPlaying())
@@ -216,9 +213,10 @@ void CEListView::SetPlayCursor(long tick) {
 }
 
 void CEListView::ScrollToTick(long tick) {
-    if (m_track == nullptr)
+    CTrack* track = ShownTrack();
+    if (track == nullptr)
         return;
-    const long row = std::max(0L, m_track->TickToEventIndex(tick, 1));
+    const long row = std::max(0L, track->TickToEventIndex(tick, 1));
     if (row == m_firstVisibleRow)
         return;
     SetFirstRow(int(row));
@@ -235,7 +233,7 @@ void CEListView::OnVScroll(int code, int position) {
     CGridView::OnVScroll(code, position);
     if (code >= SB_LINEUP && code <= SB_THUMBTRACK && IsEvent(m_firstVisibleRow) &&
         m_editWindow != nullptr)
-        m_editWindow->ShowTick(m_track->GetEvent(DWORD(m_firstVisibleRow), 1)->tick);
+        m_editWindow->ShowTick(ShownTrack()->GetEvent(DWORD(m_firstVisibleRow), 1)->tick);
     SetVScrollPos(m_firstVisibleRow);
 }
 

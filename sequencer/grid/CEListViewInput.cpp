@@ -77,7 +77,7 @@ void CEListView::BeginEdit(int ch, bool byDoubleClick) {
     const int column = GetFocusColumn();
     if (!IsEvent(row))
         return;
-    const tagEVENT& e = *m_track->GetEvent(DWORD(row), 1);
+    const tagEVENT& e = *ShownTrack()->GetEvent(DWORD(row), 1);
     EventRow texts;
     MakeEventRow(*m_song, TrackNumber(), DWORD(row), Document()->Settings(), texts);
     const bool digit = ch >= '0' && ch <= '9';
@@ -147,7 +147,7 @@ void CEListView::BeginEdit(int ch, bool byDoubleClick) {
         // The whole text, however long, reaching to the client area's right edge.
         QString text = texts.texts[COL_VALUE1];
         if (IsTextType(e.type)) {
-            const tagTEXTBUFFER* slot = m_track->GetTextBuffer(&e, nullptr);
+            const tagTEXTBUFFER* slot = ShownTrack()->GetTextBuffer(&e, nullptr);
             text = slot != nullptr && slot->text != nullptr ? platform::SongTextToString(slot->text)
                                                             : QString();
         }
@@ -298,12 +298,12 @@ bool CEListView::OnEditKey(int key, Qt::KeyboardModifiers modifiers) {
             if (!playing && IsEvent(row))
                 StartSounding();
         } else if (IsEvent(row)) {
-            m_song->SetPosition(m_track->GetEvent(DWORD(row), 1)->tick, -1, 1);
+            m_song->SetPosition(ShownTrack()->GetEvent(DWORD(row), 1)->tick, -1, 1);
             Document()->TogglePlay();
         }
         return true;
     case Qt::Key_Insert:
-        if (!playing && m_track != nullptr) {
+        if (!playing && ShownTrack() != nullptr) {
             // The copy goes before the focus event, which moves one row down with the focus.
             if (Editor().InsertCopy(DWORD(row))) {
                 m_focusRow = row + 1;
@@ -352,26 +352,26 @@ void CEListView::OnKeyUp(int key, Qt::KeyboardModifiers modifiers) {
 
 void CEListView::StartSounding() {
     m_sounding = true;
-    const DWORD message = m_track->GetEvent(DWORD(GetFocusRow()), 1)->msg;
+    const DWORD message = ShownTrack()->GetEvent(DWORD(GetFocusRow()), 1)->msg;
     if (message != m_soundedMessage) {
         m_soundedMessage = message;
-        m_song->SendShortMsg(m_track, message);
+        m_song->SendShortMsg(ShownTrack(), message);
     }
 }
 
 void CEListView::StopSounding() {
     m_sounding = false;
     if ((m_soundedMessage & 0xF0) == 0x90)
-        m_song->SendShortMsg(m_track, (m_soundedMessage & ~0xF0u) | 0x80);
+        m_song->SendShortMsg(ShownTrack(), (m_soundedMessage & ~0xF0u) | 0x80);
     m_soundedMessage = 0;
     CGridView::OnKeyDown(Qt::Key_Down, Qt::NoModifier);
     if (IsEvent(GetFocusRow()))
-        m_song->SetPosition(m_track->GetEvent(DWORD(GetFocusRow()), 1)->tick, 0, 1);
+        m_song->SetPosition(ShownTrack()->GetEvent(DWORD(GetFocusRow()), 1)->tick, 0, 1);
 }
 
 // The text a held step of delta would show in column, the song unchanged.
 QString CEListView::PreviewText(int column, long delta) const {
-    const tagEVENT& e = *m_track->GetEvent(DWORD(GetFocusRow()), 1);
+    const tagEVENT& e = *ShownTrack()->GetEvent(DWORD(GetFocusRow()), 1);
     const long d1 = long((e.msg >> 8) & 0x7F);
     const long d2 = long((e.msg >> 16) & 0x7F);
     switch (column) {
@@ -420,7 +420,7 @@ void CEListView::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers) {
     int row = 0, column = 0;
     if (point.y() > m_headerHeight && point.x() > m_rowHeaderWidth &&
         CellFromPoint(&row, &column, point.x(), point.y()) && IsEvent(row))
-        m_song->SetPosition(m_track->GetEvent(DWORD(row), 1)->tick, -1, 1);
+        m_song->SetPosition(ShownTrack()->GetEvent(DWORD(row), 1)->tick, -1, 1);
 }
 
 void CEListView::OnLButtonDblClk(QPoint point, Qt::KeyboardModifiers modifiers) {
@@ -437,13 +437,14 @@ void CEListView::PageAndHighlight() {
     const int row = GetFocusRow();
     if (!IsEvent(row))
         return;
-    const tagEVENT& e = *m_track->GetEvent(DWORD(row), 1);
+    const tagEVENT& e = *ShownTrack()->GetEvent(DWORD(row), 1);
     if (m_editWindow != nullptr)
         m_editWindow->ShowTick(e.tick);
     const EditPanes panes = m_editToolBar != nullptr ? m_editToolBar->GetPanes() : EditPanes{};
     const int track = m_currentTrack;
     if (m_highlighted >= 0 && IsEvent(m_highlighted)) {
-        const bool selected = m_track->GetEvent(DWORD(m_highlighted), 1)->flags & EVENT_SELECTED;
+        const bool selected =
+            ShownTrack()->GetEvent(DWORD(m_highlighted), 1)->flags & EVENT_SELECTED;
         if (panes.staff != nullptr)
             panes.staff->HighlightEvent(track, int(m_highlighted),
                                         selected ? STAFF_HIGHLIGHT_SELECTED : STAFF_HIGHLIGHT_NONE,
@@ -465,17 +466,18 @@ void CEListView::PageAndHighlight() {
 // ---- Selection ----
 
 void CEListView::SelectRows(long first, long last, bool clearOthers) {
+    CTrack* track = ShownTrack();
     const long count = EventCount();
     for (long i = 0; i < count; ++i) {
         if (i >= first && i <= last)
-            m_track->Select(i);
+            track->Select(i);
         else if (clearOthers)
-            m_track->Deselect(i);
+            track->Deselect(i);
     }
 }
 
 int CEListView::OnGridNotify(int code, LPARAM a, LPARAM b) {
-    if (IsPlaying() || m_track == nullptr)
+    if (IsPlaying() || ShownTrack() == nullptr)
         return 1;
     switch (code) {
     case GN_SELECTROWS:
@@ -487,10 +489,10 @@ int CEListView::OnGridNotify(int code, LPARAM a, LPARAM b) {
         break;
     case GN_DESELECTROW:
         for (long i = long(a); i <= long(b) && i < EventCount(); ++i)
-            m_track->Deselect(i);
+            ShownTrack()->Deselect(i);
         break;
     case GN_CLEARROWS:
-        m_track->DeselectAll();
+        ShownTrack()->DeselectAll();
         break;
     case GN_RANGE:
     case GN_RANGEADD: {
@@ -498,17 +500,17 @@ int CEListView::OnGridNotify(int code, LPARAM a, LPARAM b) {
         const long first = std::min(range[1], range[3]);
         const long last = std::max(range[1], range[3]);
         if (code == GN_RANGE)
-            m_track->DeselectAll();
+            ShownTrack()->DeselectAll();
         SelectRows(first, last, false);
         m_song->UpdateFromThru(1, 1);
         Tell(HINT_SELECTION, true);
         return 1;
     }
     case GN_CORNERDBLCLK:
-        if (m_track->IsAllSelected())
-            m_track->DeselectAll();
+        if (CTrack* track = ShownTrack(); track->IsAllSelected())
+            track->DeselectAll();
         else
-            m_track->SelectAll();
+            track->SelectAll();
         DrawRowHeaders(nullptr);
         break;
     default:
@@ -575,14 +577,14 @@ void CEListView::OnFromThruCommand(UINT id) {
     m_song->DeselectAll(1);
     m_song->SetFrom(from, 1);
     m_song->SetThru(thru, 1);
-    if (m_track != nullptr) {
+    if (CTrack* track = ShownTrack()) {
         const long count = EventCount();
         for (long i = 0; i < count; ++i) {
-            const long tick = m_track->GetEvent(DWORD(i), 1)->tick;
+            const long tick = track->GetEvent(DWORD(i), 1)->tick;
             if (tick >= from && tick <= thru)
-                m_track->Select(i);
+                track->Select(i);
             else
-                m_track->Deselect(i);
+                track->Deselect(i);
         }
     }
     Tell(HINT_SELECTION, true);

@@ -273,20 +273,16 @@ void CEditToolBar::GiveStaffTrack(int track) {
         return;
     const int shown = staff->FindStaffTrack(track);
     staff->m_currentTrack = shown;
-    staff->m_track = m_song->GetTrack(shown);
     staff->m_scrollRow = 1;
     staff->SyncTrackAndRow(0, shown);
     staff->SetVerticalScroll();
 }
 
 void CEditToolBar::GivePanesTrack(int track) {
-    CTrack* object = m_song->GetTrack(track);
     for (EditPane* pane : std::initializer_list<EditPane*>{m_panes.pianoRoll, m_panes.controller,
                                                            m_panes.eventList}) {
-        if (pane != nullptr) {
+        if (pane != nullptr)
             pane->m_currentTrack = track;
-            pane->m_track = object;
-        }
     }
     GiveStaffTrack(track);
 }

@@ -34,7 +34,6 @@ namespace {
 constexpr UINT IDR_SONG_WINDOW = 128;
 constexpr UINT IDR_TOOL_BAR = 128;
 constexpr int kPlugInMenu = 6;
-constexpr int kMaxDropPath = 515;
 constexpr DWORD kFrameMask = MCB_DATA_UPDATE | MCB_BUSY;
 constexpr UINT CBRS_SIDES = 0xFF00;
 
@@ -395,7 +394,7 @@ void CMusicFrame::dropEvent(QDropEvent* event) {
     if (!m_document->SavePrompt(0))
         return;
     // The first file only; further ones are ignored.
-    const QByteArray path = QFile::encodeName(urls.front().toLocalFile()).left(kMaxDropPath);
+    const QByteArray path = QFile::encodeName(urls.front().toLocalFile());
     m_document->OpenFile(path.constData());
 }
 

@@ -109,8 +109,7 @@ COstraDoc::COstraDoc(ConfigSettings& settings, const platform::ResourceBundle& s
     }
     m_song->SetDataChange(0);
     m_settings.ReadRecentFiles();
-    char name[SETTINGS_PATH_LENGTH] = {};
-    SetTitle(QString::fromLocal8Bit(m_song->GetFileName(name)));
+    SetTitle(QString::fromLocal8Bit(m_song->GetFileName(nullptr)));
 }
 
 COstraDoc::~COstraDoc() {
@@ -179,8 +178,7 @@ bool COstraDoc::SavePrompt(UINT icon) {
 }
 
 void COstraDoc::SongReplaced() {
-    char name[SETTINGS_PATH_LENGTH] = {};
-    SetTitle(QString::fromLocal8Bit(m_song->GetFileName(name)));
+    SetTitle(QString::fromLocal8Bit(m_song->GetFileName(nullptr)));
     m_song->CallPositionChangeProcedures();
     m_song->CallFromThruChangeProcedures();
 }
@@ -221,7 +219,7 @@ void COstraDoc::OnOpenInNewWindow(UINT) {
         m_openInNewWindow(path);
 }
 
-long COstraDoc::OpenFile(const char* path) {
+long COstraDoc::OpenFile(const char* path, bool quiet) {
     if (m_song->IsPlay()) {
         WaitCursor wait;
         if (!m_song->Stop(1, 1))
@@ -232,9 +230,9 @@ long COstraDoc::OpenFile(const char* path) {
         WaitCursor wait;
         result = m_song->Load(path);
     }
-    if (result == 1)
+    if (result == 1 && !quiet)
         UpdateRecentFiles(path);
-    else
+    else if (result != 1 && !quiet)
         ReportReadFailure(result, QString::fromLocal8Bit(path));
     SongReplaced();
     UpdateAllViews(nullptr, HINT_ALL);
@@ -259,8 +257,7 @@ int COstraDoc::SaveSong(const char* path, BYTE kind, short version) {
         saved = m_song->Save(path, kind, version);
     }
     if (!saved) {
-        char own[SETTINGS_PATH_LENGTH] = {};
-        const QString target = QString::fromLocal8Bit(path ? path : m_song->GetFilePath(own));
+        const QString target = QFile::decodeName(path ? path : m_song->GetFilePath(nullptr));
         const QString reason = WriteFailureReason(target);
         Message(IDS_CANNOT_WRITE, MB_ICONERROR,
                 reason.isEmpty() ? target : target + QLatin1Char('\n') + reason);
@@ -270,8 +267,7 @@ int COstraDoc::SaveSong(const char* path, BYTE kind, short version) {
 }
 
 int COstraDoc::SaveSongAs(QWidget* owner) {
-    char name[SETTINGS_PATH_LENGTH] = {};
-    const QString proposed = QString::fromLocal8Bit(m_song->GetFileName(name)).section('.', 0, 0);
+    const QString proposed = QFile::decodeName(m_song->GetFileName(nullptr)).section('.', 0, 0);
     QString path;
     if (!ChooseFile(true, IDS_SAVE_FILTER, m_saveAsFilter, proposed,
                     QString::fromLatin1(SaveFormatOf(m_saveAsFilter).extension), owner, &path))
@@ -295,7 +291,7 @@ int COstraDoc::SaveSongAs(QWidget* owner) {
         return 0;
     }
     UpdateRecentFiles(file.constData());
-    SetTitle(QString::fromLocal8Bit(m_song->GetFileName(name)));
+    SetTitle(QString::fromLocal8Bit(m_song->GetFileName(nullptr)));
     return 1;
 }
 

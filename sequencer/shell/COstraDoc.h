@@ -54,8 +54,8 @@ public:
     // The paste position the active pane proposes, -1 when it proposes none.
     void SetPasteStart(std::function<long()> start) { m_pasteStart = std::move(start); }
 
-    // Files.
-    long OpenFile(const char* path);
+    // Files. quiet: nothing shown and the recent files left alone (the print form).
+    long OpenFile(const char* path, bool quiet = false);
     int SaveSong(const char* path, BYTE kind, short version);
     int SaveSongAs(QWidget* owner);
     void UpdateRecentFiles(const char* path);

@@ -23,12 +23,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -74,17 +79,23 @@ bool CSequencerApp::Fail(const QString& message) {
     return false;
 }
 
-bool CSequencerApp::OpenBundles() {
+bool CSequencerApp::OpenBundles(const CommandLine& line) {
     QString error;
     m_ostra = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error, m_programFolder);
     if (m_ostra == nullptr)
         return Fail(error);
-    // A second copy raises the first and ends without a word.
-    m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("Velotta"));
-    if (!m_instance->Claim([this] { Raise(); })) {
-        m_instance.reset();
-        m_exitCode = 0;
-        return false;
+    // A second copy hands its song to the first (or only raises it) and ends without a word;
+    // a print job is a copy's own.
+    m_printJob = line.action == CommandLine::PRINT || line.action == CommandLine::PRINT_TO;
+    if (!m_printJob) {
+        const QString song =
+            line.action == CommandLine::OPEN ? QFileInfo(line.file).absoluteFilePath() : QString();
+        m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("Velotta"));
+        if (!m_instance->Claim([this](const QString& path) { OnRequest(path); }, song)) {
+            m_instance.reset();
+            m_exitCode = 0;
+            return false;
+        }
     }
     m_toolBar =
         platform::ResourceBundle::Open(QStringLiteral("rToolBar"), nullptr, m_programFolder);
@@ -105,11 +116,11 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
         return Fail(error);
     }
     m_stage = LIBRARIES;
-    if (!OpenBundles())
+    const CommandLine line = CommandLine::Parse(arguments);
+    if (!OpenBundles(line))
         return false;
     m_stage = BUNDLES;
 
-    const CommandLine line = CommandLine::Parse(arguments);
     m_settings.path =
         platform::SettingsFolderFor(QFile::encodeName(m_programFolder).toStdString()) /
         "Config.ini";
@@ -142,7 +153,11 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
     if (OnNewSongWindow() == nullptr)
         return Fail();
     CreateBalloonTips();
-    return CarryOut(line);
+    if (!CarryOut(line))
+        return false;
+    for (const QString& path : std::exchange(m_handedSongs, {}))
+        OpenInNewWindow(path);
+    return true;
 }
 
 void CSequencerApp::LoadSharedResources() {
@@ -174,8 +189,10 @@ bool CSequencerApp::StartEngine() {
     engine->SetTimer(UINT(m_settings.timerType));
     engine->SetTimerResolution(UINT(m_settings.timerResolution));
     engine->SetTimerDelay(DWORD(m_settings.timerDelay));
-    // The bus first: the engine's windows are then found by the lyric display.
-    m_bus = std::make_unique<platform::BusBridge>();
+    // The bus first: the engine's windows are then found by the lyric display (a print job's
+    // are not).
+    if (!m_printJob)
+        m_bus = std::make_unique<platform::BusBridge>();
     if (!engine->CreateMessageControlWindow())
         return Fail();
     engine->SetPostTimerDelay(kPostTimerDelay);
@@ -201,12 +218,7 @@ bool CSequencerApp::CarryOut(const CommandLine& line) {
     case CommandLine::PRINT:
     case CommandLine::PRINT_TO:
         first->hide();
-        first->GetDocument()->OpenFile(QFile::encodeName(line.file).constData());
-        if (g_printHook)
-            g_printHook(first, line.printer);
-        else
-            std::fputs("Velotta: printing is not available yet.\n", stderr);
-        m_exitCode = 0;
+        m_exitCode = PrintSong(first, line) ? 0 : 1;
         return false;
     case CommandLine::UNREGISTER:
         // Nothing is registered with the system, so there is nothing that could fail.
@@ -216,6 +228,34 @@ bool CSequencerApp::CarryOut(const CommandLine& line) {
         return false;
     }
     return true;
+}
+
+bool CSequencerApp::PrintSong(CMusicFrame* window, const CommandLine& line) {
+    const QByteArray path = QFile::encodeName(line.file);
+    auto fail = [&](const char* reason) {
+        std::fprintf(stderr, "Velotta: %s%s%s\n", path.isEmpty() ? "" : path.constData(),
+                     path.isEmpty() ? "" : ": ", reason);
+        return false;
+    };
+    if (path.isEmpty())
+        return fail("no song to print was named");
+    const long result = window->GetDocument()->OpenFile(path.constData(), true);
+    if (result != 1) {
+        if (result == 0)
+            return fail("not a song");
+        if (result == 2)
+            return fail("a song of a newer version");
+        const QFileInfo file(line.file);
+        if (!file.exists())
+            return fail(std::strerror(ENOENT));
+        if (!file.isFile())
+            return fail("not a regular file");
+        return fail("the song cannot be read");
+    }
+    if (!g_printHook)
+        return fail("printing is not available");
+    // The hook names what failed itself.
+    return g_printHook(window, line.printer);
 }
 
 CMusicFrame* CSequencerApp::GetCurrentSongWindow() const {
@@ -244,10 +284,11 @@ QRect CSequencerApp::SongWindowPlace(int slot, bool first) const {
         place.moveLeft(int(r.left));
     if (r.top < screen.height() && r.bottom >= 0)
         place.moveTop(int(r.top));
+    // No larger than the screen: a window is never made that nobody can see whole.
     if (r.right - r.left > 20)
-        place.setWidth(r.Width());
+        place.setWidth(std::min(r.Width(), screen.width()));
     if (r.bottom - r.top > 20)
-        place.setHeight(r.Height());
+        place.setHeight(std::min(r.Height(), screen.height()));
     return place;
 }
 
@@ -301,6 +342,22 @@ void CSequencerApp::ReleaseSongWindow(CMusicFrame* window) {
     if (m_songWindowCount == 0 && m_stage == RUNNING && !m_exiting) {
         m_ending = true;
         QTimer::singleShot(0, m_mainFrame.get(), [] { QCoreApplication::quit(); });
+    }
+}
+
+void CSequencerApp::OnRequest(const QString& path) {
+    if (path.isEmpty()) {
+        Raise();
+        return;
+    }
+    ++m_raiseCount;
+    if (m_stage != RUNNING || m_ending) {
+        m_handedSongs << path;
+        return;
+    }
+    if (CMusicFrame* window = OpenInNewWindow(path)) {
+        window->raise();
+        window->activateWindow();
     }
 }
 
@@ -379,6 +436,13 @@ void CSequencerApp::OnSessionEnd() {
         return;
     }
     m_sessionEnding = true;
+    RescueModifiedSongs();
+    OnAppExit(0);
+}
+
+void CSequencerApp::RescueModifiedSongs() {
+    if (m_stage != RUNNING)
+        return;
     for (const seqcore::RescuedSong& rescued : seqcore::SaveModifiedSongsNow(*GetEngine())) {
         // Named as its window's title names it.
         QByteArray name = QByteArray::number(rescued.number);
@@ -394,5 +458,4 @@ void CSequencerApp::OnSessionEnd() {
             std::fprintf(stderr, "Velotta: the changes to %s were saved to %s\n", name.constData(),
                          rescued.path.c_str());
     }
-    OnAppExit(0);
 }

@@ -91,7 +91,7 @@ public:
     QIcon Icon(UINT id) const { return m_icons.value(id); }
     CBalloonTip& BalloonTip(int index) { return m_balloons[index]; }
     CPlugInManager* PlugIns() const { return m_plugIns.get(); }
-    // How many times another copy asked this one to come to the front.
+    // How many times another copy asked this one to come to the front (or to open a song).
     int RaiseCount() const { return m_raiseCount; }
 
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
@@ -102,6 +102,9 @@ public:
     // close without asking.
     void OnSessionEnd();
     bool IsSessionEnding() const { return m_sessionEnding; }
+    // Writes every modified song as its autosave copy and names each (or its failure) on
+    // stderr; touches no window, so it also serves when the display has gone.
+    void RescueModifiedSongs();
 
 private:
     enum Stage {
@@ -114,13 +117,18 @@ private:
     };
 
     bool Fail(const QString& message = {});
-    bool OpenBundles();
+    bool OpenBundles(const CommandLine& line);
     bool StartEngine();
     void LoadSharedResources();
     void InstallMusicFont();
     void CreateBalloonTips();
     bool CarryOut(const CommandLine& line);
+    // The print form: the song read without a word, then printed; false with a one-line reason
+    // on standard error when either fails.
+    bool PrintSong(CMusicFrame* window, const CommandLine& line);
     QRect SongWindowPlace(int slot, bool first) const;
+    // Another copy's request: a song to open in a window of its own, or only to come forward.
+    void OnRequest(const QString& path);
     void Raise();
 
     QString m_programFolder;
@@ -145,6 +153,10 @@ private:
     QHash<UINT, QIcon> m_icons;
     std::array<CBalloonTip, 3> m_balloons;
     int m_raiseCount = 0;
+    // Songs handed over by other copies before this one was running.
+    QStringList m_handedSongs;
+    // A print job runs beside a running copy, and is not found by other programs.
+    bool m_printJob = false;
     bool m_exiting = false;
     bool m_ending = false;
 };

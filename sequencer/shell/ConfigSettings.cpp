@@ -6,35 +6,62 @@
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CMusic.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 namespace {
 
+// Every number is bounded as it is read, to what the program's dialogs and views can set, so
+// that no settings file makes the program allocate, loop or draw without end.
 struct IntKey {
     const char* key;
     int defaultValue;
+    int low = 0;
+    int high = 1;
 };
 
-constexpr IntKey kTrackViewKeys[ConfigSettings::TV_COUNT] = {
-    {"NumberGridWidth", 30},     {"NumberGridHeight", 25}, {"PlayMuteGridWidth", 32},
-    {"NameGridWidth", 100},      {"PortGridWidth", 35},    {"ChannelGridWidth", 20},
-    {"InstrumentGridWidth", 40}, {"KeyGridWidth", 30},     {"VelocityGridWidth", 30},
-    {"VolumeGridWidth", 30},     {"PanGridWidth", 30},     {"MelodyGridWidth", 18},
-    {"LyricGridWidth", 18},      {"LevelMeterType", 0}};
+// Grid cells: widths up to a screen, heights as the grids draw them.
+constexpr int kMaxCellWidth = 2000;
+constexpr int kMinCellHeight = 4;
+constexpr int kMaxCellHeight = 200;
+// Window places and sizes: the platform's coordinate range.
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
+// Song settings: the option page's undo levels; ports, one per device of the device pages.
+constexpr int kMaxUndoLevel = 100;
+constexpr int kMaxPorts = 256;
+constexpr int kMaxShowType = 3;
 
-constexpr IntKey kMeasureViewKeys[ConfigSettings::MV_COUNT] = {{"NumberGridWidth", 0},
-                                                               {"GridWidth", 25},
-                                                               {"GridHeight", 25},
+constexpr IntKey Width(const char* key, int defaultValue) {
+    return {key, defaultValue, 0, kMaxCellWidth};
+}
+constexpr IntKey Height(const char* key, int defaultValue) {
+    return {key, defaultValue, kMinCellHeight, kMaxCellHeight};
+}
+
+constexpr IntKey kTrackViewKeys[ConfigSettings::TV_COUNT] = {
+    Width("NumberGridWidth", 30),     Height("NumberGridHeight", 25),
+    Width("PlayMuteGridWidth", 32),   Width("NameGridWidth", 100),
+    Width("PortGridWidth", 35),       Width("ChannelGridWidth", 20),
+    Width("InstrumentGridWidth", 40), Width("KeyGridWidth", 30),
+    Width("VelocityGridWidth", 30),   Width("VolumeGridWidth", 30),
+    Width("PanGridWidth", 30),        Width("MelodyGridWidth", 18),
+    Width("LyricGridWidth", 18),      {"LevelMeterType", 0, 0, 4}};
+
+constexpr IntKey kMeasureViewKeys[ConfigSettings::MV_COUNT] = {Width("NumberGridWidth", 0),
+                                                               Width("GridWidth", 25),
+                                                               Height("GridHeight", 25),
                                                                {"DrawStyle", 0},
                                                                {"ViewMode", 0}};
 
 constexpr IntKey kEventListKeys[ConfigSettings::EV_COUNT] = {
-    {"NumberGridWidth", 30}, {"NumberGridHeight", 16}, {"HMSFGridWidth", 30},
-    {"MBTGridWidth", 70},    {"ChannelGridWidth", 20}, {"KindGridWidth", 50},
-    {"Value1GridWidth", 40}, {"Value2GridWidth", 40},  {"Value3GridWidth", 60},
-    {"GridHeight", 16}};
+    Width("NumberGridWidth", 30), Height("NumberGridHeight", 16), Width("HMSFGridWidth", 30),
+    Width("MBTGridWidth", 70),    Width("ChannelGridWidth", 20),  Width("KindGridWidth", 50),
+    Width("Value1GridWidth", 40), Width("Value2GridWidth", 40),   Width("Value3GridWidth", 60),
+    Height("GridHeight", 16)};
 
 // "UseSanp" is the key's own spelling.
 constexpr IntKey kPianoRollKeys[ConfigSettings::PR_COUNT] = {{"UseVelocityBar", 1},
@@ -66,6 +93,20 @@ public:
     int Int(const std::string& key, int defaultValue) const {
         return Int(key.c_str(), defaultValue);
     }
+    // The value within low..high (a value outside is taken as the nearest bound).
+    int Int(const char* key, int defaultValue, int low, int high) const {
+        return std::clamp(Int(key, defaultValue), low, high);
+    }
+    int Int(const IntKey& key) const { return Int(key.key, key.defaultValue, key.low, key.high); }
+    // 1 for any value but 0.
+    int Flag(const char* key, int defaultValue) const { return Int(key, defaultValue) != 0; }
+    int Flag(const std::string& key, int defaultValue) const {
+        return Flag(key.c_str(), defaultValue);
+    }
+    // A colour: its red, green and blue bytes.
+    DWORD Colour(const std::string& key, DWORD defaultValue) const {
+        return DWORD(Int(key, int(defaultValue))) & 0xFFFFFFu;
+    }
     std::string Text(const char* key) const {
         return platform::GetPrivateProfileString(m_name, key, "", m_file);
     }
@@ -81,7 +122,7 @@ public:
     template <std::size_t N>
     void ReadAll(const IntKey (&keys)[N], std::array<int, N>& values) const {
         for (std::size_t i = 0; i < N; ++i)
-            values[i] = Int(keys[i].key, keys[i].defaultValue);
+            values[i] = Int(keys[i]);
     }
     template <std::size_t N>
     void WriteAll(const IntKey (&keys)[N], const std::array<int, N>& values) const {
@@ -92,11 +133,21 @@ public:
     // A rectangle kept as corners and stored as "x", "y", "Width" and "Height".
     SettingsRect Rect(const char* width, const char* height, int x, int y, int w, int h) const {
         SettingsRect rect;
-        rect.left = Int("x", x);
-        rect.top = Int("y", y);
-        rect.right = rect.left + Int(width, w);
-        rect.bottom = rect.top + Int(height, h);
+        rect.left = Coordinate("x", x);
+        rect.top = Coordinate("y", y);
+        rect.right = rect.left + Size(width, w);
+        rect.bottom = rect.top + Size(height, h);
         return rect;
+    }
+    // A window coordinate, or the platform's default place.
+    int Coordinate(const char* key, int defaultValue) const {
+        const int value = Int(key, defaultValue);
+        return value == CW_USEDEFAULT ? value : std::clamp(value, kMinCoordinate, kMaxCoordinate);
+    }
+    // A window size, or the platform's default size.
+    int Size(const char* key, int defaultValue) const {
+        const int value = Int(key, defaultValue);
+        return value == CW_USEDEFAULT ? value : std::clamp(value, 0, kMaxCoordinate);
     }
     void Rect(const char* width, const char* height, const SettingsRect& rect) const {
         Signed("x", static_cast<int>(rect.left));
@@ -153,7 +204,7 @@ void ConfigSettings::WriteTimerSystem() const {
 
 void ConfigSettings::ReadSongSettings(CMusic* song) const {
     const Section edit(path, "EditSetting");
-    if (!song->SetUndoLevel(DWORD(edit.Int("UndoLevel", 5))))
+    if (!song->SetUndoLevel(DWORD(edit.Int("UndoLevel", 5, 0, kMaxUndoLevel))))
         platform::MessageBox(nullptr, QStringLiteral("Create UndoStack Error"));
 
     const Section option(path, "Option");
@@ -164,17 +215,18 @@ void ConfigSettings::ReadSongSettings(CMusic* song) const {
 
     const Section table(path, "ChannelTable");
     const Section filter(path, "Filter");
-    song->SetUseChannelTable(table.Int("Use", 0));
+    song->SetUseChannelTable(table.Flag("Use", 0));
     for (int c = 0; c < 16; ++c) {
-        song->EnableChannelFilter(c, filter.Int(Numbered("Channel%d", c), 1));
+        song->EnableChannelFilter(c, filter.Flag(Numbered("Channel%d", c), 1));
         song->SetChannelTable(c, table.Int(Numbered("Channel%d", c), 0));
     }
     for (int kind = 0; kind < 6; ++kind)
-        song->EnableTypeFilter(kind, filter.Int(Numbered("Type%d", kind), 1));
+        song->EnableTypeFilter(kind, filter.Flag(Numbered("Type%d", kind), 1));
 
     const Section echo(path, "MIDIEcho");
     song->SetEchoMode(echo.Int("Mode", 0));
-    song->SetEchoPort(echo.Int("Port", -1));
+    if (const int port = echo.Int("Port", -1); port < kMaxPorts)
+        song->SetEchoPort(port);
     song->SetEchoChannel(echo.Int("Channel", 0));
     song->SetEchoKey(echo.Int("Key", 0));
     song->SetEchoVelocity(echo.Int("Velocity", 0));
@@ -207,11 +259,12 @@ void ConfigSettings::WriteSongSettings(CMusic* song) const {
 
 BOOL ConfigSettings::ReadOutPortMap(CMusic* song) const {
     const Section s(path, "MIDIOutDevicePortMap");
-    const WORD count = WORD(s.Int("NumberOfPorts", 0));
+    const WORD count = WORD(s.Int("NumberOfPorts", 0, 0, kMaxPorts));
     if (!song->SetNumOutPorts(count))
         return 0;
     for (WORD port = 0; port < count; ++port) {
-        const short device = short(s.Int(Numbered("Port%u:DeviceNumber", port), port));
+        const short device =
+            short(s.Int(Numbered("Port%u:DeviceNumber", port).c_str(), port, -2, SHRT_MAX));
         if (!song->SetOutPortDevice(port, device))
             return 0;
     }
@@ -221,12 +274,13 @@ BOOL ConfigSettings::ReadOutPortMap(CMusic* song) const {
 
 BOOL ConfigSettings::ReadInPortMap(CMusic* song) const {
     const Section s(path, "MIDIInDevicePortMap");
-    const WORD count = WORD(s.Int("NumberOfPorts", 0));
+    const WORD count = WORD(s.Int("NumberOfPorts", 0, 0, kMaxPorts));
     const CMIDIInDeviceManager* midm = GetEngine()->GetMIDM();
     // The devices no other song holds, in the file's order, go to ports 0, 1, ...
     std::vector<WORD> free;
     for (WORD entry = 0; entry < count; ++entry) {
-        const WORD device = WORD(s.Int(Numbered("Port%u:DeviceNumber", entry), entry));
+        const WORD device =
+            WORD(s.Int(Numbered("Port%u:DeviceNumber", entry).c_str(), entry, 0, NULL_IN_DEVICE));
         if (midm == nullptr || !midm->IsDeviceOtherUsed(device, song->GetNumber()))
             free.push_back(device);
     }
@@ -264,8 +318,6 @@ void ConfigSettings::ReadRecentFiles() {
     recentFileCount = count < 0 ? 0 : count > RECENT_FILES ? RECENT_FILES : count;
     for (int i = 0; i < RECENT_FILES; ++i) {
         recentFiles[i] = i < recentFileCount ? s.Text(Numbered("PrevOpenFile%d", i).c_str()) : "";
-        if (recentFiles[i].size() >= SETTINGS_PATH_LENGTH)
-            recentFiles[i].resize(SETTINGS_PATH_LENGTH - 1);
     }
 }
 
@@ -279,16 +331,16 @@ void ConfigSettings::WriteRecentFiles() const {
 
 void ConfigSettings::ReadMusicFrame() {
     const Section s(path, "MusicFrame");
-    musicFrameShowType = s.Int("ShowType", 1);
+    musicFrameShowType = s.Int("ShowType", 1, 0, kMaxShowType);
     musicFrameRect =
         s.Rect("Width", "Height", CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
-    showToolBar = s.Int("ShowToolBar", 1) != 0;
+    showToolBar = s.Flag("ShowToolBar", 1);
     toolBarStyle = UINT(s.Int("ToolBarStyle", 0x1400));
-    toolBarRect.left = s.Int("ToolBarPositionX", 0);
-    toolBarRect.top = s.Int("ToolBarPositionY", 0);
-    toolBarRect.right = toolBarRect.left + s.Int("ToolBarPositionWidth", CW_USEDEFAULT);
-    toolBarRect.bottom = toolBarRect.top + s.Int("ToolBarPositionHeight", CW_USEDEFAULT);
-    showStatusBar = s.Int("ShowStatusBar", 1);
+    toolBarRect.left = s.Coordinate("ToolBarPositionX", 0);
+    toolBarRect.top = s.Coordinate("ToolBarPositionY", 0);
+    toolBarRect.right = toolBarRect.left + s.Size("ToolBarPositionWidth", CW_USEDEFAULT);
+    toolBarRect.bottom = toolBarRect.top + s.Size("ToolBarPositionHeight", CW_USEDEFAULT);
+    showStatusBar = s.Flag("ShowStatusBar", 1);
 }
 
 void ConfigSettings::WriteMusicFrame() const {
@@ -308,10 +360,10 @@ void ConfigSettings::WriteMusicFrame() const {
 
 void ConfigSettings::ReadPlayTool() {
     const Section s(path, "PlayTool");
-    playToolShow = s.Int("Show", 1);
+    playToolShow = s.Flag("Show", 1);
     playToolStyle = s.Int("Style", 0x2800);
-    playToolX = s.Int("x", 0);
-    playToolY = s.Int("y", 0);
+    playToolX = s.Int("x", 0, kMinCoordinate, kMaxCoordinate);
+    playToolY = s.Int("y", 0, kMinCoordinate, kMaxCoordinate);
 }
 
 void ConfigSettings::WritePlayTool() const {
@@ -325,10 +377,10 @@ void ConfigSettings::WritePlayTool() const {
 
 void ConfigSettings::ReadTrackFrame(int x, int y, int width, int height) {
     const Section s(path, "TrackFrame");
-    trackFrameShowType = s.Int("ShowType", 1);
+    trackFrameShowType = s.Int("ShowType", 1, 0, kMaxShowType);
     trackFrameRect = s.Rect("Width", "Height", x, y, width, height);
-    trackInfoViewWidth = s.Int("TrackInfoViewWidth", width / 4);
-    trackViewWidth = s.Int("TrackViewWidth", width / 2);
+    trackInfoViewWidth = s.Int("TrackInfoViewWidth", width / 4, 0, kMaxCoordinate);
+    trackViewWidth = s.Int("TrackViewWidth", width / 2, 0, kMaxCoordinate);
 }
 
 void ConfigSettings::WriteTrackFrame() const {
@@ -343,7 +395,7 @@ void ConfigSettings::WriteTrackFrame() const {
 
 void ConfigSettings::ReadTrackView() {
     Section(path, "TrackView").ReadAll(kTrackViewKeys, trackView);
-    measureView[MV_HEIGHT] = Section(path, "MeasureView").Int("GridHeight", 25);
+    measureView[MV_HEIGHT] = Section(path, "MeasureView").Int(kMeasureViewKeys[MV_HEIGHT]);
 }
 
 void ConfigSettings::WriteTrackView() const {
@@ -353,7 +405,7 @@ void ConfigSettings::WriteTrackView() const {
 
 void ConfigSettings::ReadMeasureView() {
     Section(path, "MeasureView").ReadAll(kMeasureViewKeys, measureView);
-    trackView[TV_NUMBER_HEIGHT] = Section(path, "TrackView").Int("NumberGridHeight", 25);
+    trackView[TV_NUMBER_HEIGHT] = Section(path, "TrackView").Int(kTrackViewKeys[TV_NUMBER_HEIGHT]);
 }
 
 void ConfigSettings::WriteMeasureView() const {
@@ -373,8 +425,8 @@ void ConfigSettings::WriteEventListView() const {
 void ConfigSettings::ReadPianoRollView() {
     const Section s(path, "PianoRollView");
     for (int c = 0; c < 16; ++c) {
-        channelColors[c] = DWORD(
-            s.Int(Numbered("Channel%dColor", c), int(Rgb(16 * c, 255 - 16 * c, 255 - 16 * c))));
+        channelColors[c] =
+            s.Colour(Numbered("Channel%dColor", c), Rgb(16 * c, 255 - 16 * c, 255 - 16 * c));
     }
     s.ReadAll(kPianoRollKeys, pianoRollFlags);
 }
@@ -390,14 +442,14 @@ void ConfigSettings::WritePianoRollView() const {
 void ConfigSettings::ReadControllerView() {
     const Section s(path, "ControllerView");
     for (int i = 0; i < 128; ++i) {
-        controlColors[i] = DWORD(s.Int(Numbered("Control%dColor", i), int(Rgb(i, 255 - i, 0))));
-        controlUse[i] = s.Int(Numbered("Control%dUse", i), 1);
+        controlColors[i] = s.Colour(Numbered("Control%dColor", i), Rgb(i, 255 - i, 0));
+        controlUse[i] = s.Flag(Numbered("Control%dUse", i), 1);
     }
     static std::minstd_rand random{std::random_device{}()};
     std::uniform_int_distribution<int> channel(0, 254);
     for (int i = 0; i < 7; ++i) {
         const DWORD drawn = Rgb(channel(random), channel(random), channel(random));
-        colors[i] = DWORD(s.Int(Numbered("Color%d", i), int(drawn)));
+        colors[i] = s.Colour(Numbered("Color%d", i), drawn);
     }
     s.ReadAll(kControllerKeys, controllerFlags);
 }

@@ -35,7 +35,6 @@ struct SettingsRect {
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
 inline constexpr int RECENT_FILES = 4;
-inline constexpr std::size_t SETTINGS_PATH_LENGTH = 516;
 
 class ConfigSettings {
 public:

@@ -92,9 +92,11 @@ public:
     void SetEditWindow(EditWindow* window) { m_editWindow = window; }
     EditWindow* GetEditWindow() const { return m_editWindow; }
 
-    // The current track, written by the edit tool bar's track combo before a repaint.
+    // The current track's number, written by the edit tool bar's track combo before a repaint.
     int m_currentTrack = 0;
-    CTrack* m_track = nullptr;
+    // The song's track of that number, looked up at each use: a song that was replaced or lost
+    // the track answers null, whatever the order in which the panes hear of it.
+    CTrack* ShownTrack() const;
 
 protected:
     long m_startTick = 0;

@@ -1,5 +1,9 @@
 #include "EmptyPane.h"
 
+#include "COstraDoc.h"
+
+#include "seqcore/CMusic.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -58,6 +62,12 @@ SongPane* MakeEmptyPane(PaneKind kind, QWidget* parent) {
 void SongPane::Repaint() {
     if (QWidget* widget = Widget())
         widget->update();
+}
+
+CTrack* EditPane::ShownTrack() const {
+    const auto* document = static_cast<const COstraDoc*>(GetDocument());
+    CMusic* song = document != nullptr ? document->GetMusic() : nullptr;
+    return song != nullptr ? song->GetTrack(short(m_currentTrack)) : nullptr;
 }
 
 void PaintEmptyPane(QWidget* widget, PaneKind kind) {

@@ -2,13 +2,17 @@
 
 #include "EngineFixture.h"
 #include "ScratchFolder.h"
+#include "ShellTestSupport.h"
 
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CMusic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -339,13 +343,23 @@ TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
                     a.trackInfoViewWidth == b.trackInfoViewWidth &&
                     a.trackViewWidth == b.trackViewWidth;
          }},
-        {"TrackView", [&](ConfigSettings& s) { bump(s.trackView); },
+        // Sizes of every kind, and kinds and flags within what the program can set.
+        {"TrackView",
+         [&](ConfigSettings& s) {
+             bump(s.trackView);
+             s.trackView[ConfigSettings::TV_LEVEL_METER_TYPE] = 3;
+         },
          [](ConfigSettings& s) { s.WriteTrackView(); },
          [](ConfigSettings& s) { s.ReadTrackView(); },
          [](const ConfigSettings& a, const ConfigSettings& b) {
              return a.trackView == b.trackView;
          }},
-        {"MeasureView", [&](ConfigSettings& s) { bump(s.measureView); },
+        {"MeasureView",
+         [&](ConfigSettings& s) {
+             bump(s.measureView);
+             s.measureView[ConfigSettings::MV_DRAW_STYLE] = 1;
+             s.measureView[ConfigSettings::MV_VIEW_MODE] = 1;
+         },
          [](ConfigSettings& s) { s.WriteMeasureView(); },
          [](ConfigSettings& s) { s.ReadMeasureView(); },
          [](const ConfigSettings& a, const ConfigSettings& b) {
@@ -371,7 +385,8 @@ TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
         {"ControllerView",
          [&](ConfigSettings& s) {
              bump(s.controlColors);
-             bump(s.controlUse);
+             for (std::size_t i = 0; i < s.controlUse.size(); ++i)
+                 s.controlUse[i] = int(i % 3 == 0);
              bump(s.colors);
              s.controllerFlags = {1, 0, 0};
          },
@@ -400,6 +415,79 @@ TEST_F(ConfigSettingsTest, GridHeightsAreSharedBetweenTheTrackListAndTheMeasureG
     settings.trackView[ConfigSettings::TV_NUMBER_HEIGHT] = 0;
     settings.ReadMeasureView();
     EXPECT_EQ(settings.trackView[ConfigSettings::TV_NUMBER_HEIGHT], 31);
+}
+
+// Every key the sequencer reads, written with 0, the largest and the smallest int and garbage:
+// each number comes back within what the program's dialogs and views can set.
+TEST_F(ConfigSettingsTest, EveryNumberIsBoundedOnRead) {
+    for (const char* value : {"0", "2147483647", "-2147483648", "x9!garbage", "99999999999999"}) {
+        SCOPED_TRACE(value);
+        CMusic* writer = engine.CreateMusic(-1);
+        ASSERT_NE(writer, nullptr);
+        const std::string hostile =
+            shelltest::EveryKeySetTo(folder.File("keys.ini"), writer, value);
+        engine.DeleteMusic(writer->GetNumber());
+        EXPECT_GT(std::count(hostile.begin(), hostile.end(), '='), 390) << "every section";
+        WriteFile(hostile);
+        ConfigSettings read = Fresh();
+        CMusic* other = engine.CreateMusic(-1);
+        ASSERT_NE(other, nullptr);
+        read.ReadTimerSystem();
+        read.ReadSongSettings(other);
+        read.ReadOutPortMap(other);
+        read.ReadInPortMap(other);
+        read.ReadRecentFiles();
+        read.ReadMusicFrame();
+        read.ReadPlayTool();
+        read.ReadTrackFrame(0, 0, 600, 400);
+        read.ReadTrackView();
+        read.ReadMeasureView();
+        read.ReadEventListView();
+        read.ReadPianoRollView();
+        read.ReadControllerView();
+
+        EXPECT_LE(other->GetUndoLevel(), 100);
+        EXPECT_LE(other->GetNumOutPorts(), 256);
+        EXPECT_LE(other->GetNumInPorts(), 256);
+        EXPECT_LT(other->GetEchoPort(), 256);
+        EXPECT_LE(other->GetAutoSaveTime(), 60);
+        EXPECT_TRUE(read.recentFileCount >= 0 && read.recentFileCount <= RECENT_FILES);
+        auto within = [](std::int64_t v, std::int64_t low, std::int64_t high) {
+            return v >= low && v <= high;
+        };
+        for (const SettingsRect* r :
+             {&read.musicFrameRect, &read.toolBarRect, &read.trackFrameRect}) {
+            for (std::int64_t v : {r->left, r->top, r->right - r->left, r->bottom - r->top})
+                EXPECT_TRUE(v == CW_USEDEFAULT || within(v, -32768, 32767)) << v;
+        }
+        for (int v : {read.musicFrameShowType, read.trackFrameShowType})
+            EXPECT_TRUE(within(v, 0, 3)) << v;
+        for (int v : {read.playToolX, read.playToolY, read.trackViewWidth, read.trackInfoViewWidth})
+            EXPECT_TRUE(within(v, -32768, 32767)) << v;
+        for (int v : {read.showToolBar, read.showStatusBar, read.playToolShow})
+            EXPECT_TRUE(within(v, 0, 1)) << v;
+        for (int v : read.trackView)
+            EXPECT_TRUE(within(v, 0, 2000)) << v;
+        for (int v : read.measureView)
+            EXPECT_TRUE(within(v, 0, 2000)) << v;
+        for (int v : read.eventListView)
+            EXPECT_TRUE(within(v, 0, 2000)) << v;
+        EXPECT_GE(read.eventListView[ConfigSettings::EV_HEIGHT], 4);
+        EXPECT_GE(read.measureView[ConfigSettings::MV_HEIGHT], 4);
+        for (int v : read.pianoRollFlags)
+            EXPECT_TRUE(within(v, 0, 1)) << v;
+        for (int v : read.controllerFlags)
+            EXPECT_TRUE(within(v, 0, 1)) << v;
+        for (int v : read.controlUse)
+            EXPECT_TRUE(within(v, 0, 1)) << v;
+        for (DWORD v : read.controlColors)
+            EXPECT_LE(v, 0xFFFFFFu);
+        for (DWORD v : read.channelColors)
+            EXPECT_LE(v, 0xFFFFFFu);
+        for (DWORD v : read.colors)
+            EXPECT_LE(v, 0xFFFFFFu);
+        engine.DeleteMusic(other->GetNumber());
+    }
 }
 
 } // namespace

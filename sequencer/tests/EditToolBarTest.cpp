@@ -225,7 +225,10 @@ TEST_F(EditToolBarTest, TheTrackComboGivesEveryPaneItsTrackAndTheControllerItsCh
     EXPECT_EQ(bar->GetCurrentTrack(), 2);
     for (EditPane* pane : std::initializer_list<EditPane*>{staff, list, roll, controller}) {
         EXPECT_EQ(pane->m_currentTrack, 2);
-        EXPECT_EQ(pane->m_track, song->GetTrack(2));
+        // A pane looks its track up in its document's song.
+        document->AddView(pane);
+        EXPECT_EQ(pane->ShownTrack(), song->GetTrack(2));
+        document->RemoveView(pane);
     }
     EXPECT_EQ(controller->m_channel, 1);
     EXPECT_EQ(qobject_cast<QComboBox*>(bar->GetDlgItem(CEditToolBar::IDC_CHANNEL))->currentIndex(),

@@ -3,6 +3,7 @@
 
 #include "ScratchFolder.h"
 
+#include "shell/ConfigSettings.h"
 #include "shell/EditPane.h"
 
 #include "platform/Help.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace shelltest {
@@ -83,6 +85,37 @@ public:
     void SetSongPosition(long) override {}
     void UpdateTimeScrollRange() override {}
 };
+
+// The text of a settings file that names every key the program reads, each holding value.
+inline std::string EveryKeySetTo(const std::filesystem::path& scratchFile, CMusic* song,
+                                 const char* value) {
+    ConfigSettings settings;
+    settings.path = scratchFile;
+    EXPECT_TRUE(song->SetNumOutPorts(2) && song->SetNumInPorts(1));
+    settings.musicFrameShowType = 1;
+    settings.trackFrameShowType = 1;
+    settings.recentFileCount = 1;
+    settings.WriteTimerSystem();
+    settings.WriteSongSettings(song);
+    settings.WriteOutPortMap(song);
+    settings.WriteInPortMap(song);
+    settings.WriteRecentFiles();
+    settings.WriteMusicFrame();
+    settings.WritePlayTool();
+    settings.WriteTrackFrame();
+    settings.WriteTrackView();
+    settings.WriteMeasureView();
+    settings.WriteEventListView();
+    settings.WritePianoRollView();
+    settings.WriteControllerView();
+    std::istringstream lines(ScratchFolder::ReadText(scratchFile.string()));
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        text += (equals == std::string::npos ? line : line.substr(0, equals + 1) + value) + "\n";
+    }
+    return text;
+}
 
 // The manual's page of context as the build puts it beside the program (links resolved);
 // empty when there is none.

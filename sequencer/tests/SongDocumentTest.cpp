@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace {
@@ -237,6 +239,39 @@ TEST_F(SongDocumentTest, RecentFilesKeepFourMostRecentFirstForEveryWindow) {
     EXPECT_EQ(reread.recentFiles[0], paths[0]);
     EXPECT_EQ(reread.recentFiles[1], paths[4]);
     document = std::make_unique<COstraDoc>(settings, *strings);
+}
+
+// A song opened from a path longer than every old fixed buffer: saved back to that file, kept
+// whole in the recent files and in "Config.ini".
+TEST_F(SongDocumentTest, ALongPathIsOpenedSavedAndRememberedWhole) {
+    std::filesystem::path deep = folder.Path();
+    while (deep.string().size() < 520)
+        deep /= std::string(40, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string path = (deep / "song.mid").string();
+    {
+        CMusic* other = engine.CreateMusic(-1);
+        FillSong(other);
+        ASSERT_EQ(other->Save(path.c_str(), 3, 1), 1);
+        engine.DeleteMusic(other->GetNumber());
+    }
+    ASSERT_EQ(document->OpenFile(path.c_str()), 1);
+    ASSERT_TRUE(song->GetTrack(short(1))->InsertEvent(9600, 100, 0, 0x640090 | (72 << 8), 0, 0,
+                                                      nullptr, 0));
+    const long events = song->GetTotalNumEvents();
+    document->OnFileSave(0);
+    EXPECT_TRUE(boxes.Asked().empty());
+    EXPECT_FALSE(song->IsDataChange());
+    CMusic* check = engine.CreateMusic(-1);
+    ASSERT_EQ(check->Load(path.c_str()), 1);
+    EXPECT_EQ(check->GetTotalNumEvents(), events) << "the opened file holds the change";
+    engine.DeleteMusic(check->GetNumber());
+
+    EXPECT_EQ(settings.recentFiles[0], path);
+    ConfigSettings reread;
+    reread.path = settings.path;
+    reread.ReadRecentFiles();
+    EXPECT_EQ(reread.recentFiles[0], path);
 }
 
 TEST_F(SongDocumentTest, RecentFileMenuFollowsTheList) {

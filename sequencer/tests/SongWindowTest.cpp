@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -265,6 +266,53 @@ TEST_F(SongWindowTest, DroppingFilesOpensTheFirstAndAsksAboutChangesFirst) {
     boxes.Answer(IDNO);
     drop({second});
     EXPECT_EQ(std::string(song->GetFilePath(path)), second);
+}
+
+// A settings file with 0, the largest or smallest int or garbage in every key the program
+// reads: the program starts and opens its windows as usual.
+TEST_F(SongWindowTest, StartsWhateverNumbersTheSettingsFileHolds) {
+    for (const char* value : {"0", "2147483647", "-2147483648", "x9!garbage"}) {
+        SCOPED_TRACE(value);
+        std::string config;
+        {
+            Start();
+            config = shelltest::EveryKeySetTo(folder.File("keys.ini"), song, value);
+            app->ExitInstance();
+            app.reset();
+        }
+        Start(config);
+        ASSERT_NE(window->TrackWindow(), nullptr);
+        window->show();
+        ASSERT_NE(window->OpenChildWindow(ChildTemplate::EDIT_WINDOW), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_LE(song->GetUndoLevel(), 100);
+        EXPECT_LE(window->width(), 32767);
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
+// A dropped file whose path is longer than any fixed buffer is opened by its whole path.
+TEST_F(SongWindowTest, ADroppedLongPathOpensWhole) {
+    Start();
+    std::filesystem::path deep = folder.File("");
+    while (deep.string().size() < 600)
+        deep /= std::string(50, 'f');
+    std::filesystem::create_directories(deep);
+    const std::string path = (deep / "dropped.mid").string();
+    CMusic* maker = GetEngine()->CreateMusic(-1);
+    FillSong(maker);
+    ASSERT_EQ(maker->Save(path.c_str(), 3, 1), 1);
+    GetEngine()->DeleteMusic(maker->GetNumber());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+    EXPECT_EQ(std::string(song->GetFilePath(nullptr)), path);
+    EXPECT_NE(song->GetTrack(short(1)), nullptr);
+    EXPECT_TRUE(boxes.Asked().empty()) << "read without a word";
 }
 
 TEST_F(SongWindowTest, AnUnchangedSongClosesWithoutAQuestionAndCancelKeepsAChangedOne) {

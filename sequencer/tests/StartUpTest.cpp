@@ -22,6 +22,8 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,23 +148,71 @@ TEST_F(StartUpTest, ACommandLineSongOpensInTheFirstWindow) {
     app.ExitInstance();
 }
 
-TEST_F(StartUpTest, PrintWithoutAPrinterSaysSoAndEnds) {
+// The print form shows nothing: a song that cannot be read is not printed, and the program ends
+// with 1 and a one-line reason; a readable song goes to the printer and the program ends with 0.
+TEST_F(StartUpTest, ThePrintFormNeverAsksAndSaysWhyItFailed) {
     ProgramFolder folder;
-    CMusicFrame* printed = nullptr;
+    const std::string song = folder.File("tune.mid");
+    const std::string text = folder.File("notes.txt");
+    ScratchFolder::WriteText(text, "not a song at all");
     {
         CSequencerApp app(folder.Path());
-        EXPECT_FALSE(app.InitInstance({QStringLiteral("/p"), QStringLiteral("missing.mid")}));
-        EXPECT_EQ(app.ExitCode(), 0);
+        ASSERT_TRUE(app.InitInstance({}));
+        CMusic* music = app.GetCurrentSongWindow()->GetDocument()->GetMusic();
+        shelltest::FillSong(music);
+        ASSERT_EQ(music->Save(song.c_str(), 3, 1), 1);
         app.ExitInstance();
     }
-    CSequencerApp::SetPrintHook([&](CMusicFrame* window, const QString&) {
-        printed = window;
+    std::vector<std::string> printed;
+    CSequencerApp::SetPrintHook([&](CMusicFrame* window, const QString& printer) {
+        printed.push_back(window->GetDocument()->GetTitle().toStdString() + " to " +
+                          printer.toStdString());
         return true;
     });
-    CSequencerApp app(folder.Path());
-    EXPECT_FALSE(app.InitInstance({QStringLiteral("/p"), QStringLiteral("missing.mid")}));
-    EXPECT_NE(printed, nullptr);
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        std::string reason; // in the line on standard error
+    };
+    const QString missing = QString::fromStdString(folder.File("missing.mid"));
+    const std::vector<Case> cases{
+        {{"/p", missing}, 1, "No such file or directory"},
+        {{"/pt", missing, "printer"}, 1, "No such file or directory"},
+        {{"/pt", folder.Path(), "printer"}, 1, "not a regular file"},
+        {{"/pt", QString::fromStdString(text), "printer"}, 1, "cannot be read"},
+        {{"/pt", "--", "printer"}, 1, "No such file or directory"},
+        {{"/p"}, 1, "no song to print"},
+        {{"/pt", QString::fromStdString(song), "printer"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        printed.clear();
+        testing::internal::CaptureStderr();
+        CSequencerApp app(folder.Path());
+        EXPECT_FALSE(app.InitInstance(c.arguments));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(app.ExitCode(), c.exitCode);
+        EXPECT_TRUE(boxes.Asked().empty());
+        if (c.exitCode == 0) {
+            EXPECT_EQ(printed, std::vector<std::string>{"tune.mid to printer"});
+        } else {
+            EXPECT_TRUE(printed.empty());
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+            std::size_t lines = 0;
+            for (std::size_t at = said.find("Velotta: "); at != std::string::npos;
+                 at = said.find("Velotta: ", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, 1u) << said;
+        }
+        app.ExitInstance();
+    }
     CSequencerApp::SetPrintHook({});
+    testing::internal::CaptureStderr();
+    CSequencerApp app(folder.Path());
+    EXPECT_FALSE(app.InitInstance({"/p", QString::fromStdString(song)}));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("printing is not available"),
+              std::string::npos);
+    EXPECT_EQ(app.ExitCode(), 1);
     app.ExitInstance();
 }
 
@@ -261,6 +311,79 @@ TEST_F(StartUpTest, ASecondInstanceRaisesTheFirstAndExits) {
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(app.RaiseCount(), 1);
     EXPECT_EQ(app.GetSongWindowCount(), 1);
+    app.ExitInstance();
+}
+
+// The real program's print form over a song it cannot read: no box waits for anybody, and it
+// ends at once with 1 and the reason.
+TEST_F(StartUpTest, TheProgramsPrintFormEndsWithItsReason) {
+    ScratchFolder scratch;
+    QProcess print;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       QString::fromStdString(runtime.Path().string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    print.setProcessEnvironment(environment);
+    print.start(QStringLiteral(VELOTTA_PROGRAM),
+                {QStringLiteral("/pt"), QString::fromStdString(scratch.File("missing.mid")),
+                 QString::fromStdString(scratch.File("out.pdf"))});
+    const bool ended = print.waitForFinished(60000);
+    if (!ended) {
+        print.kill();
+        print.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the print form waits";
+    EXPECT_EQ(print.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(print.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(print.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("missing.mid: No such file or directory")))
+        << said.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("out.pdf")));
+}
+
+// With a copy running, a second copy's song is handed to the first, which opens it in a window
+// of its own; a second copy's print form is its own job and prints.
+TEST_F(StartUpTest, ASecondCopyHandsItsSongToTheFirstAndPrintsItself) {
+    ProgramFolder folder;
+    const std::string song = folder.File("tune.mid");
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    {
+        CMusic* maker = GetEngine()->CreateMusic(-1);
+        shelltest::FillSong(maker);
+        ASSERT_EQ(maker->Save(song.c_str(), 3, 1), 1);
+        GetEngine()->DeleteMusic(maker->GetNumber());
+    }
+    auto run = [&](const QStringList& arguments, QProcess& second) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                           QString::fromStdString(runtime.Path().string()));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(environment);
+        // The song is named as a user names it: relative to the folder the copy starts in.
+        second.setWorkingDirectory(folder.Path());
+        QEventLoop loop;
+        QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        second.start(QStringLiteral(VELOTTA_PROGRAM), arguments);
+        loop.exec();
+        ASSERT_EQ(second.state(), QProcess::NotRunning);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    };
+    QProcess opener;
+    run({QStringLiteral("tune.mid")}, opener);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return app.GetSongWindowCount() == 2; }));
+    CMusicFrame* opened = app.GetCurrentSongWindow();
+    EXPECT_EQ(opened->GetDocument()->GetTitle(), QStringLiteral("tune.mid"));
+    EXPECT_NE(opened->GetDocument()->GetMusic()->GetTrack(short(1)), nullptr);
+
+    const std::string pdf = folder.File("tune.pdf");
+    QProcess printer;
+    run({QStringLiteral("/pt"), QStringLiteral("tune.mid"), QString::fromStdString(pdf)}, printer);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_EQ(app.GetSongWindowCount(), 2) << "the first copy was left alone";
     app.ExitInstance();
 }
 

@@ -6,8 +6,9 @@ namespace platform {
 namespace {
 
 QHash<QString, WidgetFactory>& Factories() {
-    static QHash<QString, WidgetFactory> factories;
-    return factories;
+    // Never destroyed: a library's exit-time destructor may unregister its classes late.
+    static auto* factories = new QHash<QString, WidgetFactory>;
+    return *factories;
 }
 
 } // namespace

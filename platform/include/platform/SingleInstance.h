@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a program to one running copy per user. The first copy takes a lock file named after the
-// program in the user's private bus folder and listens for raise requests; a later copy finds the
-// lock taken, asks the first copy over the message bus to come to the front, and ends.
+// program in the user's private bus folder and listens for requests; a later copy finds the lock
+// taken, hands its request (a file to open, or none: come to the front) to the first copy over
+// the message bus, and ends.
 //
 // A lock left by a copy that died is taken over. Without a usable private folder every copy
 // counts as the first (nothing to coordinate through).
@@ -25,8 +26,11 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this is the first copy: it holds the lock until destroyed and calls onRaise
-    // whenever a later copy asks. False for a later copy, after it asked the first to raise.
+    // True when this is the first copy: it holds the lock until destroyed and calls onRequest
+    // with each later copy's request. False for a later copy, after it handed request (empty:
+    // come to the front) to the first.
+    bool Claim(std::function<void(const QString& request)> onRequest, const QString& request);
+    // The same for a program whose later copies only raise the first.
     bool Claim(std::function<void()> onRaise);
 
 private:

@@ -10,8 +10,10 @@
 namespace platform {
 namespace {
 
-// The one message the raise endpoint understands.
+// The messages the endpoint understands: come to the front, and a request in a WM_COPYDATA
+// record of this code (UTF-8 text).
 constexpr UINT kRaiseRequest = WM_USER + 0x5A1;
+constexpr std::uintptr_t kRequestCode = 0x5A1;
 // How long a later copy looks for the first copy's endpoint: the first takes the lock a moment
 // before it listens.
 constexpr int kFindEndpointMs = 3000;
@@ -36,31 +38,45 @@ public:
             m_bus.Unlisten(m_window);
     }
 
-    bool Claim(std::function<void()> onRaise) {
+    bool Claim(std::function<void(const QString&)> onRequest, const QString& request) {
         if (!m_lock)
             return true;
         if (m_lock->tryLock(0)) {
             m_window = MessageBus::NewHandle();
-            m_bus.Listen(m_window, m_className, QString(), nullptr,
-                         [onRaise = std::move(onRaise)](UINT msg, WPARAM, LPARAM) -> LRESULT {
-                             if (msg != kRaiseRequest)
-                                 return 0;
-                             if (onRaise)
-                                 onRaise();
-                             return 1;
-                         });
+            m_bus.Listen(
+                m_window, m_className, QString(), nullptr,
+                [onRequest = std::move(onRequest)](UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+                    QString text;
+                    if (msg == WM_COPYDATA) {
+                        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+                        if (data == nullptr || data->dwData != kRequestCode)
+                            return 0;
+                        text = QString::fromUtf8(static_cast<const char*>(data->lpData),
+                                                 qsizetype(data->cbData));
+                    } else if (msg != kRaiseRequest) {
+                        return 0;
+                    }
+                    if (onRequest)
+                        onRequest(text);
+                    return 1;
+                });
             return true;
         }
-        AskFirstToRaise();
+        HandToFirst(request);
         return false;
     }
 
 private:
-    void AskFirstToRaise() {
+    void HandToFirst(const QString& request) {
+        const QByteArray bytes = request.toUtf8();
+        COPYDATASTRUCT data{kRequestCode, DWORD(bytes.size()), const_cast<char*>(bytes.data())};
         const QDeadlineTimer deadline(kFindEndpointMs);
         while (!deadline.hasExpired()) {
             if (HWND first = m_bus.FindWindow(m_className)) {
-                m_bus.SendMessage(first, kRaiseRequest, 0, 0);
+                if (request.isEmpty())
+                    m_bus.SendMessage(first, kRaiseRequest, 0, 0);
+                else
+                    m_bus.SendMessage(first, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
                 return;
             }
             QThread::msleep(20);
@@ -78,8 +94,17 @@ SingleInstance::SingleInstance(const QString& name, const QString& folder)
 
 SingleInstance::~SingleInstance() = default;
 
+bool SingleInstance::Claim(std::function<void(const QString&)> onRequest, const QString& request) {
+    return m_impl->Claim(std::move(onRequest), request);
+}
+
 bool SingleInstance::Claim(std::function<void()> onRaise) {
-    return m_impl->Claim(std::move(onRaise));
+    return m_impl->Claim(
+        [onRaise = std::move(onRaise)](const QString&) {
+            if (onRaise)
+                onRaise();
+        },
+        {});
 }
 
 } // namespace platform

@@ -1,9 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -38,15 +42,46 @@ std::string ResolveTarget(const char* path) {
     return path;
 }
 
+constexpr std::size_t kSuffixLength = 8;
+
 std::string RandomSuffix() {
     static constexpr char letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     std::uniform_int_distribution<int> pick(0, int(sizeof(letters)) - 2);
-    std::string suffix(8, ' ');
+    std::string suffix(kSuffixLength, ' ');
     for (char& c : suffix)
         c = letters[pick(device)];
     return suffix;
+}
+
+// Removes the temporary files that saves of `name` in `folder` left when they were killed. A
+// save holds a lock on its temporary file for as long as it writes, so a file whose lock can be
+// taken belongs to nobody any more.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string found = entry->d_name;
+        if (found.size() != prefix.size() + kSuffixLength ||
+            found.compare(0, prefix.size(), prefix))
+            continue;
+        if (!std::all_of(found.begin() + std::ptrdiff_t(prefix.size()), found.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        const std::string path = folder + found;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
 }
 
 } // namespace
@@ -64,6 +99,7 @@ std::FILE* ReplacingFile::Create(const char* target, LinkRule links) {
     std::string::size_type slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    RemoveStaleTemporaries(folder, name);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = folder + "." + name + "." + RandomSuffix();
         // The umask applies to a new file's mode; a replaced file keeps its own.
@@ -73,6 +109,8 @@ std::FILE* ReplacingFile::Create(const char* target, LinkRule links) {
                 continue;
             return nullptr;
         }
+        // Held until the file is renamed or removed: a later save then knows it is alive.
+        flock(fd, LOCK_EX | LOCK_NB);
         if (exists)
             fchmod(fd, old.st_mode & 07777);
         m_file = fdopen(fd, "wb");
@@ -92,14 +130,15 @@ bool ReplacingFile::Commit() {
     if (!m_file)
         return false;
     bool written = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
+    // Renamed while still open, so its lock keeps a save beside it from taking it for stale.
+    bool renamed = written && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
     bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
-    bool renamed = written && closed && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
     if (!renamed)
         unlink(m_temp.c_str());
     m_temp.clear();
     m_target.clear();
-    return renamed;
+    return renamed && closed;
 }
 
 void ReplacingFile::Discard() {

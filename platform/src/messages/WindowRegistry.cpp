@@ -14,8 +14,10 @@ bool Matches(const char* wanted, const std::string& actual) {
 } // namespace
 
 WindowRegistry& WindowRegistry::Instance() {
-    static WindowRegistry registry;
-    return registry;
+    // Never destroyed: windows that statics of a plug-in or a program hold are removed from it
+    // by exit-time destructors that may run after this file's own.
+    static auto* registry = new WindowRegistry;
+    return *registry;
 }
 
 HWND WindowRegistry::Add(WindowRecord record) {

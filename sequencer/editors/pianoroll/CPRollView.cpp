@@ -157,7 +157,6 @@ void CPRollView::SetTrackAndStart(int track, long start) {
             track = song->GetMelodyTrack();
     }
     m_currentTrack = track;
-    m_track = Track();
     update(QRect(m_margin + 1, 0, width(), height()));
 }
 

@@ -184,11 +184,8 @@ void ScorePrinter::PrintPageNumber(QPainter& painter, int page, int& y) const {
 
 void ScorePrinter::PrintTitleBlock(QPainter& painter, int& y) const {
     QString title = SongText(0);
-    if (title.isEmpty()) {
-        char name[1024] = {};
-        m_song->GetFileName(name);
-        title = platform::SongTextToString(name);
-    }
+    if (title.isEmpty())
+        title = platform::SongTextToString(m_song->GetFileName(nullptr));
     painter.setFont(m_titleFont);
     const QFontMetricsF titleMetrics(m_titleFont, painter.device());
     painter.drawText(QRectF(m_rect.left(), y, m_rect.width(), titleMetrics.height()),

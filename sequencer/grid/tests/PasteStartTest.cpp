@@ -90,7 +90,6 @@ TEST_F(PasteStartTest, TheActivePaneProposesItsPlace) {
     ASSERT_NE(list, nullptr);
     edit->SetActivePane(list);
     list->m_currentTrack = 2;
-    list->m_track = song->GetTrack(short(2));
     list->ResetRows(2, 0);
     list->SetFocusCell(3, 0);
     EXPECT_EQ(Proposed(), song->GetTrack(short(2))->GetEvents(1)[3].tick);

@@ -124,7 +124,7 @@ void CSoundFontBankDlg::LoadBankFile(bool linked) {
         return;
     m_loadFilter = chosen.filterIndex;
     Bank& entry = m_banks[std::size_t(bank)];
-    entry.fileName = chosen.path.toLocal8Bit().left(int(SOUNDFONT_NAME_LENGTH)).toStdString();
+    entry.fileName = QFile::encodeName(chosen.path).toStdString();
     entry.flags = BYTE(SF_LOADED | SF_BANK_FILE | (linked ? SF_FILE_LINK : 0));
     ShowBanks();
 }

@@ -80,7 +80,6 @@ protected:
 
     void Show(int trackNumber, int kind, int controller, int channel) {
         view->m_currentTrack = trackNumber;
-        view->m_track = song->GetTrack(short(trackNumber));
         view->m_shownKind = kind;
         view->m_controllerNumber = controller;
         view->m_channel = channel;
