@@ -71,9 +71,12 @@ long CEListView::EventCount() const {
     return m_track != nullptr ? m_track->GetNumEvents() : 0;
 }
 
-long CEListView::PasteStart() {
+// The focus event's own tick, not rounded to its measure.
+PasteProposal CEListView::PasteStart() {
     const long row = GetFocusRow();
-    return IsEvent(row) ? long(m_track->GetEvents(1)[row].tick) : -1;
+    if (!IsEvent(row))
+        return {};
+    return {long(m_track->GetEvents(1)[row].tick), false};
 }
 
 bool CEListView::IsPlaying() const {

@@ -68,6 +68,9 @@ public:
     int ExitCode() const { return m_exitCode; }
 
     CMusicFrame* OnNewSongWindow();
+    // Where the song window of slot goes: the saved place for the first song of a run, else
+    // most of the screen, cascading by slot.
+    QRect SongWindowPlace(int slot, bool first) const;
     // A new song window with path opened in it; null (nothing opened) when 16 are open.
     CMusicFrame* OpenInNewWindow(const QString& path);
     // A song window went; the last one ends the program.
@@ -120,7 +123,6 @@ private:
     void InstallMusicFont();
     void CreateBalloonTips();
     bool CarryOut(const CommandLine& line);
-    QRect SongWindowPlace(int slot, bool first) const;
     void Raise();
 
     QString m_programFolder;
