@@ -79,13 +79,13 @@ function(velotta_bench name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>]): compiles every file below <folder> into
-# the binary Qt resource bundle <dir>/<name>.rcc (default dir ${VELOTTA_BIN_DIR}; target
-# <name>_rcc, built by default). Paths in
-# the bundle are the files' paths relative to <folder>; the program registers the bundle under
-# ":/<name>".
+# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>] [MADE_DIR <made> MADE <files...>]):
+# compiles every file below <folder>, and the files the build makes below <made>, into the binary
+# Qt resource bundle <dir>/<name>.rcc (default dir ${VELOTTA_BIN_DIR}; target <name>_rcc, built
+# by default). Paths in the bundle are the files' paths relative to <folder> (or <made>); the
+# program registers the bundle under ":/<name>".
 function(velotta_bundle name)
-    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR" "" ${ARGN})
+    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR;MADE_DIR" "MADE" ${ARGN})
     if(NOT B_OUTPUT_DIR)
         set(B_OUTPUT_DIR ${VELOTTA_BIN_DIR})
     endif()
@@ -97,14 +97,93 @@ function(velotta_bundle name)
         file(RELATIVE_PATH relative ${dir} ${file})
         string(APPEND qrc "    <file alias=\"${relative}\">${file}</file>\n")
     endforeach()
+    foreach(file ${B_MADE})
+        file(RELATIVE_PATH relative ${B_MADE_DIR} ${file})
+        if(EXISTS ${dir}/${relative})
+            message(FATAL_ERROR "${name}: ${relative} is both kept in ${dir} and made by the build")
+        endif()
+        string(APPEND qrc "    <file alias=\"${relative}\">${file}</file>\n")
+    endforeach()
     string(APPEND qrc "  </qresource>\n</RCC>\n")
     set(qrc_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc)
     file(CONFIGURE OUTPUT ${qrc_file} CONTENT "${qrc}" @ONLY)
     set(out ${B_OUTPUT_DIR}/${name}.rcc)
     add_custom_command(OUTPUT ${out}
         COMMAND Qt6::rcc --binary -o ${out} ${qrc_file}
-        DEPENDS ${qrc_file} ${files} Qt6::rcc
+        DEPENDS ${qrc_file} ${files} ${B_MADE} Qt6::rcc
         COMMENT "Resource bundle ${name}.rcc"
         VERBATIM)
     add_custom_target(${name}_rcc ALL DEPENDS ${out})
+endfunction()
+
+# velotta_ids(<target> TABLE <file>): the C++ header "<table's name>Ids.h" of a bundle's id
+# table, made in the build tree when the table changes and put on <target>'s include path.
+# Each table line is "<kind> <name> <number>" ("#" starts a comment line); the header holds, per
+# kind, the namespace <kind> with one constant per name and kAll, every number of the kind in
+# table order. Kinds: help (help contexts of the manual's pages).
+function(velotta_ids target)
+    cmake_parse_arguments(I "" "TABLE" "" ${ARGN})
+    get_filename_component(table ${I_TABLE} ABSOLUTE)
+    get_filename_component(bundle ${table} NAME_WE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+    file(STRINGS ${table} lines)
+    set(kinds "")
+    foreach(line ${lines})
+        if(line MATCHES "^[ \t]*(#|$)")
+            continue()
+        endif()
+        if(NOT line MATCHES "^([a-z]+)[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+([0-9]+)[ \t]*$")
+            message(FATAL_ERROR "${table}: not \"<kind> <name> <number>\": ${line}")
+        endif()
+        set(kind ${CMAKE_MATCH_1})
+        if(NOT kind STREQUAL "help")
+            message(FATAL_ERROR "${table}: unknown kind ${kind}")
+        endif()
+        if("${CMAKE_MATCH_2}" IN_LIST names_${kind})
+            message(FATAL_ERROR "${table}: ${kind} ${CMAKE_MATCH_2} twice")
+        endif()
+        list(APPEND names_${kind} ${CMAKE_MATCH_2})
+        list(APPEND numbers_${kind} ${CMAKE_MATCH_3})
+        if(NOT kind IN_LIST kinds)
+            list(APPEND kinds ${kind})
+        endif()
+    endforeach()
+    file(RELATIVE_PATH source ${CMAKE_SOURCE_DIR} ${table})
+    set(text "#pragma once\n// Made by the build from ${source}: change the table, not this file.\n\n")
+    string(APPEND text "#include <records/WinTypes.h>\n")
+    foreach(kind ${kinds})
+        string(APPEND text "\nnamespace ${kind} {\n")
+        set(all "")
+        foreach(name number IN ZIP_LISTS names_${kind} numbers_${kind})
+            string(APPEND text "inline constexpr DWORD ${name} = ${number};\n")
+            list(APPEND all ${name})
+        endforeach()
+        list(JOIN all ", " all)
+        string(APPEND text "inline constexpr DWORD kAll[] = {${all}};\n} // namespace ${kind}\n")
+    endforeach()
+    set(dir ${CMAKE_BINARY_DIR}/ids/${bundle})
+    file(CONFIGURE OUTPUT ${dir}/${bundle}Ids.h CONTENT "${text}" @ONLY)
+    target_include_directories(${target} PUBLIC ${dir})
+endfunction()
+
+# velotta_manual(<name> DIR <folder> HELP_FILE <path>): copies the manual's pages below <folder>
+# into the folder of the help file <path> ("<dir>/Velotta.hlp" gives "<dir>/Velotta.help/"),
+# again whenever a page changes (target <name>_manual, built by default).
+function(velotta_manual name)
+    cmake_parse_arguments(M "" "DIR;HELP_FILE" "" ${ARGN})
+    get_filename_component(dir ${M_DIR} ABSOLUTE)
+    get_filename_component(folder ${M_HELP_FILE} DIRECTORY)
+    get_filename_component(base ${M_HELP_FILE} NAME_WE)
+    file(GLOB_RECURSE pages CONFIGURE_DEPENDS ${dir}/*)
+    set(outputs "")
+    foreach(page ${pages})
+        file(RELATIVE_PATH relative ${dir} ${page})
+        set(out ${folder}/${base}.help/${relative})
+        add_custom_command(OUTPUT ${out}
+            COMMAND ${CMAKE_COMMAND} -E copy ${page} ${out}
+            DEPENDS ${page}
+            VERBATIM)
+        list(APPEND outputs ${out})
+    endforeach()
+    add_custom_target(${name}_manual ALL DEPENDS ${outputs} COMMENT "Manual ${base}.help")
 endfunction()

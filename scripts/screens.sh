@@ -310,6 +310,20 @@ editor_picture() { test_picture editor_tests 'EditorScreens.*' "the editors' dia
 screen_quantize_dialog() { editor_picture quantize-dialog; }
 screen_note_edit_dialog() { editor_picture note-edit-dialog; }
 
+# The help window over the song window, opened from Help > Contents: the manual's contents page.
+SCREENS+=(help-window)
+screen_help_window() {
+    start_velotta "$demo"
+    local window
+    window=$(window_of 'demo.mid - Velotta')
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+h
+    sleep 0.5
+    xdotool key --window "$window" c
+    capture "$(window_of 'Velotta - Help')" help-window
+    stop_velotta
+}
+
 # The display's settings for one screen: the config.ini beside the program is set aside and
 # replaced by the given lines until restore_display_config puts it back.
 display_config() { # lines...
@@ -592,6 +606,13 @@ screen_controller_graph() {
 
 # The step input dialog after a chord and a rest, drawn by the test that enters them.
 screen_step_input() { test_picture controller_tests 'StepInputScreen.*' 'step input' step-input; }
+
+# The pitch plug-in's recognition dialog after it heard a sung melody: its wave and pitch trace,
+# drawn by the plug-in's melody test.
+SCREENS+=(pitch-dialog)
+screen_pitch_dialog() {
+    test_picture tonegrab_tests 'Melody.*' 'the recognition dialog' pitch-dialog
+}
 
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     VELOTTA_TESTS=ON "$top/scripts/build-release.sh"

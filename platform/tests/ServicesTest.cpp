@@ -11,8 +11,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -210,25 +212,70 @@ TEST(ColorDialog, DefaultAndScriptedChoosers) {
     EXPECT_EQ(colours.Initial(), (std::vector<QColor>{Qt::red, Qt::blue}));
 }
 
-TEST(Help, ContextNumbersOpenPagesBesideTheHelpFile) {
+TEST(Help, ContextNumbersOpenPagesOfTheManualBesideTheHelpFile) {
     TempFolder folder;
-    std::filesystem::create_directory(folder / "Velotta");
-    TempFolder::Write(folder / "Velotta" / "3004.html", "<p>score</p>");
-    TempFolder::Write(folder / "Velotta" / "index.html", "<p>contents</p>");
+    std::filesystem::create_directory(folder / "Velotta.help");
+    TempFolder::Write(folder / "Velotta.help" / "3004.html", "<p>score</p>");
+    TempFolder::Write(folder / "Velotta.help" / "index.html", "<p>contents</p>");
     const QString helpFile = QString::fromStdString((folder / "Velotta.hlp").string());
-    const QString pages = QString::fromStdString((folder / "Velotta").string());
+    const QString pages = QString::fromStdString((folder / "Velotta.help").string());
 
+    EXPECT_EQ(HelpFolder(helpFile), pages);
     EXPECT_EQ(HelpPagePath(helpFile, HELP_CONTEXT, 3004), pages + QStringLiteral("/3004.html"));
     EXPECT_EQ(HelpPagePath(helpFile, HELP_CONTEXT, 3005), QString());
     EXPECT_EQ(HelpPagePath(helpFile, HELP_FINDER, 0), pages + QStringLiteral("/index.html"));
+    EXPECT_EQ(HelpPagePath(helpFile, HELP_CONTENTS, 0), pages + QStringLiteral("/index.html"));
     EXPECT_EQ(HelpPagePath(helpFile, HELP_QUIT, 0), QString());
+    EXPECT_EQ(HelpPagePath(QString(), HELP_CONTEXT, 3004), QString()) << "no help file";
     EXPECT_EQ(WinHelp(nullptr, helpFile, HELP_CONTEXT, 3005), FALSE) << "no page, nothing opens";
 
     platform::testing::RecordingHelp help;
-    EXPECT_EQ(WinHelp(nullptr, helpFile, HELP_CONTEXT, 1005), TRUE);
-    ASSERT_EQ(help.Asked().size(), 1u);
-    EXPECT_EQ(help.Asked()[0].context, 1005u);
+    EXPECT_EQ(WinHelp(nullptr, helpFile, HELP_CONTEXT, 3004), TRUE);
+    EXPECT_EQ(OpenHelpPage(nullptr, pages + QStringLiteral("/index.html")), TRUE);
+    ASSERT_EQ(help.Asked().size(), 2u);
+    EXPECT_EQ(help.Asked()[0].context, 3004u);
     EXPECT_EQ(help.Asked()[0].helpFile, helpFile);
+    EXPECT_EQ(help.Asked()[0].page, pages + QStringLiteral("/3004.html"));
+    EXPECT_EQ(help.Asked()[1].command, UINT(HELP_CONTENTS));
+    EXPECT_EQ(help.Asked()[1].page, pages + QStringLiteral("/index.html"));
+}
+
+// The help window shows the page asked for, follows the manual's links, goes back and to the
+// contents, and closes on HELP_QUIT.
+TEST(Help, TheHelpWindowShowsThePageAndFollowsItsLinks) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "Velotta.help");
+    TempFolder::Write(folder / "Velotta.help" / "1005.html",
+                      "<html><head><title>Quantize</title></head><body><p>Grid</p>"
+                      "<a href=\"index.html\">Contents</a></body></html>");
+    TempFolder::Write(folder / "Velotta.help" / "index.html",
+                      "<html><head><title>Contents</title></head><body>"
+                      "<a href=\"1005.html\">Quantize</a></body></html>");
+    const QString helpFile = QString::fromStdString((folder / "Velotta.hlp").string());
+
+    QWidget owner;
+    owner.show();
+    ASSERT_EQ(WinHelp(&owner, helpFile, HELP_CONTEXT, 1005), TRUE);
+    auto* window = owner.findChild<QWidget*>(QStringLiteral("HelpWindow"));
+    ASSERT_NE(window, nullptr) << "the help window opens over the window that asked";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quantize - Help"));
+    auto* browser = window->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Grid")));
+
+    ASSERT_EQ(WinHelp(&owner, helpFile, HELP_FINDER, 0), TRUE);
+    EXPECT_EQ(owner.findChildren<QWidget*>(QStringLiteral("HelpWindow")).size(), 1)
+        << "one help window, reused";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Contents - Help"));
+    browser->backward();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quantize - Help"));
+
+    QPointer<QWidget> closing(window);
+    ASSERT_EQ(WinHelp(&owner, helpFile, HELP_QUIT, 0), TRUE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
 }
 
 TEST(ProcessLauncher, StartsAProgramWithItsArgumentsUntouchedByAShell) {

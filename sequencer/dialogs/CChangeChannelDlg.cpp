@@ -9,7 +9,6 @@ namespace {
 
 constexpr UINT IDT_CHANGE_CHANNEL = 222;
 constexpr int IDC_CHANNEL = 1134;
-constexpr DWORD HELP_CHANGE_CHANNEL = 1026;
 
 } // namespace
 
@@ -19,7 +18,7 @@ CChangeChannelDlg::CChangeChannelDlg(const platform::ResourceBundle& bundle, CMu
 
 bool CChangeChannelDlg::OnInitDialog() {
     settings::SetNumber(Page(), IDC_CHANNEL, 1, 16, m_channel);
-    settings::ConnectHelpButton(this, HELP_CHANGE_CHANNEL);
+    settings::ConnectHelpButton(this, help::ChangeChannel);
     return true;
 }
 

@@ -41,7 +41,6 @@ constexpr int IDC_SAVE = 1299;
 constexpr int IDC_FILE_NAME = 1295;
 constexpr int IDC_GRID_NOTE0 = 1600; // 1600..1608
 constexpr int IDC_OUTSIDE0 = 1296;   // 1296..1298
-constexpr DWORD HELP_GROOVE = 1010;
 
 constexpr UINT IDS_GROOVE_FILTER = 12;
 constexpr UINT IDS_LISTEN = 61266;
@@ -111,7 +110,7 @@ bool CGrooveQuantizeDlg::OnInitDialog() {
             [this] { OnListen(); });
     connect(GetDlgItemAs<QPushButton>(IDC_LOAD), &QPushButton::clicked, this, [this] { OnLoad(); });
     connect(GetDlgItemAs<QPushButton>(IDC_SAVE), &QPushButton::clicked, this, [this] { OnSave(); });
-    settings::ConnectHelpButton(this, HELP_GROOVE);
+    settings::ConnectHelpButton(this, help::GrooveQuantize);
 
     if (!ClipboardHasNotes()) {
         GetDlgItem(IDC_CLIPBOARD)->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "CInterpolateSheet.h"
 
 #include "shell/NoteNames.h"
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr UINT IDS_REMAP_CAPTION = 61273;
-constexpr DWORD HELP_REMAP = 1014;
 constexpr int IDC_SCOPE0 = 1072; // 1072..1074
 constexpr int BAR_WIDTH = 70;
 constexpr int BAR_HEIGHT = 220;
@@ -46,7 +46,7 @@ CInterpolatePairPage::CInterpolatePairPage(const platform::ResourceBundle& bundl
                                            std::vector<RemapPairControls> pairs)
     : PropertyPage(bundle, templateId), m_settings(settings), m_opened(opened),
       m_pairs(std::move(pairs)) {
-    SetHelpContext(settings::ProgramHelpFile(), HELP_REMAP);
+    SetHelpContext(ProgramHelpFile(), help::RemapValues);
 }
 
 bool CInterpolatePairPage::OnInitDialog() {
@@ -97,7 +97,7 @@ void CInterpolatePairPage::OnOK() {
 CInterpolateOptionPage::CInterpolateOptionPage(const platform::ResourceBundle& bundle,
                                                RemapSettings& settings)
     : PropertyPage(bundle, 921), m_settings(settings) {
-    SetHelpContext(settings::ProgramHelpFile(), HELP_REMAP);
+    SetHelpContext(ProgramHelpFile(), help::RemapValues);
 }
 
 bool CInterpolateOptionPage::OnInitDialog() {

@@ -55,7 +55,6 @@ constexpr int IDC_DELETE_DEFINITION = 1305;
 constexpr int IDC_ADD_PARAMETER = 1304;
 constexpr int IDC_DELETE_PARAMETER = 1307;
 constexpr int IDC_INSERT = 1306;
-constexpr DWORD HELP_NRPN = 1013;
 
 constexpr UINT IDS_BAD_POSITION = 61221;
 constexpr UINT IDS_NEW_DEFINITION_CAPTION = 61296;
@@ -138,7 +137,7 @@ bool CNrpnDefineDlg::OnInitDialog() {
     ChooseParameter(0);
     EnableRepeatControls();
     ConnectControls();
-    settings::ConnectHelpButton(this, HELP_NRPN);
+    settings::ConnectHelpButton(this, help::Nrpn);
     return true;
 }
 

@@ -17,7 +17,6 @@ constexpr int IDC_UNIT = 1259;
 constexpr int IDC_SCALE = 1260;
 constexpr int IDC_SHIFT = 1261;
 constexpr int IDC_PERCENT_SIGN = 1262;
-constexpr DWORD HELP_SHIFT_TIME = 1011;
 
 } // namespace
 
@@ -38,7 +37,7 @@ bool CShiftTimeDlg::OnInitDialog() {
         });
     }
     EnableForMode();
-    settings::ConnectHelpButton(this, HELP_SHIFT_TIME);
+    settings::ConnectHelpButton(this, help::ShiftTime);
     return true;
 }
 

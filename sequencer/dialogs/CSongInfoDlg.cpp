@@ -20,7 +20,6 @@ constexpr int LONG_EDIT_LIMIT = 65535;
 // What the song keeps of each: the edits' limits less one.
 constexpr std::size_t TEXT_BYTES = 255;
 constexpr std::size_t LONG_BYTES = 65534;
-constexpr DWORD HELP_SONG_INFO = 1015;
 
 QString Shown(const char* bytes) {
     return platform::SongTextToString(bytes ? bytes : "");
@@ -48,7 +47,7 @@ bool CSongInfoDlg::OnInitDialog() {
     keyWords->setMaxLength(LONG_EDIT_LIMIT);
     keyWords->setText(Shown(m_song->GetKeyWords(nullptr)));
     GetDlgItemAs<QPlainTextEdit>(IDC_COMMENTS)->setPlainText(Shown(m_song->GetComments(nullptr)));
-    settings::ConnectHelpButton(this, HELP_SONG_INFO);
+    settings::ConnectHelpButton(this, help::SongInfo);
     return true;
 }
 

@@ -26,7 +26,6 @@ constexpr int IDC_LENGTH_ON = 1042;
 constexpr int IDC_LENGTH = 1109;
 constexpr int IDC_START_LABEL = 1252;
 constexpr int IDC_END_LABEL = 1253;
-constexpr DWORD HELP_VELOCITY = 1012;
 
 } // namespace
 
@@ -59,7 +58,7 @@ bool CVelocityDlg::OnInitDialog() {
     for (int id : {IDC_VELOCITY_ON, IDC_KEY_ON, IDC_LENGTH_ON})
         connect(GetDlgItemAs<QCheckBox>(id), &QCheckBox::toggled, this, [this] { EnableGroups(); });
     ShowRampMode(true);
-    settings::ConnectHelpButton(this, HELP_VELOCITY);
+    settings::ConnectHelpButton(this, help::Velocity);
     return true;
 }
 

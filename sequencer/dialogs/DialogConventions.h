@@ -1,5 +1,8 @@
 #pragma once
-// What the editing dialogs share: their message numbers, help contexts and undo codes.
+// What the editing dialogs share: their message numbers and undo codes (their help contexts
+// are the program's, rOstraIds.h).
+
+#include "rOstraIds.h"
 
 #include <records/WinTypes.h>
 
@@ -17,27 +20,6 @@ inline constexpr UINT IDS_FILTER_CAPTION = 61290;
 
 // The Help button of every dialog.
 inline constexpr int IDC_HELP = 1227;
-
-// Help contexts.
-inline constexpr DWORD HELP_CUT = 1000;
-inline constexpr DWORD HELP_COPY = 1001;
-inline constexpr DWORD HELP_PASTE = 1002;
-inline constexpr DWORD HELP_CLEAR = 1004;
-inline constexpr DWORD HELP_RANDOMIZE = 1022;
-inline constexpr DWORD HELP_CONTROLLER_RAMP = 1023;
-inline constexpr DWORD HELP_TEMPO_RAMP = 1024;
-inline constexpr DWORD HELP_THIN_OUT = 1025;
-inline constexpr DWORD HELP_SELECT_EVENTS = 1101;
-inline constexpr DWORD HELP_BEAT_SELECT = 1102;
-inline constexpr DWORD HELP_TEMPO_LIST = 1103;
-inline constexpr DWORD HELP_TEMPO_ENTRY = 1104;
-inline constexpr DWORD HELP_METER_KEY_LIST = 1105;
-inline constexpr DWORD HELP_METER_KEY_ENTRY = 1110;
-inline constexpr DWORD HELP_FROM_THRU = 1111;
-inline constexpr DWORD HELP_GOTO_POSITION = 1112;
-inline constexpr DWORD HELP_RECORD_REGION = 1203;
-inline constexpr DWORD HELP_FILTER_CHANNELS = 1230;
-inline constexpr DWORD HELP_FILTER_KINDS = 1231;
 
 // Undo codes of the edits.
 inline constexpr DWORD UNDO_TEMPO_LIST = 13;

@@ -2,9 +2,8 @@
 
 #include "DialogConventions.h"
 
-#include "shell/CSequencerApp.h"
+#include "shell/ProgramHelp.h"
 
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
 
@@ -26,9 +25,8 @@ void CEditingDialog::showEvent(QShowEvent* event) {
     if (!m_helpConnected) {
         m_helpConnected = true;
         if (auto* help = GetDlgItemAs<QAbstractButton>(dialogs::IDC_HELP))
-            connect(help, &QAbstractButton::clicked, this, [this] {
-                platform::WinHelp(this, DialogHelpFile(), HELP_CONTEXT, m_helpContext);
-            });
+            connect(help, &QAbstractButton::clicked, this,
+                    [this] { ShowProgramHelp(this, m_helpContext); });
     }
     TemplateDialog::showEvent(event);
 }
@@ -107,9 +105,4 @@ void BindMeasureSpin(platform::TemplateDialog& dialog, int spinId, int editId, P
             p.tick = 1;
         edit->setText(FormatPosition(p, form));
     });
-}
-
-QString DialogHelpFile() {
-    const CSequencerApp* app = CSequencerApp::Instance();
-    return app != nullptr ? app->HelpPath() : QString();
 }

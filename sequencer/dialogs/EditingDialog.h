@@ -63,6 +63,3 @@ private:
 // The measure spin of any template dialog, as CEditingDialog::BindMeasureSpin.
 void BindMeasureSpin(platform::TemplateDialog& dialog, int spinId, int editId, PositionForm form,
                      bool avoidStart);
-
-// The program's help file; empty outside the program.
-QString DialogHelpFile();

@@ -2,6 +2,7 @@
 
 #include "DialogConventions.h"
 #include "EditingDialog.h"
+#include "shell/ProgramHelp.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
@@ -30,7 +31,7 @@ bool IsChecked(const platform::PropertyPage& page, int id) {
 
 CFilterChannelPage::CFilterChannelPage(const platform::ResourceBundle& bundle, CMusic* song)
     : PropertyPage(bundle, IDD_FILTER_CHANNELS), m_song(song) {
-    SetHelpContext(DialogHelpFile(), dialogs::HELP_FILTER_CHANNELS);
+    SetHelpContext(ProgramHelpFile(), help::FilterChannels);
 }
 
 bool CFilterChannelPage::OnInitDialog() {
@@ -46,7 +47,7 @@ void CFilterChannelPage::OnOK() {
 
 CFilterTypePage::CFilterTypePage(const platform::ResourceBundle& bundle, CMusic* song)
     : PropertyPage(bundle, IDD_FILTER_KINDS), m_song(song) {
-    SetHelpContext(DialogHelpFile(), dialogs::HELP_FILTER_KINDS);
+    SetHelpContext(ProgramHelpFile(), help::FilterKinds);
 }
 
 bool CFilterTypePage::OnInitDialog() {

@@ -47,7 +47,7 @@ void NumberWithSpin(CEditingDialog& dialog, int editId, int spinId, int high, in
 } // namespace
 
 CRandomizeDlg::CRandomizeDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_RANDOMIZE, song, dialogs::HELP_RANDOMIZE, parent) {}
+    : CEditingDialog(bundle, IDD_RANDOMIZE, song, help::Randomize, parent) {}
 
 bool CRandomizeDlg::OnInitDialog() {
     for (const Option& option : {TIME, VELOCITY, LENGTH}) {
@@ -74,7 +74,7 @@ void CRandomizeDlg::OnOK() {
 }
 
 CThinOutDlg::CThinOutDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_THIN_OUT, song, dialogs::HELP_THIN_OUT, parent) {}
+    : CEditingDialog(bundle, IDD_THIN_OUT, song, help::ThinOut, parent) {}
 
 bool CThinOutDlg::OnInitDialog() {
     SetCheck(IDC_THIN_CONTROLLER_RADIO, true);

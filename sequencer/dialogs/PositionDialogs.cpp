@@ -38,7 +38,7 @@ constexpr int MAX_MEASURE = 32767;
 
 CGotoPositionDlg::CGotoPositionDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                    QWidget* parent)
-    : CEditingDialog(bundle, IDD_GOTO_POSITION, song, dialogs::HELP_GOTO_POSITION, parent) {}
+    : CEditingDialog(bundle, IDD_GOTO_POSITION, song, help::GotoPosition, parent) {}
 
 bool CGotoPositionDlg::OnInitDialog() {
     const MeasBeatTick now = TickToPosition(*GetMusic(), GetMusic()->GetPosition());
@@ -63,7 +63,7 @@ void CGotoPositionDlg::OnOK() {
 }
 
 CFromThruDlg::CFromThruDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_FROM_THRU, song, dialogs::HELP_FROM_THRU, parent) {}
+    : CEditingDialog(bundle, IDD_FROM_THRU, song, help::FromThru, parent) {}
 
 bool CFromThruDlg::OnInitDialog() {
     SetText(IDC_FROM, FormatTick(*GetMusic(), GetMusic()->GetFrom(), PositionForm::BLANKS));
@@ -91,7 +91,7 @@ void CFromThruDlg::OnOK() {
 
 CRecordRegionDlg::CRecordRegionDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                    const RecordRegionChoices& now, QWidget* parent)
-    : CEditingDialog(bundle, IDD_RECORD_REGION, song, dialogs::HELP_RECORD_REGION, parent),
+    : CEditingDialog(bundle, IDD_RECORD_REGION, song, help::RecordRegion, parent),
       m_choices(now), m_start{now.startMeasure, now.startBeat, now.startTick}, m_end{now.endMeasure,
                                                                                      now.endBeat,
                                                                                      now.endTick} {}

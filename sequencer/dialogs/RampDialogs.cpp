@@ -91,7 +91,7 @@ void BindTickSpin(CEditingDialog& dialog, int editId, int spinId, long tick) {
 
 CControllerRampDlg::CControllerRampDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                        QWidget* parent)
-    : CEditingDialog(bundle, IDD_CONTROLLER_RAMP, song, dialogs::HELP_CONTROLLER_RAMP, parent) {}
+    : CEditingDialog(bundle, IDD_CONTROLLER_RAMP, song, help::ControllerRamp, parent) {}
 
 bool CControllerRampDlg::OnInitDialog() {
     CMusic* song = GetMusic();
@@ -179,7 +179,7 @@ void CControllerRampDlg::OnOK() {
 }
 
 CTempoRampDlg::CTempoRampDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_TEMPO_RAMP, song, dialogs::HELP_TEMPO_RAMP, parent) {}
+    : CEditingDialog(bundle, IDD_TEMPO_RAMP, song, help::TempoRamp, parent) {}
 
 bool CTempoRampDlg::OnInitDialog() {
     CMusic* song = GetMusic();

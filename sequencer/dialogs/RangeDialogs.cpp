@@ -113,12 +113,12 @@ void CRangeDialog::OnOK() {
 }
 
 CCopyRangeDlg::CCopyRangeDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CRangeDialog(bundle, IDD_COPY, song, dialogs::HELP_COPY,
-                   {1000, 1001, 1002, 1003, 1024, 1004, 1025}, parent) {}
+    : CRangeDialog(bundle, IDD_COPY, song, help::Copy, {1000, 1001, 1002, 1003, 1024, 1004, 1025},
+                   parent) {}
 
 CCutRangeDlg::CCutRangeDlg(const platform::ResourceBundle& bundle, CMusic* song, int kind,
                            QWidget* parent)
-    : CRangeDialog(bundle, IDD_CUT, song, kind == 1 ? dialogs::HELP_CLEAR : dialogs::HELP_CUT,
+    : CRangeDialog(bundle, IDD_CUT, song, kind == 1 ? help::Clear : help::Cut,
                    {1008, 1009, 1010, 1011, 1026, 1019, 1020}, parent),
       m_kind(kind) {}
 
@@ -142,7 +142,7 @@ void CCutRangeDlg::OnOK() {
 
 CPasteDlg::CPasteDlg(const platform::ResourceBundle& bundle, CMusic* song, long proposed, bool snap,
                      QWidget* parent)
-    : CEditingDialog(bundle, IDD_PASTE, song, dialogs::HELP_PASTE, parent), m_proposed(proposed),
+    : CEditingDialog(bundle, IDD_PASTE, song, help::Paste, parent), m_proposed(proposed),
       m_snap(snap) {}
 
 bool CPasteDlg::OnInitDialog() {

@@ -154,7 +154,7 @@ long LongestLength(CMusic* song) {
 
 CSelectEventsDlg::CSelectEventsDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                    QWidget* parent)
-    : CEditingDialog(bundle, IDD_SELECT_EVENTS, song, dialogs::HELP_SELECT_EVENTS, parent) {}
+    : CEditingDialog(bundle, IDD_SELECT_EVENTS, song, help::SelectEvents, parent) {}
 
 bool CSelectEventsDlg::OnInitDialog() {
     SetUpBars(*this, SELECT_BARS);
@@ -275,7 +275,7 @@ void CSelectEventsDlg::OnOK() {
 
 CBeatSelectDlg::CBeatSelectDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                QWidget* parent)
-    : CEditingDialog(bundle, IDD_BEAT_SELECT, song, dialogs::HELP_BEAT_SELECT, parent) {}
+    : CEditingDialog(bundle, IDD_BEAT_SELECT, song, help::BeatSelect, parent) {}
 
 bool CBeatSelectDlg::OnInitDialog() {
     SetUpBars(*this, BEAT_BARS);

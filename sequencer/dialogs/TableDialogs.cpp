@@ -69,8 +69,7 @@ void ConnectClicked(CEditingDialog& dialog, int id, std::function<void()> clicke
 
 CTempoEntryDlg::CTempoEntryDlg(const platform::ResourceBundle& bundle,
                                const TempoEntryChoices& entry, QWidget* parent)
-    : CEditingDialog(bundle, IDD_TEMPO_ENTRY, nullptr, dialogs::HELP_TEMPO_ENTRY, parent),
-      m_entry(entry) {}
+    : CEditingDialog(bundle, IDD_TEMPO_ENTRY, nullptr, help::TempoEntry, parent), m_entry(entry) {}
 
 bool CTempoEntryDlg::OnInitDialog() {
     const MeasBeatTick position{m_entry.measure, m_entry.beat, m_entry.tick};
@@ -135,7 +134,7 @@ void CTempoEntryDlg::OnOK() {
 
 CMeterKeyEntryDlg::CMeterKeyEntryDlg(const platform::ResourceBundle& bundle,
                                      const MeterKeyChoices& entry, QWidget* parent)
-    : CEditingDialog(bundle, IDD_METER_KEY_ENTRY, nullptr, dialogs::HELP_METER_KEY_ENTRY, parent),
+    : CEditingDialog(bundle, IDD_METER_KEY_ENTRY, nullptr, help::MeterKeyEntry, parent),
       m_entry(entry) {}
 
 int CMeterKeyEntryDlg::MinimumMeasure(bool kindOn, int measure) const {
@@ -222,7 +221,7 @@ void CMeterKeyEntryDlg::OnOK() {
 // ---- Tempo list ----
 
 CTempoListDlg::CTempoListDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_TEMPO_LIST, song, dialogs::HELP_TEMPO_LIST, parent) {}
+    : CEditingDialog(bundle, IDD_TEMPO_LIST, song, help::TempoList, parent) {}
 
 CTempoListDlg::~CTempoListDlg() = default;
 
@@ -321,7 +320,7 @@ void CTempoListDlg::OnCancel() {
 
 CMeterKeyListDlg::CMeterKeyListDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                    QWidget* parent)
-    : CEditingDialog(bundle, IDD_METER_KEY_LIST, song, dialogs::HELP_METER_KEY_LIST, parent) {}
+    : CEditingDialog(bundle, IDD_METER_KEY_LIST, song, help::MeterKeyList, parent) {}
 
 CMeterKeyListDlg::~CMeterKeyListDlg() = default;
 

@@ -3,11 +3,10 @@
 #include "EditorAxis.h"
 #include "pianoroll/CPRollView.h"
 
-#include "shell/CSequencerApp.h"
 #include "shell/NotePictures.h"
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 
-#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 
 #include "seqcore/CMusic.h"
@@ -162,11 +161,8 @@ bool CQuantizeDlg::OnInitDialog() {
         connect(listen, &QPushButton::clicked, this, [this] { OnListen(); });
     }
     if (auto* help = GetDlgItemAs<QPushButton>(IDC_HELP)) {
-        connect(help, &QPushButton::clicked, this, [this] {
-            CSequencerApp* app = CSequencerApp::Instance();
-            platform::WinHelp(this, app != nullptr ? app->HelpPath() : QString(), HELP_CONTEXT,
-                              HELP_CONTEXT);
-        });
+        connect(help, &QPushButton::clicked, this,
+                [this] { ShowProgramHelp(this, help::Quantize); });
     }
     m_grid = QuantizeRule::GridOf(m_song->GetTimebase(), kNotesPerQuarter[size_t(m_noteValue)]);
     RedrawPreview(1);

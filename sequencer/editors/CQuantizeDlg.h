@@ -23,7 +23,7 @@ class QPainter;
 
 class CQuantizeDlg : public platform::TemplateDialog {
 public:
-    enum : UINT { IDD = 199, HELP_CONTEXT = 1005, IDS_LISTEN = 61266, IDS_STOP = 61298 };
+    enum : UINT { IDD = 199, IDS_LISTEN = 61266, IDS_STOP = 61298 };
     enum : DWORD { UNDO_QUANTIZE = 47 };
     enum : int {
         IDC_FIRST_VALUE = 1600, // 1600..1608: the note values

@@ -5,6 +5,7 @@
 
 #include "grid/CGridEditors.h"
 #include "grid/EventListRows.h"
+#include "shell/ProgramHelp.h"
 
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
@@ -12,7 +13,6 @@
 #include "shell/settings/SettingsSupport.h"
 
 #include "platform/CommandRouter.h"
-#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 #include "platform/SongText.h"
 #include "seqcore/CMusic.h"
@@ -26,7 +26,6 @@ namespace {
 using namespace event_list;
 
 constexpr UINT IDS_CHANNEL_ENTRY = 61287;
-constexpr DWORD HELP_EVENT_LIST = 3003;
 constexpr int LIST_HEIGHT = 500;
 constexpr int SHORT_LIST_HEIGHT = 200;
 constexpr int CHANNEL_LIST_WIDTH = 80;
@@ -539,7 +538,7 @@ bool CEListView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     }
     case ID_HELP_EVENT_LIST:
         if (ui == nullptr)
-            platform::WinHelp(this, settings::ProgramHelpFile(), HELP_CONTEXT, HELP_EVENT_LIST);
+            ShowProgramHelp(this, help::EventList);
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 
 #include "CTrackView.h"
 
+#include "rOstraIds.h"
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr UINT IDR_MEASURE_GRID_MENU = 320;
-constexpr DWORD HELP_MEASURE_GRID = 3002;
 
 // Whether an event's flags byte is its selection (display commands keep their number there).
 bool IsSelectedEvent(const tagEVENT& e) {
@@ -428,7 +428,7 @@ bool CMeasureView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
         return true;
     default:
         return (m_trackView != nullptr && m_trackView->OnTrackCommand(id, ui, GetFocusRow())) ||
-               OnPaneCommand(id, ui, HELP_MEASURE_GRID);
+               OnPaneCommand(id, ui, help::MeasureGrid);
     }
 }
 

@@ -44,7 +44,6 @@ constexpr UINT IDS_NO_F0 = 61237;
 constexpr UINT IDS_NO_F7 = 61238;
 constexpr UINT IDS_CHECKSUM = 61239;
 constexpr UINT IDS_NO_PRINTING = 61280;
-constexpr DWORD HELP_SYSEX = 2000;
 constexpr UINT ID_FILE_PRINT = 57607;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 constexpr WPARAM LABEL_EDIT = 40;
@@ -109,7 +108,7 @@ void CSysExView::OnInitialUpdate() {
     };
     for (const auto& button : buttons)
         connect(ItemAs<QPushButton>(button.id), &QPushButton::clicked, this, button.command);
-    settings::ConnectHelpButton(m_page, HELP_SYSEX);
+    settings::ConnectHelpButton(m_page, help::SysEx);
 
     FillList(-1);
     SelectSlot(0);

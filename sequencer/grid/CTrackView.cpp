@@ -4,6 +4,7 @@
 
 #include "CMeasureView.h"
 
+#include "rOstraIds.h"
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 
@@ -36,7 +37,6 @@ constexpr ColumnSetUp kColumns[CTrackView::COL_COUNT] = {
 };
 
 constexpr UINT IDR_TRACK_LIST_MENU = 319;
-constexpr DWORD HELP_TRACK_LIST = 3001;
 
 // Alignment of each column's text: 0 left, 1 centre, 2 right.
 constexpr UINT kAlign[CTrackView::COL_COUNT] = {0, 0, 0, 2, 0, 2, 2, 2, 2, 1, 1};
@@ -452,7 +452,7 @@ void CTrackView::OnHScroll(int code, int position) {
 }
 
 bool CTrackView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
-    return OnTrackCommand(id, ui, GetFocusRow()) || OnPaneCommand(id, ui, HELP_TRACK_LIST);
+    return OnTrackCommand(id, ui, GetFocusRow()) || OnPaneCommand(id, ui, help::TrackList);
 }
 
 bool CTrackView::OnTrackCommand(UINT id, platform::CommandUI* ui, int row) {

@@ -25,7 +25,6 @@ namespace {
 using namespace wave_ids;
 
 constexpr UINT IDS_WAVE_FILTER = 4;
-constexpr DWORD HELP_WAVES = 1500;
 constexpr int NAME_EDIT_LIMIT = 32;
 constexpr int NAME_LENGTH = 31;
 constexpr DWORD KILOBYTE_THRESHOLD = 10240;
@@ -84,7 +83,7 @@ bool CWaveDlg::OnInitDialog() {
     connect(GetDlgItemAs<QPushButton>(IDC_DELETE), &QPushButton::clicked, this,
             &CWaveDlg::DeleteWave);
     connect(GetDlgItemAs<QLineEdit>(IDC_NAME), &QLineEdit::textEdited, this, &CWaveDlg::RenameWave);
-    settings::ConnectHelpButton(this, HELP_WAVES);
+    settings::ConnectHelpButton(this, help::Waves);
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "TrackWindowPane.h"
 
 #include "shell/COstraDoc.h"
+#include "shell/ProgramHelp.h"
 #include "shell/settings/SettingsSupport.h"
 
 #include "platform/CommandRouter.h"
-#include "platform/Help.h"
 #include "platform/MenuTemplate.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
@@ -91,7 +91,7 @@ bool TrackWindowPane::OnPaneCommand(UINT id, platform::CommandUI* ui, DWORD help
     switch (id) {
     case ID_PANE_HELP:
         if (ui == nullptr)
-            platform::WinHelp(Widget(), settings::ProgramHelpFile(), HELP_CONTEXT, helpContext);
+            ShowProgramHelp(Widget(), helpContext);
         return true;
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW:

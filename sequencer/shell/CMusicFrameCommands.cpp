@@ -224,9 +224,9 @@ void CMusicFrame::OnHelpContents(UINT) {
     platform::WinHelp(this, m_app.HelpPath(), HELP_FINDER, 0);
 }
 
+// The manual's document named by the bundle, in the program folder: the manual's contents.
 void CMusicFrame::OnManual(UINT) {
-    const QString document = QDir(m_app.ProgramFolder()).filePath(MenuText(IDS_MANUAL));
-    platform::StartProgram(QStringLiteral("xdg-open"), {document});
+    platform::OpenHelpPage(this, QDir(m_app.ProgramFolder()).filePath(MenuText(IDS_MANUAL)));
 }
 
 void CMusicFrame::OnToggleAll(UINT) {

@@ -5,10 +5,12 @@
 
 #include "shell/EditPane.h"
 
+#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -81,5 +83,17 @@ public:
     void SetSongPosition(long) override {}
     void UpdateTimeScrollRange() override {}
 };
+
+// The manual's page of context as the build puts it beside the program (links resolved);
+// empty when there is none.
+inline QString ManualPage(DWORD context) {
+    return QFileInfo(QStringLiteral(VELOTTA_BIN_DIR "/Velotta.help/%1.html").arg(context))
+        .canonicalFilePath();
+}
+
+// The page a help request opens, links resolved, to compare with ManualPage.
+inline QString OpenedPage(const platform::HelpRequest& request) {
+    return request.page.isEmpty() ? QString() : QFileInfo(request.page).canonicalFilePath();
+}
 
 } // namespace shelltest

@@ -7,6 +7,7 @@
 
 #include "DocumentFixture.h"
 
+#include "ShellTestSupport.h"
 #include "seqcore/CTrack.h"
 
 #include <QComboBox>
@@ -95,6 +96,7 @@ TEST_F(Timebase, DialogOffersFourteenAndChangesOnlyOnADifferentChoice) {
     EXPECT_EQ(song->GetTimebase(), 480);
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 1212u);
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(1212));
 
     song->SetDataChange(0);
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {

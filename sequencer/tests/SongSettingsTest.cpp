@@ -5,6 +5,7 @@
 
 #include "DocumentFixture.h"
 
+#include "ShellTestSupport.h"
 #include "seqcore/CMusicBackupData.h"
 
 #include <QCheckBox>
@@ -204,6 +205,8 @@ TEST_F(SongSettings, HelpOfEachPage) {
     EXPECT_EQ(help.Asked()[0].context, 1210u);
     EXPECT_EQ(help.Asked()[1].context, 1213u);
     EXPECT_EQ(help.Asked()[2].context, 1211u);
+    for (const auto& asked : help.Asked())
+        EXPECT_EQ(shelltest::OpenedPage(asked), shelltest::ManualPage(asked.context));
 }
 
 } // namespace

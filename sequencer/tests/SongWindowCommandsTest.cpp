@@ -20,6 +20,8 @@
 #include "seqcore/CTrack.h"
 #include "seqcore/CUndoStack.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -375,14 +377,27 @@ TEST_F(SongWindowCommands, PositionCommandsGoToTheRangeAndTheEnds) {
     }
 }
 
-TEST_F(SongWindowCommands, TheLyricDisplayAndTheManualStartTheirPrograms) {
+TEST_F(SongWindowCommands, TheLyricDisplayStartsItsProgram) {
     window->Router().Execute(32794);
-    window->Router().Execute(32859);
-    ASSERT_EQ(launcher.Starts().size(), 2u);
+    ASSERT_EQ(launcher.Starts().size(), 1u);
     EXPECT_TRUE(launcher.Starts()[0].program.endsWith(QStringLiteral("Tuno32")));
-    EXPECT_EQ(launcher.Starts()[1].program, QStringLiteral("xdg-open"));
-    ASSERT_EQ(launcher.Starts()[1].arguments.size(), 1);
-    EXPECT_TRUE(launcher.Starts()[1].arguments[0].endsWith(QStringLiteral("/Velotta.html")));
+}
+
+// Help > Contents and Help > Manual both open the manual's contents page beside the program.
+TEST_F(SongWindowCommands, ContentsAndManualOpenTheManualsContentsPage) {
+    platform::testing::RecordingHelp help;
+    window->Router().Execute(32858);
+    window->Router().Execute(32859);
+    ASSERT_EQ(help.Asked().size(), 2u);
+    const QString contents = QDir(app->ProgramFolder()).filePath("Velotta.help/index.html");
+    EXPECT_EQ(help.Asked()[0].command, UINT(HELP_FINDER));
+    EXPECT_EQ(help.Asked()[0].helpFile, QDir(app->ProgramFolder()).filePath("Velotta.hlp"));
+    for (const auto& asked : help.Asked()) {
+        EXPECT_EQ(QFileInfo(asked.page).canonicalFilePath(),
+                  QFileInfo(contents).canonicalFilePath());
+        EXPECT_TRUE(QFileInfo(asked.page).isFile());
+    }
+    EXPECT_TRUE(launcher.Starts().empty()) << "no outside program";
 }
 
 // Opening an editing window makes sure there is a track to edit.

@@ -1,27 +1,30 @@
 #include "platform/Help.h"
 
+#include "HelpWindow.h"
 #include "ServiceSlot.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace platform {
 namespace {
 
-class BrowserHelp final : public HelpService {
+class WindowHelp final : public HelpService {
 public:
     bool Show(const HelpRequest& request) override {
-        if (request.command == HELP_QUIT)
+        if (request.command == HELP_QUIT) {
+            HelpWindow::CloseAll();
             return true;
-        const QString page = HelpPagePath(request.helpFile, request.command, request.context);
-        return !page.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        }
+        if (request.page.isEmpty())
+            return false;
+        HelpWindow::ShowPage(request.parent, request.page);
+        return true;
     }
 };
 
 ServiceSlot<HelpService>& HelpSlot() {
-    return SlotOf<HelpService, BrowserHelp>();
+    return SlotOf<HelpService, WindowHelp>();
 }
 
 } // namespace
@@ -31,7 +34,18 @@ HelpService* InstallHelpService(HelpService* service) {
 }
 
 BOOL WinHelp(QWidget* parent, const QString& helpFile, UINT command, DWORD context) {
-    return HelpSlot().Current().Show({parent, helpFile, command, context}) ? TRUE : FALSE;
+    const QString page = HelpPagePath(helpFile, command, context);
+    return HelpSlot().Current().Show({parent, helpFile, command, context, page}) ? TRUE : FALSE;
+}
+
+BOOL OpenHelpPage(QWidget* parent, const QString& page) {
+    const QString found = QFileInfo(page).isFile() ? QFileInfo(page).absoluteFilePath() : QString();
+    return HelpSlot().Current().Show({parent, {}, HELP_CONTENTS, 0, found}) ? TRUE : FALSE;
+}
+
+QString HelpFolder(const QString& helpFile) {
+    const QFileInfo file(helpFile);
+    return QDir(file.absolutePath()).filePath(file.completeBaseName() + QStringLiteral(".help"));
 }
 
 QString HelpPagePath(const QString& helpFile, UINT command, DWORD context) {
@@ -42,8 +56,9 @@ QString HelpPagePath(const QString& helpFile, UINT command, DWORD context) {
         page = QStringLiteral("index.html");
     else
         return {};
-    const QFileInfo file(helpFile);
-    const QString path = QDir(file.absolutePath()).filePath(file.completeBaseName() + u'/' + page);
+    if (helpFile.isEmpty())
+        return {};
+    const QString path = QDir(HelpFolder(helpFile)).filePath(page);
     return QFileInfo(path).isFile() ? path : QString();
 }
 

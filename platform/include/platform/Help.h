@@ -1,9 +1,10 @@
 #pragma once
 // Help by context number: the pages of a help "file" are local HTML pages, and an injectable
-// service opens them (the default in the desktop's browser; tests record the request).
+// service opens them (the default in the program's help window; tests record the request).
 //
-// Pages of the help file "<folder>/Velotta.hlp" live in "<folder>/Velotta/": "<context>.html" for
-// HELP_CONTEXT and "index.html" for HELP_CONTENTS and HELP_FINDER.
+// The manual of the help file "<folder>/Velotta.hlp" lives in "<folder>/Velotta.help/":
+// "<context>.html" for HELP_CONTEXT and "index.html", the contents, for HELP_CONTENTS and
+// HELP_FINDER.
 
 #include <records/WinTypes.h>
 
@@ -23,12 +24,14 @@ struct HelpRequest {
     QString helpFile;
     UINT command = HELP_CONTEXT;
     DWORD context = 0;
+    // The page that answers the request (HelpPagePath); empty when the manual has none.
+    QString page;
 };
 
 class HelpService {
 public:
     virtual ~HelpService() = default;
-    // Shows the page the request names; false when there is none.
+    // Shows the request's page (closes the help for HELP_QUIT); false when there is none.
     virtual bool Show(const HelpRequest& request) = 0;
 };
 
@@ -36,7 +39,11 @@ public:
 HelpService* InstallHelpService(HelpService* service);
 
 BOOL WinHelp(QWidget* parent, const QString& helpFile, UINT command, DWORD context);
+// Opens one page of a manual by its path, as the contents are opened; FALSE when it is missing.
+BOOL OpenHelpPage(QWidget* parent, const QString& page);
 
+// The folder of the manual of a help file.
+QString HelpFolder(const QString& helpFile);
 // The page for a command and context; empty when no such page exists.
 QString HelpPagePath(const QString& helpFile, UINT command, DWORD context);
 

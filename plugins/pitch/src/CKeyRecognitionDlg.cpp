@@ -11,6 +11,7 @@
 #include "platform/DialogItems.h"
 #include "platform/Help.h"
 #include "platform/ResourceBundle.h"
+#include "rtonegrabIds.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -51,7 +52,6 @@ enum : int {
     IDC_CLEAR = 6,
     IDC_HELP = 7,
 };
-constexpr DWORD kHelpContext = 1000;
 constexpr int kTracks = 256;
 constexpr long kLargestScrollEnd = 2147413648;
 constexpr float kHarmonyRatio = 0.1f;
@@ -137,7 +137,7 @@ void CKeyRecognitionDlg::Connect() {
     connect(button(IDOK), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::accept);
     connect(button(IDCANCEL), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::reject);
     connect(button(IDC_HELP), &QAbstractButton::clicked, this, [this] {
-        platform::WinHelp(this, CTonegrabApp::HelpPath(), HELP_CONTEXT, kHelpContext);
+        platform::WinHelp(this, CTonegrabApp::HelpPath(), HELP_CONTEXT, help::KeyRecognition);
     });
     connect(button(IDC_MIDI_SYNC), &QAbstractButton::toggled, this,
             [this](bool on) { m_midiSync = on ? 1 : 0; });

@@ -4,6 +4,7 @@
 #include "dialogs/CInterpolateSheet.h"
 
 #include "Controls/CZelRegion.h"
+#include "ShellTestSupport.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -55,6 +56,7 @@ TEST_F(RemapSheetTest, VelocityRangeOnTheNotePage) {
     EXPECT_EQ((Event(1, other).msg >> 16) & 0xFF, 100u); // not selected
     ASSERT_FALSE(help.Asked().empty());
     EXPECT_EQ(help.Asked()[0].context, 1014u);
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(1014));
 }
 
 TEST_F(RemapSheetTest, ChannelPageAloneMovesEveryKindAndTheScopeCounts) {

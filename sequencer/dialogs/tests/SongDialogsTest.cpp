@@ -10,6 +10,7 @@
 #include "dialogs/CTextEntryDlg.h"
 #include "dialogs/CVelocityDlg.h"
 
+#include "ShellTestSupport.h"
 #include "seqcore/MusicCallback.h"
 
 #include <QCheckBox>
@@ -60,6 +61,7 @@ TEST_F(SongDialogsTest, SongInformationWritesEveryTextBack) {
     EXPECT_STREQ(song->GetComments(nullptr), "line one\nline two");
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 1015u);
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(1015));
 }
 
 TEST_F(SongDialogsTest, TextEntryShowsCaptionAndPromptAndReturnsTheText) {

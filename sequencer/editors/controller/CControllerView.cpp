@@ -6,9 +6,9 @@
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
 #include "shell/PrintDialogs.h"
+#include "shell/ProgramHelp.h"
 
 #include "platform/CommandRouter.h"
-#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -115,14 +115,7 @@ void CControllerView::Refresh(long startTick) {
 bool CControllerView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     if (PassPrintToScore(*this, id, ui))
         return true; // the graph is not printed: its edit window's score is
-    if (id != ID_HELP)
-        return false;
-    if (ui != nullptr) {
-        ui->handled = true; // enabled, with no update handler of its own
-        return false;
-    }
-    platform::WinHelp(this, QString(), HELP_CONTEXT, kHelpContext);
-    return true;
+    return OnViewHelpCommand(this, id, ui, help::ControllerGraph);
 }
 
 void CControllerView::OnInitialUpdate() {

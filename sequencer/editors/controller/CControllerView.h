@@ -47,7 +47,6 @@ public:
     static constexpr int kTools = 5;
     static constexpr int IDS_BALLOON_FORMAT = 61260;
     static constexpr UINT ID_HELP = 32903;
-    static constexpr DWORD kHelpContext = 3006;
     // Undo labels of a drawn stroke, a velocity stroke and an erase drag.
     static constexpr DWORD UNDO_DRAW = 6;
     static constexpr DWORD UNDO_VELOCITY = 7;

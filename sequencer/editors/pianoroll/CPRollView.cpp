@@ -3,6 +3,7 @@
 #include "shell/CEditToolBar.h"
 #include "shell/ConfigSettings.h"
 #include "shell/PrintDialogs.h"
+#include "shell/ProgramHelp.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CTrack.h"
@@ -102,7 +103,7 @@ void CPRollView::Install() {
 }
 
 bool CPRollView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
-    return PassPrintToScore(*this, id, ui);
+    return PassPrintToScore(*this, id, ui) || OnViewHelpCommand(this, id, ui, help::PianoRoll);
 }
 
 int CPRollView::ClientRight() const {

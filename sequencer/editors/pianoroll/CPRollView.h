@@ -38,7 +38,6 @@ COLORREF ShadeColor(COLORREF color, int amount);
 
 class CPRollView : public CNoteEditorView<PianoRollPane> {
 public:
-    enum : UINT { HELP_CONTEXT = 3005 };
     // Bar styles.
     enum Style {
         BACKGROUND = 0,

@@ -1,10 +1,9 @@
 #include "editors/score/CLyricTextDlg.h"
 
 #include "dialogs/DialogConventions.h"
-#include "shell/CSequencerApp.h"
+#include "shell/ProgramHelp.h"
 
 #include "platform/FileDialogs.h"
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
 #include "platform/SongText.h"
@@ -18,7 +17,6 @@ namespace {
 constexpr UINT IDT_LYRIC_TEXT = 161;
 constexpr UINT IDS_TEXT_FILTER = 9;
 constexpr UINT IDS_TEXT_FILE_TOO_LONG = 61340;
-constexpr DWORD HELP_LYRIC_TEXT = 1021;
 
 } // namespace
 
@@ -35,12 +33,7 @@ bool CLyricTextDlg::OnInitDialog() {
         {IDC_LOAD, [this] { OnLoad(); }},
         {IDC_SPREAD, [this] { EndWith(RESULT_SPREAD); }},
         {IDC_ONE_SYLLABLE, [this] { EndWith(RESULT_ONE_SYLLABLE); }},
-        {dialogs::IDC_HELP,
-         [this] {
-             const CSequencerApp* app = CSequencerApp::Instance();
-             platform::WinHelp(this, app ? app->HelpPath() : QString(), HELP_CONTEXT,
-                               HELP_LYRIC_TEXT);
-         }},
+        {dialogs::IDC_HELP, [this] { ShowProgramHelp(this, help::LyricText); }},
     };
     for (const auto& [id, action] : buttons)
         if (auto* button = GetDlgItemAs<QPushButton>(id))

@@ -7,6 +7,7 @@
 #include "shell/CMusicFrame.h"
 #include "shell/COstraDoc.h"
 #include "shell/CSequencerApp.h"
+#include "shell/ProgramHelp.h"
 
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
@@ -110,7 +111,7 @@ void CStaffView::OnLyricChanged() {
 
 bool CStaffView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     constexpr UINT ID_LYRIC_SYNC = 32788;
-    if (OnPrintCommand(id, ui))
+    if (OnPrintCommand(id, ui) || OnViewHelpCommand(this, id, ui, help::Score))
         return true;
     if (id != ID_LYRIC_SYNC || !m_strip)
         return false;

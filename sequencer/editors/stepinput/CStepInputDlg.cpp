@@ -4,8 +4,8 @@
 #include "shell/NotePictures.h"
 
 #include "shell/MidiInputRelay.h"
+#include "shell/ProgramHelp.h"
 
-#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
@@ -130,7 +130,7 @@ bool CStepInputDlg::OnInitDialog() {
         connect(clear, &QAbstractButton::clicked, this, [this] { Clear(); });
     if (auto* help = GetDlgItemAs<QAbstractButton>(IDC_HELP))
         connect(help, &QAbstractButton::clicked, this,
-                [this] { platform::WinHelp(this, QString(), HELP_CONTEXT, kHelpContext); });
+                [this] { ShowProgramHelp(this, help::StepInput); });
     SetLength(StepControls(), m_stepLength, true);
     SetLength(GateControls(), m_gateLength, false);
     EnableWrite(false);

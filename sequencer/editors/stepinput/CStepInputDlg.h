@@ -56,7 +56,6 @@ public:
     // "The position is not valid. ..."
     static constexpr UINT kBadPositionText = 61221;
     static constexpr UINT IDS_BAD_POSITION = 61221;
-    static constexpr DWORD kHelpContext = 1020;
 
     CStepInputDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent = nullptr);
     ~CStepInputDlg() override;

@@ -1,5 +1,8 @@
 #include "PianoRollFixture.h"
 
+#include "platform/CommandRouter.h"
+#include "platform/testing/ScriptedDialogs.h"
+
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -55,6 +58,17 @@ TEST_F(PianoRollTest, ARollSetUpBeforeItShowsCentresItsKeysOnItsRealHeight) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
     EXPECT_EQ(hidden->m_topKey, 75) << "24 rows centred";
     document->RemoveView(hidden);
+}
+
+TEST_F(PianoRollTest, HelpOpensTheRollsPage) {
+    platform::testing::RecordingHelp help;
+    platform::CommandUI ui;
+    EXPECT_FALSE(roll->OnCmdMsg(32903, &ui));
+    EXPECT_TRUE(ui.handled && ui.enabled);
+    EXPECT_TRUE(roll->OnCmdMsg(32903, nullptr));
+    ASSERT_EQ(help.Asked().size(), 1u);
+    EXPECT_EQ(help.Asked()[0].context, 3005u);
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(3005));
 }
 
 TEST_F(PianoRollTest, GeometryOfRowsAndBars) {

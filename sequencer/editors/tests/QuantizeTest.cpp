@@ -129,6 +129,23 @@ TEST_F(QuantizeDlgTest, CancelAndANoteValueButtonChangeNothingInTheSong) {
     EXPECT_EQ(song->GetUndoStackTop(), steps);
 }
 
+// Help asks for the quantize page with the platform's context command.
+TEST_F(QuantizeDlgTest, HelpOpensTheQuantizePage) {
+    platform::testing::RecordingHelp help;
+    CQuantizeDlg dialog(song, *strings);
+    dialogs.Then([&](QDialog& d) {
+        Item<QAbstractButton>(d, CQuantizeDlg::IDC_HELP)->click();
+        d.reject();
+        return IDCANCEL;
+    });
+    dialog.DoModal();
+    ASSERT_EQ(help.Asked().size(), 1u);
+    EXPECT_EQ(help.Asked()[0].command, UINT(HELP_CONTEXT)) << "not the dialog's context number";
+    EXPECT_EQ(help.Asked()[0].context, 1005u);
+    EXPECT_FALSE(shelltest::ManualPage(1005).isEmpty());
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(1005));
+}
+
 // Listen plays the quantised song and the second press stops it and puts the events back.
 TEST_F(QuantizeDlgTest, ListenIsTakenBackExactlyWhenPlaybackStops) {
     const auto before = Events();

@@ -2,6 +2,7 @@
 // grids carry: opening the song window's other windows, help, and the refused printing.
 #include "TrackWindowFixture.h"
 
+#include "ShellTestSupport.h"
 #include "platform/CommandRouter.h"
 
 #include <QMainWindow>
@@ -161,6 +162,8 @@ TEST_F(TrackWindowMenusTest, SharedCommandsOpenWindowsShowHelpAndRefusePrinting)
     ASSERT_EQ(help.Asked().size(), 2u);
     EXPECT_EQ(help.Asked()[0].context, 3001u);
     EXPECT_EQ(help.Asked()[1].context, 3002u);
+    for (const auto& asked : help.Asked())
+        EXPECT_EQ(shelltest::OpenedPage(asked), shelltest::ManualPage(asked.context));
 
     for (UINT id : {57607u, 57609u}) {
         EXPECT_TRUE(list->OnCmdMsg(id, nullptr));

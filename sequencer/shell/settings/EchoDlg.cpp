@@ -42,7 +42,7 @@ bool CEchoDlg::OnInitDialog() {
     settings::AddPortEntries(port, m_song);
     const int entry = m_song->GetEchoPort() + 1;
     port->setCurrentIndex(entry < port->count() ? entry : -1);
-    settings::ConnectHelpButton(this, settings::HELP_ECHO);
+    settings::ConnectHelpButton(this, help::Echo);
     EnableControls();
     return true;
 }

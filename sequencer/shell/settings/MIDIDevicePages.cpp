@@ -1,6 +1,7 @@
 #include "shell/settings/MIDIDevicePages.h"
 
 #include "shell/ConfigSettings.h"
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/ControlIds.h"
 #include "shell/settings/SettingsSupport.h"
@@ -158,7 +159,7 @@ CSelectMIDIOutDevicePage::CSelectMIDIOutDevicePage(const platform::ResourceBundl
     : CMIDIDevicePage(bundle, IDT_MIDI_OUT, song, settings,
                       {IDC_OUT_DEVICES, IDC_OUT_PORTS, CMIDIOutDeviceManager::MAPPER,
                        IDS_OUT_CANNOT_OPEN, true}) {
-    SetHelpContext(settings::ProgramHelpFile(), settings::HELP_MIDI_OUT);
+    SetHelpContext(ProgramHelpFile(), help::MidiOut);
 }
 
 bool CSelectMIDIOutDevicePage::OnInitDialog() {
@@ -255,7 +256,7 @@ CSelectMIDIInDevicePage::CSelectMIDIInDevicePage(const platform::ResourceBundle&
                                                  CMusic* song, ConfigSettings& settings)
     : CMIDIDevicePage(bundle, IDT_MIDI_IN, song, settings,
                       {IDC_IN_DEVICES, IDC_IN_PORTS, 0, IDS_IN_CANNOT_OPEN, false}) {
-    SetHelpContext(settings::ProgramHelpFile(), settings::HELP_MIDI_IN);
+    SetHelpContext(ProgramHelpFile(), help::MidiIn);
 }
 
 bool CSelectMIDIInDevicePage::OnInitDialog() {

@@ -1,6 +1,7 @@
 #include "shell/settings/MetronomePage.h"
 
 #include "shell/NoteNames.h"
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/ControlIds.h"
 #include "shell/settings/SettingsSupport.h"
@@ -71,7 +72,7 @@ const CMetronomePage::Click& CMetronomePage::Accent() {
 
 CMetronomePage::CMetronomePage(const platform::ResourceBundle& bundle, CMusic* song)
     : PropertyPage(bundle, IDT_METRONOME), m_bundle(bundle), m_song(song) {
-    SetHelpContext(settings::ProgramHelpFile(), settings::HELP_METRONOME);
+    SetHelpContext(ProgramHelpFile(), help::Metronome);
 }
 
 bool CMetronomePage::OnInitDialog() {

@@ -1,6 +1,7 @@
 #include "shell/settings/ProgramSettingSheet.h"
 
 #include "shell/ConfigSettings.h"
+#include "shell/ProgramHelp.h"
 #include "shell/settings/ControlIds.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -24,7 +25,7 @@ constexpr UINT IDS_FROM_32_BIT = 61262;
 
 CTimerPage::CTimerPage(const platform::ResourceBundle& bundle, ConfigSettings& settings)
     : PropertyPage(bundle, IDT_TIMER), m_bundle(bundle), m_settings(settings) {
-    SetHelpContext(settings::ProgramHelpFile(), settings::HELP_TIMER);
+    SetHelpContext(ProgramHelpFile(), help::Timer);
 }
 
 bool CTimerPage::OnInitDialog() {

@@ -1,5 +1,6 @@
 #include "shell/settings/RecordSettingSheet.h"
 
+#include "shell/ProgramHelp.h"
 #include "shell/settings/ControlIds.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -25,7 +26,7 @@ constexpr int HIGHEST_ASCENDING_FILL = 240;
 CRecordChannelTablePage::CRecordChannelTablePage(const platform::ResourceBundle& bundle,
                                                  CMusic* song)
     : PropertyPage(bundle, IDT_RECORD_CHANNELS), m_song(song) {
-    SetHelpContext(settings::ProgramHelpFile(), settings::HELP_RECORD_CHANNELS);
+    SetHelpContext(ProgramHelpFile(), help::RecordChannels);
 }
 
 bool CRecordChannelTablePage::OnInitDialog() {

@@ -1,5 +1,6 @@
 #include "shell/settings/SettingSheet.h"
 
+#include "shell/ProgramHelp.h"
 #include "shell/settings/ControlIds.h"
 #include "shell/settings/MetronomePage.h"
 #include "shell/settings/SettingsSupport.h"
@@ -25,7 +26,7 @@ constexpr int LAST_FRAME_RATE = 3; // also what no choice, or a choice past it, 
 
 CSettingSyncPage::CSettingSyncPage(const platform::ResourceBundle& bundle, CMusic* song)
     : PropertyPage(bundle, IDT_SYNC), m_song(song) {
-    SetHelpContext(settings::ProgramHelpFile(), settings::HELP_SYNC);
+    SetHelpContext(ProgramHelpFile(), help::Sync);
 }
 
 bool CSettingSyncPage::OnInitDialog() {
@@ -54,7 +55,7 @@ void CSettingSyncPage::OnOK() {
 
 COptionPage::COptionPage(const platform::ResourceBundle& bundle, CMusic* song)
     : PropertyPage(bundle, IDT_OPTIONS), m_song(song) {
-    SetHelpContext(settings::ProgramHelpFile(), settings::HELP_OPTIONS);
+    SetHelpContext(ProgramHelpFile(), help::Options);
 }
 
 bool COptionPage::OnInitDialog() {

@@ -1,9 +1,8 @@
 #include "shell/settings/SettingsSupport.h"
 
-#include "shell/CSequencerApp.h"
+#include "shell/ProgramHelp.h"
 
 #include "platform/DialogItems.h"
-#include "platform/Help.h"
 #include "seqcore/CMusic.h"
 
 #include <QAbstractButton>
@@ -15,16 +14,10 @@
 
 namespace settings {
 
-QString ProgramHelpFile() {
-    const CSequencerApp* app = CSequencerApp::Instance();
-    return app != nullptr ? app->HelpPath() : QString();
-}
-
 void ConnectHelpButton(QWidget* dialog, DWORD context) {
     if (auto* help = platform::GetDlgItemAs<QAbstractButton>(dialog, IDC_HELP))
-        QObject::connect(help, &QAbstractButton::clicked, dialog, [dialog, context] {
-            platform::WinHelp(dialog, ProgramHelpFile(), HELP_CONTEXT, context);
-        });
+        QObject::connect(help, &QAbstractButton::clicked, dialog,
+                         [dialog, context] { ShowProgramHelp(dialog, context); });
 }
 
 void AddPortEntries(QComboBox* combo, CMusic* song) {

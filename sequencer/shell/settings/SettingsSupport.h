@@ -5,6 +5,8 @@
 //
 // GUI thread.
 
+#include "rOstraIds.h"
+
 #include <records/WinTypes.h>
 
 #include <QString>
@@ -16,23 +18,8 @@ class QWidget;
 
 namespace settings {
 
-// Help contexts of the sheets' pages and the dialogs.
-inline constexpr DWORD HELP_MIDI_IN = 1204;
-inline constexpr DWORD HELP_MIDI_OUT = 1205;
-inline constexpr DWORD HELP_METRONOME = 1210;
-inline constexpr DWORD HELP_OPTIONS = 1211;
-inline constexpr DWORD HELP_TIMEBASE = 1212;
-inline constexpr DWORD HELP_SYNC = 1213;
-inline constexpr DWORD HELP_RECORD_CHANNELS = 1220;
-inline constexpr DWORD HELP_ECHO = 1240;
-inline constexpr DWORD HELP_TIMER = 1250;
-inline constexpr DWORD HELP_SOUNDFONT = 1501;
-
 // The Help button of the small dialogs.
 inline constexpr int IDC_HELP = 1227;
-
-// The program's help file ("Velotta.hlp" in its folder); empty outside the program.
-QString ProgramHelpFile();
 
 // The Help button (IDC_HELP) of a small dialog opens context of the program's help file.
 void ConnectHelpButton(QWidget* dialog, DWORD context);

@@ -69,7 +69,7 @@ bool CSoundFontBankDlg::OnInitDialog() {
             &CSoundFontBankDlg::ClearBank);
     connect(GetDlgItemAs<QPushButton>(IDC_EXPORT), &QPushButton::clicked, this,
             &CSoundFontBankDlg::ExportBank);
-    settings::ConnectHelpButton(this, settings::HELP_SOUNDFONT);
+    settings::ConnectHelpButton(this, help::SoundFontBanks);
     return true;
 }
 

@@ -39,7 +39,7 @@ bool CTimebaseDlg::OnInitDialog() {
             ShowChosen();
         }
     });
-    settings::ConnectHelpButton(this, settings::HELP_TIMEBASE);
+    settings::ConnectHelpButton(this, help::Timebase);
     return true;
 }
 

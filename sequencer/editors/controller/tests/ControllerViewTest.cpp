@@ -7,6 +7,7 @@
 
 #include "BarTestSupport.h"
 
+#include "ShellTestSupport.h"
 #include "platform/CommandRouter.h"
 #include "platform/DialogItems.h"
 #include "platform/testing/GuiTest.h"
@@ -319,6 +320,9 @@ TEST_F(ControllerViewTest, HelpOpensTheGraphsPage) {
     EXPECT_TRUE(view->OnCmdMsg(CControllerView::ID_HELP, nullptr));
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 3006u);
+    EXPECT_FALSE(shelltest::ManualPage(3006).isEmpty());
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(3006))
+        << "the program's help file, not an empty one";
     EXPECT_FALSE(view->OnCmdMsg(57607, nullptr)) << "printing is the score's";
 }
 

@@ -151,6 +151,7 @@ TEST_F(LyricTextDialog, HelpAndSizeFollowTheTemplate) {
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked().front().context, 1021u);
     EXPECT_EQ(help.Asked().front().command, HELP_CONTEXT);
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked().front()), shelltest::ManualPage(1021));
 }
 
 // A picture of the dialog over a verse, for people to look at.

@@ -4,7 +4,11 @@
 #include "editors/score/CLyricEdit.h"
 #include "editors/score/CStaffView.h"
 
+#include "ShellTestSupport.h"
 #include "SongFixture.h"
+
+#include "platform/CommandRouter.h"
+#include "platform/testing/ScriptedDialogs.h"
 
 #include <seqcore/CTrack.h>
 
@@ -214,6 +218,19 @@ TEST_F(StaffView, LyricSynchronisationTimesTheStripsSyllables) {
     int touched[256] = {};
     ASSERT_GE(song->Undo(touched), 0);
     EXPECT_EQ(syllables(), before);
+}
+
+TEST_F(StaffView, HelpOpensTheScoresPage) {
+    platform::testing::RecordingHelp help;
+    CStaffView view;
+    Open(view);
+    platform::CommandUI ui;
+    EXPECT_FALSE(view.OnCmdMsg(32903, &ui));
+    EXPECT_TRUE(ui.handled && ui.enabled);
+    EXPECT_TRUE(view.OnCmdMsg(32903, nullptr));
+    ASSERT_EQ(help.Asked().size(), 1u);
+    EXPECT_EQ(help.Asked()[0].context, 3004u);
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(3004));
 }
 
 } // namespace

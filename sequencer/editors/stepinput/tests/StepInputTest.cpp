@@ -4,6 +4,7 @@
 
 #include "BarTestSupport.h"
 
+#include "ShellTestSupport.h"
 #include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedServices.h"
 #include "seqcore/CMusic.h"
@@ -219,6 +220,10 @@ TEST_F(StepInputTest, HelpOpensItsPage) {
     Item(CStepInputDlg::IDC_HELP)->click();
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 1020u);
+    EXPECT_EQ(help.Asked()[0].command, UINT(HELP_CONTEXT));
+    EXPECT_FALSE(shelltest::ManualPage(1020).isEmpty());
+    EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(1020))
+        << "the program's help file, not an empty one";
 }
 
 // The dialog after a chord and a rest on a new track, drawn for scripts/screens.sh.
