@@ -12,6 +12,7 @@ repository:
   rOstra/bitmaps/ET_*.png            the edit tool bar's button faces
   rOstra/dialogs/103.ui              the edit tool bar's template
 """
+import math
 import os
 
 from PIL import Image, ImageDraw
@@ -53,8 +54,40 @@ def splash():
     save(image, OSTRA, "bitmaps", "193.png")
 
 
+# The pictures of the codes after the programs, in the ninth row: 128 drums, 129 wave,
+# 130 MCI (video), 131 lyrics.
+def track_kind_pictures(draw, y):
+    ink = (0, 0, 0)
+    # Drums: a snare seen from the side, two sticks above it.
+    draw.ellipse((5, y + 26, 34, y + 33), fill=(200, 40, 40), outline=ink)
+    draw.rectangle((5, y + 18, 34, y + 30), fill=(200, 40, 40), outline=ink)
+    draw.ellipse((5, y + 14, 34, y + 21), fill=(230, 230, 230), outline=ink)
+    draw.line((10, y + 5, 19, y + 16), fill=ink, width=2)
+    draw.line((30, y + 5, 21, y + 16), fill=ink, width=2)
+    # Wave: a sound wave on a dark screen.
+    x = 40
+    draw.rectangle((x + 4, y + 8, x + 35, y + 31), fill=(20, 40, 30), outline=ink)
+    points = [(x + 6 + i, y + 20 - 9 * math.sin(i / 3.0)) for i in range(28)]
+    draw.line(points, fill=(80, 230, 120), width=1)
+    # MCI: a strip of film.
+    x = 80
+    draw.rectangle((x + 5, y + 6, x + 34, y + 33), fill=(40, 40, 40), outline=ink)
+    for hole in range(4):
+        hy = y + 9 + hole * 6
+        draw.rectangle((x + 7, hy, x + 9, hy + 2), fill=(230, 230, 230))
+        draw.rectangle((x + 30, hy, x + 32, hy + 2), fill=(230, 230, 230))
+    draw.rectangle((x + 12, y + 9, x + 27, y + 18), fill=(90, 150, 220))
+    draw.rectangle((x + 12, y + 21, x + 27, y + 30), fill=(90, 150, 220))
+    # Lyrics: a sheet of text lines.
+    x = 120
+    draw.rectangle((x + 8, y + 5, x + 31, y + 34), fill=(255, 255, 240), outline=ink)
+    for line in range(5):
+        ly = y + 10 + line * 5
+        draw.line((x + 11, ly, x + 28 - 4 * (line % 2), ly), fill=(40, 40, 160), width=2)
+
+
 def instruments():
-    rows = 8
+    rows = 9
     image = Image.new("RGB", (640, 40 * rows), BACKGROUND)
     draw = ImageDraw.Draw(image)
     for program in range(128):
@@ -65,8 +98,9 @@ def instruments():
         draw.rounded_rectangle((x + 6, y + 8, x + 33, y + 31), radius=4 + variant % 4,
                                fill=colour, outline=(0, 0, 0))
         draw.text((x + 12, y + 13), "%d" % (program + 1), fill=(255, 255, 255))
+    track_kind_pictures(draw, 8 * 40)
     save(image, OSTRA, "bitmaps", "INSTRUMENT_BMP.png")
-    data = bytes([128]) + bytes((p // 16) << 4 | (p % 16) for p in range(128))
+    data = bytes([132]) + bytes((p // 16) << 4 | (p % 16) for p in range(132))
     os.makedirs(os.path.join(OSTRA, "data", "MAP"), exist_ok=True)
     with open(os.path.join(OSTRA, "data", "MAP", "192"), "wb") as out:
         out.write(data)

@@ -29,8 +29,13 @@ demo="$build/demo/demo.mid"
 
 work=$(mktemp -d)
 xvfb_pid=""
+# Every start of Velotta is a first start: an empty "Config.ini" in the program folder, so that no
+# picture depends on what an earlier one saved. The file there before is put back at the end.
+config="$bin/Config.ini"
+[ -e "$config" ] && cp "$config" "$work/Config.ini.kept"
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -e "$work/Config.ini.kept" ]; then cp "$work/Config.ini.kept" "$config"; else rm -f "$config"; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -64,8 +69,13 @@ write_test_files() {
     run_tests sequencer_tests 'DemoSong.*:MusicFontTest.SheetOfAllCodes' 'writes the demo song'
 }
 
-# Starts Velotta with the arguments; its process id in $velotta_pid.
+# Starts Velotta with the arguments as on a first start; its process id in $velotta_pid. The MIDI
+# device sheet that a first start opens is answered with OK (the software synthesizer it
+# proposes) unless the caller says "keep-sheet" first.
 start_velotta() {
+    local answer=1
+    [ "${1:-}" = keep-sheet ] && { answer=0; shift; }
+    : >"$config"
     mkdir -p "$work/runtime"
     chmod 700 "$work/runtime"
     # A sanitizer build checks our leaks, not those of the X11 platform's system libraries.
@@ -73,6 +83,17 @@ start_velotta() {
         LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
         "$bin/Velotta" /nologo "$@" >"$work/velotta.log" 2>&1 &
     velotta_pid=$!
+    case "${1:-}" in /p | /pt) return ;; esac
+    [ "$answer" = 1 ] && accept_devices
+    return 0
+}
+
+# OK on the MIDI device sheet.
+accept_devices() {
+    local sheet
+    sheet=$(window_of 'MIDI Devices')
+    xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+    xdotool key --window "$sheet" Return
 }
 
 # The id of the first visible window whose title holds the text (waits up to 60 s).
@@ -94,9 +115,13 @@ capture() { # window-id name
     echo "screens: $out/$2.png"
 }
 
+# A first start: the song window behind the MIDI device sheet, which proposes the software
+# synthesizer.
 screen_start() {
-    start_velotta
-    capture "$(window_of 'Untitled - Velotta')" start
+    start_velotta keep-sheet
+    window_of 'MIDI Devices' >/dev/null
+    capture root start
+    accept_devices
     stop_velotta
 }
 
@@ -455,7 +480,7 @@ screen_play_bar_playing() {
 }
 SCREENS+=(play-bar-playing)
 
-# The demo song's track window, maximised by a double click on its caption: the track list beside
+# The demo song's track window as a first start opens it: every column of the track list beside
 # the measure grid, the first track selected by a click on its row header, the song playing so
 # that the level meters follow its notes.
 screen_track_window() {
@@ -463,13 +488,7 @@ screen_track_window() {
     local window
     window=$(window_of 'demo.mid - Velotta')
     sleep 1
-    xdotool mousemove --window "$window" 280 90 click --repeat 2 --delay 80 1
-    sleep 0.5
-    # The track list took the small window's whole width: its splitter handle goes left.
-    xdotool mousemove --window "$window" 1058 330 mousedown 1 mousemove --window "$window" 900 330 \
-        mousemove --window "$window" 540 330 mouseup 1
-    sleep 0.5
-    xdotool mousemove --window "$window" 115 116 click 1
+    xdotool mousemove --window "$window" 123 140 click 1
     sleep 0.5
     click_face "$window" TB_PLAYU
     sleep 1.5

@@ -61,8 +61,8 @@ std::optional<RangeChoices> CEditingDialogsService::CopyRange(QWidget* owner, CM
 }
 
 std::optional<PasteChoices> CEditingDialogsService::Paste(QWidget* owner, CMusic* song,
-                                                          long proposedStart) {
-    CPasteDlg dialog(m_bundle, song, proposedStart, true, owner);
+                                                          const PasteProposal& proposed) {
+    CPasteDlg dialog(m_bundle, song, proposed.tick, proposed.snap, owner);
     return Chosen(dialog, &CPasteDlg::GetChoices);
 }
 

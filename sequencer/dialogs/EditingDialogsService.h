@@ -17,7 +17,8 @@ public:
 
     std::optional<RangeChoices> CutRange(QWidget* owner, CMusic* song, int deleteMode) override;
     std::optional<RangeChoices> CopyRange(QWidget* owner, CMusic* song) override;
-    std::optional<PasteChoices> Paste(QWidget* owner, CMusic* song, long proposedStart) override;
+    std::optional<PasteChoices> Paste(QWidget* owner, CMusic* song,
+                                      const PasteProposal& proposed) override;
     bool SelectEvents(QWidget* owner, CMusic* song) override;
     bool SelectBeats(QWidget* owner, CMusic* song) override;
     bool FromThru(QWidget* owner, CMusic* song) override;

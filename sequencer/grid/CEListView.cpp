@@ -72,9 +72,12 @@ long CEListView::EventCount() const {
     return track != nullptr ? track->GetNumEvents() : 0;
 }
 
-long CEListView::PasteStart() {
+// The focus event's own tick, not rounded to its measure.
+PasteProposal CEListView::PasteStart() {
     const long row = GetFocusRow();
-    return IsEvent(row) ? long(ShownTrack()->GetEvents(1)[row].tick) : -1;
+    if (!IsEvent(row))
+        return {};
+    return {long(ShownTrack()->GetEvents(1)[row].tick), false};
 }
 
 bool CEListView::IsPlaying() const {

@@ -45,7 +45,7 @@ public:
     long CurrentEvent() const { return GetFocusRow(); }
     int CurrentTrack() const { return m_currentTrack; }
     // The tick of the focus event.
-    long PasteStart() override;
+    PasteProposal PasteStart() override;
 
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void OnKeyUp(int key, Qt::KeyboardModifiers modifiers) override;

@@ -108,6 +108,15 @@ int CGridView::ClientHeight() const {
     return viewport()->height();
 }
 
+int CGridView::FullWidth() const {
+    int width = m_rowHeaderWidth + 2 * frameWidth();
+    for (int column = 0; column < m_columnCount; ++column)
+        width += GetColumnWidth(column);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += verticalScrollBar()->sizeHint().width();
+    return width;
+}
+
 int CGridView::ColumnWidthAt(int column) const {
     if (m_uniform)
         return m_uniformWidth;
@@ -250,9 +259,14 @@ void CGridView::InvalidateRow(int row) {
     Invalidate();
 }
 
+// Every change of the visible rows ends in a repaint: the row partner hears of it here.
 void CGridView::Invalidate() {
     m_dirty = true;
     viewport()->update();
+    if (m_firstVisibleRow != m_reportedFirstRow) {
+        m_reportedFirstRow = m_firstVisibleRow;
+        OnFirstRowChanged(m_firstVisibleRow);
+    }
 }
 
 void CGridView::RedrawNow() {

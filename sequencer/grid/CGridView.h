@@ -121,6 +121,8 @@ public:
     int RowBorderFromPoint(int x, int y) const;
     int ClientWidth() const;
     int ClientHeight() const;
+    // The width that shows the row header and every column whole, frame and bar included.
+    int FullWidth() const;
 
     void SetFocusCell(int row, int column);
     int GetFocusRow() const { return m_focusRow; }
@@ -214,6 +216,9 @@ protected:
     // The full drawing: the grid, then the focus frame when focused. Subclasses draw their cells
     // after calling it.
     virtual void OnDraw(QPainter& dc);
+    // The first visible row changed, by whatever means (keys, clicks, the bar, the wheel, a
+    // program call); a pane that shows rows beside another one makes it follow here.
+    virtual void OnFirstRowChanged(int /*firstRow*/) {}
     int Notify(int code, LPARAM a, LPARAM b);
     int RowState(int row) const;
     int ColumnState(int column) const;
@@ -270,6 +275,7 @@ protected:
     int m_focusColumn = 0;
 
 private:
+    int m_reportedFirstRow = 0;
     struct AxisDrag {
         bool active = false;
         int start = -1;

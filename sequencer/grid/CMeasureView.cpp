@@ -453,8 +453,10 @@ void CMeasureView::OnSongNotice(DWORD mask, MCBPARAM p1) {
     }
 }
 
-long CMeasureView::PasteStart() {
-    return m_song != nullptr ? m_song->MeasureToTick(DWORD(std::max(GetFocusColumn(), 0))) : -1;
+PasteProposal CMeasureView::PasteStart() {
+    if (m_song == nullptr)
+        return {};
+    return {long(m_song->MeasureToTick(DWORD(std::max(GetFocusColumn(), 0)))), true};
 }
 
 BOOL CMeasureView::SetCurrentTrack(int track) {
@@ -574,10 +576,17 @@ void CMeasureView::OnHScroll(int code, int position) {
     Invalidate();
 }
 
-void CMeasureView::OnVScroll(int code, int position) {
-    CGridView::OnVScroll(code, position);
+// The bar and the track list follow every move of the rows, also one that no bar action made
+// (a focus move, a key, the wheel).
+void CMeasureView::OnFirstRowChanged(int firstRow) {
+    SetVScrollPos(firstRow);
     if (m_trackView != nullptr)
-        m_trackView->FollowRows(GetFirstVisibleRow());
+        m_trackView->FollowRows(firstRow);
+}
+
+void CMeasureView::FollowRows(int firstRow) {
+    if (firstRow != m_firstVisibleRow)
+        SetFirstRow(firstRow);
 }
 
 void CMeasureView::contextMenuEvent(QContextMenuEvent* event) {

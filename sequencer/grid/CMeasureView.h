@@ -67,7 +67,7 @@ public:
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override;
 
     // The start of the focus measure.
-    long PasteStart() override;
+    PasteProposal PasteStart() override;
 
     // Called by the child window and the track list.
     void SetPlayCursor(long tick);
@@ -104,7 +104,8 @@ public:
     void OnLButtonUp(QPoint point, Qt::KeyboardModifiers modifiers) override;
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void OnTimer(int id) override;
-    void OnVScroll(int code, int position) override;
+    // The track list's rows moved: the grid shows the same ones.
+    void FollowRows(int firstRow);
     void OnHScroll(int code, int position) override;
     // The key handler without passing the vertical keys on to the track list.
     void OnLinkedKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -114,6 +115,7 @@ public:
 
 protected:
     void OnDraw(QPainter& dc) override;
+    void OnFirstRowChanged(int firstRow) override;
     void OnSongNotice(DWORD mask, MCBPARAM p1) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

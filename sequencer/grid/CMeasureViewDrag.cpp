@@ -151,8 +151,6 @@ void CMeasureView::ScrollForDrag() {
             DrawDragBox(nullptr);
         (this->*step)();
         if (vertical) {
-            if (m_trackView != nullptr)
-                m_trackView->FollowRows(GetFirstVisibleRow());
             SetVScrollPos(GetFirstVisibleRow());
         } else {
             SetHScrollPos(GetFirstVisibleColumn());

@@ -312,6 +312,11 @@ void CTrackView::FollowRows(int firstRow) {
         SetFirstRow(firstRow);
 }
 
+void CTrackView::OnFirstRowChanged(int firstRow) {
+    if (m_measureView != nullptr)
+        m_measureView->FollowRows(firstRow);
+}
+
 void CTrackView::FollowFocusRow(int focusRow, int firstRow, int lastRow) {
     m_focusRow = focusRow;
     if (firstRow != m_firstVisibleRow || lastRow != m_lastVisibleRow)

@@ -108,6 +108,7 @@ public:
 
 protected:
     void OnDraw(QPainter& dc) override;
+    void OnFirstRowChanged(int firstRow) override;
     void OnSongNotice(DWORD mask, MCBPARAM p1) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -23,7 +23,8 @@ namespace {
 constexpr UINT ID_FILE_PRINT = 57607;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 constexpr UINT ID_PANE_HELP = 32903;
-constexpr UINT IDS_NO_PRINTING = 61280;
+// The track window's own refusal: the shared one names the system-exclusive window.
+constexpr UINT IDS_NO_PRINTING = 61342;
 
 // The pane's commands that open a window of the song window, and the song window's own.
 constexpr std::pair<UINT, UINT> kOpenWindow[] = {

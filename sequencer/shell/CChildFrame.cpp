@@ -1,5 +1,6 @@
 #include "CChildFrame.h"
 
+#include "grid/CGridView.h"
 #include "grid/TrackWindowPane.h"
 
 #include "CEditToolBar.h"
@@ -15,8 +16,12 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMdiArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -126,10 +131,35 @@ void CChildFrame::CreateTrackWindow() {
     setWidget(&m_trackSplitter);
     JoinPane(m_trackList);
     JoinPane(m_measureGrid);
+    m_sizeSaved = settings.trackFrameSaved;
+    m_listWidthSaved = settings.trackViewWidthSaved;
     m_trackSplitter.RecalcLayout();
     if (settings.trackFrameShowType == SW_SHOWMAXIMIZED)
         showMaximized();
     SetActivePane(m_trackList);
+}
+
+// Without a saved size the track window takes three quarters of the area; without a saved width
+// its track list shows all its columns, the window widening for them and a quarter more for the
+// measure grid as far as the area allows.
+void CChildFrame::FitToArea() {
+    if (m_kind != TRACK || isMaximized())
+        return;
+    const QSize area = m_frame->MdiArea()->viewport()->size();
+    if (!m_sizeSaved)
+        resize(std::max(400, area.width() * 3 / 4), std::max(300, area.height() * 3 / 4));
+    auto* list = dynamic_cast<CGridView*>(m_trackList);
+    if (m_listWidthSaved || list == nullptr)
+        return;
+    const int listWidth = list->FullWidth();
+    if (!m_sizeSaved) {
+        const int wanted =
+            listWidth * 5 / 4 + 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        if (wanted > width())
+            resize(std::min(wanted, std::max(area.width() - x(), width())), height());
+    }
+    m_trackSplitter.SetColumnInfo(0, listWidth);
+    m_trackSplitter.RecalcLayout();
 }
 
 void CChildFrame::SetProportions(ChildTemplate from) {
@@ -243,9 +273,25 @@ void CChildFrame::ApplyProportions() {
     m_outerSplitter.SetColumnInfo(0, int(w * GetProportion(P_EVENT_LIST, false)));
     m_outerSplitter.SetColumnInfo(1, int(w * GetProportion(P_STAFF, false)));
     m_outerSplitter.RecalcLayout();
-    m_innerSplitter.SetRowInfo(0, int(h * GetProportion(P_STAFF, true)));
-    m_innerSplitter.SetRowInfo(1, int(h * GetProportion(P_PIANO_ROLL, true)));
-    m_innerSplitter.SetRowInfo(2, int(h * GetProportion(P_CONTROLLER, true)));
+    int staff = int(h * GetProportion(P_STAFF, true));
+    int pianoRoll = int(h * GetProportion(P_PIANO_ROLL, true));
+    int controller = int(h * GetProportion(P_CONTROLLER, true));
+    // A score that shares the window is tall enough for one whole system: the height comes from
+    // the piano roll as far as a quarter of the whole stays to it, then from the controller
+    // graph down to an eighth.
+    if (m_editPanes.staff != nullptr && staff > 0 && pianoRoll > 0) {
+        int missing = m_editPanes.staff->WholeSystemHeight() - staff;
+        for (auto [pane, least] :
+             {std::pair{&pianoRoll, int(h) / 4}, std::pair{&controller, int(h) / 8}}) {
+            const int given = std::clamp(*pane - least, 0, std::max(missing, 0));
+            *pane -= given;
+            staff += given;
+            missing -= given;
+        }
+    }
+    m_innerSplitter.SetRowInfo(0, staff);
+    m_innerSplitter.SetRowInfo(1, pianoRoll);
+    m_innerSplitter.SetRowInfo(2, controller);
     m_innerSplitter.RecalcLayout();
 }
 

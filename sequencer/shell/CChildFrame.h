@@ -57,6 +57,9 @@ public:
 
     // Stores the song and registers for its position, status, range, active track and length.
     void RegisterMusic(CMusic* song);
+    // The track window's size and track list width once the song window's area has its size,
+    // unless "Config.ini" holds them.
+    void FitToArea();
     // The song's changes, for the window given as user.
     static BOOL MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, MCBPARAM p2,
                               MCBPARAM p3);
@@ -131,4 +134,6 @@ private:
     SongPane* m_sysEx = nullptr;
     SongPane* m_activePane = nullptr;
     bool m_shown = false;
+    bool m_sizeSaved = false;      // the track window's size came from "Config.ini"
+    bool m_listWidthSaved = false; // and so did its track list's width
 };

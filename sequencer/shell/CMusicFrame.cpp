@@ -3,6 +3,7 @@
 #include "COstraDoc.h"
 #include "CPlayToolBar.h"
 #include "CSequencerApp.h"
+#include "LockPanes.h"
 #include "WaitCursor.h"
 
 #include "platform/MenuTemplate.h"
@@ -20,7 +21,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -91,6 +91,8 @@ CMusicFrame::CMusicFrame(CSequencerApp& app, int slot)
         this);
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
+    // Placed before its child windows open, which take their sizes from its area.
+    setGeometry(m_app.SongWindowPlace(slot, GetEngine()->GetNumMusics() == 0));
     m_valid = Create();
 }
 
@@ -126,7 +128,7 @@ bool CMusicFrame::Create() {
     m_document->SetPasteStart([this] {
         CChildFrame* child = ActiveChild();
         SongPane* pane = child != nullptr ? child->GetActivePane() : nullptr;
-        return pane != nullptr ? pane->PasteStart() : -1L;
+        return pane != nullptr ? pane->PasteStart() : PasteProposal{};
     });
     m_document->SetTitleListener([this](const QString& title) {
         setWindowTitle(QStringLiteral("%1 - Velotta").arg(title));
@@ -244,10 +246,7 @@ bool CMusicFrame::CreateToolBar() {
 
 void CMusicFrame::CreateStatusBar() {
     statusBar()->showMessage(tr("Ready"));
-    m_capsPane = new QLabel(QStringLiteral("CAP"), this);
-    m_numPane = new QLabel(QStringLiteral("NUM"), this);
-    statusBar()->addPermanentWidget(m_capsPane);
-    statusBar()->addPermanentWidget(m_numPane);
+    m_lockPanes = new LockPanes(statusBar());
 }
 
 void CMusicFrame::AddPlugInMenu() {
@@ -371,6 +370,14 @@ void CMusicFrame::closeEvent(QCloseEvent* event) {
     if (IsValid())
         SaveLayout();
     event->accept();
+}
+
+void CMusicFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Only now has the area its size, which the track window takes its share of.
+    if (!m_shown && m_trackWindow != nullptr)
+        m_trackWindow->FitToArea();
+    m_shown = true;
 }
 
 void CMusicFrame::changeEvent(QEvent* event) {

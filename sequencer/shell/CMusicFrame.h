@@ -22,7 +22,7 @@ class COstraDoc;
 class CMusic;
 class CPlayToolBar;
 class CSequencerApp;
-class QLabel;
+class LockPanes;
 class QMdiArea;
 class QToolBar;
 
@@ -68,6 +68,7 @@ public:
     CPlayToolBar* PlayToolBar() const { return m_playToolBar; }
     CChildFrame* TrackWindow() const { return m_trackWindow; }
     CChildFrame* ActiveChild() const;
+    LockPanes* GetLockPanes() const { return m_lockPanes; }
 
     // Opens a new child window of that template; null when it cannot open (no track to edit).
     CChildFrame* OpenChildWindow(ChildTemplate from);
@@ -77,6 +78,10 @@ public:
     void AddPlugInMenu();
     // The layout into the settings record and "Config.ini".
     void SaveLayout();
+    // The MIDI device sheet on this window's song; IDOK or IDCANCEL.
+    int SelectDevices();
+    // Says in the status bar when the song's outputs take its notes but make no sound.
+    void TellWhenSilent();
 
     static BOOL MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, MCBPARAM p2,
                               MCBPARAM p3);
@@ -130,6 +135,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -148,6 +154,10 @@ private:
     QString MenuText(UINT id) const;
     bool IsPlaying() const;
     bool IsRecordingUnpaused() const;
+    // The song is not empty, not playing, and some track has selected events.
+    bool HasEditableSelection() const;
+    // The rule of each command that runs one of the editing dialogs.
+    bool MayRunEditingDialog(UINT id) const;
 
     CSequencerApp& m_app;
     int m_slot;
@@ -159,8 +169,8 @@ private:
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     CPlayToolBar* m_playToolBar = nullptr;
-    QLabel* m_capsPane = nullptr;
-    QLabel* m_numPane = nullptr;
+    LockPanes* m_lockPanes = nullptr;
     CChildFrame* m_trackWindow = nullptr;
     bool m_busyCursor = false;
+    bool m_shown = false;
 };

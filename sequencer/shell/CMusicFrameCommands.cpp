@@ -44,6 +44,12 @@ constexpr UINT ID_METER_KEY_LIST = 32831;
 constexpr UINT ID_TEMPO_LIST = 32846;
 constexpr UINT ID_INPUT_FILTER = 32879;
 constexpr UINT ID_SONG_INFO = 32790;
+constexpr UINT ID_ABOUT = 32775;
+constexpr UINT ID_GOTO_POSITION = 32847;
+constexpr UINT ID_RANDOMIZE = 32815;
+constexpr UINT ID_THIN_OUT = 32878;
+constexpr UINT ID_CONTROLLER_RAMP = 32876;
+constexpr UINT ID_TEMPO_RAMP = 32877;
 constexpr UINT ID_GROOVE_QUANTIZE = 32813;
 constexpr UINT ID_SHIFT_TIME = 32816;
 constexpr UINT ID_VELOCITY = 32817;
@@ -100,7 +106,7 @@ const FrameCommandMap& FrameCommands() {
         {32850, 32850, &CMusicFrame::OnNextMeasure, &CMusicFrame::OnUpdateNextMeasure},
         {32851, 32851, &CMusicFrame::OnPrevMeasure, &CMusicFrame::OnUpdatePrevMeasure},
         {32854, 32854, &CMusicFrame::OnRecordRegion, &CMusicFrame::OnUpdateNotPlaying},
-        {32812, 32812, &CMusicFrame::OnQuantize, &CMusicFrame::OnUpdateNotEmpty},
+        {32812, 32812, &CMusicFrame::OnQuantize, &CMusicFrame::OnUpdateEditableSelection},
         {32858, 32858, &CMusicFrame::OnHelpContents, nullptr},
         {32859, 32859, &CMusicFrame::OnManual, nullptr},
         {32866, 32866, &CMusicFrame::OnToggleAll, &CMusicFrame::OnUpdateAll},
@@ -297,8 +303,40 @@ void CMusicFrame::OnEditingDialog(UINT id) {
 }
 
 void CMusicFrame::OnUpdateEditingDialog(platform::CommandUI& ui) {
-    const bool mapList = ui.id == ID_TEMPO_LIST || ui.id == ID_METER_KEY_LIST;
-    ui.Enable(GetEditingDialogs() != nullptr && !(mapList && IsPlaying()));
+    ui.Enable(GetEditingDialogs() != nullptr && MayRunEditingDialog(ui.id));
+}
+
+bool CMusicFrame::MayRunEditingDialog(UINT id) const {
+    const bool stopped = !IsPlaying();
+    const bool hasTrack = m_song->GetNumTracks() > 0;
+    switch (id) {
+    case ID_ABOUT:
+    case ID_SONG_INFO:
+    case ID_GOTO_POSITION:
+        return true;
+    case ID_GROOVE_QUANTIZE:
+    case ID_RANDOMIZE:
+    case ID_SHIFT_TIME:
+    case ID_THIN_OUT:
+        return HasEditableSelection();
+    case ID_VELOCITY:
+    case ID_CHANGE_CHANNEL:
+        return hasTrack && stopped && m_song->IsEventSelected();
+    case ID_REMAP_VALUES:
+        return !m_song->IsEmpty() && stopped;
+    case ID_CONTROLLER_RAMP:
+    case ID_TEMPO_RAMP:
+        return hasTrack && stopped;
+    case ID_TEMPO_LIST:
+    case ID_METER_KEY_LIST:
+        return stopped && !IsRecordingUnpaused();
+    default: // NRPN definitions, event filter
+        return stopped;
+    }
+}
+
+bool CMusicFrame::HasEditableSelection() const {
+    return !m_song->IsEmpty() && !IsPlaying() && m_song->IsEventSelected();
 }
 
 void CMusicFrame::OnFromThru(UINT id) {
@@ -458,7 +496,7 @@ void CMusicFrame::OnUpdateHasLyric(platform::CommandUI& ui) {
 }
 
 void CMusicFrame::OnUpdateEditableSelection(platform::CommandUI& ui) {
-    ui.Enable(!m_song->IsEmpty() && !IsPlaying() && m_song->IsEventSelected());
+    ui.Enable(HasEditableSelection());
 }
 
 void CMusicFrame::OnUpdateNever(platform::CommandUI& ui) {

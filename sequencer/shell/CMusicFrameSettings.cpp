@@ -7,9 +7,17 @@
 
 #include "grid/CWaveDlg.h"
 
+#include "platform/ResourceBundle.h"
+#include "platform/SoftSynthDevice.h"
 #include "seqcore/CEngine.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
+#include "seqcore/CMusic.h"
+
+#include <QStatusBar>
 
 namespace {
+
+constexpr UINT IDS_NO_AUDIO_DEVICE = 61341;
 
 // The command of each sheet or dialog but the devices'.
 const struct {
@@ -24,7 +32,28 @@ const struct {
 } // namespace
 
 void CMusicFrame::OnSelectDevices(UINT) {
-    SelectMIDIDevices(*m_document, this);
+    SelectDevices();
+}
+
+int CMusicFrame::SelectDevices() {
+    return SelectMIDIDevices(*m_document, this);
+}
+
+void CMusicFrame::TellWhenSilent() {
+    const platform::MidiOutDeviceList devices = platform::MidiOutDevices();
+    for (WORD port = 0; port < m_song->GetNumOutPorts(); ++port) {
+        // The mapper is the list's first device; the null device makes no claim.
+        const short device = m_song->OutPortToDevice(port);
+        const std::size_t index = device == CMIDIOutDeviceManager::MAPPER ? 0 : std::size_t(device);
+        const auto* synth =
+            device >= CMIDIOutDeviceManager::MAPPER && index < devices.size()
+                ? dynamic_cast<const platform::SoftSynthDevice*>(devices[index].get())
+                : nullptr;
+        if (synth != nullptr && synth->IsSilent()) {
+            statusBar()->showMessage(Strings().LoadString(IDS_NO_AUDIO_DEVICE));
+            return;
+        }
+    }
 }
 
 void CMusicFrame::OnSettings(UINT id) {

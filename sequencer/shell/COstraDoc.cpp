@@ -2,6 +2,7 @@
 
 #include "ConfigSettings.h"
 #include "ProgramStrings.h"
+#include "RecentFileLabel.h"
 #include "WaitCursor.h"
 
 #include "platform/FileDialogs.h"
@@ -330,8 +331,9 @@ void COstraDoc::RebuildRecentFileMenu(QMenu* fileMenu) {
         return;
     fileMenu->addSeparator();
     for (int i = 0; i < m_settings.recentFileCount; ++i) {
-        QAction* item =
-            fileMenu->addAction(QString::fromLocal8Bit(m_settings.recentFiles[i].c_str()));
+        const QString path = QString::fromLocal8Bit(m_settings.recentFiles[i].c_str());
+        QAction* item = fileMenu->addAction(RecentFileLabel(i + 1, path));
+        item->setStatusTip(path);
         item->setData(ID_FILE_MRU_FIRST + i);
         QObject::connect(item, &QAction::triggered, fileMenu,
                          [this, id = ID_FILE_MRU_FIRST + i] { OnRecentFile(id); });

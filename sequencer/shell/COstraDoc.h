@@ -10,6 +10,8 @@
 //
 // GUI thread.
 
+#include "PasteProposal.h"
+
 #include "platform/Document.h"
 #include "platform/MessageBox.h"
 
@@ -52,7 +54,7 @@ public:
         m_openInNewWindow = std::move(open);
     }
     // The paste position the active pane proposes, -1 when it proposes none.
-    void SetPasteStart(std::function<long()> start) { m_pasteStart = std::move(start); }
+    void SetPasteStart(std::function<PasteProposal()> start) { m_pasteStart = std::move(start); }
 
     // Files. quiet: nothing shown and the recent files left alone (the print form).
     long OpenFile(const char* path, bool quiet = false);
@@ -140,5 +142,5 @@ private:
     CMusic* m_song = nullptr;
     QMainWindow* m_frame = nullptr;
     std::function<void(const QString&)> m_openInNewWindow;
-    std::function<long()> m_pasteStart;
+    std::function<PasteProposal()> m_pasteStart;
 };

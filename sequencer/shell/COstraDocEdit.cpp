@@ -143,7 +143,7 @@ void COstraDoc::OnEditPaste(UINT) {
     EditingDialogs* dialogs = GetEditingDialogs();
     if (dialogs == nullptr)
         return;
-    const long start = m_pasteStart ? m_pasteStart() : -1;
+    const PasteProposal start = m_pasteStart ? m_pasteStart() : PasteProposal{};
     const auto choices = dialogs->Paste(m_frame, m_song, start);
     if (!choices)
         return;

@@ -49,6 +49,23 @@ constexpr UINT kLastIcon = 517;
 CSequencerApp* g_app = nullptr;
 CSequencerApp::PrintHook g_printHook;
 
+// The hidden main window: it builds the instrument pictures again when the system colours
+// change.
+class MainFrame final : public QWidget {
+public:
+    explicit MainFrame(InstrumentPictures& pictures) : m_pictures(pictures) {}
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            m_pictures.Recolour(palette());
+        QWidget::changeEvent(event);
+    }
+
+private:
+    InstrumentPictures& m_pictures;
+};
+
 } // namespace
 
 void CSequencerApp::SetPrintHook(PrintHook hook) {
@@ -134,7 +151,7 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
     m_plugIns->LoadPlugIns(QFile::encodeName(m_programFolder).constData());
 
     // The main window is never shown; it holds the start-up picture's place in the order.
-    m_mainFrame = std::make_unique<QWidget>();
+    m_mainFrame = std::make_unique<MainFrame>(m_instruments);
     m_mainFrame->setWindowTitle(QStringLiteral("Velotta"));
     const QImage splash = m_ostra->LoadBitmap(IDB_SPLASH);
     if (line.showSplash && !splash.isNull()) {
@@ -150,8 +167,19 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
         return false;
     m_stage = RUNNING;
 
-    if (OnNewSongWindow() == nullptr)
+    CMusicFrame* first = OnNewSongWindow();
+    if (first == nullptr)
         return Fail();
+    // A first start has no output port: the device sheet opens at once, over no start-up
+    // picture; a start that only prints or unregisters asks nothing.
+    const bool shows = line.action == CommandLine::NEW || line.action == CommandLine::OPEN ||
+                       line.action == CommandLine::DDE;
+    if (shows && first->GetMusic()->GetNumOutPorts() == 0) {
+        if (m_splash != nullptr)
+            m_splash->close();
+        first->SelectDevices();
+    }
+    first->TellWhenSilent();
     CreateBalloonTips();
     if (!CarryOut(line))
         return false;
@@ -272,14 +300,23 @@ void CSequencerApp::SetCurrentSongWindow(CMusicFrame* window) {
     m_currentSongWindow = window;
 }
 
-// Where a new song window goes: the saved place for the first song of a run, field by field
-// where it lies on the screen and is large enough; else the cascade by slot.
+// The saved place is taken field by field where it lies on the screen and is large enough. By
+// default the first slot's window fills most of the screen's free area, centred; the others take
+// three quarters of it, cascading by slot from its top left corner.
 QRect CSequencerApp::SongWindowPlace(int slot, bool first) const {
-    QRect place(32 * slot, 32 * slot, 800, 600);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect place;
+    if (slot == 0) {
+        place.setSize(free.size() * 9 / 10);
+        place.moveCenter(free.center());
+    } else {
+        const int step = 32 * (slot % 8);
+        place = QRect(free.topLeft() + QPoint(step, step), free.size() * 3 / 4);
+    }
     if (!first)
         return place;
     const SettingsRect& r = m_settings.musicFrameRect;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (r.left < screen.width() && r.right >= 0)
         place.moveLeft(int(r.left));
     if (r.top < screen.height() && r.bottom >= 0)
@@ -298,7 +335,6 @@ CMusicFrame* CSequencerApp::OnNewSongWindow() {
         ++slot;
     if (slot == kMaxSongWindows)
         return nullptr;
-    const bool first = GetEngine()->GetNumMusics() == 0;
     auto* window = new CMusicFrame(*this, slot);
     if (!window->IsValid()) {
         // The window goes without taking a slot, so the count stays as it was.
@@ -308,7 +344,6 @@ CMusicFrame* CSequencerApp::OnNewSongWindow() {
     m_songWindows[slot] = window;
     ++m_songWindowCount;
     m_currentSongWindow = window;
-    window->setGeometry(SongWindowPlace(slot, first));
     switch (m_settings.musicFrameShowType) {
     case SW_SHOWMAXIMIZED:
         window->showMaximized();

@@ -68,6 +68,9 @@ public:
     int ExitCode() const { return m_exitCode; }
 
     CMusicFrame* OnNewSongWindow();
+    // Where the song window of slot goes: the saved place for the first song of a run, else
+    // most of the screen, cascading by slot.
+    QRect SongWindowPlace(int slot, bool first) const;
     // A new song window with path opened in it; null (nothing opened) when 16 are open.
     CMusicFrame* OpenInNewWindow(const QString& path);
     // A song window went; the last one ends the program.
@@ -126,7 +129,6 @@ private:
     // The print form: the song read without a word, then printed; false with a one-line reason
     // on standard error when either fails.
     bool PrintSong(CMusicFrame* window, const CommandLine& line);
-    QRect SongWindowPlace(int slot, bool first) const;
     // Another copy's request: a song to open in a window of its own, or only to come forward.
     void OnRequest(const QString& path);
     void Raise();

@@ -35,8 +35,21 @@ void CSplashWnd::paintEvent(QPaintEvent*) {
     }
 }
 
+// The filter goes with the picture, not with the object: a dialog's loop may keep the closed
+// picture alive for long, and its filter must not swallow that dialog's input.
+void CSplashWnd::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    m_timer.stop();
+    QWidget::hideEvent(event);
+}
+
 bool CSplashWnd::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Taken by the picture, so a menu shortcut runs nothing: its key press only hides it.
+        event->accept();
+        return true;
+    case QEvent::Shortcut: // a shortcut matched before any widget saw its key
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:

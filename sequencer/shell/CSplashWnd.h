@@ -1,7 +1,8 @@
 #pragma once
 // The picture shown while the program starts: bitmap 193 of the program's bundle, centred, with
 // "Loading plugins..." when plug-ins are loaded. It goes after 750 ms or at the first key or
-// mouse press anywhere in the program, which it swallows.
+// mouse press anywhere in the program, which it swallows (a shortcut's key included); once hidden
+// it lets every input through, also while it waits to be deleted.
 //
 // GUI thread.
 
@@ -19,6 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -381,6 +381,8 @@ void ConfigSettings::ReadTrackFrame(int x, int y, int width, int height) {
     trackFrameRect = s.Rect("Width", "Height", x, y, width, height);
     trackInfoViewWidth = s.Int("TrackInfoViewWidth", width / 4, 0, kMaxCoordinate);
     trackViewWidth = s.Int("TrackViewWidth", width / 2, 0, kMaxCoordinate);
+    trackViewWidthSaved = s.Int("TrackViewWidth", -1) >= 0;
+    trackFrameSaved = s.Int("Width", -1) >= 0;
 }
 
 void ConfigSettings::WriteTrackFrame() const {

@@ -121,6 +121,8 @@ public:
     SettingsRect trackFrameRect;
     int trackInfoViewWidth = 0;
     int trackViewWidth = 0;
+    bool trackViewWidthSaved = false; // the file holds it: else the list's full width is used
+    bool trackFrameSaved = false;     // the file holds the track window's size
 
     std::array<int, MV_COUNT> measureView{};
     std::array<int, TV_COUNT> trackView{};

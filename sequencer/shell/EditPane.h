@@ -12,6 +12,8 @@
 // GUI thread. A pane belongs to its child window; the pointers the tool bar keeps are valid
 // while that window lives.
 
+#include "PasteProposal.h"
+
 #include "platform/Document.h"
 
 #include <records/WinTypes.h>
@@ -44,8 +46,8 @@ public:
     virtual QWidget* Widget() = 0;
     // Repaints the whole pane after its fields were written.
     virtual void Repaint();
-    // The paste position (ticks) the pane proposes while it is active; -1 for none.
-    virtual long PasteStart() { return -1; }
+    // The paste position the pane proposes while it is active; none by default.
+    virtual PasteProposal PasteStart() { return {}; }
 
 private:
     PaneKind m_kind;
@@ -136,6 +138,8 @@ public:
     virtual void SyncTrackAndRow(int mode, int value) { (void)mode, (void)value; }
     // Sets the vertical scroll bar to m_scrollRow.
     virtual void SetVerticalScroll() {}
+    // The height that shows one whole system: every shown staff and the lyric strip.
+    virtual int WholeSystemHeight() { return 0; }
     // Draws the note of that event with the look mode; flags 1 first makes its track current.
     virtual void HighlightEvent(int track, int event, int mode, int flags) {
         (void)track, (void)event, (void)mode, (void)flags;

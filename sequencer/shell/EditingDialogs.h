@@ -7,6 +7,8 @@
 //
 // GUI thread.
 
+#include "PasteProposal.h"
+
 #include <records/WinTypes.h>
 
 #include <optional>
@@ -71,8 +73,9 @@ public:
     // Each runs its dialog over song with owner as parent; nothing when it was cancelled.
     virtual std::optional<RangeChoices> CutRange(QWidget* owner, CMusic* song, int deleteMode) = 0;
     virtual std::optional<RangeChoices> CopyRange(QWidget* owner, CMusic* song) = 0;
-    // proposedStart: the paste position to offer, -1 for the dialog's own.
-    virtual std::optional<PasteChoices> Paste(QWidget* owner, CMusic* song, long proposedStart) = 0;
+    // proposed: the paste position to offer (tick -1 for the dialog's own).
+    virtual std::optional<PasteChoices> Paste(QWidget* owner, CMusic* song,
+                                              const PasteProposal& proposed) = 0;
     virtual bool SelectEvents(QWidget* owner, CMusic* song) = 0;
     virtual bool SelectBeats(QWidget* owner, CMusic* song) = 0;
     virtual bool FromThru(QWidget* owner, CMusic* song) = 0;

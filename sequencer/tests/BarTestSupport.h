@@ -35,7 +35,9 @@ public:
 
     std::optional<RangeChoices> CutRange(QWidget*, CMusic*, int) override { return {}; }
     std::optional<RangeChoices> CopyRange(QWidget*, CMusic*) override { return {}; }
-    std::optional<PasteChoices> Paste(QWidget*, CMusic*, long) override { return {}; }
+    std::optional<PasteChoices> Paste(QWidget*, CMusic*, const PasteProposal&) override {
+        return {};
+    }
     bool SelectEvents(QWidget*, CMusic*) override { return false; }
     bool SelectBeats(QWidget*, CMusic*) override { return false; }
     bool FromThru(QWidget*, CMusic*) override { return false; }

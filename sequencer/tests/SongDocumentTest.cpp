@@ -1,5 +1,6 @@
 #include "shell/COstraDoc.h"
 #include "shell/ConfigSettings.h"
+#include "shell/RecentFileLabel.h"
 
 #include "DocumentFixture.h"
 
@@ -286,7 +287,8 @@ TEST_F(SongDocumentTest, RecentFileMenuFollowsTheList) {
     ASSERT_EQ(document->OpenFile(path.c_str()), 1);
     ASSERT_EQ(file->actions().size(), 18);
     EXPECT_TRUE(file->actions()[16]->isSeparator());
-    EXPECT_EQ(file->actions()[17]->text(), QString::fromStdString(path));
+    EXPECT_EQ(file->actions()[17]->text(), RecentFileLabel(1, QString::fromStdString(path)));
+    EXPECT_EQ(file->actions()[17]->statusTip(), QString::fromStdString(path));
     EXPECT_EQ(file->actions()[17]->data().toUInt(), 32870u);
 }
 

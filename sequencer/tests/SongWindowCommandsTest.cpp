@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,6 +180,31 @@ const Row kRows[] = {
     {32868, "EEE..EEEE"},
     {32869, "EEEEEEEEE"},
     {32880, "EEE..EEEE"},
+    // The editing dialogs, each by its own rule.
+    {32775, "EEEEEEEEE"}, // about
+    {32790, "EEEEEEEEE"}, // song information
+    {32847, "EEEEEEEEE"}, // go to a position
+    {32795, "EEE..EEEE"}, // wave slots: not playing
+    {32812, "......E.."}, // quantize: an editable selection
+    {32813, "......E.."}, // groove quantize
+    {32815, "......E.."}, // randomize
+    {32816, "......E.."}, // shift time
+    {32878, "......E.."}, // thin out
+    {32817, "......E.."}, // velocity: a track, not playing, selected events
+    {32902, "......E.."}, // change channel
+    {32818, ".EE..EEEE"}, // value remap: not empty, not playing
+    {32819, "EEE..EEEE"}, // NRPN definitions: not playing
+    {32879, "EEE..EEEE"}, // event filter
+    {32876, ".EE..EEEE"}, // controller ramp: a track, not playing
+    {32877, ".EE..EEEE"}, // tempo ramp
+    {32831, "EEE..EEEE"}, // meter and key lists: not playing, not recording unpaused
+    {32846, "EEE..EEEE"}, // tempo list
+    // The document's and the program's commands without a rule of the song window.
+    {57600, "EEEEEEEEE"}, // new
+    {57601, "EEEEEEEEE"}, // open
+    {32797, "EEEEEEEEE"}, // open in a new window
+    {32796, "EEEEEEEEE"}, // new song window
+    {57665, "EEEEEEEEE"}, // exit
     // A plug-in id without a plug-in is handled and does nothing.
     {10001, "EEEEEEEEE"},
     {10020, "EEEEEEEEE"},
@@ -214,6 +240,25 @@ TEST_F(SongWindowCommands, EachCommandIsEnabledCheckedAndNamedByTheSongsState) {
         }
         song->SetStatus(MS_STOPPED, 1, 0);
     }
+}
+
+// The table above has a row for every command of the song window's menu and tool bar.
+TEST_F(SongWindowCommands, TheTableCoversEveryCommandOfTheMenuAndTheToolBar) {
+    QList<QAction*> actions = window->ToolBar()->actions();
+    for (const QMenu* menu : window->menuBar()->findChildren<QMenu*>())
+        actions += menu->actions();
+    int commands = 0;
+    for (const QAction* action : actions) {
+        if (action->isSeparator() || action->menu() != nullptr)
+            continue;
+        const UINT id = action->data().toUInt();
+        ++commands;
+        EXPECT_NE(std::find_if(std::begin(kRows), std::end(kRows),
+                               [id](const Row& row) { return row.id == id; }),
+                  std::end(kRows))
+            << "no rule for command " << id << " (" << action->text().toStdString() << ")";
+    }
+    EXPECT_GT(commands, 80) << "the menu and the tool bar were read";
 }
 
 // The undo and redo items name a step by its label number, whatever kind of change it packed;

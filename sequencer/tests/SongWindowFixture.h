@@ -8,6 +8,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedServices.h"
 #include "seqcore/CMusic.h"
 
@@ -37,6 +38,8 @@ protected:
         if (!config.empty())
             ScratchFolder::WriteText(folder.File("Config.ini"), config);
         app = std::make_unique<CSequencerApp>(folder.Path());
+        // The device sheet that a song without an output port opens at start is cancelled.
+        const platform::testing::ScriptedDialogs startUp;
         ASSERT_TRUE(app->InitInstance({QStringLiteral("/nologo")}));
         window = app->GetCurrentSongWindow();
         ASSERT_NE(window, nullptr);

@@ -1,7 +1,9 @@
 #include "SongWindowFixture.h"
 
 #include "shell/CPlayToolBar.h"
+#include "shell/LockPanes.h"
 
+#include "platform/LockKeys.h"
 #include "platform/Profile.h"
 #include "platform/WindowMessages.h"
 #include "seqcore/CEngine.h"
@@ -11,14 +13,17 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -159,11 +164,27 @@ TEST_F(SongWindowTest, TheFirstWindowTakesTheSavedPlaceFieldByField) {
     const QRect place = window->geometry();
     // A later window takes the default place, which the saved fields replace in the first.
     CMusicFrame* second = app->OnNewSongWindow();
-    EXPECT_EQ(place.x(), 0);                   // beyond the screen: the default x
-    EXPECT_EQ(place.y(), 40);                  // on the screen: taken
-    EXPECT_EQ(place.width(), second->width()); // 20 or less: the default width
+    const QRect standard = app->SongWindowPlace(0, false);
+    EXPECT_EQ(place.x(), standard.x()); // beyond the screen: the default x
+    EXPECT_EQ(place.y(), 40);           // on the screen: taken
+    // 20 or less: the default width, as far as the window may be that narrow.
+    EXPECT_EQ(place.width(), std::max(standard.width(), window->minimumSizeHint().width()));
     EXPECT_EQ(place.height(), 300);
     EXPECT_NE(second->height(), 300);
+}
+
+// Offscreen no keyboard indicator can be read: the CAP and NUM panes claim no state, also after
+// a lock key.
+TEST_F(SongWindowTest, TheLockPanesClaimNoStateThatCannotBeRead) {
+    Start();
+    ASSERT_FALSE(platform::ReadLockKeys().has_value());
+    LockPanes* panes = window->GetLockPanes();
+    ASSERT_NE(panes, nullptr);
+    EXPECT_TRUE(panes->CapsPane()->text().isEmpty());
+    EXPECT_TRUE(panes->NumPane()->text().isEmpty());
+    QTest::keyClick(window, Qt::Key_CapsLock);
+    EXPECT_TRUE(panes->CapsPane()->text().isEmpty());
+    EXPECT_TRUE(panes->CapsPane()->isVisibleTo(window)) << "the pane keeps its place";
 }
 
 TEST_F(SongWindowTest, WithoutPlugInsThereIsNoPlugInMenu) {

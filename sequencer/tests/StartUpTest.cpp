@@ -1,24 +1,40 @@
 #include "shell/CMusicFrame.h"
 #include "shell/COstraDoc.h"
 #include "shell/CSequencerApp.h"
+#include "shell/CSplashWnd.h"
 #include "shell/MusicFont.h"
 
+#include "shell/settings/ControlIds.h"
+
+#include "JumpClock.h"
 #include "LyricDisplayPeer.h"
 #include "ShellTestSupport.h"
 
+#include "midiport32/PlayTimer.h"
 #include "platform/MessageBus.h"
+#include "platform/SoftSynthDevice.h"
 #include "platform/testing/EventLoop.h"
+#include "platform/testing/RecordingMidiOutDevice.h"
+#include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedServices.h"
 #include "seqcore/CEngine.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/LyricProtocol.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -40,6 +56,9 @@ protected:
     }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_runtime); }
 
+    // Deletes the windows that closed.
+    static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     std::vector<QString> Messages() const {
         std::vector<QString> texts;
         for (const auto& request : boxes.Asked())
@@ -49,6 +68,8 @@ protected:
 
     ScratchFolder runtime;
     platform::testing::ScriptedMessageBoxes boxes;
+    // Cancels the device sheet that a start without output ports opens.
+    platform::testing::ScriptedDialogs dialogs;
     QByteArray m_runtime;
 };
 
@@ -78,9 +99,10 @@ TEST_F(StartUpTest, StartsWithOneEmptySongWindowAndEndsInOrder) {
     // The shared resources.
     EXPECT_EQ(app.UndoNames().size(), CSequencerApp::kUndoNames);
     EXPECT_EQ(app.UndoNames().front(), QStringLiteral("Edit"));
-    EXPECT_EQ(app.Instruments().Map().size(), 128);
-    EXPECT_EQ(app.Instruments().Rows(), 8);
-    EXPECT_EQ(app.Instruments().Cells().size(), QSize(16 * 48, 8 * 48));
+    // The programs' pictures, then those of drums, wave, video and lyrics.
+    EXPECT_EQ(app.Instruments().Map().size(), 132);
+    EXPECT_EQ(app.Instruments().Rows(), 9);
+    EXPECT_EQ(app.Instruments().Cells().size(), QSize(16 * 48, 9 * 48));
     EXPECT_FALSE(app.Icon(509).isNull());
     EXPECT_NE(app.Cursor(140).shape(), Qt::ArrowCursor);
     EXPECT_EQ(app.BalloonTip(0).Width(), 120);
@@ -91,6 +113,169 @@ TEST_F(StartUpTest, StartsWithOneEmptySongWindowAndEndsInOrder) {
     EXPECT_EQ(engine->GetEngineBlock(), nullptr);
     EXPECT_FALSE(engine->IsTransferLoaded());
     EXPECT_EQ(app.GetSongWindowCount(), 0);
+}
+
+// A first start has no "Config.ini": the device sheet opens at once with the software
+// synthesizer proposed as output port 0, OK alone gives the song that port, and a song opened
+// afterwards plays its notes through it. Where the synthesizer cannot sound, the status bar
+// says so and the start goes on.
+TEST_F(StartUpTest, AFirstStartOffersTheSynthesizerAndTheSongThenSounds) {
+    JumpClock clock;
+    midiport32::SetPlayTimerClock(&clock);
+    auto synthesizer =
+        std::make_shared<platform::testing::RecordingMidiOutDevice>(clock, "Software Synthesizer");
+    platform::SetMidiOutDevices({synthesizer});
+    ProgramFolder folder;
+    QStringList proposed;
+    dialogs.Then(platform::testing::ScriptedDialogs::Accept([&](QDialog& sheet) {
+        for (auto* list : sheet.findChildren<QListWidget*>()) {
+            if (list->property("ctrlId").toInt() == device_ids::IDC_OUT_PORTS) {
+                for (int row = 0; row < list->count(); ++row)
+                    proposed << list->item(row)->text();
+            }
+        }
+    }));
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    ASSERT_EQ(dialogs.Runs().size(), 1u);
+    EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("MIDI Devices"));
+    EXPECT_EQ(proposed, QStringList{QStringLiteral("Port(1) : [usable] Software Synthesizer")});
+    CMusicFrame* window = app.GetCurrentSongWindow();
+    CMusic* song = window->GetMusic();
+    ASSERT_EQ(song->GetNumOutPorts(), 1);
+    EXPECT_EQ(song->OutPortToDevice(0), CMIDIOutDeviceManager::MAPPER);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Ready"));
+
+    // A song opened now plays through that port.
+    const std::string path = folder.File("first.mid");
+    {
+        CMusic* maker = GetEngine()->CreateMusic(-1);
+        shelltest::FillSong(maker);
+        ASSERT_EQ(maker->Save(path.c_str(), 3, 1), 1);
+        GetEngine()->DeleteMusic(maker->GetNumber());
+    }
+    ASSERT_TRUE(window->GetDocument()->OpenFile(path.c_str()));
+    ASSERT_EQ(song->GetNumOutPorts(), 1);
+    ASSERT_TRUE(window->Router().Execute(32781));
+    ASSERT_TRUE(song->IsPlay());
+    for (int ms = 0; ms < 5000; ms += 10) {
+        clock.Advance(10);
+        midiport32::RunDuePlayTicks();
+    }
+    int noteOns = 0;
+    for (const auto& message : synthesizer->Messages())
+        noteOns += (message.Status() & 0xF0) == 0x90 && message.bytes[2] > 0;
+    EXPECT_GE(noteOns, 6) << "three notes of each track";
+    song->Stop(0, 1);
+    app.ExitInstance();
+    EXPECT_TRUE(boxes.Asked().empty());
+
+    // The next start finds the port in "Config.ini" and asks nothing. A synthesizer that found
+    // no audio device (as on a machine without sound) is named in the status bar, not in a box.
+    auto synthesizer2 = std::make_shared<platform::SoftSynthDevice>(std::string());
+    platform::SetMidiOutDevices({synthesizer2});
+    CSequencerApp again(folder.Path());
+    ASSERT_TRUE(again.InitInstance({QStringLiteral("/nologo")}));
+    EXPECT_EQ(dialogs.Runs().size(), 1u);
+    EXPECT_EQ(again.GetCurrentSongWindow()->GetMusic()->GetNumOutPorts(), 1);
+    ASSERT_TRUE(synthesizer2->IsOpen());
+    EXPECT_EQ(again.GetCurrentSongWindow()->statusBar()->currentMessage() ==
+                  again.Resources()->LoadString(61341),
+              synthesizer2->IsSilent());
+    EXPECT_TRUE(boxes.Asked().empty());
+    again.ExitInstance();
+    platform::UseSystemMidiOutDevices();
+    midiport32::SetPlayTimerClock(nullptr);
+}
+
+// Menu shortcuts pressed at once after start, while the start-up picture shows: the first key
+// hides the picture, the shortcut then runs its command, and its dialog takes its answer.
+TEST_F(StartUpTest, ShortcutsPressedAtOnceAfterStartOpenDialogsThatWork) {
+    ProgramFolder folder;
+    // An output port, so that no device sheet takes the picture's place.
+    ScratchFolder::WriteText(folder.File("Config.ini"),
+                             "[MIDIOutDevicePortMap]\nNumberOfPorts=1\nPort0:DeviceNumber=-2\n");
+    const std::string tune = folder.File("tune.mid");
+    const struct {
+        QKeyCombination shortcut;
+        bool asksForAFile;
+        const char* title; // the song window's document after the command
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_O, true, "tune.mid"},
+        {Qt::CTRL | Qt::Key_S, true, "Untitled"}, // save as, cancelled
+        {Qt::CTRL | Qt::Key_N, false, "Untitled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.shortcut).toString().toStdString());
+        platform::testing::ScriptedFileDialogs files;
+        if (c.shortcut.key() == Qt::Key_O)
+            files.Answer(QString::fromStdString(tune));
+        else
+            files.AnswerCancel();
+        CSequencerApp app(folder.Path());
+        ASSERT_TRUE(app.InitInstance({}));
+        CMusicFrame* window = app.GetCurrentSongWindow();
+        if (!std::filesystem::exists(tune)) {
+            CMusic* maker = GetEngine()->CreateMusic(-1);
+            shelltest::FillSong(maker);
+            ASSERT_EQ(maker->Save(tune.c_str(), 3, 1), 1);
+            GetEngine()->DeleteMusic(maker->GetNumber());
+        }
+        QPointer<CSplashWnd> picture;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* splash = qobject_cast<CSplashWnd*>(top))
+                picture = splash;
+        }
+        ASSERT_TRUE(picture != nullptr && picture->isVisible());
+        QApplication::setActiveWindow(window);
+        if (c.shortcut.key() == Qt::Key_S)
+            window->GetMusic()->SetDataChange(1);
+
+        QTest::keyClick(window, c.shortcut.key(), c.shortcut.keyboardModifiers());
+        EXPECT_TRUE(picture == nullptr || !picture->isVisible());
+        EXPECT_EQ(files.Asked().size(), c.asksForAFile ? 1u : 0u);
+        EXPECT_EQ(window->GetDocument()->GetTitle(), QString::fromLatin1(c.title));
+        // The window takes input afterwards.
+        auto* typed = new QLineEdit(window);
+        typed->show();
+        typed->setFocus();
+        QTest::keyClicks(typed, QStringLiteral("ok"));
+        EXPECT_EQ(typed->text(), QStringLiteral("ok"));
+        window->GetMusic()->SetDataChange(0);
+        app.ExitInstance();
+        Settle();
+    }
+}
+
+// A dialog that opens while the start-up picture shows runs its own loop, in which the picture
+// closes and waits to be deleted: the dialog still takes every key.
+TEST_F(StartUpTest, ADialogOpenedUnderTheStartUpPictureTakesItsKeys) {
+    ProgramFolder folder;
+    ScratchFolder::WriteText(folder.File("Config.ini"),
+                             "[MIDIOutDevicePortMap]\nNumberOfPorts=1\nPort0:DeviceNumber=-2\n");
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({}));
+    QPointer<CSplashWnd> picture;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<CSplashWnd*>(top))
+            picture = splash;
+    }
+    ASSERT_TRUE(picture != nullptr && picture->isVisible());
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    bool alive = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        picture->close(); // as its timer closes it
+        alive = picture != nullptr;
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("typed"));
+        dialog.accept();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(alive) << "the picture's deletion waited";
+    EXPECT_EQ(edit->text(), QStringLiteral("typed"));
+    app.ExitInstance();
+    Settle();
 }
 
 // Each missing bundle stops the start and names its file.
@@ -116,6 +301,28 @@ TEST_F(StartUpTest, AMissingBundleNamesItsFile) {
         app.ExitInstance();
         EXPECT_EQ(GetEngine()->GetEngineBlock(), nullptr);
     }
+}
+
+// The instrument pictures sit on the button face of the system colours, also after they change.
+TEST_F(StartUpTest, InstrumentPicturesFollowTheSystemColours) {
+    ProgramFolder folder;
+    CSequencerApp app(folder.Path());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
+    const QPalette before = QApplication::palette();
+    // A corner of the first picture's cell, inside its frame, is background.
+    const QPoint background(5, 5);
+    EXPECT_EQ(app.Instruments().Cells().pixelColor(background), before.color(QPalette::Button));
+    QPalette changed = before;
+    changed.setColor(QPalette::Button, QColor(10, 120, 200));
+    changed.setColor(QPalette::Dark, QColor(0, 40, 90));
+    QApplication::setPalette(changed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.Instruments().Cells().pixelColor(background), QColor(10, 120, 200));
+    EXPECT_EQ(app.Instruments().Cells().pixelColor(47, 24), QColor(0, 40, 90)) << "the frame";
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.Instruments().Cells().pixelColor(background), before.color(QPalette::Button));
+    app.ExitInstance();
 }
 
 TEST_F(StartUpTest, ADamagedInstrumentMapStopsTheStartSilently) {

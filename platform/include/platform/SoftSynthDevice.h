@@ -5,6 +5,7 @@
 
 #include "platform/MidiOutDevice.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ public:
     // The synthesizer itself, made on first use (SoundFont banks are loaded into it). FluidSynth's
     // calls are thread-safe; the device's own sends still go through SendShort and SendLong.
     fluid_synth_t* Synth();
+    // True while it is open for the audio driver and no audio device took it: it takes every
+    // message and no sound comes out.
+    bool IsSilent() const { return m_silent; }
 
 protected:
     int DoOpen() override;
@@ -44,6 +48,7 @@ private:
     fluid_synth_t* m_synth = nullptr;
     fluid_audio_driver_t* m_driver = nullptr;
     std::mutex m_startMutex;
+    std::atomic<bool> m_silent{false}; // opened for the audio driver, which found no device
 };
 
 // The one synthesizer of the system's device list.

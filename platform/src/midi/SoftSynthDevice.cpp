@@ -66,6 +66,7 @@ int SoftSynthDevice::DoOpen() {
     }
     if (m_audio == Audio::Driver) {
         m_driver = Fluid()->new_fluid_audio_driver(m_settings, m_synth);
+        m_silent = m_driver == nullptr;
     }
     return MIDI_OK;
 }
@@ -76,6 +77,7 @@ int SoftSynthDevice::DoClose() {
         fluid.delete_fluid_audio_driver(m_driver);
         m_driver = nullptr;
     }
+    m_silent = false;
     fluid.fluid_synth_all_sounds_off(m_synth, -1);
     return MIDI_OK;
 }

@@ -56,7 +56,7 @@ TEST_F(DialogScreens, EachDialogOpensWithItsTemplate) {
         {"dialog-thin-out", command(32878), 1370},
         {"dialog-copy", [](auto& s, CMusic* m) { s.CopyRange(nullptr, m); }, 1000},
         {"dialog-cut", [](auto& s, CMusic* m) { s.CutRange(nullptr, m, 0); }, 1008},
-        {"dialog-paste", [](auto& s, CMusic* m) { s.Paste(nullptr, m, -1); }, 1005},
+        {"dialog-paste", [](auto& s, CMusic* m) { s.Paste(nullptr, m, PasteProposal{}); }, 1005},
         {"dialog-tempo-entry", [&](auto& s, CMusic*) { s.TempoEntry(nullptr, tempo); }, 1204},
         {"dialog-tempo-list", command(32846), 1209},
         {"dialog-meter-key-entry", [&](auto& s, CMusic*) { s.MeterKeyEntry(nullptr, meterKey); },

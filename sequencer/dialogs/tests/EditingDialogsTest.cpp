@@ -122,7 +122,7 @@ TEST_F(Dialogs, PasteRoundsItsIntervalAndRefusesABadTrack) {
         EXPECT_EQ(Edit(d, 1015)->text(), "3:1:0");
         Click(d, 1014);
     }));
-    const auto paste = service->Paste(nullptr, song, -1);
+    const auto paste = service->Paste(nullptr, song, PasteProposal{});
     ASSERT_TRUE(paste);
     EXPECT_TRUE(paste->valid);
     EXPECT_EQ(paste->repeat, 3);
@@ -133,7 +133,7 @@ TEST_F(Dialogs, PasteRoundsItsIntervalAndRefusesABadTrack) {
         Item<QWidget>(d, 1016)->setEnabled(true);
         Edit(d, 1016)->setText("257");
     }));
-    const auto bad = service->Paste(nullptr, song, -1);
+    const auto bad = service->Paste(nullptr, song, PasteProposal{});
     ASSERT_TRUE(bad);
     EXPECT_FALSE(bad->valid);
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -341,7 +342,16 @@ int CStaffView::KeyAt(long tick) const {
     return key ? key->sharpsFlats : 0;
 }
 
-void CStaffView::LayoutRows() {
+int CStaffView::WholeSystemHeight() {
+    LayoutRows(std::numeric_limits<int>::max());
+    const int whole = m_rows.empty() ? 0 : m_rows.back().rowBottom;
+    LayoutRows();
+    return whole;
+}
+
+void CStaffView::LayoutRows(int limit) {
+    if (limit < 0)
+        limit = height();
     m_rows.clear();
     if (!m_font || !m_font->IsValid() || !m_song)
         return;
@@ -378,7 +388,7 @@ void CStaffView::LayoutRows() {
         }
         r.rowBottom = r.bottom2 + spare / 2;
         m_rows.push_back(r);
-        if (r.rowBottom > height())
+        if (r.rowBottom > limit)
             break;
         const int after = m_stripAfter < 0 ? m_rows.front().track : m_stripAfter;
         if (m_strip && t == after && m_lyricTrack >= 0 && TrackSettings(m_lyricTrack).shown) {

@@ -98,8 +98,10 @@ public:
     // Chooses the staff kind of every shown track from its notes below and above middle C.
     void ChooseStaffKinds();
     void RebuildNotation(int track, long startTick);
-    void LayoutRows();
+    // Lays the rows out down to limit (the pane's height when negative).
+    void LayoutRows(int limit = -1);
     const std::vector<tagSTAFFROW>& Rows() const { return m_rows; }
+    int WholeSystemHeight() override;
     // A pane never gets so low that it cuts its first row: both staves of a grand staff show.
     QSize minimumSizeHint() const override;
     int RowOfTrack(int track) const;

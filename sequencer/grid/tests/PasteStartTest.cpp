@@ -9,9 +9,17 @@
 #include "shell/CChildFrame.h"
 #include "shell/EditingDialogs.h"
 
+#include "dialogs/EditingDialogsService.h"
+
+#include "platform/DialogItems.h"
+#include "platform/testing/ScriptedDialogs.h"
+
 #include "seqcore/CTrack.h"
 
+#include <QLineEdit>
+
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -22,8 +30,8 @@ public:
     ~ProposalRecorder() override { InstallEditingDialogs(m_before); }
     std::optional<RangeChoices> CutRange(QWidget*, CMusic*, int) override { return {}; }
     std::optional<RangeChoices> CopyRange(QWidget*, CMusic*) override { return {}; }
-    std::optional<PasteChoices> Paste(QWidget*, CMusic*, long proposedStart) override {
-        proposed.push_back(proposedStart);
+    std::optional<PasteChoices> Paste(QWidget*, CMusic*, const PasteProposal& start) override {
+        proposed.push_back(start);
         return {};
     }
     bool SelectEvents(QWidget*, CMusic*) override { return false; }
@@ -34,7 +42,7 @@ public:
         return {};
     }
 
-    std::vector<long> proposed;
+    std::vector<PasteProposal> proposed;
 
 private:
     EditingDialogs* m_before;
@@ -63,10 +71,23 @@ protected:
         InstallPaneMaker(PaneKind::MEASURE_GRID, makers[1]);
         InstallPaneMaker(PaneKind::EVENT_LIST, makers[2]);
     }
-    long Proposed() {
+    PasteProposal Proposed() {
         dialogs.proposed.clear();
         window->GetDocument()->OnEditPaste(0);
-        return dialogs.proposed.empty() ? -2 : dialogs.proposed.back();
+        return dialogs.proposed.empty() ? PasteProposal{-2, false} : dialogs.proposed.back();
+    }
+    // The event list of a new event-list window, showing track number with focus on row.
+    CEListView* EventList(int number, long row) {
+        CChildFrame* edit = window->OpenChildWindow(ChildTemplate::EVENT_LIST_WINDOW);
+        EXPECT_NE(edit, nullptr);
+        auto* list = dynamic_cast<CEListView*>(edit->GetEditPanes().eventList);
+        EXPECT_NE(list, nullptr);
+        edit->SetActivePane(list);
+        list->m_currentTrack = number;
+        list->m_track = song->GetTrack(short(number));
+        list->ResetRows(number, 0);
+        list->SetFocusCell(row, 0);
+        return list;
     }
 
     ProposalRecorder dialogs;
@@ -79,22 +100,69 @@ TEST_F(PasteStartTest, TheActivePaneProposesItsPlace) {
     auto* grid = dynamic_cast<CMeasureView*>(tracks->Pane(PaneKind::MEASURE_GRID));
     ASSERT_NE(grid, nullptr);
     tracks->SetActivePane(tracks->Pane(PaneKind::TRACK_LIST));
-    EXPECT_EQ(Proposed(), -1) << "the track list proposes nothing";
+    EXPECT_EQ(Proposed().tick, -1) << "the track list proposes nothing";
     grid->SetFocusCell(1, 2);
     tracks->SetActivePane(grid);
-    EXPECT_EQ(Proposed(), song->MeasureToTick(2));
+    EXPECT_EQ(Proposed().tick, song->MeasureToTick(2));
+    EXPECT_TRUE(Proposed().snap);
 
-    CChildFrame* edit = window->OpenChildWindow(ChildTemplate::EVENT_LIST_WINDOW);
-    ASSERT_NE(edit, nullptr);
-    auto* list = dynamic_cast<CEListView*>(edit->GetEditPanes().eventList);
+    CEListView* list = EventList(2, 3);
     ASSERT_NE(list, nullptr);
-    edit->SetActivePane(list);
-    list->m_currentTrack = 2;
-    list->ResetRows(2, 0);
-    list->SetFocusCell(3, 0);
-    EXPECT_EQ(Proposed(), song->GetTrack(short(2))->GetEvents(1)[3].tick);
+    EXPECT_EQ(Proposed().tick, song->GetTrack(short(2))->GetEvents(1)[3].tick);
+    EXPECT_FALSE(Proposed().snap) << "an event's own tick";
     list->SetFocusCell(100, 0);
-    EXPECT_EQ(Proposed(), -1) << "a row past the events";
+    EXPECT_EQ(Proposed().tick, -1) << "a row past the events";
+}
+
+// The real paste dialog shows each pane's proposal and the paste lands there: the event list's
+// event at its exact tick, the measure grid's measure at its start.
+TEST_F(PasteStartTest, ThePasteLandsAtTheTickTheDialogShows) {
+    CEditingDialogsService service(*app->Resources());
+    EditingDialogs* installed = InstallEditingDialogs(&service);
+    platform::testing::ScriptedDialogs runner;
+    // Track 2 holds an event between measure starts; the clipboard holds track 1's first note.
+    CTrack* target = song->GetTrack(short(1));
+    ASSERT_TRUE(song->GetTrack(short(2))->InsertEvent(530, 60, 0, 0x644690, 0, 0, nullptr, 0));
+    ASSERT_TRUE(target->Select());
+    ASSERT_TRUE(target->Select(0));
+    ASSERT_TRUE(song->Copy(CMusic::CLIP_EVENTS));
+    song->DeselectAll(0);
+
+    CChildFrame* tracks = window->TrackWindow();
+    auto* grid = dynamic_cast<CMeasureView*>(tracks->Pane(PaneKind::MEASURE_GRID));
+    ASSERT_NE(grid, nullptr);
+    const struct {
+        const char* pane;
+        std::function<void()> activate;
+        long tick;
+        const char* shown;
+    } cases[] = {
+        {"measure grid",
+         [&] {
+             grid->SetFocusCell(1, 2);
+             tracks->SetActivePane(grid);
+         },
+         960, "3:1:0"},
+        {"event list", [&] { EventList(2, 2); }, 530, "2:1:50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pane);
+        c.activate();
+        QString shown;
+        runner.Then(platform::testing::ScriptedDialogs::Accept([&](QDialog& dialog) {
+            shown = platform::GetDlgItemAs<QLineEdit>(&dialog, 1005)->text();
+        }));
+        const long count = target->GetNumEvents();
+        window->GetDocument()->OnEditPaste(0);
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        ASSERT_EQ(target->GetNumEvents(), count + 1);
+        bool landed = false;
+        for (long i = 0; i < target->GetNumEvents(); ++i)
+            landed |= target->GetEvents(1)[i].tick == c.tick &&
+                      (target->GetEvents(1)[i].msg & 0xFF00) == 0x3D00;
+        EXPECT_TRUE(landed) << "no pasted note at tick " << c.tick;
+    }
+    InstallEditingDialogs(installed);
 }
 
 } // namespace

@@ -169,9 +169,12 @@ TEST_F(TrackWindowMenusTest, SharedCommandsOpenWindowsShowHelpAndRefusePrinting)
         EXPECT_TRUE(list->OnCmdMsg(id, nullptr));
         EXPECT_TRUE(grid->OnCmdMsg(id, nullptr));
     }
-    EXPECT_EQ(Shown(), (std::vector<UINT>{61280, 61280, 61280, 61280}));
-    for (const auto& request : boxes.Asked())
+    EXPECT_EQ(Shown(), (std::vector<UINT>{61342, 61342, 61342, 61342}));
+    for (const auto& request : boxes.Asked()) {
         EXPECT_EQ(request.style & MB_ICONERROR, UINT(MB_ICONERROR));
+        EXPECT_EQ(request.text, QStringLiteral("The track window cannot be printed."))
+            << "the refusal names the window it comes from";
+    }
 }
 
 } // namespace

@@ -166,6 +166,10 @@ bool CSelectMIDIOutDevicePage::OnInitDialog() {
     Modm().CheckDevices(0);
     for (WORD port = 0; port < m_song->GetNumOutPorts(); ++port)
         m_ports.push_back(m_song->OutPortToDevice(port));
+    // A song without an output plays nothing: the software synthesizer is proposed as port 0,
+    // so that OK alone gives sound.
+    if (m_ports.empty())
+        m_ports.push_back(CMIDIOutDeviceManager::MAPPER);
     connect(GetDlgItemAs<QPushButton>(IDC_FIRST), &QPushButton::clicked, this,
             &CSelectMIDIOutDevicePage::MakeFirst);
     connect(GetDlgItemAs<QCheckBox>(IDC_RETRIGGER), &QCheckBox::clicked, this,
