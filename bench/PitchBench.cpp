@@ -1,8 +1,10 @@
 // The pitch recogniser's cost per analysis tick (every 25 ms while listening): copying the latest
-// window out of the capture ring and analysing it, for each range and rate the dialog offers.
+// window out of the capture ring, analysing it and looking for onsets in its newest 25 ms, for
+// each range and rate the dialog offers.
 // Live input never falls behind while this stays far under 25 ms; the goal is under 1 ms.
 
 #include "CHrkAnalyzer.h"
+#include "CHrkOnsets.h"
 #include "CHrkWaveIn.h"
 
 #include <benchmark/benchmark.h>
@@ -47,11 +49,16 @@ void BM_AnalysisTick(benchmark::State& state) {
     input.SetBuffers(window);
     std::vector<float> voice(static_cast<std::size_t>(window), 0.0f);
     FillVoice(voice.data(), window, s.rate);
+    CHrkOnsets onsets;
+    double endMs = 0;
     for (auto _ : state) {
         input.CopyLatest(analyzer.Samples(), size_t(window));
         // The ring of an idle input holds silence; analyse the voice in its place.
         std::copy(voice.begin(), voice.end(), analyzer.Samples());
         analyzer.Analyze();
+        endMs += 25;
+        benchmark::DoNotOptimize(
+            onsets.Find(analyzer.CoarseSamples(), analyzer.GetCoarseRate(), endMs).size());
         benchmark::DoNotOptimize(analyzer.GetNote(0));
     }
     state.SetLabel(std::to_string(s.rate) + " Hz, " + std::to_string(s.fftSize) + " points, " +

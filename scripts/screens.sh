@@ -588,6 +588,13 @@ screen_controller_graph() {
 # The step input dialog after a chord and a rest, drawn by the test that enters them.
 screen_step_input() { test_picture controller_tests 'StepInputScreen.*' 'step input' step-input; }
 
+# The pitch plug-in's recognition dialog after it heard a sung melody: its wave and pitch trace,
+# drawn by the plug-in's melody test.
+SCREENS+=(pitch-dialog)
+screen_pitch_dialog() {
+    test_picture tonegrab_tests 'Melody.*' 'the recognition dialog' pitch-dialog
+}
+
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     VELOTTA_TESTS=ON "$top/scripts/build-release.sh"
 fi

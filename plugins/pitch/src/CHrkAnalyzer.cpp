@@ -11,12 +11,23 @@ constexpr float kLowestPeak = 60.0f;
 // Note number = kNoteScale * ln(f) - kNoteOffset (440 Hz gives 69.0004).
 constexpr float kNoteScale = 17.312326f;
 constexpr float kNoteOffset = 36.375846f;
-// The level is taken this fraction of a window either side of its centre: the frame's time,
-// once the recording shifts it back by half a window, names that centre.
-constexpr int kLevelSpanDivisor = 32;
+// The fundamental is found at about this rate, over two periods of the lowest pitch.
+constexpr int kCoarseRate = 11025;
+// A lag whose normalised difference falls below this is a period of the window; the shortest
+// such lag is the fundamental's, since every multiple of a period is one too.
+constexpr float kPeriodThreshold = 0.2f;
 // Least periodicity of a window that holds a pitch; noise stays far below it.
 constexpr float kLeastPeriodicity = 0.5f;
-constexpr int kPeriodMultiples = 4;
+// A fundamental is sung only when the spectrum holds it with this share of the strongest peak;
+// a chord's common period (a residue below its notes) carries no energy of its own.
+constexpr float kLeastFundamentalShare = 0.01f;
+// The fundamental and a sub-harmonic of the strongest peak agree within this ratio.
+constexpr float kHarmonicTolerance = 0.03f;
+constexpr int kMostHarmonic = 6;
+
+float NoteOfFrequency(float frequency) {
+    return kNoteScale * std::log(frequency) - kNoteOffset;
+}
 
 } // namespace
 
@@ -78,6 +89,16 @@ void CHrkAnalyzer::Recompute() {
     const size_t samples = size_t(GetWindowSamples());
     m_samples.assign(samples, 0.0f);
     m_filtered.assign(samples, 0.0f);
+    m_coarseStep = short(std::max(1, int(std::lround(float(m_rate) / kCoarseRate))));
+    m_coarse.assign(samples / size_t(m_coarseStep), 0.0f);
+    m_difference.assign(size_t(GetCoarseRate() / kLowestPeak) + 2, 1.0f);
+}
+
+// Two periods of the lowest pitch, or the whole window when that is shorter.
+float CHrkAnalyzer::GetEffectiveWindowLength() const {
+    const int lags = GetCoarseRate() / int(kLowestPeak);
+    const int coarse = std::min(int(m_coarse.size()), 2 * lags + 2);
+    return float(coarse * m_coarseStep) / float(m_rate);
 }
 
 bool CHrkAnalyzer::IsSounding() const {
@@ -85,10 +106,12 @@ bool CHrkAnalyzer::IsSounding() const {
 }
 
 void CHrkAnalyzer::Analyze() {
+    // The level of the effective window's middle half.
     const int length = GetWindowSamples();
-    const int span = std::max(1, length / kLevelSpanDivisor);
-    const auto centre = m_samples.begin() + length / 2;
-    m_level = std::max(0.0f, *std::max_element(centre - span, centre + span));
+    const int effective =
+        std::min(length, int(std::lround(GetEffectiveWindowLength() * float(m_rate))));
+    const auto end = m_samples.begin() + length;
+    m_level = std::max(0.0f, *std::max_element(end - effective * 3 / 4, end - effective / 4));
 
     LowPass2();
     for (int i = 0; i < m_fftSize; ++i) {
@@ -112,13 +135,105 @@ void CHrkAnalyzer::Analyze() {
             m_strength[size_t(k)] = 0.0f;
             continue;
         }
-        m_note[size_t(k)] = kNoteScale * std::log(m_freq[m]) - kNoteOffset;
+        m_note[size_t(k)] = NoteOfFrequency(m_freq[m]);
         // The peak's power with its stronger neighbour: a tone between two bins spreads over
         // both, and would otherwise lose up to half its strength against one on a bin.
         const float lobe = m_power[m] + std::max(m_power[m - 1], m_power[m + 1]);
         m_strength[size_t(k)] = m_weight[m] > 0 ? lobe / m_weight[m] : lobe;
     }
-    m_periodicity = Periodicity(m_peakFrequency[0]);
+
+    Coarsen();
+    const float fundamental = Fundamental();
+    if (fundamental > 0 && m_peak[0] != 0)
+        m_peakFrequency[0] = SubHarmonic(m_peakFrequency[0], fundamental);
+    if (m_peakFrequency[0] > 0)
+        m_note[0] = NoteOfFrequency(m_peakFrequency[0]);
+}
+
+// The sub-harmonic of the strongest peak that the period names keeps the peak's finer frequency;
+// one that the spectrum does not hold (a chord's common period) leaves the peak standing. A
+// period that matches no sub-harmonic is a note newer than the window's strongest peak.
+float CHrkAnalyzer::SubHarmonic(float strongest, float fundamental) const {
+    const int k = std::clamp(int(std::lround(strongest / fundamental)), 1, kMostHarmonic);
+    const float sub = strongest / float(k);
+    if (std::abs(sub - fundamental) > kHarmonicTolerance * fundamental)
+        return fundamental;
+    return k == 1 || ShareNear(sub) >= kLeastFundamentalShare ? sub : strongest;
+}
+
+void CHrkAnalyzer::Coarsen() {
+    const int step = m_coarseStep;
+    for (size_t i = 0; i < m_coarse.size(); ++i) {
+        const float* from = m_samples.data() + i * size_t(step);
+        float sum = 0;
+        for (int j = 0; j < step; ++j)
+            sum += from[j];
+        m_coarse[i] = sum / float(step);
+    }
+}
+
+// The cumulative-mean-normalised difference function of the effective window (the newest
+// samples), its shortest lag below the period threshold refined between neighbouring lags.
+float CHrkAnalyzer::Fundamental() {
+    const int rate = GetCoarseRate();
+    const int longest = int(m_difference.size()) - 2;
+    const int shortest = std::max(2, int(float(rate) / (m_fmax / 2)));
+    const int span = std::min(int(m_coarse.size()), 2 * longest + 2) - longest;
+    m_periodicity = 0;
+    if (span <= 0 || shortest >= longest)
+        return 0;
+    const float* x = m_coarse.data() + m_coarse.size() - size_t(span + longest);
+    float sum = 0;
+    m_difference[0] = 1.0f;
+    for (int lag = 1; lag <= longest; ++lag) {
+        float d = 0;
+        for (int j = 0; j < span; ++j) {
+            const float e = x[j] - x[j + lag];
+            d += e * e;
+        }
+        sum += d;
+        m_difference[size_t(lag)] = sum > 0 ? d * float(lag) / sum : 1.0f;
+    }
+    int lag = shortest;
+    while (lag < longest && m_difference[size_t(lag)] >= kPeriodThreshold)
+        ++lag;
+    if (m_difference[size_t(lag)] < kPeriodThreshold) {
+        while (lag < longest && m_difference[size_t(lag + 1)] < m_difference[size_t(lag)])
+            ++lag;
+    } else {
+        lag = int(
+            std::min_element(m_difference.begin() + shortest, m_difference.begin() + longest + 1) -
+            m_difference.begin());
+    }
+    m_periodicity = std::max(0.0f, 1.0f - m_difference[size_t(lag)]);
+    if (m_periodicity <= 0)
+        return 0;
+    float shift = 0;
+    if (lag > shortest && lag < longest) {
+        const float a = m_difference[size_t(lag - 1)];
+        const float b = m_difference[size_t(lag)];
+        const float c = m_difference[size_t(lag + 1)];
+        const float curve = a - 2 * b + c;
+        if (curve > 0)
+            shift = std::clamp(0.5f * (a - c) / curve, -0.5f, 0.5f);
+    }
+    return float(rate) / (float(lag) + shift);
+}
+
+float CHrkAnalyzer::ShareNear(float frequency) const {
+    const float strongest = m_strength[0];
+    if (strongest <= 0)
+        return 0;
+    const float reach = std::max(1.5f * m_binWidth, kHarmonicTolerance * frequency);
+    const int first = std::max(2, int((frequency - reach) / m_binWidth) + 1);
+    const int last = std::min(m_fftSize / 2, int((frequency + reach) / m_binWidth) + 2);
+    float best = 0;
+    for (int i = first; i <= last; ++i) {
+        const size_t m = size_t(i);
+        const float lobe = m_power[m] + std::max(m_power[m - 1], m_power[m + 1]);
+        best = std::max(best, m_weight[m] > 0 ? lobe / m_weight[m] : lobe);
+    }
+    return best / strongest;
 }
 
 // Two cascaded one-pole stages with one sample of delay, starting from rest.
@@ -187,29 +302,4 @@ void CHrkAnalyzer::FindPeaks() {
             }
         }
     }
-}
-
-// The best normalised correlation of the window with itself shifted by one to four periods of
-// the frequency: near 1 for a tone or chord, near 0 for noise.
-float CHrkAnalyzer::Periodicity(float frequency) const {
-    if (frequency <= 0)
-        return 0.0f;
-    const int length = GetWindowSamples();
-    float best = 0.0f;
-    for (int k = 1; k <= kPeriodMultiples; ++k) {
-        const int lag = int(std::lround(float(k) * float(m_rate) / frequency));
-        if (lag <= 0 || lag >= length / 2)
-            break;
-        double cross = 0;
-        double energy = 0;
-        for (int n = 0; n + lag < length; ++n) {
-            const double x = m_samples[size_t(n)];
-            const double y = m_samples[size_t(n + lag)];
-            cross += x * y;
-            energy += x * x + y * y;
-        }
-        if (energy > 0)
-            best = std::max(best, float(2 * cross / energy));
-    }
-    return best;
 }

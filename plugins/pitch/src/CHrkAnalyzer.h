@@ -1,8 +1,10 @@
 #pragma once
 // The analysis block of the recogniser: low-pass filters and decimates one capture window, runs
 // a power spectrum through a radix-2 FFT and picks the four strongest peaks above 60 Hz as
-// fractional MIDI note numbers. Samples are floats of about -128..128 (8-bit samples minus 128,
-// 16-bit samples divided by 256). User-interface thread only.
+// fractional MIDI note numbers. The first slot names the fundamental: the period of the newest
+// part of the window (a YIN-type difference function over a few periods of the lowest pitch)
+// decides which sub-harmonic of the strongest peak is sung. Samples are floats of about
+// -128..128 (8-bit samples minus 128, 16-bit samples divided by 256). User-interface thread only.
 
 #include <array>
 #include <vector>
@@ -30,6 +32,9 @@ public:
     float GetBinWidth() const { return m_binWidth; }
     // FFT size / maximum frequency, in seconds.
     float GetWindowLength() const { return m_windowLength; }
+    // The newest part of the window that decides the fundamental and the level, in seconds: a
+    // frame names the sound at its centre.
+    float GetEffectiveWindowLength() const;
     float GetThreshold() const { return m_threshold; }
     // Samples of one window: FFT size x decimation.
     int GetWindowSamples() const { return int(m_fftSize) * m_decimation; }
@@ -40,12 +45,17 @@ public:
 
     void Analyze();
 
-    // Results of the last analysis.
+    // The window at about 11025 Hz (neighbouring samples averaged at higher rates), oldest first.
+    const std::vector<float>& CoarseSamples() const { return m_coarse; }
+    int GetCoarseRate() const { return m_rate / m_coarseStep; }
+
+    // Results of the last analysis. Slot 0 holds the fundamental's frequency and note with the
+    // strongest peak's strength; the other slots hold the next peaks.
     float GetLevel() const { return m_level; }
     float GetPeakFrequency(int k) const { return m_peakFrequency[k]; }
     float GetNote(int k) const { return m_note[k]; }
     float GetStrength(int k) const { return m_strength[k]; }
-    // How periodic the window is at the strongest peak's period or a multiple of it (0..1).
+    // How periodic the effective window is at the fundamental's period (0..1).
     float GetPeriodicity() const { return m_periodicity; }
     // Whether the last window holds a pitch: loud enough around its centre and periodic.
     bool IsSounding() const;
@@ -55,7 +65,12 @@ private:
     void LowPass2();
     void FFT();
     void FindPeaks();
-    float Periodicity(float frequency) const;
+    void Coarsen();
+    // The fundamental of the effective window in Hz, or 0 when it holds no period.
+    float Fundamental();
+    float SubHarmonic(float strongest, float fundamental) const;
+    // The strongest peak's strength near the frequency, as a share of the strongest of all.
+    float ShareNear(float frequency) const;
 
     int m_rate = 11025;
     short m_bits = 8;
@@ -72,6 +87,9 @@ private:
 
     std::vector<float> m_samples;
     std::vector<float> m_filtered;
+    short m_coarseStep = 1; // samples averaged into one of m_coarse
+    std::vector<float> m_coarse;
+    std::vector<float> m_difference; // the difference function of the last window, by lag
     std::array<float, kMaxFFTSize + 1> m_re{};
     std::array<float, kMaxFFTSize + 1> m_im{};
     std::array<float, kMaxFFTSize + 2> m_power{};

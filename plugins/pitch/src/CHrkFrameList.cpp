@@ -2,28 +2,104 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <new>
 
 namespace {
 
 constexpr int kVoices = 3;
 constexpr float kVelocityScale = 127.0f * 30.0f;
+// An onset this soon after a note's start times that note instead of ending it.
+constexpr long kOnsetSlackMs = 60;
+// A sounding note holds while the pitch stays this close to it (semitones).
+constexpr float kHoldSemitones = 0.75f;
+// A struck note that moves a semitone on within this time is one note sung with a scoop.
+constexpr long kScoopMs = 150;
+// An onset this long before the frame that starts a note times that note.
+constexpr long kOnsetReachMs = 150;
 
-struct Voice {
-    bool busy = false;
+// A note being built: its voice, pitch, times and velocity.
+struct Note {
+    int voice = 0;
     int note = 0;
-    long tick = 0;
-    long msec = 0;
+    long startMs = 0;
+    long endMs = 0;
+    long startTick = 0;
+    long endTick = 0;
     int velocity = 0;
-    tagEVENT* written = nullptr;
+    bool onset = false; // it starts at an onset
+    bool kept = true;
+
+    long Length() const { return endMs - startMs; }
 };
 
 int NoteOf(float note) {
     return int(note + 0.5f) & 0x7F;
 }
 
-void SetVelocity(tagEVENT& event, int velocity) {
-    event.msg = (event.msg & ~0xFF0000u) | (DWORD(velocity) << 16);
+// The tick at ms, on the line through the two frames.
+long TickAt(const HRKFRAME& frame, const HRKFRAME& next, long ms) {
+    const long span = std::max(1L, next.msec - frame.msec);
+    return frame.tick + (next.tick - frame.tick) * (ms - frame.msec) / span;
+}
+
+// Joins fragments of one voice to a neighbour of their pitch or drops them, then joins
+// neighbours of one pitch that no onset parts.
+void Hold(std::vector<Note>& notes, int voice, long maxGapMs, long shortestMs) {
+    std::vector<Note*> line;
+    for (Note& n : notes) {
+        if (n.voice == voice && n.kept)
+            line.push_back(&n);
+    }
+    auto touching = [maxGapMs](const Note* a, const Note* b) {
+        return a && b && b->startMs - a->endMs <= maxGapMs;
+    };
+    auto join = [](Note* into, Note* from) {
+        into->startMs = std::min(into->startMs, from->startMs);
+        into->startTick = std::min(into->startTick, from->startTick);
+        into->endMs = std::max(into->endMs, from->endMs);
+        into->endTick = std::max(into->endTick, from->endTick);
+        into->velocity = std::max(into->velocity, from->velocity);
+        into->onset = into->onset || from->onset;
+        from->kept = false;
+    };
+    Note* previous = nullptr;
+    for (size_t i = 0; i < line.size(); ++i) {
+        Note* n = line[i];
+        Note* next = i + 1 < line.size() ? line[i + 1] : nullptr;
+        if (n->Length() >= shortestMs) {
+            previous = n;
+            continue;
+        }
+        if (touching(previous, n) && previous->note == n->note) {
+            join(previous, n);
+        } else if (touching(n, next) && next->note == n->note && !next->onset) {
+            join(next, n);
+        } else {
+            n->kept = false;
+            // A glide into the next note: that note began where the glide did.
+            if (n->onset && touching(n, next) && !next->onset) {
+                next->startMs = n->startMs;
+                next->startTick = n->startTick;
+                next->onset = true;
+            }
+        }
+    }
+    previous = nullptr;
+    for (Note* n : line) {
+        if (!n->kept)
+            continue;
+        const bool scoop = previous && previous->onset && std::abs(previous->note - n->note) == 1 &&
+                           previous->Length() < kScoopMs;
+        if (touching(previous, n) && !n->onset && (previous->note == n->note || scoop)) {
+            // A note sung from a semitone below or above takes the pitch it settles on.
+            const int settled = n->Length() > previous->Length() ? n->note : previous->note;
+            join(previous, n);
+            previous->note = settled;
+        } else {
+            previous = n;
+        }
+    }
 }
 
 } // namespace
@@ -42,63 +118,117 @@ int CHrkFrameList::Append(const HRKFRAME& frame) {
     return 1;
 }
 
-std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs) const {
+std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long shortestMs) const {
     std::vector<tagEVENT> events;
     if (m_frames.size() < 2)
         return events;
-    // Events are written in place, so room for the most there can be is kept up front.
-    events.reserve((m_frames.size() - 1) * kVoices);
-    std::array<Voice, kVoices> voices{};
+    std::vector<Note> notes;
+    // Each voice's sounding note (an index into notes) or -1; the melody voice's notes.
+    std::array<long, kVoices> sounding{-1, -1, -1};
+    std::vector<size_t> melody;
+    // Moves the start of the melody's newest note to ms (not before the previous one began), and
+    // the end of the previous one.
+    auto startMelodyAt = [&](long ms, const HRKFRAME& frame, const HRKFRAME& next) {
+        Note& n = notes[melody.back()];
+        Note* before = melody.size() > 1 ? &notes[melody[melody.size() - 2]] : nullptr;
+        if (before)
+            ms = std::max(ms, before->startMs + 1);
+        n.startMs = ms;
+        n.startTick = TickAt(frame, next, ms);
+        n.onset = true;
+        if (before) {
+            if (before->endMs > ms) {
+                before->endMs = ms;
+                before->endTick = n.startTick;
+            }
+        }
+    };
     for (size_t f = 0; f + 1 < m_frames.size(); ++f) {
         const HRKFRAME& frame = m_frames[f];
         const HRKFRAME& next = m_frames[f + 1];
         // Across a gap the notes of this frame end one gap's length after it.
         const bool joined = next.msec - frame.msec <= maxGapMs;
         const long endMsec = joined ? next.msec : frame.msec + maxGapMs;
-        const long endTick = joined ? next.tick
-                                    : frame.tick + (next.tick - frame.tick) * maxGapMs /
-                                                       std::max(1L, next.msec - frame.msec);
+        const long endTick = TickAt(frame, next, endMsec);
         std::array<int, kVoices> current{};
         std::array<bool, kVoices> matched{};
         for (int k = 0; k < kVoices; ++k)
             current[size_t(k)] = frame.Note(k) != 0 ? NoteOf(frame.Note(k)) : 0;
 
+        // An onset soon after the melody's note began times that note; a later one ends it.
+        if (frame.onset >= 0 && sounding[0] >= 0) {
+            Note& n = notes[size_t(sounding[0])];
+            if (frame.onset <= n.startMs + kOnsetSlackMs) {
+                if (!n.onset && frame.onset < n.startMs)
+                    startMelodyAt(frame.onset, frame, next);
+                n.onset = true;
+            } else {
+                n.endMs = frame.onset;
+                n.endTick = TickAt(frame, next, frame.onset);
+                sounding[0] = -1;
+            }
+        }
+
         for (int v = 0; v < kVoices; ++v) {
-            Voice& voice = voices[size_t(v)];
-            if (!voice.busy)
+            if (sounding[size_t(v)] < 0)
                 continue;
-            const auto k = std::find(current.begin(), current.end(), voice.note) - current.begin();
+            Note& n = notes[size_t(sounding[size_t(v)])];
+            // A sounding note holds while the pitch stays within reach of it, so a pitch between
+            // two semitones (a slow vibrato, a flat voice) does not flicker between them.
+            int k = 0;
+            while (k < kVoices && !(current[size_t(k)] != 0 &&
+                                    std::abs(frame.Note(k) - float(n.note)) <= kHoldSemitones))
+                ++k;
             if (k == kVoices) {
-                voice.busy = false;
+                sounding[size_t(v)] = -1;
                 continue;
             }
-            voice.written->duration = endTick - voice.tick;
-            voice.written->durationMsec = endMsec - voice.msec;
-            const int velocity = NoteVelocity(next.Strength(v));
-            if (velocity > voice.velocity)
-                SetVelocity(*voice.written, velocity);
+            n.endMs = endMsec;
+            n.endTick = endTick;
+            n.velocity = std::max(n.velocity, NoteVelocity(next.Strength(v)));
             matched[size_t(k)] = true;
             if (!joined)
-                voice.busy = false;
+                sounding[size_t(v)] = -1;
         }
         for (int k = 0; k < kVoices; ++k) {
-            Voice& voice = voices[size_t(k)];
-            if (current[size_t(k)] == 0 || voice.busy || matched[size_t(k)])
+            if (current[size_t(k)] == 0 || sounding[size_t(k)] >= 0 || matched[size_t(k)])
                 continue;
-            tagEVENT event{};
-            event.tick = frame.tick;
-            event.msec = frame.msec;
-            event.duration = endTick - frame.tick;
-            event.durationMsec = endMsec - frame.msec;
-            event.type = EVT_CHANNEL;
-            event.flags = 1;
-            voice.velocity = NoteVelocity(next.Strength(k));
-            event.msg = DWORD(0x90 + (channel & 0x0F)) | DWORD(current[size_t(k)]) << 8 |
-                        DWORD(voice.velocity) << 16;
-            events.push_back(event);
-            voice = {joined,     current[size_t(k)], frame.tick,
-                     frame.msec, voice.velocity,     &events.back()};
+            Note n;
+            n.voice = k;
+            n.note = current[size_t(k)];
+            n.startMs = frame.msec;
+            n.startTick = frame.tick;
+            n.endMs = endMsec;
+            n.endTick = endTick;
+            n.velocity = NoteVelocity(next.Strength(k));
+            notes.push_back(n);
+            sounding[size_t(k)] = long(notes.size()) - 1;
+            if (k != 0)
+                continue;
+            melody.push_back(notes.size() - 1);
+            if (frame.onset >= 0 && frame.onset >= frame.msec - kOnsetReachMs)
+                startMelodyAt(std::min(frame.onset, frame.msec), frame, next);
         }
+    }
+    if (shortestMs > 0) {
+        for (int v = 0; v < kVoices; ++v)
+            Hold(notes, v, maxGapMs, shortestMs);
+    }
+
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const Note& a, const Note& b) { return a.startMs < b.startMs; });
+    for (const Note& n : notes) {
+        if (!n.kept)
+            continue;
+        tagEVENT event{};
+        event.tick = n.startTick;
+        event.msec = n.startMs;
+        event.duration = n.endTick - n.startTick;
+        event.durationMsec = n.endMs - n.startMs;
+        event.type = EVT_CHANNEL;
+        event.flags = 1;
+        event.msg = DWORD(0x90 + (channel & 0x0F)) | DWORD(n.note) << 8 | DWORD(n.velocity) << 16;
+        events.push_back(event);
     }
     return events;
 }

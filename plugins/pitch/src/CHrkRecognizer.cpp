@@ -5,6 +5,7 @@
 #include "platform/WindowMessages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr float kLowPassCutoff = 250.0f;
 constexpr long kStartWaitMs = 500;
 constexpr float kHarmonyRatio = 0.1f;
 constexpr float kStrengthScale = 128.0f;
+// An onset goes to the next kept frame that names a sound no later than this after it.
+constexpr long kPendingOnsetMs = 150;
 
 } // namespace
 
@@ -105,6 +108,8 @@ int CHrkRecognizer::Start() {
         return 0;
     if (m_status == 0) {
         m_status = 1;
+        m_onsets.Reset();
+        m_pendingOnset = -1;
         if (!m_waveIn.IsStarted())
             m_waveIn.StartInput();
         m_inTick = false;
@@ -163,6 +168,8 @@ void CHrkRecognizer::Rewind() {
     }
     TakePosition();
     m_frames.Clear();
+    m_onsets.Reset();
+    m_pendingOnset = -1;
 }
 
 int CHrkRecognizer::SetPosition(long tick) {
@@ -209,9 +216,17 @@ void CHrkRecognizer::OnTick() {
     TakePosition();
     // The window ends with the newest captured sample, which lags the clock a little.
     const long lag = m_waveIn.CaptureLagMs();
+    const long windowEnd = m_msec - lag;
     m_waveIn.CopyLatest(m_analyzer.Samples(), size_t(m_analyzer.GetWindowSamples()));
     m_analyzer.Analyze();
     ++m_count;
+    for (long onset :
+         m_onsets.Find(m_analyzer.CoarseSamples(), m_analyzer.GetCoarseRate(), double(windowEnd)))
+        m_pendingOnset = onset;
+    // A frame names the sound at the centre of the effective window, this long before its end.
+    const long delay = std::lround(m_analyzer.GetEffectiveWindowLength() * 500);
+    if (m_pendingOnset >= 0 && windowEnd - delay - m_pendingOnset > kPendingOnsetMs)
+        m_pendingOnset = -1;
     if (m_analyzer.IsSounding()) {
         HRKFRAME frame;
         const float first = m_analyzer.GetStrength(0);
@@ -225,8 +240,17 @@ void CHrkRecognizer::OnTick() {
             frame.note3 = m_analyzer.GetNote(2);
             frame.strength3 = m_analyzer.GetStrength(2) / kStrengthScale;
         }
+        if (m_harmony > 1 && int(frame.note2 + 0.5f) == int(frame.note1 + 0.5f)) {
+            // The fundamental's own peak is no second voice.
+            frame.note2 = 0;
+            frame.strength2 = 0;
+        }
         frame.level = m_analyzer.GetLevel();
-        frame.msec = m_msec - lag;
+        frame.msec = windowEnd;
+        if (m_pendingOnset >= 0) {
+            frame.onset = m_pendingOnset + delay;
+            m_pendingOnset = -1;
+        }
         frame.tick =
             lag > 0 && Engine().IsBound() ? Engine().MSecToTick(m_music, frame.msec) : m_tick;
         m_frames.Append(frame);

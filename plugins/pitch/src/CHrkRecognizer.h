@@ -8,6 +8,7 @@
 
 #include "CHrkAnalyzer.h"
 #include "CHrkFrameList.h"
+#include "CHrkOnsets.h"
 #include "CHrkStopwatch.h"
 #include "CHrkWaveIn.h"
 
@@ -82,6 +83,8 @@ private:
     CHrkAnalyzer m_analyzer;
     CHrkStopwatch m_stopwatch;
     CHrkFrameList m_frames;
+    CHrkOnsets m_onsets;
+    long m_pendingOnset = -1; // the last onset heard and not yet given to a frame, in ms
     int m_status = 0;
     int m_paused = 0;
     bool m_inTick = false;

@@ -4,18 +4,22 @@
 #include "EngineCallbacks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Frames further apart than this do not join into one note.
 constexpr long kJoinGapMs = 80;
+// Notes shorter than this are fragments of a vibrato or a glide.
+constexpr long kShortestNoteMs = 100;
 
 } // namespace
 
 std::vector<tagEVENT> RecognizedEvents(const CHrkRecognizer& recognizer, CMusic* music, int channel,
                                        int velocityEntry) {
-    std::vector<tagEVENT> events = recognizer.Frames().GetEvents(channel, kJoinGapMs);
-    const long halfWindow = long(recognizer.Analyzer().GetWindowLength() * 1000 / 2);
+    std::vector<tagEVENT> events =
+        recognizer.Frames().GetEvents(channel, kJoinGapMs, kShortestNoteMs);
+    const long halfWindow = std::lround(recognizer.Analyzer().GetEffectiveWindowLength() * 500);
     const EngineCallbacks& engine = Engine();
     for (tagEVENT& event : events) {
         event.msec = std::max(0L, long(event.msec) - halfWindow);

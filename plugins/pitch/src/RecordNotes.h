@@ -1,7 +1,7 @@
 #pragma once
 // Writing the recognised notes into a track: the frames become note events of a channel, moved
-// back by half an analysis window (the frame's time is the window's end, the note sounded at its
-// centre), with a chosen velocity or the recognised one, recorded as one undo step.
+// back by half the effective analysis window (the frame's time is the window's end, the note
+// sounded at its centre), with a chosen velocity or the recognised one, recorded as one undo step.
 
 #include "records/tagEVENT.h"
 

@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -107,16 +110,71 @@ TEST(Analyzer, NoiseIsNotAPitch) {
     }
 }
 
-TEST(Analyzer, ToneStartingAtTheCentreIsHeardFromThere) {
-    // The level is the window's centre's: a tone in the newer half only becomes a pitch once it
-    // reaches the centre, which is the time the recording gives the frame.
+TEST(Analyzer, ToneIsHeardOnceItReachesTheEffectiveWindowsMiddle) {
+    // The level is the effective window's middle half's: a tone only in the newest quarter is
+    // not heard yet; one that fills the middle is, at the time the recording gives the frame.
     CHrkAnalyzer a = Analyzer(11025, 1024, 2756.25f);
     const int n = a.GetWindowSamples();
-    for (int start : {n * 3 / 4, n / 2 - 32}) {
+    const int effective = int(std::lround(a.GetEffectiveWindowLength() * 11025));
+    EXPECT_LT(effective, n / 4);
+    for (int start : {n - effective / 4 + 8, n - effective * 3 / 4 - 8}) {
         SCOPED_TRACE(start);
         FillSine(a, 440, 100);
         std::fill(a.Samples(), a.Samples() + start, 0.0f);
         a.Analyze();
-        EXPECT_EQ(a.IsSounding(), start < n / 2);
+        EXPECT_EQ(a.IsSounding(), start < n - effective / 2);
     }
+}
+
+TEST(Analyzer, FundamentalWinsOverAStrongerHarmonic) {
+    // Sung and blown notes whose second, third or fourth harmonic is the strongest peak: the
+    // note is the fundamental's, not the octave, the twelfth or two octaves above it.
+    struct Case {
+        double f0;
+        std::vector<double> harmonics; // amplitudes of harmonics 1, 2, ...
+    };
+    const Case cases[] = {
+        {110.0, {0.3, 1.0, 0.6, 0.3}},         {130.81, {0.2, 0.5, 1.0, 0.4}},
+        {196.0, {0.15, 0.4, 0.5, 1.0, 0.3}},   {261.63, {0.4, 1.0, 0.2}},
+        {146.83, {0.5, 0.05, 1.0, 0.05, 0.6}}, // odd harmonics, as a clarinet's
+    };
+    for (int rate : {11025, 22050}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(rate) + " " + std::to_string(c.f0));
+            CHrkAnalyzer a = Analyzer(rate, 1024, 2756.25f);
+            for (int i = 0; i < a.GetWindowSamples(); ++i) {
+                double x = 0;
+                for (size_t h = 0; h < c.harmonics.size(); ++h)
+                    x += c.harmonics[h] * std::sin(2 * M_PI * c.f0 * double(h + 1) * i / rate);
+                a.Samples()[i] = float(40 * x);
+            }
+            a.Analyze();
+            EXPECT_NEAR(a.GetNote(0), 69 + 12 * std::log2(c.f0 / 440), 0.3);
+            EXPECT_TRUE(a.IsSounding());
+        }
+    }
+}
+
+TEST(Analyzer, ChordKeepsItsStrongestNote) {
+    // A fifth's common period lies an octave below its lower note, where nothing sounds.
+    CHrkAnalyzer a = Analyzer(11025, 1024, 2756.25f);
+    for (int i = 0; i < a.GetWindowSamples(); ++i)
+        a.Samples()[i] = float(50 * std::sin(2 * M_PI * 220 * i / 11025.0) +
+                               60 * std::sin(2 * M_PI * 329.63 * i / 11025.0));
+    a.Analyze();
+    const std::set<int> notes = {int(a.GetNote(0) + 0.5f), int(a.GetNote(1) + 0.5f)};
+    EXPECT_EQ(notes, (std::set<int>{57, 64}));
+}
+
+TEST(Analyzer, FastNoteIsHeardBeforeItFillsTheWindow) {
+    // An eighth at 140 BPM after a longer, louder note: the newest 60 ms decide the note.
+    CHrkAnalyzer a = Analyzer(11025, 1024, 2756.25f);
+    const int n = a.GetWindowSamples();
+    const int fresh = 11025 * 60 / 1000;
+    for (int i = 0; i < n; ++i) {
+        const double f = i < n - fresh ? 392.0 : 329.63;
+        a.Samples()[i] = float((i < n - fresh ? 90 : 40) * std::sin(2 * M_PI * f * i / 11025.0));
+    }
+    a.Analyze();
+    EXPECT_NEAR(a.GetNote(0), 64, 0.3);
 }

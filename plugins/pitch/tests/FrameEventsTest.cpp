@@ -109,3 +109,88 @@ TEST(FrameEvents, NoFramesNoEvents) {
     EXPECT_TRUE(CHrkFrameList().GetEvents(0, kGap).empty());
     EXPECT_TRUE(List({Frame(0, 60)}).GetEvents(0, kGap).empty());
 }
+
+namespace {
+
+HRKFRAME Struck(long ms, float n1, long onset) {
+    HRKFRAME f = Frame(ms, n1);
+    f.onset = onset;
+    return f;
+}
+
+// The frames of notes, one every 25 ms from each note's start to its end.
+struct Played {
+    int note;
+    long from;
+    long to;
+    long onset = -1;
+};
+std::vector<HRKFRAME> FramesOf(const std::vector<Played>& played) {
+    std::vector<HRKFRAME> frames;
+    for (const Played& p : played) {
+        for (long ms = p.from; ms < p.to; ms += 25)
+            frames.push_back(ms == p.from && p.onset >= 0 ? Struck(ms, float(p.note), p.onset)
+                                                          : Frame(ms, float(p.note)));
+    }
+    frames.push_back(Frame(played.back().to, 0));
+    return frames;
+}
+
+std::vector<std::pair<int, long>> NotesAndStarts(const std::vector<tagEVENT>& events) {
+    std::vector<std::pair<int, long>> out;
+    for (const tagEVENT& e : events)
+        out.emplace_back(NoteOf(e), long(e.msec));
+    return out;
+}
+
+} // namespace
+
+TEST(FrameEvents, OnsetSplitsARepeatedNoteAndTimesEachStart) {
+    // One pitch struck three times without a gap; the onsets fall a little before the frames.
+    const auto events = List(FramesOf({{64, 0, 200, 0}, {64, 200, 400, 190}, {64, 400, 500, 385}}))
+                            .GetEvents(0, kGap, 60);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(NotesAndStarts(events),
+              (std::vector<std::pair<int, long>>{{64, 0}, {64, 190}, {64, 385}}));
+    EXPECT_EQ(events[0].durationMsec, 190);
+    EXPECT_EQ(events[0].duration, 380);
+    EXPECT_EQ(events[1].durationMsec, 195);
+    EXPECT_EQ(events[2].tick, 770);
+}
+
+TEST(FrameEvents, OnsetJustAfterANoteBeganTimesItWithoutSplitting) {
+    // The onset arrives with the second frame of the note it began.
+    std::vector<HRKFRAME> frames = FramesOf({{60, 0, 150}, {62, 150, 300}});
+    frames[7].onset = 140;
+    const auto events = List(frames).GetEvents(0, kGap, 60);
+    EXPECT_EQ(NotesAndStarts(events), (std::vector<std::pair<int, long>>{{60, 0}, {62, 140}}));
+    EXPECT_EQ(events[0].durationMsec, 140);
+}
+
+TEST(FrameEvents, FragmentsOfVibratoAndGlidesAreHeld) {
+    struct Case {
+        const char* name;
+        std::vector<Played> played;
+        std::vector<std::pair<int, long>> notes;
+    };
+    const Case cases[] = {
+        // A vibrato that touches the next semitone for one frame: one note.
+        {"vibrato", {{67, 0, 200}, {68, 200, 225}, {67, 225, 400}}, {{67, 0}}},
+        // A glide through a passing note into the sung one, struck at the glide's start.
+        {"glide", {{60, 0, 200}, {63, 200, 250, 200}, {64, 250, 450}}, {{60, 0}, {64, 200}}},
+        // A short repeat of the previous pitch after a dropout: joined to it.
+        {"dropout", {{62, 0, 200}, {62, 250, 275}}, {{62, 0}}},
+        // A fragment between notes of other pitches goes.
+        {"lone fragment", {{60, 0, 200}, {71, 200, 225}, {64, 225, 400}}, {{60, 0}, {64, 225}}},
+        // A struck note that settles a semitone higher: one note of the settled pitch.
+        {"scoop", {{49, 0, 120, 0}, {50, 120, 400}}, {{50, 0}}},
+        // A step of a semitone that is struck again stays two notes.
+        {"semitone step", {{49, 0, 120, 0}, {50, 120, 400, 118}}, {{49, 0}, {50, 118}}},
+        // Notes as long as the shortest stay.
+        {"eighths", {{60, 0, 75}, {62, 75, 150}, {60, 150, 225}}, {{60, 0}, {62, 75}, {60, 150}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NotesAndStarts(List(FramesOf(c.played)).GetEvents(0, kGap, 60)), c.notes);
+    }
+}

@@ -78,7 +78,7 @@ TEST_F(Melody, SungMelodyBecomesOneUndoStepInTheActiveTrack) {
         },
         [&](QDialog& dialog) {
             screen = dialog.grab().toImage();
-            const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens");
+            const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
             QDir().mkpath(folder);
             screen.save(folder + QStringLiteral("/pitch-dialog.png"));
             auto* oscillo = platform::GetDlgItemAs<CHrkOscillo>(&dialog, 1007);
