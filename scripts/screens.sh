@@ -387,6 +387,32 @@ screen_display_controller() {
     restore_display_config
 }
 
+# The display inside the window of a video host, another program (video-embed mode): the frame
+# over the host's picture at the place the host asks for, the song numbers and the title above
+# it, the words below, all as the host places them; the second line half sung.
+SCREENS+=(display-embedded)
+screen_display_embedded() {
+    start_karaoke 2500
+    wait_for_karaoke registered
+    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+        LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$bin/video_host" --embed 2 --seconds 30 >"$work/host.log" 2>&1 </dev/null &
+    local host_pid=$!
+    for _ in $(seq 1 600); do
+        grep -q embedded "$work/host.log" && break
+        sleep 0.05
+    done
+    grep -q embedded "$work/host.log" || { cat "$work/host.log" >&2; exit 1; }
+    wait_for_karaoke playing
+    local window
+    window=$(window_of 'Video host')
+    sleep 3.5 # capture waits one more second
+    capture "$window" display-embedded
+    kill "$host_pid" 2>/dev/null || true
+    wait "$host_pid" || true
+    wait "$karaoke_pid" || true
+}
+
 # The centre of a face of the tool-bar bundle in the top of a window's picture, as "x y".
 find_face() { # window-id face
     import -window "$1" "$work/window.png"

@@ -1,7 +1,10 @@
 #include "frame/CMenuBarWnd.h"
 
+#include "frame/CControllerButton.h"
 #include "frame/CTuno32Frame.h"
 #include "frame/FrameCommands.h"
+
+#include "platform/ResourceBundle.h"
 
 #include "seqcore/LyricProtocol.h"
 
@@ -9,12 +12,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QToolButton>
 #include <QWindow>
 
 namespace {
 
-constexpr UINT kStopTip = 69;
+constexpr UINT kStopTip = 69, kPlayTip = 62;
+constexpr UINT kPlayFaces = 20060, kStopFaces = 20140;
+// The kind indicator's pictures (kinds 0 to 3 from the first) and the frame-mode labels.
+constexpr UINT kIndicatorBitmaps = 162, kNormalFrameBitmap = 161, kFixedFrameBitmap = 173;
 // Where the kind indicator and the frame-mode label are drawn.
 const QRect kIndicator(29, 27, 25, 18);
 const QRect kModeLabel(11, 139, 65, 15);
@@ -24,6 +29,7 @@ struct ButtonFace {
     QRect rect; // left, top, right, bottom as the window's layout gives them
     const char* caption;
     UINT tip;
+    UINT faces; // up; down and disabled follow
 };
 
 QRect FromEdges(int left, int top, int right, int bottom) {
@@ -31,26 +37,24 @@ QRect FromEdges(int left, int top, int right, int bottom) {
 }
 
 const ButtonFace kButtons[] = {
-    {kCmdControllerOff, FromEdges(3, 3, 43, 21), "Off", 56},
-    {kCmdControllerPictures, FromEdges(3, 27, 28, 45), "Pic", 57},
-    {kCmdKindSettings, FromEdges(56, 27, 82, 45), "Cfg", 58},
-    {kCmdControllerOverlay, FromEdges(3, 48, 28, 66), "Ovl", 59},
-    {kCmdControllerMpeg, FromEdges(30, 48, 55, 66), "Mpeg", 60},
-    {kCmdControllerAvi, FromEdges(57, 48, 82, 66), "Avi", 61},
-    {kCmdMpegStartStop, FromEdges(3, 72, 51, 90), "Play", 62},
-    {kCmdMpegSlow, FromEdges(57, 72, 80, 90), "SPlay", 63},
-    {kCmdMpegBackward, FromEdges(3, 93, 26, 111), "Rew", 64},
-    {kCmdMpegForward, FromEdges(28, 93, 51, 111), "Fwd", 65},
-    {kCmdMpegPause, FromEdges(57, 93, 80, 111), "Pause", 66},
-    {kCmdMpegToStart, FromEdges(3, 114, 26, 132), "Begin", 67},
-    {kCmdMpegToEnd, FromEdges(28, 114, 51, 132), "End", 68},
+    {kCmdControllerOff, FromEdges(3, 3, 43, 21), "Off", 56, 20010},
+    {kCmdControllerPictures, FromEdges(3, 27, 28, 45), "Pic", 57, 20020},
+    {kCmdKindSettings, FromEdges(56, 27, 82, 45), "Cfg", 58, 20130},
+    {kCmdControllerOverlay, FromEdges(3, 48, 28, 66), "Ovl", 59, 20030},
+    {kCmdControllerMpeg, FromEdges(30, 48, 55, 66), "Mpeg", 60, 20040},
+    {kCmdControllerAvi, FromEdges(57, 48, 82, 66), "Avi", 61, 20050},
+    {kCmdMpegStartStop, FromEdges(3, 72, 51, 90), "Play", kPlayTip, kPlayFaces},
+    {kCmdMpegSlow, FromEdges(57, 72, 80, 90), "SPlay", 63, 20070},
+    {kCmdMpegBackward, FromEdges(3, 93, 26, 111), "Rew", 64, 20080},
+    {kCmdMpegForward, FromEdges(28, 93, 51, 111), "Fwd", 65, 20090},
+    {kCmdMpegPause, FromEdges(57, 93, 80, 111), "Pause", 66, 20100},
+    {kCmdMpegToStart, FromEdges(3, 114, 26, 132), "Begin", 67, 20110},
+    {kCmdMpegToEnd, FromEdges(28, 114, 51, 132), "End", 68, 20120},
 };
 
 constexpr WPARAM kPlaybackButtons[] = {kCmdMpegStartStop, kCmdMpegSlow,  kCmdMpegBackward,
                                        kCmdMpegForward,   kCmdMpegPause, kCmdMpegToStart,
                                        kCmdMpegToEnd};
-
-const char* const kKindNames[] = {"Pic", "Ovl", "Mpg", "Avi"};
 
 } // namespace
 
@@ -60,27 +64,25 @@ CMenuBarWnd::CMenuBarWnd(CTuno32Frame& frame)
     setWindowTitle(kTitle);
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::StrongFocus);
-    // Small faces: the captions fill their buttons.
-    setStyleSheet("QToolButton { padding: 0px; }");
     for (const ButtonFace& face : kButtons)
-        AddButton(face.id, face.rect, face.caption, face.tip);
+        AddButton(face.id, face.rect, face.caption, face.tip, face.faces);
 }
 
-void CMenuBarWnd::AddButton(WPARAM id, const QRect& rect, const char* caption, UINT tipId) {
-    auto* button = new QToolButton(this);
+void CMenuBarWnd::AddButton(WPARAM id, const QRect& rect, const char* caption, UINT tipId,
+                            UINT faces) {
+    auto* button = new CControllerButton(this);
     button->setGeometry(rect);
     button->setText(caption);
     button->setToolTip(m_frame.String(tipId));
     button->setFocusPolicy(Qt::TabFocus);
-    QFont font = button->font();
-    font.setPixelSize(8);
-    button->setFont(font);
+    if (const platform::ResourceBundle* bundle = m_frame.Bundle())
+        button->LoadBitmaps(*bundle, faces);
     button->installEventFilter(this);
-    connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
     m_buttons[id] = button;
 }
 
-QToolButton* CMenuBarWnd::Button(WPARAM id) const {
+CControllerButton* CMenuBarWnd::Button(WPARAM id) const {
     const auto it = m_buttons.find(id);
     return it == m_buttons.end() ? nullptr : it->second;
 }
@@ -106,9 +108,11 @@ void CMenuBarWnd::EnableForKind(int kind) {
 }
 
 void CMenuBarWnd::ShowPlaying(bool playing) {
-    QToolButton* button = Button(kCmdMpegStartStop);
+    CControllerButton* button = Button(kCmdMpegStartStop);
     button->setText(playing ? "Stop" : "Play");
-    button->setToolTip(m_frame.String(playing ? kStopTip : 62));
+    button->setToolTip(m_frame.String(playing ? kStopTip : kPlayTip));
+    if (const platform::ResourceBundle* bundle = m_frame.Bundle())
+        button->LoadBitmaps(*bundle, playing ? kStopFaces : kPlayFaces);
 }
 
 void CMenuBarWnd::OnCommand(WPARAM id) {
@@ -142,19 +146,15 @@ void CMenuBarWnd::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Shadow));
     painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-    // The kind indicator, sunken.
-    painter.fillRect(kIndicator, Qt::black);
-    painter.setPen(QColor(0, 255, 0));
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(kIndicator, Qt::AlignCenter, kKindNames[std::clamp(m_kind, 0, 3)]);
-    painter.setPen(palette().color(QPalette::WindowText));
-    font.setBold(false);
-    font.setPixelSize(9);
-    painter.setFont(font);
-    painter.drawText(kModeLabel, Qt::AlignCenter, m_frame.FixedFrame() ? "Fixed frame" : "Tuno32");
+    const platform::ResourceBundle* bundle = m_frame.Bundle();
+    if (!bundle)
+        return;
+    painter.drawImage(kIndicator.topLeft(),
+                      bundle->LoadBitmap(kIndicatorBitmaps + UINT(std::clamp(m_kind, 0, 3))));
+    painter.drawImage(kModeLabel.topLeft(),
+                      Map3DColors(bundle->LoadBitmap(m_frame.FixedFrame() ? kFixedFrameBitmap
+                                                                          : kNormalFrameBitmap),
+                                  palette()));
 }
 
 void CMenuBarWnd::mousePressEvent(QMouseEvent* event) {

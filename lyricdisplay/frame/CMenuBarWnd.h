@@ -3,6 +3,7 @@
 // background kind, open its settings and drive MPEG playback. The buttons do no work of their
 // own: they post background-kind notices and commands to the frame. It shows the current kind,
 // keeps its buttons enabled to match, and turns "Play" into "Stop" while the MPEG device plays.
+// Buttons, indicator and label are pictures of the display's bundle.
 // CMenuBarHolder, owned by the frame, opens and closes it.
 //
 // Thread: the user-interface thread.
@@ -14,8 +15,8 @@
 
 #include <map>
 
+class CControllerButton;
 class CTuno32Frame;
-class QToolButton;
 
 class CMenuBarWnd final : public QWidget {
 public:
@@ -25,7 +26,7 @@ public:
 
     explicit CMenuBarWnd(CTuno32Frame& frame);
 
-    QToolButton* Button(WPARAM id) const;
+    CControllerButton* Button(WPARAM id) const;
     // Enables the buttons for a background kind (0 to 3).
     void EnableForKind(int kind);
     // The "Stop" face while playing, else "Play".
@@ -41,10 +42,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddButton(WPARAM id, const QRect& rect, const char* caption, UINT tipId);
+    void AddButton(WPARAM id, const QRect& rect, const char* caption, UINT tipId, UINT faces);
 
     CTuno32Frame& m_frame;
-    std::map<WPARAM, QToolButton*> m_buttons;
+    std::map<WPARAM, CControllerButton*> m_buttons;
     int m_kind = 0;
 };
 

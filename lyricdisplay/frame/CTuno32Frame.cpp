@@ -2,6 +2,7 @@
 
 #include "frame/CMenuBarWnd.h"
 #include "frame/FrameCommands.h"
+#include "frame/HostWindow.h"
 
 #include "media/CImageEngine.h"
 #include "media/CListProgressDlg.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr unsigned kCaptionString = 3;
 constexpr int kCaptionChars = 9;
+constexpr UINT kFrameIcon = 400, kWordsIcon = 401, kTitleIcon = 471, kNumbersIcon = 472;
 constexpr int kMinimumWidth = 447;
 constexpr std::size_t kMaxDroppedPath = 515;
 
@@ -118,6 +120,13 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
     m_word->SetRelayoutHandler([this] { m_controller->RemeasureSyllable(); });
     for (const auto& [pane, prefix] : DetachablePanes())
         pane->installEventFilter(this);
+    // The icons of the display and of its panes when they are windows of their own.
+    if (m_bundle) {
+        setWindowIcon(m_bundle->LoadIcon(kFrameIcon));
+        m_word->setWindowIcon(m_bundle->LoadIcon(kWordsIcon));
+        m_title->setWindowIcon(m_bundle->LoadIcon(kTitleIcon));
+        m_num->setWindowIcon(m_bundle->LoadIcon(kNumbersIcon));
+    }
     CreateMedia();
     ReadSettings();
 
@@ -242,10 +251,16 @@ bool CTuno32Frame::ReloadOptions() {
 
 QRect CTuno32Frame::ReadWindowRect() const {
     const QSize screen = ScreenSize(*this);
-    int left = platform::GetPrivateProfileInt("Words", "x", 1, m_configPath);
-    int top = platform::GetPrivateProfileInt("Words", "y", 1, m_configPath);
     const int cx = platform::GetPrivateProfileInt("Words", "cx", 640, m_configPath);
     const int cy = platform::GetPrivateProfileInt("Words", "cy", 480, m_configPath);
+    // Never placed before: centred, clear of the song window's menu and play bar at the top.
+    const bool placed =
+        !platform::GetPrivateProfileString("Words", "x", "", m_configPath).empty() ||
+        !platform::GetPrivateProfileString("Words", "y", "", m_configPath).empty();
+    int left = placed ? platform::GetPrivateProfileInt("Words", "x", 1, m_configPath)
+                      : std::max(0, (screen.width() - cx) / 2);
+    int top = placed ? platform::GetPrivateProfileInt("Words", "y", 1, m_configPath)
+                     : std::max(0, (screen.height() - cy) / 2);
     if (left < 0 || left > screen.width())
         left = 0;
     if (top < 0 || top > screen.height())
@@ -329,27 +344,6 @@ bool CTuno32Frame::AcceptsFromOtherPrograms(UINT message, WPARAM wParam, LPARAM)
            (message == WM_COMMAND && wParam == kCmdController);
 }
 
-void CTuno32Frame::EmbedInHost(int mode, HWND host) {
-    if (m_host)
-        return;
-    m_videoMode = mode == LYRIC_VIDEO_EMBED_MODE ? mode : 0;
-    m_host = host;
-}
-
-void CTuno32Frame::LeaveHost(bool show) {
-    if (!m_host)
-        return;
-    m_host = nullptr;
-    m_videoMode = 0;
-    setVisible(show);
-    // [Options] ImageMode 1: back from a host, the next picture comes from "Special".
-    if (platform::GetPrivateProfileInt("Options", "ImageMode", 0, m_configPath) & 1) {
-        m_specialPending = true;
-        if (m_imageChange)
-            RunMediaCommand("@d\\Special");
-    }
-}
-
 void CTuno32Frame::RedrawPanes() {
     m_title->Redraw();
     m_num->update();
@@ -361,10 +355,13 @@ void CTuno32Frame::LayoutPanes() {
     // The border is drawn inside the window; video covers what lies within it.
     const int border = isMaximized() || IsEmbedded() ? 0 : kBorder;
     setContentsMargins(border, border, border, border);
-    const QSize screen = ScreenSize(*this);
-    m_word->LayoutInFrame(size(), screen.height(), IsEmbedded());
-    m_num->LayoutInFrame(width(), kBorder, m_word->height(), 0);
-    m_title->LayoutInFrame(width(), kBorder, m_word->height());
+    // Panes that are windows of their own (detached, or in a video host) keep their places.
+    if (!m_word->isWindow()) {
+        const QSize screen = ScreenSize(*this);
+        m_word->LayoutInFrame(size(), screen.height(), IsEmbedded());
+        m_num->LayoutInFrame(width(), kBorder, m_word->height(), 0);
+        m_title->LayoutInFrame(width(), kBorder, m_word->height(), m_word->Margin());
+    }
     m_sysMenu->PlaceInCorner();
     m_info->UpdateLayout();
 }
@@ -378,6 +375,13 @@ void CTuno32Frame::SaveSettings() {
     m_closed = true;
     if (m_detached)
         ToggleDetachedPanes(); // a detached pane keeps its place
+    if (m_hostWindow) {
+        // The frame and its panes end as the display's own windows, not in the host's.
+        if (m_videoMode == LYRIC_VIDEO_EMBED_MODE)
+            ReturnPanes();
+        HostWindow::Release(*this);
+        m_hostWindow.reset();
+    }
     m_controller->StopWipeTimers();
     if (m_engineWindow)
         platform::SendMessage(m_engineWindow, WM_USER, RCMD_REGISTER, 0);
@@ -455,92 +459,6 @@ Qt::Edges CTuno32Frame::BorderAt(const QPoint& point) const {
     return edges;
 }
 
-std::array<std::pair<QWidget*, const char*>, 3> CTuno32Frame::DetachablePanes() const {
-    return {{{m_word, "Lyric"}, {m_title, "Title"}, {m_num, "ResvNum"}}};
-}
-
-void CTuno32Frame::ToggleDetachedPanes() {
-    const bool playing = m_state.playing;
-    if (playing)
-        m_controller->HoldWipe();
-    const QSize screen = ScreenSize(*this);
-    for (const auto& [pane, prefix] : DetachablePanes()) {
-        pane->hide();
-        const std::string key = prefix;
-        if (!m_detached) {
-            const QRect now(pane->mapToGlobal(QPoint(0, 0)), pane->size());
-            const auto read = [&](const char* suffix, int fallback) {
-                return platform::GetPrivateProfileInt("Words", (key + suffix).c_str(), fallback,
-                                                      m_configPath);
-            };
-            const int left = read("_x", now.left()), top = read("_y", now.top());
-            const int right = read("_cx", now.left() + now.width());
-            const int bottom = read("_cy", now.top() + now.height());
-            pane->setParent(nullptr, Qt::Window | Qt::CustomizeWindowHint);
-            pane->setGeometry(left, top, std::max(1, right - left), std::max(1, bottom - top));
-        } else {
-            const QRect place = pane->geometry();
-            if (!place.isEmpty() && QRect(QPoint(0, 0), screen).contains(place)) {
-                platform::ProfileWriteBatch batch(m_configPath);
-                const auto write = [&](const char* suffix, int value) {
-                    platform::WritePrivateProfileInt("Words", (key + suffix).c_str(), value,
-                                                     m_configPath);
-                };
-                write("_x", place.left());
-                write("_y", place.top());
-                write("_cx", place.left() + place.width());
-                write("_cy", place.top() + place.height());
-            }
-            pane->setParent(this, Qt::Widget);
-        }
-    }
-    m_detached = !m_detached;
-    if (!m_detached)
-        LayoutPanes();
-    for (const auto& [pane, prefix] : DetachablePanes())
-        pane->show();
-    if (playing)
-        m_controller->ReleaseWipe();
-}
-
-bool CTuno32Frame::GroupDrag(QMouseEvent& event) {
-    switch (event.type()) {
-    case QEvent::MouseButtonPress:
-        if (!m_detached || isMaximized() || event.button() != Qt::LeftButton ||
-            !(event.modifiers() & Qt::ControlModifier))
-            return false;
-        if (m_state.playing)
-            m_controller->HoldWipe();
-        m_mover = std::make_unique<CPaneMover>();
-        m_mover->Attach(this, m_word, m_title, m_num);
-        m_mover->BeginMove(event.globalPosition().toPoint());
-        return true;
-    case QEvent::MouseMove:
-        if (!m_mover)
-            return false;
-        m_mover->TrackMove(event.globalPosition().toPoint());
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (!m_mover)
-            return false;
-        m_mover->EndMove();
-        m_mover.reset();
-        if (m_state.playing)
-            m_controller->ReleaseWipe();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CTuno32Frame::eventFilter(QObject* watched, QEvent* event) {
-    if (m_detached &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-         event->type() == QEvent::MouseButtonRelease))
-        return GroupDrag(static_cast<QMouseEvent&>(*event));
-    return QWidget::eventFilter(watched, event);
-}
-
 void CTuno32Frame::mouseMoveEvent(QMouseEvent* event) {
     GroupDrag(*event);
 }
@@ -557,7 +475,7 @@ void CTuno32Frame::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || GroupDrag(*event))
         return;
     if (IsEmbedded()) {
-        platform::PostMessage(m_host, WM_USER, RCMD_CLICKED, 0);
+        platform::PostMessage(m_clickTarget, WM_USER, RCMD_CLICKED, 0);
         return;
     }
     if (isMaximized())
@@ -583,9 +501,31 @@ void CTuno32Frame::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CTuno32Frame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 && !RefreshBackground())
+        return;
     if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier)
         SetAlwaysOnTop(!(windowFlags() & Qt::WindowStaysOnTopHint));
     ForwardKey(*event);
+}
+
+bool CTuno32Frame::RefreshBackground() {
+    if (m_asyncLoading && m_imageEngine->Busy())
+        return false;
+    switch (m_background) {
+    case BG_PICTURES:
+        platform::PostMessage(Handle(), WMU_LOAD_IMAGE, 0, 0);
+        break;
+    case BG_AVI:
+        platform::PostMessage(Handle(), WM_COMMAND, kCmdPlayAvi, 0);
+        break;
+    case BG_MPEG:
+        platform::PostMessage(Handle(), WM_COMMAND, kCmdMpegStop, 0);
+        platform::PostMessage(Handle(), WM_COMMAND, kCmdMpegStartStop, 0);
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 void CTuno32Frame::SetAlwaysOnTop(bool on) {

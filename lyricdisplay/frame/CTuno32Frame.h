@@ -36,6 +36,7 @@ class CPaneMover;
 class CTuno32Info;
 class CTuno32SysMenu;
 class CMenuBarHolder;
+class HostWindow;
 namespace platform {
 class Clock;
 class ResourceBundle;
@@ -46,6 +47,14 @@ inline constexpr UINT WMU_RENDER_BACKGROUND = 0x464;
 inline constexpr UINT WMU_LOAD_IMAGE = 0x465;
 inline constexpr UINT WMU_CLOSE_DISPLAY = 0x466;
 inline constexpr UINT WMU_SWAP_IMAGE = 0x467;
+
+// Where an LCD_VIDEO record places the display in its host.
+struct VideoEmbed {
+    int mode = 0;          // LYRIC_VIDEO_EMBED_MODE: the text panes go into the host too
+    WId host = 0;          // the host's native window
+    HWND notify = nullptr; // the record's sender, told of clicks (RCMD_CLICKED)
+    QRect frame, words, numbers, title; // in the host's client area
+};
 
 // What the frame is made with.
 struct FrameSetup {
@@ -115,7 +124,7 @@ public:
     // The clip that the next AVI/FLC play (45000) opens in the info pane.
     void SetPendingVideo(std::string path) { m_pendingVideo = std::move(path); }
     void SetAlwaysOnTop(bool on);
-    bool IsEmbedded() const { return m_host != nullptr; }
+    bool IsEmbedded() const { return m_embedded; }
     int VideoMode() const { return m_videoMode; }
 
     // The five queue entries (LCD_QUEUE) as last received.
@@ -151,10 +160,15 @@ public:
     bool PictureLoadPending() const { return m_pictureLoadPending; }
     bool ImageChange() const { return m_imageChange; }
 
-    // Embedding in another program's window (LCD_VIDEO): only the mode and the host are kept,
-    // which turn clicks into RCMD_CLICKED and keep the place from being saved.
-    void EmbedInHost(int mode, HWND host);
+    // Embedding in another program's window (LCD_VIDEO): the frame, and in video-embed mode
+    // the words, title and song-number panes, become windows of the host at the record's
+    // places, without the sizing border; clicks go to the record's sender as RCMD_CLICKED and
+    // the place is not saved. Where the window system cannot embed, only the mode and the
+    // sender are kept. LeaveHost gives everything back and shows or hides the frame.
+    void EmbedInHost(const VideoEmbed& video);
     void LeaveHost(bool show);
+    // The host the frame lies in; null when not embedded or the platform cannot embed.
+    const HostWindow* Host() const { return m_hostWindow.get(); }
     // Redraws the title pane, the song-number pane and, when lyrics are shown, the words pane.
     void RedrawPanes();
     // Places the panes for the frame's client size.
@@ -191,8 +205,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Ctrl-drags of the detached panes move the whole group.
+    // The input of the panes that are windows of their own (detached or in a video host).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Detached panes hide with the minimised frame and stay behind it when it is activated.
+    void changeEvent(QEvent* event) override;
 
 private:
     void ReadSettings();
@@ -234,14 +250,23 @@ private:
     void SaveWindowPlace();
     // Starts, carries on and ends a group drag; false when the event is not part of one.
     bool GroupDrag(QMouseEvent& event);
+    // A mouse event of a pane that is a window of its own: the group drag with Ctrl, else the
+    // pane's own move, the menu on the right button.
+    bool OnPaneMouse(QWidget& pane, QMouseEvent& event);
     // The panes with their keys' prefixes in [Words].
     std::array<std::pair<QWidget*, const char*>, 3> DetachablePanes() const;
     // The edges of the sizing border under a point of the client area.
     Qt::Edges BorderAt(const QPoint& point) const;
 
+    // The words, title and song-number panes go into the host at their places, or back.
+    void EmbedPanes(const VideoEmbed& video);
+    void ReturnPanes();
+
     // Finds the engine's and the outside controller's message windows.
     void FindEngineWindows();
     void ForwardKey(const QKeyEvent& event);
+    // F5: the background's picture or clip anew; false while a picture loads in the background.
+    bool RefreshBackground();
 
     std::filesystem::path m_programFolder;
     std::filesystem::path m_configPath;
@@ -260,13 +285,21 @@ private:
     std::string m_pendingVideo; // a clip waiting for video-embed mode
     std::unique_ptr<CLyricController> m_controller;
     std::unique_ptr<CPaneMover> m_mover;
+    // A pane moved by the mouse itself, where the window manager cannot move it.
+    struct PaneMove {
+        QWidget* pane = nullptr;
+        QPoint grab; // the mouse's offset from the pane's corner
+    } m_paneMove;
     std::array<std::unique_ptr<CMediaList>, 2> m_mediaLists;
     std::unique_ptr<CImageEngine> m_imageEngine;
     std::string m_pictureFolder;
     bool m_asyncLoading = false;
     HWND m_engineWindow = nullptr;
     HWND m_remoteWindow = nullptr;
-    HWND m_host = nullptr;
+    bool m_embedded = false;
+    HWND m_clickTarget = nullptr;
+    std::unique_ptr<HostWindow> m_hostWindow;
+    QRect m_placeBeforeHost;
     int m_videoMode = 0;
     int m_background = BG_PICTURES;
     bool m_fixedFrame = false;

@@ -48,7 +48,7 @@ LRESULT CLyricController::OnCopyData(HWND sender, const COPYDATASTRUCT& record) 
         OnEvent(*bytes);
         break;
     case LCD_VIDEO:
-        OnVideo(*bytes);
+        OnVideo(sender, *bytes);
         break;
     case LCD_PALETTE:
         m_frame.SetPalette(QByteArray(bytes->data(), qsizetype(bytes->size() / 4 * 4)));
@@ -127,11 +127,23 @@ void CLyricController::OnEvent(std::string_view bytes) {
     }
 }
 
-void CLyricController::OnVideo(std::string_view bytes) {
-    const std::int32_t mode = ReadInt32(bytes, 0);
-    const auto host = reinterpret_cast<HWND>(std::uintptr_t(std::uint32_t(ReadInt32(bytes, 4))));
-    m_frame.EmbedInHost(mode, host);
-    if (mode == LYRIC_VIDEO_EMBED_MODE)
+void CLyricController::OnVideo(HWND sender, std::string_view bytes) {
+    const auto rect = [&](std::size_t at) {
+        return QRect(ReadInt32(bytes, at), ReadInt32(bytes, at + 4), ReadInt32(bytes, at + 8),
+                     ReadInt32(bytes, at + 12));
+    };
+    VideoEmbed video;
+    video.mode = ReadInt32(bytes, 0);
+    // The host is a native window id, which is 32 bits wide on X11: it is never a message
+    // window of ours, whose handles are wider, so clicks go to the record's sender instead.
+    video.host = WId(std::uint32_t(ReadInt32(bytes, 4)));
+    video.notify = sender;
+    video.frame = rect(8);
+    video.words = rect(24);
+    video.numbers = rect(40);
+    video.title = rect(56);
+    m_frame.EmbedInHost(video);
+    if (video.mode == LYRIC_VIDEO_EMBED_MODE)
         platform::PostMessage(m_frame.Handle(), WM_USER, LCMD_SHOW_AVI, 0);
     else if (m_frame.BackgroundKind() == CTuno32Frame::BG_AVI)
         platform::PostMessage(m_frame.Handle(), WM_USER, LCMD_SHOW_IMAGE, 0);

@@ -72,7 +72,7 @@ private:
     void OnQueue(std::string_view bytes);
     void OnNextSong(std::string_view bytes);
     void OnWindowRect(std::string_view bytes);
-    void OnVideo(std::string_view bytes);
+    void OnVideo(HWND sender, std::string_view bytes);
     void OnHtml(HWND sender, std::string_view bytes);
     void OnLyricPage(std::string_view bytes);
     // Notices, in LyricCommands.cpp.

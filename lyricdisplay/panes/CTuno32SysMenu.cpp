@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr UINT kMenuId = 20000;
+constexpr UINT kCursorId = 174;
 constexpr UINT kFaceBitmap = 1000;
 constexpr UINT kDetachText = 70, kAttachText = 71;
 constexpr UINT kMaximizeText = 264, kRestoreText = 265;
@@ -32,14 +34,16 @@ using LoadPropSheetFunction = void (*)(QWidget* owner, int startPage);
 
 CTuno32SysMenu::CTuno32SysMenu(CTuno32Frame& frame)
     : QWidget(&frame), m_frame(frame), m_menu(std::make_unique<QMenu>()) {
-    setCursor(Qt::PointingHandCursor);
+    const platform::ResourceBundle* bundle = frame.Bundle();
+    const std::optional<QCursor> cursor = bundle ? bundle->LoadCursor(kCursorId) : std::nullopt;
+    setCursor(cursor ? *cursor : QCursor(Qt::PointingHandCursor));
     m_clickTimer.setSingleShot(true);
     connect(&m_clickTimer, &QTimer::timeout, this, [this] {
         if (m_clickPending)
             ShowMenu(m_clickPoint);
     });
     std::optional<platform::MenuTemplate> menu;
-    if (const platform::ResourceBundle* bundle = frame.Bundle())
+    if (bundle)
         menu = bundle->LoadMenu(kMenuId);
     if (menu && !menu->empty() && menu->front().kind == platform::MenuItem::Kind::Popup) {
         // The first two items and the controller's command are not offered here.

@@ -68,8 +68,10 @@ void CTuno32Title::Redraw() {
     update();
 }
 
-void CTuno32Title::LayoutInFrame(int W, int b, int h) {
-    setGeometry(W / 2 + b + 2, b + 2, std::max(0, W / 2 - 2 * b - 2), std::max(0, h / 4));
+void CTuno32Title::LayoutInFrame(int W, int b, int h, int rightMargin) {
+    const int x = W / 2 + b + 2;
+    const int right = 2 * (W / 2) - std::max(b, rightMargin);
+    setGeometry(x, b + 2, std::max(0, right - x), std::max(0, h / 4));
     raise();
 }
 

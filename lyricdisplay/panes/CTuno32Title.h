@@ -42,8 +42,9 @@ public:
     void ClearAll();
     // The caption becomes string 39 when it is empty and no number is shown; repainted.
     void Redraw();
-    // W: frame client width, b: border, h: the words pane's height.
-    void LayoutInFrame(int W, int b, int h);
+    // W: frame client width, b: border, h: the words pane's height; the title ends rightMargin
+    // (at least b) from the frame's right edge, where the lyric lines end.
+    void LayoutInFrame(int W, int b, int h, int rightMargin);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -60,6 +60,8 @@ public:
     // Fits both lines' fonts to the client area and places them; redraws both pictures.
     void RelayoutLines();
     int LineHeight() const { return m_lineHeight; }
+    // The space kept free left and right of the lines.
+    int Margin() const { return width() / 40; }
     int OutlineWidth() const { return m_outline; }
 
     // 1 or 2.

@@ -21,7 +21,8 @@ protected:
 
 TEST_F(ConfigTest, FirstStartWritesEveryTextKindAndThePlaceAtClose) {
     MakeFrame();
-    EXPECT_EQ(frame->geometry(), QRect(1, 1, 640, 480));
+    // Never placed before: centred on the 800 x 800 screen, clear of a song window's bars.
+    EXPECT_EQ(frame->geometry(), QRect(80, 160, 640, 480));
     const std::string styles = ReadConfig();
     // Seven sections in kind order, each with its keys in the stored order.
     std::string expected;
@@ -46,8 +47,8 @@ TEST_F(ConfigTest, FirstStartWritesEveryTextKindAndThePlaceAtClose) {
     EXPECT_EQ(flat, expected);
 
     frame->close();
-    EXPECT_EQ(Get("Words", "x"), "1");
-    EXPECT_EQ(Get("Words", "y"), "1");
+    EXPECT_EQ(Get("Words", "x"), "80");
+    EXPECT_EQ(Get("Words", "y"), "160");
     EXPECT_EQ(Get("Words", "cx"), "640");
     EXPECT_EQ(Get("Words", "cy"), "480");
     EXPECT_EQ(Get("Words", "Display"), "0");
@@ -63,6 +64,11 @@ TEST_F(ConfigTest, PlaceIsKeptOnTheScreen) {
         {"[Words]\nx=-5\ny=10\ncx=300\ncy=200\n", QRect(0, 10, 300, 200)},
         {"[Words]\nx=900\ny=900\ncx=300\ncy=200\n", QRect(0, 0, 300, 200)},
         {"[Words]\nx=100\ny=50\ncx=5000\ncy=400\n", QRect(100, 50, 700, 400)},
+        // Saved places win, even at the corner; without one the size is centred.
+        {"[Words]\nx=0\ny=0\n", QRect(0, 0, 640, 480)},
+        {"[Words]\ny=30\n", QRect(1, 30, 640, 480)},
+        {"[Words]\ncx=400\ncy=300\n", QRect(200, 250, 400, 300)},
+        {"[Words]\ncx=1000\ncy=300\n", QRect(0, 250, 800, 300)},
     };
     for (const PlaceCase& c : cases) {
         WriteConfig(c.config);

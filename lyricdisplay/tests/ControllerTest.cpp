@@ -5,6 +5,7 @@
 #include "DisplayFixture.h"
 #include "VideoClip.h"
 
+#include "frame/CControllerButton.h"
 #include "frame/CMenuBarWnd.h"
 #include "frame/FrameCommands.h"
 #include "panes/CTuno32Info.h"
@@ -14,9 +15,11 @@
 #include "platform/testing/EventLoop.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
-#include <QToolButton>
+
+#include <set>
 
 namespace {
 
@@ -34,7 +37,7 @@ protected:
     }
     // Clicks a controller button and lets the frame take what it posted.
     void Click(CMenuBarWnd& controller, WPARAM id) {
-        QToolButton* button = controller.Button(id);
+        CControllerButton* button = controller.Button(id);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -112,6 +115,55 @@ TEST_F(ControllerTest, ButtonsSwitchTheKindAndDriveTheMpegDevice) {
     QTest::keyClick(controller->Button(kCmdMpegPause), Qt::Key_Escape);
     ASSERT_TRUE(ProcessEventsUntil([&] { return frame->MenuBar().Controller() == nullptr; }));
     frame->MenuBar().RefreshPlayButton();
+}
+
+TEST_F(ControllerTest, ButtonsShowTheirWholePicturesAndTips) {
+    WriteConfig("[Mpeg]\nCheck=1\nFile=" + clip + "\n[Config]\nFixedFrame=1\n");
+    MakeFrame();
+    CMenuBarWnd* controller = OpenController();
+    ASSERT_NE(controller, nullptr);
+    const WPARAM ids[] = {kCmdControllerOff,     kCmdControllerPictures, kCmdKindSettings,
+                          kCmdControllerOverlay, kCmdControllerMpeg,     kCmdControllerAvi,
+                          kCmdMpegStartStop,     kCmdMpegSlow,           kCmdMpegBackward,
+                          kCmdMpegForward,       kCmdMpegPause,          kCmdMpegToStart,
+                          kCmdMpegToEnd};
+    Click(*controller, kCmdControllerMpeg); // the playback buttons enabled
+    std::set<QRgb> firstPixels;
+    for (WPARAM id : ids) {
+        CControllerButton* button = controller->Button(id);
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->toolTip().isEmpty());
+        const CControllerButton::Face shown = button->ShownFace();
+        const QImage& face = button->FaceImage(shown);
+        // The picture is as large as the button: nothing of it is cut.
+        ASSERT_FALSE(face.isNull());
+        EXPECT_EQ(face.size(), button->size());
+        const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(drawn, face.convertToFormat(QImage::Format_ARGB32)) << "drawn as it is";
+        // No picture of the bundle's grey: the desktop's button colours instead.
+        const QRgb corner = face.pixel(face.width() / 2, 1);
+        EXPECT_NE(corner, qRgb(192, 192, 192));
+        firstPixels.insert(face.pixel(face.width() / 2, face.height() / 2));
+    }
+    EXPECT_GT(firstPixels.size(), 1u) << "the buttons show glyphs, not plain faces";
+    // Pressed and disabled faces differ from the face at rest; Play turns into Stop.
+    CControllerButton* play = controller->Button(kCmdMpegStartStop);
+    EXPECT_NE(play->FaceImage(CControllerButton::kDown), play->FaceImage(CControllerButton::kUp));
+    EXPECT_NE(play->FaceImage(CControllerButton::kDisabled),
+              play->FaceImage(CControllerButton::kUp));
+    const QImage playFace = play->FaceImage(CControllerButton::kUp);
+    controller->ShowPlaying(true);
+    EXPECT_NE(play->FaceImage(CControllerButton::kUp), playFace);
+    EXPECT_EQ(play->toolTip(), frame->String(69));
+    // The kind indicator and the fixed-frame label are the bundle's pictures.
+    const QImage window = controller->grab().toImage();
+    EXPECT_EQ(window.pixel(29, 27), bundle->LoadBitmap(164).pixel(0, 0)) << "MPEG indicator";
+    const QImage label = bundle->LoadBitmap(173);
+    int same = 0;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x)
+            same += window.pixel(11 + x, 139 + y) == label.pixel(x, y);
+    EXPECT_GT(same, 20) << "the fixed-frame label's letters";
 }
 
 TEST_F(ControllerTest, TheEnginesPlayAndStopDriveTheMpegBackground) {

@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 TEST(MediaRequest, PrefixAndBackgroundKindChooseTheTarget) {
@@ -209,4 +210,40 @@ TEST_F(FrameMediaTest, DroppedFilesOpenByTheirType) {
     drop(scratch.Path() / "notes");
     drop(scratch.Path() / "notes.txt");
     EXPECT_EQ(engine.message.records.size(), 1u);
+}
+
+namespace {
+
+// The outside controller's window, which the display tells of every key pressed on it.
+class RemoteStandIn final : public platform::MessageWindow {
+public:
+    explicit RemoteStandIn(HWND engineTop) : MessageWindow("MSG_REMOTE", "MESSAGE", engineTop) {}
+    ~RemoteStandIn() override { DestroyWindow(); }
+    std::vector<WPARAM> keys;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
+        if (message == 0x0100) // WM_KEYDOWN
+            keys.push_back(wParam);
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(FrameMediaTest, F5ShowsAnotherPictureAndTellsTheController) {
+    PictureFolder({{"red.bmp", Qt::red}, {"blue.bmp", Qt::blue}});
+    RemoteStandIn remote(engine.top.Handle());
+    MakeFrame();
+    const QRgb shown = Ground();
+    ASSERT_TRUE(shown == QColor(Qt::red).rgb() || shown == QColor(Qt::blue).rgb());
+    // The list picks at random, avoiding the picture shown: a few presses change it.
+    for (int press = 0; press < 3 && Ground() == shown; ++press) {
+        QTest::keyClick(frame.get(), Qt::Key_F5);
+        ASSERT_TRUE(Settled());
+        ProcessEventsUntil([&] { return Ground() != shown; }, 1000);
+    }
+    EXPECT_NE(Ground(), shown);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !remote.keys.empty(); }));
+    EXPECT_EQ(remote.keys.front(), WPARAM(0x74)) << "VK_F5";
 }

@@ -4,12 +4,17 @@
 #include "DisplayFixture.h"
 
 #include "panes/CTuno32Info.h"
+#include "panes/CTuno32SysMenu.h"
 
 #include "link/ScorePage.h"
 
 #include "platform/Profile.h"
 
+#include <Controls/ControlTypes.h>
+
 #include <QApplication>
+#include <QIcon>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -68,6 +73,27 @@ TEST_F(PanesTest, ClickShowsTheEntryForASecond) {
     EXPECT_EQ(frame->Title().ShownText().toStdString(), "First");
 }
 
+TEST_F(PanesTest, TitleEndsWhereTheLinesEnd) {
+    for (const int width : {640, 800}) {
+        MakeFrame(QSize(width, 480));
+        StartSong("A title long enough to fill its pane to the edge", "la");
+        const QRect words = Word().geometry();
+        const int linesEnd = words.left() + words.width() - Word().Margin();
+        EXPECT_EQ(frame->Title().geometry().right() + 1, linesEnd) << width;
+        // No title pixel right of the lines' margin.
+        const QImage shown = frame->grab().toImage();
+        const QRgb titleColour = controls::ToQColor(frame->Styles().Color(TEXT_TITLE, 0)).rgb();
+        const QRect title = frame->Title().geometry();
+        int beyond = 0, inside = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x < width; ++x)
+                (x < linesEnd ? inside : beyond) += shown.pixel(x, y) == titleColour;
+        EXPECT_GT(inside, 100) << width;
+        EXPECT_EQ(beyond, 0) << width;
+        frame.reset();
+    }
+}
+
 TEST_F(PanesTest, NextSongShowsNumberAndCaption) {
     MakeFrame();
     std::string next(4, '\0');
@@ -106,10 +132,37 @@ TEST_F(PanesTest, ScorePageFromTheTemplateAndTheComment) {
     EXPECT_EQ(frame->MarkupText().toStdString(), page) << "score 0 does nothing";
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint global) {
-    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                      Qt::ControlModifier);
+TEST_F(PanesTest, TheProgramsScorePageTemplateShowsScoreAndComment) {
+    // The template shipped beside the program, as the display reads it at run time.
+    const std::filesystem::path program = VELOTTA_BIN_DIR;
+    ASSERT_TRUE(std::filesystem::exists(program / "Score.htm"));
+    WriteConfig("[Score]\n87=Well sung\n");
+    MakeFrame();
+    const QByteArray page = MakeScorePage(program, ConfigPath(), frame->Styles(), 87, 240);
+    EXPECT_TRUE(page.contains(">87<")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Well sung")) << page.toStdString();
+    EXPECT_TRUE(page.contains("SIZE=40 COLOR=#0000ff")) << "H / 6 in the score's colour";
+    EXPECT_FALSE(page.contains('%')) << "every place filled";
+}
+
+TEST_F(PanesTest, WindowsCarryTheBundlesIconsAndCursor) {
+    MakeFrame();
+    frame->ToggleDetachedPanes();
+    for (QWidget* window :
+         {static_cast<QWidget*>(frame.get()), static_cast<QWidget*>(&Word()),
+          static_cast<QWidget*>(&frame->Title()), static_cast<QWidget*>(&frame->Num())})
+        EXPECT_FALSE(window->windowIcon().isNull()) << window->metaObject()->className();
+    EXPECT_EQ(frame->windowIcon().pixmap(32).toImage(), bundle->LoadIcon(400).pixmap(32).toImage());
+    EXPECT_EQ(Word().windowIcon().pixmap(32).toImage(), bundle->LoadIcon(401).pixmap(32).toImage());
+    EXPECT_EQ(frame->SysMenu().cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(frame->SysMenu().cursor().hotSpot(), QPoint(7, 1));
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint global,
+               Qt::KeyboardModifiers modifiers = Qt::ControlModifier,
+               Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, modifiers);
     QApplication::sendEvent(target, &event);
 }
 
@@ -141,6 +194,69 @@ TEST_F(PanesTest, GroupDragMovesTheFrameAndItsDetachedPanes) {
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_EQ(windows[i]->geometry(), start[i].translated(30, 0)) << i;
     }
+}
+
+TEST_F(PanesTest, DetachedPaneMovesAloneAndOpensTheMenu) {
+    MakeFrame();
+    frame->ToggleDetachedPanes();
+    QWidget* const windows[] = {&Word(), &frame->Title(), &frame->Num(), frame.get()};
+    for (std::size_t moved = 0; moved < 3; ++moved) {
+        std::vector<QRect> before;
+        for (QWidget* w : windows)
+            before.push_back(w->geometry());
+        const QPoint grab = windows[moved]->geometry().center();
+        SendMouse(windows[moved], QEvent::MouseButtonPress, grab, Qt::NoModifier);
+        SendMouse(windows[moved], QEvent::MouseMove, grab + QPoint(10, 5), Qt::NoModifier);
+        SendMouse(windows[moved], QEvent::MouseMove, grab + QPoint(30, 12), Qt::NoModifier);
+        SendMouse(windows[moved], QEvent::MouseButtonRelease, grab + QPoint(30, 12),
+                  Qt::NoModifier);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(windows[i]->geometry(), i == moved ? before[i].translated(30, 12) : before[i])
+                << "moved " << moved << ", window " << i;
+        // Moving the mouse afterwards moves nothing.
+        SendMouse(windows[moved], QEvent::MouseMove, grab + QPoint(80, 80), Qt::NoModifier);
+        EXPECT_EQ(windows[moved]->geometry(), before[moved].translated(30, 12));
+    }
+    // Resizing the frame leaves the panes where they are.
+    std::vector<QRect> placed;
+    for (QWidget* w : windows)
+        placed.push_back(w->geometry());
+    frame->resize(700, 520);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(windows[i]->geometry(), placed[i]) << i;
+    // A double click on a pane of its own neither maximises nor restores the frame.
+    QTest::mouseDClick(&frame->Title(), Qt::LeftButton);
+    EXPECT_FALSE(frame->isMaximized());
+    // The right button opens the display's menu, also on a pane of its own.
+    SendMouse(&Word(), QEvent::MouseButtonPress, Word().geometry().center(), Qt::NoModifier,
+              Qt::RightButton);
+    ASSERT_TRUE(frame->SysMenu().Menu()->isVisible());
+    frame->SysMenu().Menu()->hide();
+}
+
+TEST_F(PanesTest, DetachedPanesHideWithTheMinimisedFrame) {
+    MakeFrame();
+    frame->ToggleDetachedPanes();
+    QWidget* const panes[] = {&Word(), &frame->Title(), &frame->Num()};
+    for (QWidget* pane : panes)
+        ASSERT_TRUE(pane->isVisible());
+    frame->showMinimized();
+    for (QWidget* pane : panes)
+        EXPECT_FALSE(pane->isVisible());
+    frame->showNormal();
+    for (QWidget* pane : panes)
+        EXPECT_TRUE(pane->isVisible());
+    frame->showMinimized();
+    frame->showMaximized();
+    for (QWidget* pane : panes)
+        EXPECT_TRUE(pane->isVisible());
+    // Attached panes follow the frame as its children.
+    frame->showNormal();
+    frame->ToggleDetachedPanes();
+    frame->showMinimized();
+    frame->showNormal();
+    for (QWidget* pane : panes)
+        EXPECT_TRUE(pane->isVisible());
 }
 
 TEST_F(PanesTest, ReattachedPanesKeepTheirDetachedPlaces) {

@@ -32,8 +32,15 @@ TEST_F(ScreensTest, IdleAndMidWipe) {
     MakeFrame(QSize(800, 450));
     const QImage idle = frame->grab().toImage();
     ASSERT_TRUE(idle.save(Output("display-idle")));
-    EXPECT_EQ(Count(idle, frame->rect().adjusted(24, 24, -10, -10), 0), (800 - 34) * (450 - 34))
-        << "an idle display shows its black ground only, beside its menu button";
+    // An idle display without "bkimage.bmp" shows the bundle's tile only, beside its menu
+    // button: tiles start at the window's corner.
+    const QImage tile = bundle->LoadBitmap(169).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(tile.isNull());
+    int other = 0;
+    for (int y = 24; y < 450 - 10; ++y)
+        for (int x = 24; x < 800 - 10; ++x)
+            other += idle.pixel(x, y) != tile.pixel(x % tile.width(), y % tile.height());
+    EXPECT_EQ(other, 0);
 
     const std::string lyric = "Twinkle twinkle little star\nHow I wonder what you are";
     StartSong("Twinkle Twinkle", lyric);

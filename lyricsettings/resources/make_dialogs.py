@@ -12,25 +12,26 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from make_dialog import px, widget  # noqa: E402
 
 # id, class, text, x, y, width, height (dialog units), extra properties
-FONT_PAGE = [(0, "QLabel", "Face", 66, 6, 90, 9), (0, "QLabel", "Style", 160, 6, 56, 9),
-             (0, "QLabel", "Unsung / outline / sung / outline", 220, 6, 110, 9)]
+# The face boxes are wide enough for a face that is not installed beside the face drawn instead.
+FONT_PAGE = [(0, "QLabel", "Face", 66, 6, 150, 9), (0, "QLabel", "Style", 220, 6, 56, 9),
+             (0, "QLabel", "Unsung / outline / sung / outline", 280, 6, 110, 9)]
 for row, name in enumerate(["Lyrics (Default)", "Lyrics (Male)", "Lyrics (Female)"]):
     y = 18 + row * 18
     FONT_PAGE += [(0, "QLabel", name, 6, y + 2, 58, 9),
-                  (1037 + row, "QComboBox", "", 66, y, 90, 13),
-                  ((1034, 1044, 1045)[row], "QComboBox", "", 160, y, 56, 13)]
-    FONT_PAGE += [(1000 + 4 * row + j, "QPushButton", "", 220 + j * 27, y - 1, 25, 15)
+                  (1037 + row, "QComboBox", "", 66, y, 150, 13),
+                  ((1034, 1044, 1045)[row], "QComboBox", "", 220, y, 56, 13)]
+    FONT_PAGE += [(1000 + 4 * row + j, "QPushButton", "", 280 + j * 27, y - 1, 25, 15)
                   for j in range(4)]
 FONT_PAGE += [
     (1035, "QComboBox", "", 6, 72, 58, 13),
-    (1040, "QComboBox", "", 66, 72, 90, 13),
-    (1046, "QComboBox", "", 160, 72, 56, 13),
-    (1014, "QPushButton", "", 220, 71, 25, 15),
-    (1015, "QPushButton", "", 247, 71, 25, 15),
-    (1012, "QCheckBox", "Default colours", 220, 92, 110, 10),
-    (1027, "QLabel", "", 6, 92, 150, 10),
-    (1013, "QCheckBox", "Outline", 160, 92, 56, 10),
-    (1021, "QPushButton", "", 6, 106, 324, 40),
+    (1040, "QComboBox", "", 66, 72, 150, 13),
+    (1046, "QComboBox", "", 220, 72, 56, 13),
+    (1014, "QPushButton", "", 280, 71, 25, 15),
+    (1015, "QPushButton", "", 307, 71, 25, 15),
+    (1012, "QCheckBox", "Default colours", 280, 92, 110, 10),
+    (1027, "QLabel", "", 6, 92, 210, 10),
+    (1013, "QCheckBox", "Outline", 220, 92, 56, 10),
+    (1021, "QPushButton", "", 6, 106, 384, 40),
     (0, "QGroupBox", "Background pictures", 6, 152, 160, 62),
     (1023, "QRadioButton", "In order", 12, 163, 70, 10),
     (1024, "QRadioButton", "At random", 12, 175, 70, 10),
@@ -73,5 +74,5 @@ def write(number, title, size, controls):
         f.write(text)
 
 
-write(300, "Font", (336, 220), FONT_PAGE)
+write(300, "Font", (396, 220), FONT_PAGE)
 write(136, "Folders", (336, 220), FOLDER_PAGE)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +28,8 @@ constexpr std::array<int, 4> kFaceCombos = {1037, 1038, 1039, 1040};
 constexpr std::array<UINT, CTextStyle::kKinds> kDisplayNames = {240, 244, 248, 252, 254, 256, 258};
 constexpr UINT kStyleNames = 264, kSample = 268, kLabelPrefix = 269;
 constexpr int kPreviewHeight = 30;
+// Marks the item of a face combo that shows a face which is not installed.
+constexpr int kNotInstalledRole = Qt::UserRole + 1;
 
 struct Option {
     int control;
@@ -96,11 +99,12 @@ bool CFontPage::OnInitDialog() {
     for (int row = 0; row < 4; ++row) {
         auto* face = GetDlgItemAs<QComboBox>(kFaceCombos[row]);
         auto* style = GetDlgItemAs<QComboBox>(kStyleCombos[row]);
-        face->addItems(faces);
+        for (const QString& family : faces)
+            face->addItem(family, family);
         style->addItems(styles);
         connect(face, &QComboBox::activated, this, [this, row, face] {
             const int kind = KindOfRow(row);
-            m_styles.SetFace(kind, face->currentText().toStdString());
+            m_styles.SetFace(kind, face->currentData().toString().toStdString());
             SetCurrentKind(kind);
             FontsChanged();
         });
@@ -163,12 +167,27 @@ void CFontPage::showEvent(QShowEvent* event) {
 
 void CFontPage::ShowRow(int row) {
     const LogFont& font = m_styles.Font(KindOfRow(row));
-    auto* face = GetDlgItemAs<QComboBox>(kFaceCombos[row]);
-    // A face the list lacks leaves the combo without a selection; it is kept as stored.
-    face->setCurrentIndex(face->findText(QString::fromUtf8(font.faceName)));
+    ShowFace(*GetDlgItemAs<QComboBox>(kFaceCombos[row]), font);
     GetDlgItemAs<QComboBox>(kStyleCombos[row])->setCurrentIndex(StyleIndexOf(font));
     if (row == 3)
         GetDlgItemAs<QComboBox>(kRow3KindCombo)->setCurrentIndex(m_row3Kind - TEXT_SCORE);
+}
+
+void CFontPage::ShowFace(QComboBox& box, const LogFont& font) {
+    const int last = box.count() - 1;
+    if (last >= 0 && box.itemData(last, kNotInstalledRole).toBool())
+        box.removeItem(last);
+    const QString configured = QString::fromUtf8(font.faceName);
+    int index = box.findData(configured);
+    // A face that is not installed is shown by its name and the face drawn in its place; the
+    // name stays the setting.
+    if (index < 0 && !configured.isEmpty()) {
+        const QString drawn = QFontInfo(MakeFont(font)).family();
+        box.addItem(QStringLiteral("%1 (%2)").arg(configured, drawn), configured);
+        index = box.count() - 1;
+        box.setItemData(index, true, kNotInstalledRole);
+    }
+    box.setCurrentIndex(index);
 }
 
 void CFontPage::SetCurrentKind(int kind) {

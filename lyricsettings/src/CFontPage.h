@@ -38,6 +38,8 @@ private:
     void PaintSwatches();
     // The face and style combos of a row show its kind.
     void ShowRow(int row);
+    // Selects the font's face in a face combo.
+    void ShowFace(QComboBox& box, const LogFont& font);
     void FontsChanged();
     void OptionsChanged();
     void ChooseColorOf(int buttonId);

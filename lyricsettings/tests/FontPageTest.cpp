@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -151,13 +153,47 @@ TEST_F(FontPageTest, UnlistedFaceAndOddWeightAreKeptAsStored) {
     Write("WordsLyrics (Default)", "Font", "No Such Face");
     Write("WordsLyrics (Default)", "Weight", "500");
     Open();
-    EXPECT_EQ(Item<QComboBox>(1037)->currentIndex(), -1);
+    // The face is shown by its name beside the face drawn in its place.
+    const auto* face = Item<QComboBox>(1037);
+    EXPECT_EQ(face->currentData().toString(), "No Such Face");
+    EXPECT_EQ(face->currentText(),
+              QStringLiteral("No Such Face (%1)").arg(QFontInfo(QFont("No Such Face")).family()));
     EXPECT_EQ(Item<QComboBox>(1034)->currentIndex(), 0);
     Item(1013)->click(); // the outline of kind 0 off
     Apply();
     EXPECT_EQ(Read("WordsLyrics (Default)", "Font"), "No Such Face");
     EXPECT_EQ(Read("WordsLyrics (Default)", "Weight"), "500");
     EXPECT_EQ(Read("WordsLyrics (Default)", "Outline"), "0");
+}
+
+TEST_F(FontPageTest, EveryFaceBoxNamesItsFaceInstalledOrNot) {
+    Open();
+    const QString drawn = QFontInfo(QFont("Times New Roman")).family();
+    ASSERT_FALSE(QFontDatabase::families().contains("Times New Roman"))
+        << "the default face is not installed here";
+    for (int id : {1037, 1038, 1039, 1040}) {
+        const auto* face = Item<QComboBox>(id);
+        EXPECT_EQ(face->currentText(), QStringLiteral("Times New Roman (%1)").arg(drawn)) << id;
+        EXPECT_EQ(face->currentData().toString(), "Times New Roman") << id;
+    }
+    // Row 3 on a kind with an installed face shows it plainly, and the name of the face that is
+    // not installed leaves the list again.
+    const auto* row3 = Item<QComboBox>(1040);
+    const int installed = row3->count() - 1;
+    Write("WordsTitle", "Font", row3->itemText(0).toUtf8().constData());
+    Open();
+    Choose(1035, 2); // Title
+    EXPECT_EQ(Item<QComboBox>(1040)->currentIndex(), 0);
+    EXPECT_EQ(Item<QComboBox>(1040)->count(), installed);
+    Choose(1035, 0); // Score, not installed again
+    EXPECT_EQ(Item<QComboBox>(1040)->currentData().toString(), "Times New Roman");
+    EXPECT_EQ(Item<QComboBox>(1040)->count(), installed + 1);
+    // Choosing an installed face takes its name.
+    Choose(1037, 0);
+    Apply();
+    EXPECT_EQ(Read("WordsLyrics (Default)", "Font"),
+              Item<QComboBox>(1037)->itemText(0).toStdString());
+    EXPECT_EQ(Read("WordsScore", "Font"), "Times New Roman");
 }
 
 TEST_F(FontPageTest, PreviewShowsSungColoursOnItsLeftHalf) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -29,8 +30,21 @@ struct Note {
     int velocity = 0;
     bool onset = false; // it starts at an onset
     bool kept = true;
+    std::vector<float> pitches; // of its frames, unrounded
 
     long Length() const { return endMs - startMs; }
+    // Takes in a frame's pitch: the note is the median of them, so that a scoop into the note
+    // or a vibrato around it does not name it.
+    void Hear(float pitch) {
+        pitches.push_back(pitch);
+        Settle();
+    }
+    void Settle() {
+        std::vector<float> sorted = pitches;
+        const auto middle = sorted.begin() + std::ptrdiff_t(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        note = int(*middle + 0.5f) & 0x7F;
+    }
 };
 
 int NoteOf(float note) {
@@ -61,6 +75,8 @@ void Hold(std::vector<Note>& notes, int voice, long maxGapMs, long shortestMs) {
         into->endTick = std::max(into->endTick, from->endTick);
         into->velocity = std::max(into->velocity, from->velocity);
         into->onset = into->onset || from->onset;
+        into->pitches.insert(into->pitches.end(), from->pitches.begin(), from->pitches.end());
+        into->Settle();
         from->kept = false;
     };
     Note* previous = nullptr;
@@ -91,14 +107,11 @@ void Hold(std::vector<Note>& notes, int voice, long maxGapMs, long shortestMs) {
             continue;
         const bool scoop = previous && previous->onset && std::abs(previous->note - n->note) == 1 &&
                            previous->Length() < kScoopMs;
-        if (touching(previous, n) && !n->onset && (previous->note == n->note || scoop)) {
-            // A note sung from a semitone below or above takes the pitch it settles on.
-            const int settled = n->Length() > previous->Length() ? n->note : previous->note;
+        // A note sung from a semitone below or above takes the pitch it settles on.
+        if (touching(previous, n) && !n->onset && (previous->note == n->note || scoop))
             join(previous, n);
-            previous->note = settled;
-        } else {
+        else
             previous = n;
-        }
     }
 }
 
@@ -186,6 +199,7 @@ std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long 
             n.endMs = endMsec;
             n.endTick = endTick;
             n.velocity = std::max(n.velocity, NoteVelocity(next.Strength(v)));
+            n.Hear(frame.Note(k));
             matched[size_t(k)] = true;
             if (!joined)
                 sounding[size_t(v)] = -1;
@@ -201,6 +215,7 @@ std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long 
             n.endMs = endMsec;
             n.endTick = endTick;
             n.velocity = NoteVelocity(next.Strength(k));
+            n.Hear(frame.Note(k));
             notes.push_back(n);
             sounding[size_t(k)] = long(notes.size()) - 1;
             if (k != 0)
