@@ -63,6 +63,20 @@ TEST_F(TemplateDialogTest, ControlsOfTheTemplateAnswerByNumber) {
     EXPECT_EQ(missing.GetDlgItem(1001), nullptr);
 }
 
+// A control the class asks for that the template lacks, or has as another class, is a fault of
+// the build: a debug build stops there naming it; the quiet lookup answers null.
+TEST_F(TemplateDialogTest, AControlTheTemplateLacksIsLoudInADebugBuild) {
+    TitleDialog dialog(Bundle(), 101);
+    EXPECT_EQ(dialog.FindDlgItemAs<QLineEdit>(4242), nullptr);
+    EXPECT_EQ(dialog.FindDlgItemAs<QPushButton>(1001), nullptr) << "1001 is an edit";
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(dialog.GetDlgItemAs<QLineEdit>(4242), "has no QLineEdit numbered 4242");
+    EXPECT_DEATH(dialog.GetDlgItemAs<QPushButton>(1001),
+                 "has no QPushButton numbered 1001: the control is a QLineEdit");
+#endif
+}
+
 TEST_F(TemplateDialogTest, DoModalRunsInitAndOkThroughTheRunner) {
     platform::testing::ScriptedDialogs dialogs;
     TitleDialog dialog(Bundle(), 101);

@@ -53,15 +53,16 @@ bool CInterpolatePairPage::OnInitDialog() {
     for (const RemapPairControls& pair : m_pairs) {
         std::vector<QWidget*> bars;
         for (int id : {pair.source, pair.target}) {
-            if (auto* bar = GetDlgItemAs<CZelRegion>(id)) {
-                bar->SetRange(pair.low, pair.high, FALSE);
-                bar->SetSingleRegion(TRUE);
-                if (pair.keyLabels >= 0)
-                    bar->SetLabelTable(NoteLabelTable(), 5, pair.keyLabels);
-                bar->setMinimumSize(BAR_WIDTH, BAR_HEIGHT);
-                bar->setEnabled(false);
-                bars.push_back(bar);
-            }
+            if (id == 0)
+                continue; // a pair without a target bar
+            auto* bar = GetDlgItemAs<CZelRegion>(id);
+            bar->SetRange(pair.low, pair.high, FALSE);
+            bar->SetSingleRegion(TRUE);
+            if (pair.keyLabels >= 0)
+                bar->SetLabelTable(NoteLabelTable(), 5, pair.keyLabels);
+            bar->setMinimumSize(BAR_WIDTH, BAR_HEIGHT);
+            bar->setEnabled(false);
+            bars.push_back(bar);
         }
         connect(GetDlgItemAs<QAbstractButton>(pair.check), &QAbstractButton::toggled, this,
                 [bars](bool on) {

@@ -32,7 +32,7 @@ public:
     // The application's message box, not owned by the dialog.
     static int AppMessage(const platform::ResourceBundle& bundle, UINT textId, UINT style = MB_OK);
 
-    // Control helpers by number; a control missing from the template reads as empty or off.
+    // Control helpers by number (a control the template lacks stops a debug build).
     QString GetText(int id) const;
     void SetText(int id, const QString& text);
     bool IsChecked(int id) const;

@@ -32,9 +32,9 @@ void TemplateDialog::Build(QWidget* page) {
     setWindowTitle(page->windowTitle());
     if (page->layout() == nullptr)
         setFixedSize(page->size());
-    if (auto* ok = GetDlgItemAs<QAbstractButton>(IDOK))
+    if (auto* ok = FindDlgItemAs<QAbstractButton>(IDOK))
         connect(ok, &QAbstractButton::clicked, this, [this] { accept(); });
-    if (auto* cancel = GetDlgItemAs<QAbstractButton>(IDCANCEL))
+    if (auto* cancel = FindDlgItemAs<QAbstractButton>(IDCANCEL))
         connect(cancel, &QAbstractButton::clicked, this, [this] { reject(); });
 }
 

@@ -19,6 +19,15 @@ QWidget* GetDlgItem(const QWidget* dialog, int id) {
     return nullptr;
 }
 
+void DlgItemMissing(const QWidget* dialog, int id, const char* className, const QWidget* found) {
+    const QWidget* window = dialog != nullptr ? dialog->window() : nullptr;
+    qFatal("dialog \"%s\" (%s) has no %s numbered %d%s%s",
+           window != nullptr ? qPrintable(window->windowTitle()) : "",
+           dialog != nullptr ? dialog->metaObject()->className() : "no template", className, id,
+           found != nullptr ? ": the control is a " : "",
+           found != nullptr ? found->metaObject()->className() : "");
+}
+
 int GetDlgCtrlID(const QWidget* control) {
     return control ? control->property(kCtrlId).toInt() : 0;
 }

@@ -9,6 +9,8 @@
 
 #include "platform/DialogEndStep.h"
 
+#include "platform/DialogItems.h"
+
 #include <records/WinTypes.h>
 
 #include <QDialog>
@@ -29,9 +31,15 @@ public:
     QWidget* Page() const { return m_page; }
 
     QWidget* GetDlgItem(int id) const;
+    // Loud in a debug build when the template lacks the control (platform::GetDlgItemAs).
     template <typename Widget>
     Widget* GetDlgItemAs(int id) const {
-        return qobject_cast<Widget*>(GetDlgItem(id));
+        return platform::GetDlgItemAs<Widget>(m_page, id);
+    }
+    // Quiet: null when there is no such control of that class.
+    template <typename Widget>
+    Widget* FindDlgItemAs(int id) const {
+        return platform::FindDlgItemAs<Widget>(m_page, id);
     }
 
     int DoModal();
