@@ -84,7 +84,6 @@ protected:
         EXPECT_NE(list, nullptr);
         edit->SetActivePane(list);
         list->m_currentTrack = number;
-        list->m_track = song->GetTrack(short(number));
         list->ResetRows(number, 0);
         list->SetFocusCell(row, 0);
         return list;
