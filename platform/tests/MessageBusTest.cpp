@@ -42,7 +42,7 @@ bool SpinUntil(const std::function<bool()>& done, int ms = 30000) {
     return true;
 }
 
-struct Received {
+struct BusReceived {
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
@@ -53,12 +53,12 @@ struct Received {
 // A window that keeps what it receives; answers are given by a settable function.
 struct Window {
     HWND handle = MessageBus::NewHandle();
-    std::vector<Received> got;
-    std::function<LRESULT(const Received&)> answer = [](const Received&) { return 0; };
+    std::vector<BusReceived> got;
+    std::function<LRESULT(const BusReceived&)> answer = [](const BusReceived&) { return 0; };
 
     MessageBus::Handler Handler() {
         return [this](UINT msg, WPARAM wParam, LPARAM lParam) {
-            Received r{msg, wParam, lParam, 0, {}};
+            BusReceived r{msg, wParam, lParam, 0, {}};
             if (msg == WM_COPYDATA) {
                 const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
                 r.code = record->dwData;
@@ -102,7 +102,7 @@ TEST_F(MessageBusTest, FindsPostsAndSendsCopyDataBetweenTwoBuses) {
     HWND lyricWindow = reinterpret_cast<HWND>(engine.got[0].lParam);
     ASSERT_EQ(lyricWindow, display.handle);
 
-    display.answer = [](const Received& r) { return LRESULT(r.bytes.size()) * 2; };
+    display.answer = [](const BusReceived& r) { return LRESULT(r.bytes.size()) * 2; };
     char title[48] = "Over the Rainbow";
     COPYDATASTRUCT record{0x10001, sizeof title, title};
     std::optional<LRESULT> answer =
@@ -119,7 +119,7 @@ TEST_F(MessageBusTest, FindsPostsAndSendsCopyDataBetweenTwoBuses) {
     COPYDATASTRUCT empty{0x10100, 0, nullptr};
     EXPECT_EQ(engineBus.SendMessage(lyricWindow, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&empty)),
               0);
-    display.answer = [](const Received& r) { return -r.lParam; };
+    display.answer = [](const BusReceived& r) { return -r.lParam; };
     EXPECT_EQ(engineBus.SendMessage(lyricWindow, WM_USER, 0x102, 1234567890123), -1234567890123);
     EXPECT_FALSE(engineBus.PostMessage(lyricWindow, WM_COPYDATA, 0, 0));
 }
@@ -190,8 +190,8 @@ TEST_F(MessageBusTest, PostsToABusyWindowReturnAtOnceAndArriveInOrder) {
 
 // A window that sends back while it handles a sent message is answered, not deadlocked.
 TEST_F(MessageBusTest, NestedSendsAreServedWhileWaiting) {
-    engine.answer = [](const Received& r) { return LRESULT(r.wParam) + 1; };
-    display.answer = [&](const Received& r) {
+    engine.answer = [](const BusReceived& r) { return LRESULT(r.wParam) + 1; };
+    display.answer = [&](const BusReceived& r) {
         std::optional<LRESULT> inner = displayBus.SendMessage(engine.handle, WM_USER, r.wParam, 0);
         return inner ? *inner * 10 : -1;
     };
@@ -200,7 +200,7 @@ TEST_F(MessageBusTest, NestedSendsAreServedWhileWaiting) {
     Window sibling;
     ASSERT_TRUE(
         engineBus.Listen(sibling.handle, "ZENT3REMOTE", "MESSAGE", nullptr, sibling.Handler()));
-    sibling.answer = [](const Received&) { return 7; };
+    sibling.answer = [](const BusReceived&) { return 7; };
     EXPECT_EQ(engineBus.SendMessage(sibling.handle, WM_USER, 0, 0), 7);
 }
 
@@ -338,7 +338,7 @@ TEST_F(MessageBusTest, FramesHaveTheirByteLayoutAndBadOnesDropTheConnection) {
         EXPECT_TRUE(closed) << bad.name;
     }
     // The window still serves everyone else.
-    engine.answer = [](const Received&) { return 11; };
+    engine.answer = [](const BusReceived&) { return 11; };
     EXPECT_EQ(displayBus.SendMessage(engine.handle, WM_USER, 0, 0), 11);
 }
 
@@ -379,7 +379,7 @@ TEST_F(MessageBusTest, RunningOutOfFileDescriptorsIsSurvived) {
     SpinUntil([] { return false; }, 300);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
 
-    engine.answer = [](const Received&) { return 5; };
+    engine.answer = [](const BusReceived&) { return 5; };
     EXPECT_EQ(displayBus.SendMessage(engine.handle, WM_USER, 3, 0), 5);
     ASSERT_TRUE(displayBus.PostMessage(engine.handle, WM_USER, 4, 0));
     EXPECT_TRUE(SpinUntil([&] { return !engine.got.empty() && engine.got.back().wParam == 4; }));
@@ -433,7 +433,7 @@ protected:
         }
     }
     HWND Registered() const {
-        for (const Received& r : engine.got)
+        for (const BusReceived& r : engine.got)
             if (r.msg == WM_USER && r.wParam == 517 && r.lParam)
                 return reinterpret_cast<HWND>(r.lParam);
         return nullptr;
@@ -460,7 +460,7 @@ TEST_F(MessageBusPeerTest, ExchangesMessagesWithAnotherProgramUntilItEnds) {
     // The peer posted back while it handled the record.
     ASSERT_TRUE(SpinUntil([&] {
         return std::any_of(engine.got.begin(), engine.got.end(),
-                           [](const Received& r) { return r.wParam == 0x500; });
+                           [](const BusReceived& r) { return r.wParam == 0x500; });
     }));
 
     ASSERT_TRUE(bus.PostMessage(lyric, WM_USER, 0x603, 0)); // the engine closes
@@ -468,7 +468,7 @@ TEST_F(MessageBusPeerTest, ExchangesMessagesWithAnotherProgramUntilItEnds) {
     EXPECT_EQ(peer.exitCode(), 0);
     // It unregistered on its way out, and is gone.
     ASSERT_TRUE(SpinUntil([&] {
-        const Received& last = engine.got.back();
+        const BusReceived& last = engine.got.back();
         return last.wParam == 517 && last.lParam == 0;
     }));
     EXPECT_TRUE(SpinUntil([&] { return !bus.IsWindow(lyric); }));
@@ -529,7 +529,7 @@ TEST_F(MessageBusPeerTest, APeerThatFloodsWithPostsIsCutOff) {
     close(fd);
     SpinUntil([] { return false; }, 300); // what was read arrives
     const auto flooded = std::count_if(engine.got.begin(), engine.got.end(),
-                                       [](const Received& r) { return r.wParam == 0x999; });
+                                       [](const BusReceived& r) { return r.wParam == 0x999; });
     EXPECT_TRUE(cutOff);
     EXPECT_LE(flooded, 10000);
     EXPECT_GT(flooded, 0);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr QLatin1StringView kGap("...");
+constexpr QLatin1StringView kElision("...");
 
 // Drops whole folders from the middle; cuts the file's own name in its middle only when
 // that is still too long.
@@ -18,18 +18,18 @@ QString Shortened(const QString& path, int maxLength) {
     QStringList folders = path.left(lastSlash).split(QLatin1Char('/'));
     const QString head = folders.takeFirst();
     QString tail = QLatin1Char('/') + name;
-    QString shortened = lastSlash < 0 ? name : head + QLatin1Char('/') + kGap + tail;
+    QString shortened = lastSlash < 0 ? name : head + QLatin1Char('/') + kElision + tail;
     while (lastSlash >= 0 && !folders.isEmpty()) {
         const QString longer = QLatin1Char('/') + folders.takeLast() + tail;
-        if (head.size() + 1 + kGap.size() + longer.size() > maxLength)
+        if (head.size() + 1 + kElision.size() + longer.size() > maxLength)
             break;
         tail = longer;
-        shortened = head + QLatin1Char('/') + kGap + tail;
+        shortened = head + QLatin1Char('/') + kElision + tail;
     }
     if (shortened.size() <= maxLength)
         return shortened;
-    const int keep = std::max(maxLength - int(kGap.size()), 2);
-    return name.left(keep - keep / 2) + kGap + name.right(keep / 2);
+    const int keep = std::max(maxLength - int(kElision.size()), 2);
+    return name.left(keep - keep / 2) + kElision + name.right(keep / 2);
 }
 
 } // namespace

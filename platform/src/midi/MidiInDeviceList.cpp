@@ -7,34 +7,34 @@
 namespace platform {
 namespace {
 
-std::mutex g_listMutex;
-std::optional<MidiInDeviceList> g_system;
-std::optional<MidiInDeviceList> g_replacement;
+std::mutex g_inListMutex;
+std::optional<MidiInDeviceList> g_inSystem;
+std::optional<MidiInDeviceList> g_inReplacement;
 
-const MidiInDeviceList& SystemList() {
-    if (!g_system) {
+const MidiInDeviceList& SystemInList() {
+    if (!g_inSystem) {
         MidiInDeviceList list;
         AddSequencerPorts(&list, "RtMidiInputs");
-        g_system = std::move(list);
+        g_inSystem = std::move(list);
     }
-    return *g_system;
+    return *g_inSystem;
 }
 
 } // namespace
 
 MidiInDeviceList MidiInDevices() {
-    std::lock_guard lock(g_listMutex);
-    return g_replacement ? *g_replacement : SystemList();
+    std::lock_guard lock(g_inListMutex);
+    return g_inReplacement ? *g_inReplacement : SystemInList();
 }
 
 void SetMidiInDevices(MidiInDeviceList devices) {
-    std::lock_guard lock(g_listMutex);
-    g_replacement = std::move(devices);
+    std::lock_guard lock(g_inListMutex);
+    g_inReplacement = std::move(devices);
 }
 
 void UseSystemMidiInDevices() {
-    std::lock_guard lock(g_listMutex);
-    g_replacement.reset();
+    std::lock_guard lock(g_inListMutex);
+    g_inReplacement.reset();
 }
 
 } // namespace platform

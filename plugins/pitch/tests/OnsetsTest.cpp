@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kRate = 11025;
+constexpr int kOnsetRate = 11025;
 constexpr int kWindow = 4096;
 
 // The onsets found in the signal (ms -> sample value) heard for ms, one window every 25 ms.
@@ -24,10 +24,10 @@ std::vector<long> Onsets(const std::function<float(double)>& signal, long ms) {
     std::vector<long> found;
     for (long end = 25; end <= ms; end += 25) {
         for (int i = 0; i < kWindow; ++i) {
-            const double t = double(end) - double(kWindow - 1 - i) * 1000.0 / kRate;
+            const double t = double(end) - double(kWindow - 1 - i) * 1000.0 / kOnsetRate;
             window[size_t(i)] = t < 0 ? 0.0f : signal(t);
         }
-        for (long onset : finder.Find(window, kRate, double(end)))
+        for (long onset : finder.Find(window, kOnsetRate, double(end)))
             found.push_back(onset);
     }
     return found;
