@@ -19,35 +19,6 @@
 
 namespace fuzz {
 
-// The private folder of this process, removed at its end.
-inline const std::string& Folder() {
-    struct Scratch {
-        std::string path;
-        Scratch() {
-            char pattern[] = "/tmp/velotta-fuzz-XXXXXX";
-            if (mkdtemp(pattern) == nullptr)
-                std::abort();
-            path = pattern;
-        }
-        ~Scratch() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Scratch scratch;
-    return scratch.path;
-}
-
-// Writes the input to `name` in the private folder and returns its path.
-inline std::string WriteInput(const char* name, const std::uint8_t* data, std::size_t size) {
-    const std::string path = Folder() + "/" + name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) ||
-        std::fclose(file) != 0)
-        std::abort();
-    return path;
-}
-
 // The engine and its back end, started once before the first input. What they keep for the
 // whole process (the clipboard song's blocks, held in packed records where the leak checker
 // cannot see their pointers) is made with the leak checker looking away, so that it is never
