@@ -1,8 +1,7 @@
 // A new edit window shows the song at first sight: the piano roll scrolled to the active track's
 // notes, the score tall enough for one whole system of its staves.
 
-#include "ScoreSong.h"
-#include "SongWindowFixture.h"
+#include "RealPanesFixture.h"
 
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
@@ -18,31 +17,15 @@
 
 namespace {
 
-class EditWindowOpening : public SongWindowFixture {
+class EditWindowOpening : public RealPanesFixture {
 protected:
     void SetUp() override {
         SongWindowFixture::SetUp();
-        before = {InstallPaneMaker(PaneKind::STAFF, {}), InstallPaneMaker(PaneKind::CONTROLLER, {}),
-                  InstallPaneMaker(PaneKind::EVENT_LIST, {}),
-                  InstallPaneMaker(PaneKind::PIANO_ROLL, {})};
-        CPRollView::Install();
-        CStaffView::Install();
-        InstallControllerView();
-        InstallEventListPane();
-        Start();
-        ASSERT_TRUE(MusicFont::Install(QStringLiteral(VELOTTA_BIN_DIR "/Velotta.ttf")));
-        FillScoreSong(song, 12);
+        StartWithRealPanes(12);
         // Tall enough that a whole system of the melody, the grand staff and the bass fits
         // beside a quarter for the piano roll and an eighth for the controllers.
         window->resize(1280, 1300);
         window->show();
-    }
-    void TearDown() override {
-        SongWindowFixture::TearDown();
-        const PaneKind kinds[] = {PaneKind::STAFF, PaneKind::CONTROLLER, PaneKind::EVENT_LIST,
-                                  PaneKind::PIANO_ROLL};
-        for (std::size_t k = 0; k < before.size(); ++k)
-            InstallPaneMaker(kinds[k], before[k]);
     }
 
     CChildFrame* Open(ChildTemplate from) {
@@ -56,8 +39,6 @@ protected:
             QApplication::processEvents();
         return child;
     }
-
-    std::array<PaneMaker, 4> before{};
 };
 
 // The lowest and highest key of a track's notes that sound between two ticks; {128, -1} for none.
