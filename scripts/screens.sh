@@ -127,6 +127,13 @@ screen_start() {
     window_of 'MIDI Devices' >/dev/null
     capture root start
     accept_devices
+    # The program takes its end signal once its start-up, which the sheet is part of, is over.
+    local tries=0
+    while xdotool search --onlyvisible --name 'MIDI Devices' >/dev/null 2>&1 && [ $tries -lt 100 ]; do
+        sleep 0.2
+        tries=$((tries + 1))
+    done
+    sleep 1
     stop_velotta
 }
 
