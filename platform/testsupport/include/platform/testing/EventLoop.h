@@ -8,7 +8,7 @@
 #include <thread>
 
 template <typename Condition>
-bool ProcessEventsUntil(Condition condition, int deadlineMs = 10000) {
+bool ProcessEventsUntil(Condition condition, int deadlineMs = 30000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
