@@ -18,7 +18,6 @@ constexpr UINT IDS_REMAP_CAPTION = 61273;
 constexpr int IDC_SCOPE0 = 1072; // 1072..1074
 constexpr int BAR_WIDTH = 70;
 constexpr int BAR_HEIGHT = 220;
-constexpr int SHEET_WIDTH = 640; // every tab's caption in view
 constexpr int IDC_LENGTH_ON = 1019;
 constexpr int IDC_LENGTH_SOURCE_LOW = 1036;
 constexpr int IDC_LENGTH_SOURCE_HIGH = 1041;
@@ -193,7 +192,6 @@ CInterpolateSheet::CInterpolateSheet(const platform::ResourceBundle& bundle, CMu
     AddPage(new CInterpolateChAftPage(bundle, m_settings));
     AddPage(new CInterpolateKeyAftPage(bundle, m_settings));
     SetHelpButton(true);
-    setMinimumWidth(SHEET_WIDTH);
 }
 
 void CInterpolateSheet::OnOK() {

@@ -7,10 +7,16 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace platform {
+
+namespace {
+// Room beside the tabs for the tab widget's frame on either side.
+constexpr int kTabBarSlack = 4;
+} // namespace
 
 PropertyPage::PropertyPage(const ResourceBundle& bundle, UINT templateId)
     : m_bundle(bundle), m_templateId(templateId), m_caption(bundle.DialogTitle(templateId)) {}
@@ -74,6 +80,8 @@ void PropertySheet::AddPage(PropertyPage* page) {
     // Adding the first tab makes it current; the sheet's first page is chosen when it shows.
     const QSignalBlocker quiet(m_tabs);
     m_tabs->addTab(page, page->Caption());
+    // Every tab shows its whole caption: the sheet is at least as wide as its tabs.
+    m_tabs->setMinimumWidth(m_tabs->tabBar()->sizeHint().width() + 2 * kTabBarSlack);
 }
 
 PropertyPage* PropertySheet::GetPage(int index) const {
