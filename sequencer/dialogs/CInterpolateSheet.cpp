@@ -129,7 +129,7 @@ bool CInterpolateNotePage::OnInitDialog() {
     CInterpolatePairPage::OnInitDialog();
     for (int id : LENGTH_BOXES) {
         const bool low = id == IDC_LENGTH_SOURCE_LOW || id == IDC_LENGTH_TARGET_LOW;
-        settings::SetNumber(this, id, 0, 32767, low ? 0 : m_timebase);
+        platform::SetDlgItemNumber(this, id, 0, 32767, low ? 0 : m_timebase);
         GetDlgItem(id)->setEnabled(false);
     }
     connect(GetDlgItemAs<QAbstractButton>(IDC_LENGTH_ON), &QAbstractButton::toggled, this,
@@ -144,10 +144,11 @@ void CInterpolateNotePage::OnOK() {
     CInterpolatePairPage::OnOK();
     m_settings.length = {};
     if (IsChecked(this, IDC_LENGTH_ON))
-        m_settings.length = RemapPair::Make(settings::GetNumber(this, IDC_LENGTH_SOURCE_LOW),
-                                            settings::GetNumber(this, IDC_LENGTH_SOURCE_HIGH),
-                                            settings::GetNumber(this, IDC_LENGTH_TARGET_LOW),
-                                            settings::GetNumber(this, IDC_LENGTH_TARGET_HIGH));
+        m_settings.length =
+            RemapPair::Make(platform::GetDlgItemNumber(this, IDC_LENGTH_SOURCE_LOW),
+                            platform::GetDlgItemNumber(this, IDC_LENGTH_SOURCE_HIGH),
+                            platform::GetDlgItemNumber(this, IDC_LENGTH_TARGET_LOW),
+                            platform::GetDlgItemNumber(this, IDC_LENGTH_TARGET_HIGH));
 }
 
 CInterpolateControlPage::CInterpolateControlPage(const platform::ResourceBundle& bundle,
