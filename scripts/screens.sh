@@ -301,10 +301,11 @@ screen_piano_roll() {
     # "P" also marks the play tool bar's item: the first press selects, Return opens.
     xdotool key --window "$window" p Return
     sleep 1
-    # A new note dragged in the note area, its info tip at the pointer.
-    xdotool mousemove --window "$window" 470 540 mousedown 1
+    # A new note dragged in an empty row of the third measure, below the song's notes that the
+    # roll opens on; its info tip at the pointer.
+    xdotool mousemove --window "$window" 700 505 mousedown 1
     sleep 0.3
-    xdotool mousemove --window "$window" 500 530 mousemove --window "$window" 530 520
+    xdotool mousemove --window "$window" 730 500 mousemove --window "$window" 760 495
     capture "$window" piano-roll
     # Escape drops the new note, so the song ends unchanged and closes without a question.
     xdotool key --window "$window" Escape
