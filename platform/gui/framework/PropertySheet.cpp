@@ -7,16 +7,10 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace platform {
-
-namespace {
-// Room beside the tabs for the tab widget's frame on either side.
-constexpr int kTabBarSlack = 4;
-} // namespace
 
 PropertyPage::PropertyPage(const ResourceBundle& bundle, UINT templateId)
     : m_bundle(bundle), m_templateId(templateId), m_caption(bundle.DialogTitle(templateId)) {}
@@ -57,6 +51,9 @@ void PropertyPage::Open() {
 PropertySheet::PropertySheet(const QString& caption, QWidget* parent, int firstPage)
     : QDialog(parent), m_tabs(new QTabWidget(this)), m_firstPage(firstPage) {
     setWindowTitle(caption);
+    // Every tab shows its whole caption: the sheet is at least as wide as its tabs.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QDialogButtonBox::Ok);
     buttons->addButton(QDialogButtonBox::Cancel);
@@ -80,8 +77,6 @@ void PropertySheet::AddPage(PropertyPage* page) {
     // Adding the first tab makes it current; the sheet's first page is chosen when it shows.
     const QSignalBlocker quiet(m_tabs);
     m_tabs->addTab(page, page->Caption());
-    // Every tab shows its whole caption: the sheet is at least as wide as its tabs.
-    m_tabs->setMinimumWidth(m_tabs->tabBar()->sizeHint().width() + 2 * kTabBarSlack);
 }
 
 PropertyPage* PropertySheet::GetPage(int index) const {
