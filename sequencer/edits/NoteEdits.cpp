@@ -14,10 +14,6 @@ namespace {
 constexpr DWORD UNDO_COPY_SELECTION = 6;
 constexpr DWORD UNDO_MOVE_SELECTION = 7;
 
-int KeyOf(const tagEVENT& e) {
-    return int((e.msg >> 8) & 0x7F);
-}
-
 // The event at index of the track, copied; nullopt when there is none.
 std::optional<tagEVENT> EventAt(CTrack* track, DWORD index) {
     if (track == nullptr || long(index) >= track->GetNumEvents())
@@ -194,7 +190,8 @@ bool ShiftSelectedNotes(CMusic* song, CTrack* track, bool copy, long dTick, int 
             return false;
         tagEVENT moved = e;
         moved.tick = std::int32_t(std::max(0L, long(e.tick) + dTick));
-        moved.msg = (e.msg & ~0xFF00u) | DWORD(std::clamp(KeyOf(e) + dKey, 0, 127)) << 8;
+        const int key = std::clamp(int((e.msg >> 8) & 0x7F) + dKey, 0, 127);
+        moved.msg = (e.msg & ~0xFF00u) | DWORD(key) << 8;
         shifted.push_back(moved);
         if (!copy)
             e.flags |= 4; // marked for removal below
