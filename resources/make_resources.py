@@ -11,11 +11,13 @@ repository:
   rToolBar/dialogs/900.ui, 901.ui    the play tool bar's horizontal and vertical templates
   rOstra/bitmaps/ET_*.png            the edit tool bar's button faces
   rOstra/dialogs/103.ui              the edit tool bar's template
+  rOstra/icons/128..131              the song window's icon and the child windows' by kind
+  desktop/velotta-*.png              the program's icon for the desktop
 """
 import math
 import os
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OSTRA = os.path.join(HERE, "rOstra")
@@ -38,20 +40,42 @@ def save(image, *parts):
     image.save(path)
 
 
+SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+SANS_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+MUSIC_FONT = os.path.join(HERE, "..", "fonts", "Velotta.ttf")
+# Pictures are drawn this many times larger and then scaled down, for smooth edges.
+FINE = 4
+
+
+def smooth(image, size):
+    return image.resize(size, Image.LANCZOS)
+
+
 def splash():
-    image = Image.new("RGB", (400, 250), (24, 32, 64))
+    """The start-up and about picture: a staff of five lines with two beamed notes and the
+    program's name; staff lines two pixels thick, so that none is lost when it is shown smaller."""
+    w, h = 400, 250
+    image = Image.new("RGB", (w * FINE, h * FINE), (24, 32, 64))
     draw = ImageDraw.Draw(image)
+    staff = (200, 200, 220)
     for i in range(5):
-        y = 90 + i * 12
-        draw.line((30, y, 370, y), fill=(200, 200, 220), width=1)
-    draw.ellipse((120, 126, 140, 140), fill=(240, 200, 60))
-    draw.line((139, 133, 139, 70), fill=(240, 200, 60), width=2)
-    draw.ellipse((220, 114, 240, 128), fill=(240, 200, 60))
-    draw.line((239, 121, 239, 58), fill=(240, 200, 60), width=2)
-    draw.line((139, 70, 239, 58), fill=(240, 200, 60), width=5)
-    draw.text((30, 190), "Velotta", fill=(255, 255, 255))
-    draw.text((30, 210), "MIDI sequencer and karaoke", fill=(180, 190, 220))
-    save(image, OSTRA, "bitmaps", "193.png")
+        y = (70 + i * 14) * FINE
+        draw.rectangle((30 * FINE, y, 370 * FINE, y + 2 * FINE - 1), fill=staff)
+    gold = (240, 200, 60)
+    music = ImageFont.truetype(MUSIC_FONT, 56 * FINE)
+    draw.text((40 * FINE, 99 * FINE), "&", font=music, fill=staff, anchor="ls")
+    # Two notes on the second and fourth spaces, joined by a beam.
+    for x, y in ((150, 113), (240, 99)):
+        draw.ellipse(((x - 10) * FINE, (y - 7) * FINE, (x + 10) * FINE, (y + 7) * FINE), fill=gold)
+        draw.rectangle(((x + 8) * FINE, (y - 52) * FINE, (x + 10) * FINE, y * FINE), fill=gold)
+    draw.polygon([(158 * FINE, 61 * FINE), (250 * FINE, 47 * FINE), (250 * FINE, 55 * FINE),
+                  (158 * FINE, 69 * FINE)], fill=gold)
+    title = ImageFont.truetype(SANS_BOLD, 30 * FINE)
+    draw.text((30 * FINE, 170 * FINE), "Velotta", font=title, fill=(255, 255, 255))
+    caption = ImageFont.truetype(SANS, 15 * FINE)
+    draw.text((30 * FINE, 212 * FINE), "MIDI sequencer and karaoke", font=caption,
+              fill=(180, 190, 220))
+    save(smooth(image, (w, h)), OSTRA, "bitmaps", "193.png")
 
 
 # The pictures of the codes after the programs, in the ninth row: 128 drums, 129 wave,
@@ -144,6 +168,79 @@ def note_icons():
             # A small "3" left of the stem.
             draw.line([(1, 1), (4, 1), (2, 3), (4, 5), (1, 7)], fill=ink)
         save(image, OSTRA, "icons", "%d.png" % number)
+
+
+# Icons of the windows: the song window (the program's own icon), and the child windows by kind.
+PROGRAM_ICON, TRACK_WINDOW_ICON, EDIT_WINDOW_ICON, SYSEX_WINDOW_ICON = 128, 129, 130, 131
+
+
+def window_icon(size, content):
+    """A slate tile with rounded corners and the content drawn on a 32-unit grid."""
+    scale = size * FINE / 32.0
+    image = Image.new("RGBA", (size * FINE, size * FINE), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+
+    def at(x, y):
+        return (x * scale, y * scale)
+    draw.rounded_rectangle((*at(1, 1), *at(31, 31)), radius=5 * scale, fill=(70, 80, 110, 255),
+                           outline=(200, 208, 224, 255), width=max(1, int(scale)))
+    content(draw, at, scale)
+    return smooth(image, (size, size))
+
+
+def program_content(draw, at, scale):
+    # Five staff lines and two beamed eighth notes.
+    for i in range(5):
+        y = 8 + i * 4
+        draw.rectangle((*at(5, y), *at(27, y + 0.8)), fill=(220, 224, 236, 255))
+    gold = (250, 205, 60, 255)
+    for x, y in ((11, 22), (21, 18)):
+        draw.ellipse((*at(x - 3.2, y - 2.2), *at(x + 3.2, y + 2.2)), fill=gold)
+        draw.rectangle((*at(x + 2.2, y - 13), *at(x + 3.2, y)), fill=gold)
+    draw.polygon([at(13.2, 9), at(24.2, 5), at(24.2, 8), at(13.2, 12)], fill=gold)
+
+
+def track_content(draw, at, scale):
+    # Track rows beside the measure grid, some measures holding notes.
+    for row in range(5):
+        y = 6 + row * 4.4
+        draw.rectangle((*at(5, y), *at(10, y + 3)), fill=(220, 224, 236, 255))
+        for cell in range(4):
+            x = 12 + cell * 4
+            filled = (row + cell) % 3 != 0
+            draw.rectangle((*at(x, y), *at(x + 3.2, y + 3)),
+                           fill=(250, 205, 60, 255) if filled else (110, 120, 150, 255))
+
+
+def edit_content(draw, at, scale):
+    # A staff above a piano roll.
+    for i in range(5):
+        y = 5 + i * 2.5
+        draw.rectangle((*at(5, y), *at(27, y + 0.6)), fill=(220, 224, 236, 255))
+    draw.ellipse((*at(10, 9.5), *at(13.5, 12)), fill=(250, 205, 60, 255))
+    for x0, x1, y in ((6, 14, 18), (12, 22, 21.5), (18, 27, 25)):
+        draw.rectangle((*at(x0, y), *at(x1, y + 2.2)), fill=(120, 200, 250, 255))
+
+
+def sysex_content(draw, at, scale):
+    # Rows of data bytes.
+    for row in range(4):
+        y = 7 + row * 5
+        for cell in range(4):
+            x = 5 + cell * 6
+            draw.rectangle((*at(x, y), *at(x + 4.5, y + 3)),
+                           fill=(250, 205, 60, 255) if cell == 0 and row == 0
+                           else (220, 224, 236, 255))
+
+
+def window_icons():
+    for number, content in ((PROGRAM_ICON, program_content), (TRACK_WINDOW_ICON, track_content),
+                            (EDIT_WINDOW_ICON, edit_content),
+                            (SYSEX_WINDOW_ICON, sysex_content)):
+        save(window_icon(32, content), OSTRA, "icons", "%d.png" % number)
+    # The program's icon for the desktop, in the sizes a menu and a launcher show.
+    for size in (48, 128):
+        save(window_icon(size, program_content), HERE, "desktop", "velotta-%d.png" % size)
 
 
 # The play tool bar's controls: number, class, horizontal place, vertical place.
@@ -260,45 +357,149 @@ def slider_faces():
             save(thumb, TOOLBAR, "bitmaps", "%s%s.png" % (name, suffix))
 
 
-# The edit tool bar's buttons: number, face name (without U/D) and label.
-EDIT_BUTTONS = [(1011, "SELECTION", "sel"), (1022, "SELECTION_FREE_LINE", "free"),
-                (1012, "DELETE", "del"), (1005, "FILLIN", "fill"), (1013, "1", "1"),
-                (1014, "2", "2"), (1015, "4", "4"), (1016, "8", "8"), (1017, "16", "16"),
-                (1018, "32", "32"), (1020, "3", "3"), (1019, "DOT", "."), (1161, None, None),
-                (1021, "REDUCE_H", "<>"), (1024, "ENLARGE_H", "< >"), (1027, "REDUCE_V", "v^"),
-                (1026, "ENLARGE_V", "^v"), (1028, "MAX_EVENT", "E"), (1029, "MAX_STAFF", "S"),
-                (1030, "MAX_ROLL", "R"), (1023, "LAYOUT", "set")]
+# The edit tool bar's buttons: number and face name (without U/D); the grid display (1161) takes
+# the note faces.
+EDIT_BUTTONS = [(1011, "SELECTION"), (1022, "SELECTION_FREE_LINE"), (1012, "DELETE"),
+                (1005, "FILLIN"), (1013, "1"), (1014, "2"), (1015, "4"), (1016, "8"), (1017, "16"),
+                (1018, "32"), (1020, "3"), (1019, "DOT"), (1161, None), (1021, "REDUCE_H"),
+                (1024, "ENLARGE_H"), (1027, "REDUCE_V"), (1026, "ENLARGE_V"),
+                (1028, "MAX_EVENT"), (1029, "MAX_STAFF"), (1030, "MAX_ROLL"), (1023, "LAYOUT")]
 EDIT_HEIGHT = 30
+# Music font codes of the note faces (stem up) and of the dot and the triplet mark.
+EDIT_GLYPHS = {"1": 0x77, "2": 0x68, "4": 0x71, "8": 0x65, "16": 0xDA, "32": 0x72, "DOT": 0x2E,
+               "3": 0xA3}
+FACE = 24
 
 
-def edit_face(label, down, grey=False):
-    # Palette faces in the system greys, so the buttons take the desktop's colours.
-    image = Image.new("P", (24, 24))
-    image.putpalette([192, 192, 192, 128, 128, 128, 0, 0, 0, 255, 255, 255] + [0] * 756)
+def music_glyph(draw, code, ink, o, box):
+    """Draws a music font glyph as large as fits the box (in face pixels), centred in it."""
+    text = chr(code)
+    size = 200
+    font = ImageFont.truetype(MUSIC_FONT, size)
+    left, top, right, bottom = font.getbbox(text)
+    size = int(size * min(box[0] / (right - left), box[1] / (bottom - top)) * FINE)
+    font = ImageFont.truetype(MUSIC_FONT, size)
+    left, top, right, bottom = font.getbbox(text)
+    x = (FACE * FINE - (right - left)) / 2 - left + o * FINE
+    y = (FACE * FINE - (bottom - top)) / 2 - top + o * FINE
+    draw.text((x, y), text, font=font, fill=ink)
+
+
+def arrow(draw, tip, direction, ink):
+    """A filled arrow head of the play bar's kind at tip, pointing along direction (dx, dy)."""
+    dx, dy = direction
+    x, y = tip
+    back, half = 5 * FINE, 4 * FINE
+    draw.polygon([(x, y), (x - dx * back - dy * half, y - dy * back - dx * half),
+                  (x - dx * back + dy * half, y - dy * back + dx * half)], fill=ink)
+
+
+def edit_symbol(draw, name, ink, o):
+    """Draws the symbol of an edit tool bar face at FINE times its size, offset by o."""
+    F = FINE
+
+    def at(x, y):
+        return ((x + o) * F, (y + o) * F)
+
+    def line(points, width=1.5):
+        draw.line([at(x, y) for x, y in points], fill=ink, width=int(width * F), joint="curve")
+
+    def box(x0, y0, x1, y1, width=1.5):
+        draw.rectangle((*at(x0, y0), *at(x1, y1)), outline=ink, width=int(width * F))
+
+    if name in EDIT_GLYPHS:
+        glyph_box = {"DOT": (6, 6), "3": (10, 14)}.get(name, (16, 19))
+        music_glyph(draw, EDIT_GLYPHS[name], ink, o, glyph_box)
+    elif name == "SELECTION":
+        # A dashed frame with the pointer's arrow at its corner.
+        for x in range(4, 18, 4):
+            line([(x, 5), (x + 2, 5)])
+            line([(x, 17), (x + 2, 17)])
+        for y in range(5, 18, 4):
+            line([(4, y), (4, y + 2)])
+            line([(18, y), (18, y + 2)])
+        draw.polygon([at(12, 10), at(12, 21), at(14.5, 18.5), at(16.5, 22), at(18, 21),
+                      at(16, 17.5), at(19.5, 17.5)], fill=ink)
+    elif name == "SELECTION_FREE_LINE":
+        # A lasso: a free loop ending in a short tail.
+        points = [(12 + 8 * math.cos(t / 10.0) + 1.5 * math.sin(t / 4.0),
+                   10 + 5 * math.sin(t / 10.0)) for t in range(0, 60)]
+        line(points)
+        line([points[-1], (9, 17), (10, 21)])
+    elif name == "DELETE":
+        # An eraser held at a slant, its rubber end light.
+        draw.polygon([at(5, 15), at(12, 8), at(19, 15), at(12, 22)], outline=ink,
+                     width=int(1.5 * F))
+        draw.polygon([at(12, 8), at(15.5, 4.5), at(22.5, 11.5), at(19, 15)], fill=ink)
+        line([(4, 21), (20, 21)], 1)
+    elif name == "FILLIN":
+        # A paint bucket pouring a drop.
+        draw.polygon([at(4, 11), at(11, 4), at(18, 11), at(11, 18)], outline=ink,
+                     width=int(1.5 * F))
+        draw.polygon([at(4, 11), at(18, 11), at(11, 18)], fill=ink)
+        draw.ellipse((*at(17.5, 13), *at(21.5, 19)), fill=ink)
+    elif name in ("REDUCE_H", "ENLARGE_H", "REDUCE_V", "ENLARGE_V"):
+        # Two arrows meeting at a bar (narrower, lower) or leaving it (wider, taller).
+        vertical = name.endswith("V")
+        enlarge = name.startswith("ENLARGE")
+
+        def p(a, b):
+            return at(b, a) if vertical else at(a, b)
+        draw.line([p(12, 5), p(12, 19)], fill=ink, width=int(1.5 * F))
+        for side in (-1, 1):
+            outer, inner = 12 + side * 10, 12 + side * 3
+            start, end = (inner, outer) if enlarge else (outer, inner)
+            draw.line([p(start, 12), p(end, 12)], fill=ink, width=int(2 * F))
+            d = side if enlarge else -side
+            arrow(draw, p(end + d * 0.5, 12), (0, d) if vertical else (d, 0), ink)
+    elif name in ("MAX_EVENT", "MAX_STAFF", "MAX_ROLL"):
+        # A window with its title bar, showing the list, the staff or the roll.
+        box(3, 4, 21, 20, 1)
+        draw.rectangle((*at(3, 4), *at(21, 7)), fill=ink)
+        if name == "MAX_EVENT":
+            for y in (10, 13, 16):
+                line([(5, y), (8, y)], 1.2)
+                line([(10, y), (19, y)], 1.2)
+        elif name == "MAX_STAFF":
+            for y in (9.5, 11.5, 13.5, 15.5, 17.5):
+                line([(5, y), (19, y)], 0.8)
+            draw.ellipse((*at(9, 12.5), *at(12, 14.7)), fill=ink)
+            line([(11.6, 13.5), (11.6, 9)], 1)
+        else:
+            for y in range(9, 19, 2):
+                line([(5, y), (7, y)], 1)
+            for x0, x1, y in ((9, 14, 10), (12, 19, 13), (10, 16, 16)):
+                draw.rectangle((*at(x0, y), *at(x1, y + 1.5)), fill=ink)
+    elif name == "LAYOUT":
+        # Three sliders of a settings page.
+        for y, knob in ((7, 14), (12, 8), (17, 16)):
+            line([(4, y), (20, y)], 1)
+            draw.rectangle((*at(knob - 1.5, y - 2.5), *at(knob + 1.5, y + 2.5)), fill=ink)
+
+
+def edit_face(name, down, grey=False):
+    """A face in the play tool bar's look: light symbols on its slate, pressed darker."""
+    image = Image.new("RGB", (FACE * FINE, FACE * FINE), (70, 80, 100) if down else (96, 108, 132))
     draw = ImageDraw.Draw(image)
-    light, dark = (2, 3) if down else (3, 2)
-    draw.line((0, 0, 23, 0), fill=light)
-    draw.line((0, 0, 0, 23), fill=light)
-    draw.line((0, 23, 23, 23), fill=dark)
-    draw.line((23, 0, 23, 23), fill=dark)
-    o = 1 if down else 0
-    width = draw.textlength(label)
-    draw.text(((24 - width) / 2 + o, 6 + o), label, fill=1 if grey else 2)
+    ink = (150, 160, 180) if grey else (250, 250, 250)
+    edit_symbol(draw, name, ink, 1 if down else 0)
+    image = smooth(image, (FACE, FACE))
+    bevel(ImageDraw.Draw(image), (FACE, FACE), down)
     return image
 
 
 def edit_toolbar():
     controls = []
     x = 2
-    for number, face, label in EDIT_BUTTONS:
+    for number, face in EDIT_BUTTONS:
         controls.append((number, "CZelBtn", (x, 3, 24, 24), {}))
         x += 25
         if face is None:
             continue
-        save(edit_face(label, False), OSTRA, "bitmaps", "ET_%sU.png" % face)
-        save(edit_face(label, True), OSTRA, "bitmaps", "ET_%sD.png" % face)
+        save(edit_face(face, False), OSTRA, "bitmaps", "ET_%sU.png" % face)
+        save(edit_face(face, True), OSTRA, "bitmaps", "ET_%sD.png" % face)
         if face in ("3", "DOT"):
-            save(edit_face(label, False, grey=True), OSTRA, "bitmaps", "ET_%sG.png" % face)
+            save(edit_face(face, False, grey=True), OSTRA, "bitmaps", "ET_%sG.png" % face)
     controls.append((1004, "QSpinBox", (x, 3, 18, 24), {"buttonSymbols": "enum:QAbstractSpinBox::UpDownArrows"}))
     x += 24
     # The channel combo's item i is channel i + 1, the kind combo's items the controller
@@ -351,3 +552,4 @@ if __name__ == "__main__":
     cursors_and_icons()
     toolbar_templates()
     edit_toolbar()
+    window_icons()

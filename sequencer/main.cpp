@@ -18,6 +18,8 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velotta"));
+    // The desktop entry the release build installs, whose icon the desktop shows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velotta"));
     // The program ends when its last song window goes, not when the start-up picture closes.
     QApplication::setQuitOnLastWindowClosed(false);
     // The panes of the song's child windows.

@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The desktop entry the release build installs, whose icon the desktop shows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tuno32"));
     CTuno32App app;
     if (!app.InitInstance(platform::ProgramFolder()))
         return app.ExitCode();

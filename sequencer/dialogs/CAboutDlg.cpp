@@ -29,5 +29,7 @@ void CAboutDlg::paintEvent(QPaintEvent* event) {
     if (target.isEmpty() || m_bitmap.isNull())
         return;
     QPainter painter(this);
+    // Scaled smoothly: a thin staff line must not drop out when the picture is drawn smaller.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_bitmap);
 }

@@ -95,10 +95,7 @@ bool CQuantizeDlg::OnInitDialog() {
     BuildDemoNotes();
     m_savedPosition = m_song->GetPosition();
     if (QWidget* after = GetDlgItem(IDC_AFTER)) {
-        const QRect area = after->rect().adjusted(3, 3, -3, -3);
-        m_pixelsPerQuarter = float(area.width()) / 8.0f;
-        m_pixelsPerTick = m_pixelsPerQuarter / float(m_song->GetTimebase());
-        m_pixelsPerRow = float(area.height()) / 12.0f;
+        SetScale(after->size());
         after->installEventFilter(this);
     }
     if (QWidget* before = GetDlgItem(IDC_BEFORE))
@@ -299,11 +296,23 @@ void CQuantizeDlg::RedrawPreview(int which) {
         graph->update();
 }
 
+// Eight quarters across and twelve rows down the graph's inner area; the layout may widen the
+// graphs after the dialog starts, so the scale follows the after graph's size.
+void CQuantizeDlg::SetScale(QSize graph) {
+    const QRect area = QRect(QPoint(0, 0), graph).adjusted(3, 3, -3, -3);
+    m_pixelsPerQuarter = float(std::max(area.width(), 0)) / 8.0f;
+    m_pixelsPerTick = m_pixelsPerQuarter / float(m_song->GetTimebase());
+    m_pixelsPerRow = float(std::max(area.height(), 0)) / 12.0f;
+}
+
 bool CQuantizeDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* graph = static_cast<QWidget*>(watched);
+    const bool after = graph == GetDlgItem(IDC_AFTER);
+    if (after && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        SetScale(graph->size());
     if (event->type() == QEvent::Paint) {
-        auto* graph = static_cast<QWidget*>(watched);
         QPainter p(graph);
-        DrawGraph(p, graph->rect().adjusted(3, 3, -3, -3), graph == GetDlgItem(IDC_AFTER));
+        DrawGraph(p, graph->rect().adjusted(3, 3, -3, -3), after);
         return true;
     }
     return TemplateDialog::eventFilter(watched, event);

@@ -15,6 +15,8 @@
 #include <Controls/ControlTypes.h>
 #include <seqcore/MusicCallback.h>
 
+#include <QSize>
+
 #include <array>
 
 class CMusic;
@@ -82,6 +84,7 @@ private:
     void TakeBackPreview();
     void Release();
     void RedrawPreview(int which);
+    void SetScale(QSize graph);
     void DrawGraph(QPainter& p, const QRect& area, bool after) const;
     void ValueEdited(int edit, int slider, bool both);
     static BOOL StatusCallback(int key, DWORD mask, void* user, MCBPARAM p1, MCBPARAM, MCBPARAM);

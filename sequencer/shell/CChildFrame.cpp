@@ -8,6 +8,7 @@
 #include "COstraDoc.h"
 #include "CSequencerApp.h"
 #include "ConfigSettings.h"
+#include "WindowIcons.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
@@ -42,6 +43,17 @@ constexpr DWORD kTrackWindowMask =
     MCB_POSITION | MCB_STATUS | MCB_FROM_THRU | MCB_ACTIVE_TRACK | MCB_LENGTH;
 constexpr DWORD kChildMask = MCB_POSITION | MCB_STATUS | MCB_ACTIVE_TRACK | MCB_LENGTH;
 
+UINT IconOfKind(int kind) {
+    switch (kind) {
+    case CChildFrame::TRACK:
+        return IDI_TRACK_WINDOW;
+    case CChildFrame::EDIT:
+        return IDI_EDIT_WINDOW;
+    default:
+        return IDI_SYSEX_WINDOW;
+    }
+}
+
 int KindOf(ChildTemplate from) {
     switch (from) {
     case ChildTemplate::TRACK_WINDOW:
@@ -59,6 +71,7 @@ CChildFrame::CChildFrame(CMusicFrame* frame, ChildTemplate from)
     : QMdiSubWindow(nullptr), m_frame(frame), m_template(from), m_kind(KindOf(from)),
       m_document(frame->GetDocument()) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(frame->Strings().LoadIcon(IconOfKind(m_kind)));
     m_song = m_document != nullptr ? m_document->GetMusic() : nullptr;
     if (m_song != nullptr && m_kind != TRACK)
         m_callbackKey = m_song->RegisterCallback(kChildMask, &CChildFrame::MusicCallback, this);

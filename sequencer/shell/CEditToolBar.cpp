@@ -158,6 +158,8 @@ void CEditToolBar::AttachControls() {
             continue;
         button->InitButtonValue(ResourceModule(), nullptr, face.push ? TRUE : FALSE, face.up,
                                 face.down, nullptr, nullptr, TRUE);
+        // The button's tip is the string of its control id.
+        AddButtonTip(button, ResourceModule(), UINT(face.id));
         m_buttons.insert(face.id, button);
         connect(button, &CControlBase::ControlNotification, this,
                 [this](int id, int, LPARAM) { OnButton(id); });

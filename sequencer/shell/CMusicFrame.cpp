@@ -5,6 +5,7 @@
 #include "CSequencerApp.h"
 #include "LockPanes.h"
 #include "WaitCursor.h"
+#include "WindowIcons.h"
 
 #include "platform/MenuTemplate.h"
 #include "platform/MessageBox.h"
@@ -134,6 +135,7 @@ bool CMusicFrame::Create() {
         setWindowTitle(QStringLiteral("%1 - Velotta").arg(title));
     });
     setWindowTitle(QStringLiteral("%1 - Velotta").arg(m_document->GetTitle()));
+    setWindowIcon(Strings().LoadIcon(IDI_PROGRAM));
 
     m_trackWindow = OpenChildWindow(ChildTemplate::TRACK_WINDOW);
     m_trackWindow->RegisterMusic(m_song);

@@ -6,6 +6,7 @@
 #include "IdleRefresh.h"
 #include "MusicFont.h"
 #include "ProgramStrings.h"
+#include "WindowIcons.h"
 
 #include "Controls/CControlsApp.h"
 #include "platform/BusBridge.h"
@@ -101,6 +102,8 @@ bool CSequencerApp::OpenBundles(const CommandLine& line) {
     m_ostra = platform::ResourceBundle::Open(QStringLiteral("rOstra"), &error, m_programFolder);
     if (m_ostra == nullptr)
         return Fail(error);
+    // The program's icon, which every window without one of its own shows.
+    QApplication::setWindowIcon(m_ostra->LoadIcon(IDI_PROGRAM));
     // A second copy hands its song to the first (or only raises it) and ends without a word;
     // a print job is a copy's own.
     m_printJob = line.action == CommandLine::PRINT || line.action == CommandLine::PRINT_TO;

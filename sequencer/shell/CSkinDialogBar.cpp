@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 
 #include <algorithm>
@@ -17,6 +19,8 @@ namespace {
 constexpr UINT WS_DLGFRAME = 0x00400000;
 constexpr int kDialogFrame = 3;
 constexpr int kMaxTip = 127;
+// Radio buttons at most this far apart belong to one choice.
+constexpr int kRadioGap = 8;
 
 // Paints the active background behind the controls.
 class BarPage : public QWidget {
@@ -34,25 +38,40 @@ private:
 };
 
 // Moves the places that would pass width onto further rows of the template's height, keeping
-// their order, their gaps and the first control's margin; returns the size of all the rows.
-QSize WrapPlaces(QHash<int, QRect>& places, QSize size, int width) {
+// their order, their gaps and the first control's margin; a place in joined stays on the row of
+// the place before it (so that radio buttons of one choice wrap together); returns the size of
+// all the rows.
+QSize WrapPlaces(QHash<int, QRect>& places, QSize size, int width, const QSet<int>& joined) {
     if (size.width() <= width || places.isEmpty())
         return size;
     std::vector<int> order(places.keyBegin(), places.keyEnd());
     std::sort(order.begin(), order.end(),
               [&places](int a, int b) { return places.value(a).x() < places.value(b).x(); });
+    // Runs of places that wrap as one: a place and the joined places after it.
+    std::vector<std::vector<int>> runs;
+    for (int id : order) {
+        if (runs.empty() || !joined.contains(id))
+            runs.emplace_back();
+        runs.back().push_back(id);
+    }
     const int margin = places[order.front()].x();
     int shift = 0;
     int row = 0;
     int widest = 0;
-    for (int id : order) {
-        QRect& place = places[id];
-        if (place.right() - shift >= width && place.x() - shift > margin) {
-            shift = place.x() - margin;
+    for (const std::vector<int>& run : runs) {
+        const int left = places[run.front()].x();
+        int right = left;
+        for (int id : run)
+            right = std::max(right, places[id].right());
+        if (right - shift >= width && left - shift > margin) {
+            shift = left - margin;
             ++row;
         }
-        place.translate(-shift, row * size.height());
-        widest = std::max(widest, place.right() + 1 + margin);
+        for (int id : run) {
+            QRect& place = places[id];
+            place.translate(-shift, row * size.height());
+            widest = std::max(widest, place.right() + 1 + margin);
+        }
     }
     return QSize(widest, size.height() * (row + 1));
 }
@@ -128,8 +147,21 @@ void CSkinDialogBar::LayoutFrom(Layout& layout) {
         return;
     QHash<int, QRect> places = layout.items;
     QSize size = layout.size;
-    if (&layout == &m_horz && m_wrapWidth > 0)
-        size = WrapPlaces(places, size, m_wrapWidth);
+    if (&layout == &m_horz && m_wrapWidth > 0) {
+        QSet<int> joined;
+        for (auto it = places.cbegin(); it != places.cend(); ++it) {
+            if (qobject_cast<QRadioButton*>(GetDlgItem(it.key())) == nullptr)
+                continue;
+            // A radio button joins the radio button that ends just before it.
+            for (auto other = places.cbegin(); other != places.cend(); ++other) {
+                if (other.key() != it.key() && other.value().x() < it.value().x() &&
+                    it.value().x() - other.value().right() <= kRadioGap &&
+                    qobject_cast<QRadioButton*>(GetDlgItem(other.key())) != nullptr)
+                    joined.insert(it.key());
+            }
+        }
+        size = WrapPlaces(places, size, m_wrapWidth, joined);
+    }
     m_page->setFixedSize(size);
     layout.rect = QRect(QPoint(0, 0), size);
     for (auto it = places.cbegin(); it != places.cend(); ++it) {

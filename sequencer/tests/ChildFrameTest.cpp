@@ -3,6 +3,7 @@
 #include "shell/CChildFrame.h"
 #include "shell/EmptyPane.h"
 
+#include "platform/ResourceBundle.h"
 #include "seqcore/CTrack.h"
 
 #include <QMdiArea>
@@ -66,6 +67,29 @@ TEST_F(ChildFrameTest, EachKindComposesItsCaptionFromItsActivePane) {
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("Edit [Event List] Track 2. Bass"));
     edit->SetActivePane(edit->GetEditPanes().controller);
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("Edit [Controller] Track 2. Bass"));
+}
+
+// The song window shows the program's icon and each child window the icon of its kind, all
+// from the program's bundle and all different.
+TEST_F(ChildFrameTest, WindowsShowTheBundlesIconsByKind) {
+    auto picture = [](const QIcon& icon) { return icon.pixmap(32).toImage(); };
+    const platform::ResourceBundle& bundle = window->Strings();
+    const struct {
+        QWidget* window;
+        UINT icon;
+    } cases[] = {{window, 128},
+                 {window->TrackWindow(), 129},
+                 {Open(ChildTemplate::PIANO_ROLL_WINDOW), 130},
+                 {Open(ChildTemplate::SYSEX_WINDOW), 131}};
+    for (const auto& c : cases) {
+        ASSERT_FALSE(bundle.LoadIcon(c.icon).isNull()) << c.icon;
+        EXPECT_EQ(picture(c.window->windowIcon()), picture(bundle.LoadIcon(c.icon))) << c.icon;
+        for (const auto& other : cases) {
+            if (other.icon != c.icon) {
+                EXPECT_NE(picture(c.window->windowIcon()), picture(bundle.LoadIcon(other.icon)));
+            }
+        }
+    }
 }
 
 TEST_F(ChildFrameTest, TheFourPanesTakeTheirShareOfTheClientArea) {

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,42 @@ TEST_F(EditToolBarTest, MaximiseButtonsAndViewSettingsReachTheWindowAndTheScore)
     EXPECT_EQ(staff->m_trackSettings[16 * 2], 1);
     EXPECT_EQ(staff->m_scrollRow, 1);
     EXPECT_EQ(views.hints, std::vector<LPARAM>{HINT_ALL});
+}
+
+// Every button shows its tip; the note buttons show notes, not one face for all.
+TEST_F(EditToolBarTest, ButtonsHaveTipsAndFacesOfTheirOwn) {
+    using B = CEditToolBar;
+    for (int id :
+         {B::IDC_SELECTION, B::IDC_FREE_LINE, B::IDC_DELETE, B::IDC_FILL_IN, B::IDC_WHOLE,
+          B::IDC_THIRTY_SECOND, B::IDC_DOT, B::IDC_TRIPLET, B::IDC_GRID_DISPLAY,
+          B::IDC_REDUCE_WIDTH, B::IDC_ENLARGE_HEIGHT, B::IDC_MAX_STAFF, B::IDC_VIEW_SETTINGS})
+        EXPECT_FALSE(bar->GetDlgItem(id)->toolTip().isEmpty()) << id;
+    EXPECT_EQ(bar->GetDlgItem(B::IDC_QUARTER)->toolTip(), "Quarter note");
+    EXPECT_NE(Look(bar->GetDlgItem(B::IDC_EIGHTH)), Look(bar->GetDlgItem(B::IDC_SIXTEENTH)));
+}
+
+// However narrow the window, when the bar wraps onto more rows the roll's two choices ("all"
+// and "track") stay side by side on one row.
+TEST_F(EditToolBarTest, WrappedRowsKeepTheRollChoiceTogether) {
+    const QSize full = bar->Page()->size();
+    for (int width = full.width(); width >= 160; width -= 23) {
+        QWidget parent;
+        auto* rows = new QVBoxLayout(&parent);
+        auto* wrapped = new CSkinDialogBar(&parent);
+        ASSERT_TRUE(wrapped->Create(&parent, 103, 103, 2, strings.get()));
+        rows->addWidget(wrapped);
+        rows->addStretch(1);
+        wrapped->WrapToParent();
+        parent.resize(width, 300);
+        parent.show();
+        QApplication::processEvents();
+        const QWidget* all = wrapped->GetDlgItem(CEditToolBar::IDC_ROLL_ALL);
+        const QWidget* track = wrapped->GetDlgItem(CEditToolBar::IDC_ROLL_TRACK);
+        ASSERT_TRUE(all != nullptr && track != nullptr);
+        EXPECT_EQ(all->y(), track->y()) << "width " << width;
+        EXPECT_LT(all->geometry().right(), track->x()) << "width " << width;
+        EXPECT_TRUE(wrapped->Page()->rect().contains(track->geometry())) << "width " << width;
+    }
 }
 
 } // namespace

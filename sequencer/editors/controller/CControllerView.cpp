@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kToolWidth = 20;
+constexpr int kToolWidth = kToolColumn.width();
 constexpr int kToolHeight = 19;
 
 } // namespace

@@ -138,19 +138,11 @@ void CControllerView::DrawScale(QPainter& p, int height) {
     p.setPen(QPen(controls::ToQColor(m_colors[1]), 2));
     p.drawLine(m_leftMargin, height / 2, width(), height / 2);
     p.drawLine(m_leftMargin, 0, m_leftMargin, height);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    p.setFont(font);
-    const int ascent = std::max(p.fontMetrics().ascent(), 1);
-    const int n = height / ascent;
-    if (n < 2)
-        return;
+    const ScaleLabelLayout layout = LayOutScaleLabels(m_shownKind, height, m_leftMargin);
+    p.setFont(layout.font);
     p.setPen(Qt::black);
-    for (int i = 0; i < n; ++i) {
-        const int y = int((long long)i * height / n);
-        p.drawText(QRect(0, y, m_leftMargin - 1, ascent + p.fontMetrics().descent()),
-                   Qt::AlignRight | Qt::AlignTop, ScaleLabel(m_shownKind, i, n));
-    }
+    for (const auto& [rect, text] : layout.labels)
+        p.drawText(rect, Qt::AlignRight | Qt::AlignTop, text);
 }
 
 std::optional<CControllerView::VisibleEvents> CControllerView::ShownEvents() const {

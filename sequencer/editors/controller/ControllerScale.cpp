@@ -2,6 +2,9 @@
 
 #include "shell/EditPane.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,4 +78,38 @@ QString ScaleLabel(int kind, int i, int n) {
     default:
         return QStringLiteral("%1").arg(127 - i * 127 / last, 3, 10, QLatin1Char('0'));
     }
+}
+
+ScaleLabelLayout LayOutScaleLabels(int kind, int height, int margin) {
+    ScaleLabelLayout layout;
+    layout.font = QFont(QStringLiteral("Arial"));
+    layout.font.setPointSize(8);
+    // The number of labels follows the scale's own font, however small the labels are set.
+    const int ascent = std::max(QFontMetrics(layout.font).ascent(), 1);
+    const int n = height / ascent;
+    if (n < 2)
+        return layout;
+    const int right = margin - 1;
+    const int room = right - kToolColumn.right() - 2;
+    // The widest label of the kind is its top or its bottom one (all digits are equally wide).
+    auto widest = [kind](const QFontMetrics& metrics) {
+        return std::max(metrics.horizontalAdvance(ScaleLabel(kind, 0, 2)),
+                        metrics.horizontalAdvance(ScaleLabel(kind, 1, 2)));
+    };
+    constexpr int kSmallestPixels = 7;
+    QFontMetrics metrics(layout.font);
+    int pixels = QFontInfo(layout.font).pixelSize();
+    while (room > 0 && widest(metrics) > room && pixels > kSmallestPixels) {
+        pixels = std::max(kSmallestPixels, std::min(pixels - 1, pixels * room / widest(metrics)));
+        layout.font.setPixelSize(pixels);
+        metrics = QFontMetrics(layout.font);
+    }
+    for (int i = 0; i < n; ++i) {
+        const QString text = ScaleLabel(kind, i, n);
+        const int width = metrics.horizontalAdvance(text);
+        const QRect rect(right - width, int((long long)i * height / n), width, metrics.height());
+        if (!rect.intersects(kToolColumn))
+            layout.labels.emplace_back(rect, text);
+    }
+    return layout;
 }

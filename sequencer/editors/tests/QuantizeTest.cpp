@@ -186,4 +186,38 @@ TEST_F(QuantizeDlgTest, TheAfterGraphHoldsTheDemonstrationNotesQuantised) {
     dialog.DoModal();
 }
 
+// The graphs' eight quarters span their whole width, as the dialog first shows them and after
+// the dialog grows: the black line of the fourth quarter stands in the middle.
+TEST_F(QuantizeDlgTest, TheGraphsScaleFollowsTheirWidth) {
+    CQuantizeDlg dialog(song, *strings);
+    // The column with the most black pixels: the fourth quarter's line, which notes cross only
+    // here and there.
+    auto blackestColumn = [](QWidget* graph) {
+        const QImage image = graph->grab().toImage();
+        int best = -1, most = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            int black = 0;
+            for (int y = 0; y < image.height(); ++y)
+                black += image.pixelColor(x, y) == Qt::black ? 1 : 0;
+            if (black > most) {
+                best = x;
+                most = black;
+            }
+        }
+        return best;
+    };
+    dialogs.Then([&](QDialog& d) {
+        QWidget* after = Item<QWidget>(d, CQuantizeDlg::IDC_AFTER);
+        for (int grow : {0, 240}) {
+            d.resize(d.width() + grow, d.height());
+            QCoreApplication::processEvents();
+            EXPECT_NEAR(blackestColumn(after), 3 + (after->width() - 6) / 2, 1)
+                << "graph width " << after->width();
+        }
+        d.reject();
+        return IDCANCEL;
+    });
+    dialog.DoModal();
+}
+
 } // namespace

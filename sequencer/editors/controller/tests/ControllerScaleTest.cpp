@@ -4,6 +4,8 @@
 
 #include "shell/EditPane.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -78,6 +80,46 @@ TEST(ControllerScale, ScaleLabels) {
         EXPECT_EQ(ScaleLabel(c.kind, 8, 9).toStdString(), c.last) << c.kind;
     }
     EXPECT_EQ(ScaleLabel(CK_CONTROL, 1, 9).toStdString(), "112"); // 127 - trunc(127 / 8)
+}
+
+// Every label stands clear of the tool column, whatever the margin the score gives the pane;
+// while the margin leaves room for a small font none is left out, and the top and bottom labels
+// show the kind's ends.
+TEST(ControllerScale, LabelsStayClearOfTheToolColumn) {
+    QFont scaleFont(QStringLiteral("Arial"));
+    scaleFont.setPointSize(8);
+    const int ascent = QFontMetrics(scaleFont).ascent();
+    const struct {
+        int kind;
+        const char* top;
+        const char* bottom;
+    } kinds[] = {{CK_CONTROL, "127", "000"}, {CK_WHEEL, "8191", "-8192"}, {CK_TEMPO, "250", "000"}};
+    for (const auto& k : kinds) {
+        for (int margin : {40, 45, 52, 60, 120}) {
+            for (int height : {60, 170, 420}) {
+                SCOPED_TRACE(testing::Message()
+                             << k.top << " margin " << margin << " height " << height);
+                const ScaleLabelLayout layout = LayOutScaleLabels(k.kind, height, margin);
+                for (const auto& [rect, text] : layout.labels) {
+                    EXPECT_FALSE(rect.intersects(kToolColumn))
+                        << text.toStdString() << " at " << rect.x() << "," << rect.y();
+                    EXPECT_EQ(rect.right(), margin - 2) << text.toStdString();
+                }
+                if (k.kind == CK_WHEEL && margin < 45)
+                    continue; // five characters need a little more room
+                ASSERT_EQ(int(layout.labels.size()), height / ascent);
+                EXPECT_EQ(layout.labels.front().second.toStdString(), k.top);
+                EXPECT_EQ(layout.labels.back().second.toStdString(), k.bottom);
+            }
+        }
+    }
+    // With room enough the scale keeps its 8 points.
+    EXPECT_EQ(LayOutScaleLabels(CK_WHEEL, 200, 120).font.pointSize(), 8);
+    // A strip narrower than the column shows labels only below it.
+    const ScaleLabelLayout narrow = LayOutScaleLabels(CK_CONTROL, 420, 16);
+    ASSERT_FALSE(narrow.labels.empty());
+    for (const auto& [rect, text] : narrow.labels)
+        EXPECT_GT(rect.top(), kToolColumn.bottom()) << text.toStdString();
 }
 
 TEST(ControllerStroke, PointsAsDrawnOrSampledFromTheFit) {
