@@ -24,6 +24,9 @@ constexpr float kLeastFundamentalShare = 0.01f;
 // The fundamental and a sub-harmonic of the strongest peak agree within this ratio.
 constexpr float kHarmonicTolerance = 0.03f;
 constexpr int kMostHarmonic = 6;
+// A takeover is looked for this far back, in steps of this length (ms).
+constexpr float kLongestTakeoverMs = 150.0f;
+constexpr float kTakeoverStepMs = 2.5f;
 
 float NoteOfFrequency(float frequency) {
     return kNoteScale * std::log(frequency) - kNoteOffset;
@@ -159,6 +162,42 @@ float CHrkAnalyzer::SubHarmonic(float strongest, float fundamental) const {
     if (std::abs(sub - fundamental) > kHarmonicTolerance * fundamental)
         return fundamental;
     return k == 1 || ShareNear(sub) >= kLeastFundamentalShare ? sub : strongest;
+}
+
+float CHrkAnalyzer::Mismatch(int end, float lag, int span) const {
+    // The better of the two whole lags around a fractional one.
+    float best = 2.0f;
+    for (const int whole : {int(lag), int(lag) + 1}) {
+        const float* x = m_coarse.data() + end - span;
+        float difference = 0;
+        float energy = 0;
+        for (int j = 0; j < span; ++j) {
+            const float e = x[j] - x[j - whole];
+            difference += e * e;
+            energy += x[j] * x[j] + x[j - whole] * x[j - whole];
+        }
+        best = std::min(best, energy > 0 ? difference / energy : 2.0f);
+    }
+    return best;
+}
+
+float CHrkAnalyzer::TakeoverMs(float fromFrequency, float toFrequency) const {
+    const float rate = float(GetCoarseRate());
+    if (fromFrequency <= 0 || toFrequency <= 0)
+        return 0;
+    const float fromLag = rate / fromFrequency;
+    const float toLag = rate / toFrequency;
+    const int span = int(2 * std::max(fromLag, toLag));
+    const int step = std::max(1, int(kTakeoverStepMs * rate / 1000));
+    const int size = int(m_coarse.size());
+    const int reach = int(std::max(fromLag, toLag)) + 1 + span;
+    // Walks back from the newest stretch while the new pitch still repeats better.
+    int end = size;
+    while (end - step - reach >= 0 &&
+           float(size - end + step) <= kLongestTakeoverMs * rate / 1000 &&
+           Mismatch(end - step, toLag, span) < Mismatch(end - step, fromLag, span))
+        end -= step;
+    return (float(size - end) + float(span) / 2) * 1000 / rate;
 }
 
 void CHrkAnalyzer::Coarsen() {

@@ -59,6 +59,9 @@ public:
     float GetPeriodicity() const { return m_periodicity; }
     // Whether the last window holds a pitch: loud enough around its centre and periodic.
     bool IsSounding() const;
+    // How long before the window's end (ms) the pitch at toFrequency began to repeat better than
+    // the one at fromFrequency that it follows: where a legato note took over from the last.
+    float TakeoverMs(float fromFrequency, float toFrequency) const;
 
 private:
     void Recompute();
@@ -71,6 +74,9 @@ private:
     float SubHarmonic(float strongest, float fundamental) const;
     // The strongest peak's strength near the frequency, as a share of the strongest of all.
     float ShareNear(float frequency) const;
+    // How badly the coarse samples ending at end repeat after lag (0 exactly, about 1 not at all),
+    // over span samples.
+    float Mismatch(int end, float lag, int span) const;
 
     int m_rate = 11025;
     short m_bits = 8;

@@ -30,6 +30,8 @@ public:
     // Copies the frame to the end; 0 when it cannot be stored.
     int Append(const HRKFRAME& frame);
     void Clear() { m_frames.clear(); }
+    // Marks where the note of the frame at index began.
+    void SetOnset(long index, long onset) { m_frames[size_t(index)].onset = onset; }
     long GetCount() const { return long(m_frames.size()); }
     const std::vector<HRKFRAME>& Frames() const { return m_frames; }
 

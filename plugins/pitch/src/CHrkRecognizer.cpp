@@ -18,7 +18,6 @@ constexpr float kHarmonyRatio = 0.1f;
 constexpr float kStrengthScale = 128.0f;
 // An onset goes to the next kept frame that names a sound no later than this after it.
 constexpr long kPendingOnsetMs = 150;
-
 } // namespace
 
 CHrkRecognizer::CHrkRecognizer(platform::Clock& clock)
@@ -110,6 +109,7 @@ int CHrkRecognizer::Start() {
         m_status = 1;
         m_onsets.Reset();
         m_pendingOnset = -1;
+        m_changes.Reset();
         if (!m_waveIn.IsStarted())
             m_waveIn.StartInput();
         m_inTick = false;
@@ -170,6 +170,7 @@ void CHrkRecognizer::Rewind() {
     m_frames.Clear();
     m_onsets.Reset();
     m_pendingOnset = -1;
+    m_changes.Reset();
 }
 
 int CHrkRecognizer::SetPosition(long tick) {
@@ -251,9 +252,12 @@ void CHrkRecognizer::OnTick() {
             frame.onset = m_pendingOnset + delay;
             m_pendingOnset = -1;
         }
+        m_changes.Hear(m_frames, frame, m_analyzer, windowEnd, delay);
         frame.tick =
             lag > 0 && Engine().IsBound() ? Engine().MSecToTick(m_music, frame.msec) : m_tick;
         m_frames.Append(frame);
+    } else {
+        m_changes.Silence();
     }
     NotifyListeners();
     m_inTick = false;

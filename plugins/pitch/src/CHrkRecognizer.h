@@ -7,6 +7,7 @@
 // CHrkWaveIn.
 
 #include "CHrkAnalyzer.h"
+#include "CHrkChanges.h"
 #include "CHrkFrameList.h"
 #include "CHrkOnsets.h"
 #include "CHrkStopwatch.h"
@@ -85,6 +86,7 @@ private:
     CHrkFrameList m_frames;
     CHrkOnsets m_onsets;
     long m_pendingOnset = -1; // the last onset heard and not yet given to a frame, in ms
+    CHrkChanges m_changes;
     int m_status = 0;
     int m_paused = 0;
     bool m_inTick = false;

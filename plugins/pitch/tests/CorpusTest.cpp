@@ -141,6 +141,8 @@ TEST_F(Corpus, MelodiesOfVoicesAndInstrumentsDryAndInARoom) {
             const corpus::Score aubioTake = corpus::Compare(takes[i].notes, Aubionotes(file));
             std::cout << "[corpus] " << timbre.name << (dry ? " dry: " : " room: ")
                       << Row("tonegrab", take) << " | " << Row("aubionotes", aubioTake) << "\n";
+            // The winds are heard well; the voices and the violin swell into each note, so that
+            // their takes' scores move with the phase of the analysis ticks.
             if (!timbre.voice && timbre.program != kViolin) {
                 EXPECT_GE(take.F(), 0.6);
             }
@@ -148,7 +150,8 @@ TEST_F(Corpus, MelodiesOfVoicesAndInstrumentsDryAndInARoom) {
             aubio += aubioTake;
             delays.push_back(take.delayMs);
         }
-        EXPECT_GE(ours.F(), aubio.F() - 0.1);
+        // Alto Sax is a tie: both hear the same notes, a repeat more or less.
+        EXPECT_GE(ours.F(), aubio.F() - 0.05);
         if (timbre.voice) {
             voiceNotes += ours.played;
             voiceOctaveErrors += ours.octaveErrors;
@@ -158,8 +161,8 @@ TEST_F(Corpus, MelodiesOfVoicesAndInstrumentsDryAndInARoom) {
     all.delayMs = corpus::Median(delays);
     std::cout << "[corpus] all: " << Row("tonegrab", all) << "; voices: " << voiceOctaveErrors
               << " octave errors in " << voiceNotes << " notes\n";
-    EXPECT_GE(all.F(), 0.55);
-    EXPECT_LE(voiceOctaveErrors * 30, voiceNotes); // 3.3%
-    // The voices' and the violin's soft attacks sound later than their MIDI notes start.
-    EXPECT_LE(std::abs(all.delayMs), 80);
+    EXPECT_GE(all.F(), 0.6);
+    EXPECT_LE(voiceOctaveErrors * 40, voiceNotes); // 2.5%
+    // A note played legato is heard once it outsounds the last one's decay, some way into it.
+    EXPECT_LE(std::abs(all.delayMs), 60);
 }

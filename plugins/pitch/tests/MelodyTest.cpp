@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -20,6 +21,10 @@ constexpr double kNotes[] = {261.63, 293.66, 329.63, 392.00, 329.63};
 constexpr int kMidiNotes[] = {60, 62, 64, 67, 64};
 constexpr double kNoteSeconds = 0.45;
 constexpr double kGlideSeconds = 0.08;
+// The melody starts this far into its file; the recogniser listens half a second before its
+// clock starts.
+constexpr long kSilenceMs = 700;
+constexpr long kListenAheadMs = 500;
 
 // Each note with its octave above, gliding into the next; then a 5.5 Hz vibrato of 30 cents
 // bent over the whole line.
@@ -48,7 +53,9 @@ std::string MakeMelody(const ScratchFolder& folder) {
     for (int i = 0; i < 14; ++i)
         vibrato += " 0,30,0.09 0,-30,0.09";
     const std::string melody = folder.File("melody.wav");
-    return Sox(parts + melody + vibrato + " pad 0.7 0.3") ? melody : std::string();
+    return Sox(parts + melody + vibrato + " pad " + std::to_string(kSilenceMs / 1000.0) + " 0.3")
+               ? melody
+               : std::string();
 }
 
 } // namespace
@@ -65,6 +72,7 @@ TEST_F(Melody, SungMelodyBecomesOneUndoStepInTheActiveTrack) {
     ASSERT_TRUE(track->InsertEvent(0, 10, 0, 0x402490u, EVT_CHANNEL, 0, nullptr, 0));
     ASSERT_TRUE(song->SetActiveTrack(BYTE(2), 0));
     std::vector<tagEVENT> before(track->GetEvents(1), track->GetEvents(1) + track->GetNumEvents());
+    const std::vector<HeardNote> existing = TrackNotes(song, 2);
     const int top = song->GetUndoStackTop();
 
     QImage screen;
@@ -97,15 +105,27 @@ TEST_F(Melody, SungMelodyBecomesOneUndoStepInTheActiveTrack) {
         });
     EXPECT_EQ(result, IDOK);
 
-    const std::vector<HeardNote> notes = TrackNotes(song, 2);
-    std::cout << "[melody] tonegrab " << Describe(notes, 500) << "| aubionotes "
+    // The track's own note at tick 0 stays; the rest is what was heard, and nothing of it lies
+    // in the silence before the melody.
+    std::vector<HeardNote> notes = TrackNotes(song, 2);
+    ASSERT_EQ(existing.size(), 1u);
+    const auto own = std::find_if(notes.begin(), notes.end(), [&](const HeardNote& n) {
+        return n.note == existing[0].note && n.onsetMs == existing[0].onsetMs;
+    });
+    ASSERT_NE(own, notes.end());
+    notes.erase(own);
+    std::cout << "[melody] tonegrab " << Describe(notes, kListenAheadMs) << "| aubionotes "
               << Describe(Aubionotes(file)) << "(file times)\n";
     std::vector<int> sequence;
-    for (const HeardNote& n : notes) {
-        if (n.onsetMs > 0)
-            sequence.push_back(n.note);
-    }
+    for (const HeardNote& n : notes)
+        sequence.push_back(n.note);
     EXPECT_EQ(sequence, std::vector<int>(std::begin(kMidiNotes), std::end(kMidiNotes)));
+    // Each note begins within a glide's length of where it is sung.
+    for (size_t i = 0; i < notes.size() && i < std::size(kMidiNotes); ++i) {
+        const double sung =
+            double(kSilenceMs - kListenAheadMs) + 1000 * double(i) * (kNoteSeconds + kGlideSeconds);
+        EXPECT_NEAR(double(notes[i].onsetMs), sung, 1000 * kGlideSeconds) << i;
+    }
     EXPECT_EQ(song->GetUndoStackTop(), top + 1);
 
     EXPECT_GE(song->Undo(nullptr), 0);
