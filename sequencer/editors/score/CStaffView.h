@@ -144,6 +144,10 @@ public:
     // Timebase-derived padding of the screen: a note on a bar line stands this far right of it.
     long Padding() const { return m_c / 6; }
 
+    // The label at a staff's left: its track's name, or "Track n" for a track without one, so
+    // that it does not read as a measure number.
+    QString TrackLabel(int track) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -150,11 +150,14 @@ void CStaffView::DrawTrackNames(QPainter& painter) {
                 CLyricEdit::kBackground);
             continue;
         }
-        char name[256] = {};
-        if (CTrack* track = m_song->GetTrack(row.track))
-            track->GetName(name);
-        painter.drawText(
-            10, row.rowTop + ascent,
-            QStringLiteral("%1  %2").arg(row.track + 1).arg(platform::SongTextToString(name)));
+        painter.drawText(10, row.rowTop + ascent, TrackLabel(row.track));
     }
+}
+
+QString CStaffView::TrackLabel(int track) const {
+    char name[256] = {};
+    if (CTrack* t = m_song != nullptr ? m_song->GetTrack(track) : nullptr)
+        t->GetName(name);
+    const QString text = platform::SongTextToString(name).trimmed();
+    return text.isEmpty() ? QStringLiteral("Track %1").arg(track + 1) : text;
 }

@@ -31,12 +31,15 @@ void PainterCanvas::Line(qreal x1, qreal y1, qreal x2, qreal y2, QColor color) {
     m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
-void PainterCanvas::Text(qreal x, qreal y, const QString& text, QColor color) {
+QRectF PainterCanvas::Text(qreal x, qreal y, const QString& text, QColor color) {
     m_painter.save();
     m_painter.setFont(m_textFont);
     m_painter.setPen(color);
-    m_painter.drawText(QPointF(x, y + QFontMetricsF(m_textFont).ascent()), text);
+    // The metrics of the painter's device: a printer's resolution differs from the screen's.
+    const QFontMetricsF metrics(m_textFont, m_painter.device());
+    m_painter.drawText(QPointF(x, y + metrics.ascent()), text);
     m_painter.restore();
+    return {x, y, metrics.horizontalAdvance(text), metrics.height()};
 }
 
 void PainterCanvas::Arc(const QRectF& box, const QPointF& from, const QPointF& to) {

@@ -263,10 +263,7 @@ int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firs
         const int staves = lists.staffCount == 2 ? 2 : 1;
         QString label;
         if (firstSystem) {
-            char name[256] = {};
-            if (CTrack* track = m_song->GetTrack(t))
-                track->GetName(name);
-            label = QStringLiteral("%1  %2").arg(t + 1).arg(platform::SongTextToString(name));
+            label = m_view.TrackLabel(t);
         } else if (firstTrack) {
             label = QString::number(firstMeasure + 1);
         }

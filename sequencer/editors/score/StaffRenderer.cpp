@@ -55,6 +55,9 @@ StaffMetrics StaffMetrics::From(const MusicFont& font) {
     m.flatWidth = ab(kFlat);
     m.naturalWidth = ab(kNatural);
     m.digitWidth = ab('4');
+    for (int code = 0; code < 256; ++code)
+        if (font.HasGlyph(BYTE(code)))
+            m.glyphs[std::size_t(code)] = font.Widths(BYTE(code));
     return m;
 }
 
@@ -111,16 +114,18 @@ qreal StaffRenderer::DrawHeader(qreal Y, int clef, qreal lineLeft, qreal lineRig
 }
 
 qreal StaffRenderer::DrawKeySignature(qreal Y, int clef, int key, int previousKey, qreal x) {
-    x += 5;
+    x += std::max<qreal>(5, Clearance());
     const qreal s = m_m.s();
     const bool naturals = key == 0 && previousKey != 0;
     const int shown = naturals ? previousKey : key;
     const int count = std::min(std::abs(shown), 7);
     const BYTE code = naturals ? kNatural : shown < 0 ? kFlat : kSharp;
-    const qreal step = !m_p.printing      ? m_m.sharpWidth
-                       : code == kFlat    ? m_m.flatWidth
-                       : code == kNatural ? m_m.naturalWidth
-                                          : m_m.sharpWidth;
+    // With the font's own widths, neighbouring signs keep a clearance between their inks.
+    const qreal step = (!m_p.printing      ? m_m.sharpWidth
+                        : code == kFlat    ? m_m.flatWidth
+                        : code == kNatural ? m_m.naturalWidth
+                                           : m_m.sharpWidth) +
+                       (m_m.glyphs[code].b > 0 ? Clearance() : 0);
     for (int i = 0; i < count; ++i) {
         const int position = kKeyPositions[clef == 1 ? 1 : 0][shown > 0 ? 1 : 0][i];
         m_canvas.Glyph(x, std::floor(Y + s - position * s / 2 + 0.5), code, kBlack);
@@ -130,7 +135,7 @@ qreal StaffRenderer::DrawKeySignature(qreal Y, int clef, int key, int previousKe
 }
 
 qreal StaffRenderer::DrawMeter(qreal Y, int numerator, int denominator, qreal x) {
-    x += 5;
+    x += std::max<qreal>(5, Clearance());
     const qreal s = m_m.s();
     auto digits = [&](int value, qreal top) {
         const QByteArray text = QByteArray::number(value);
@@ -170,8 +175,9 @@ void StaffRenderer::StartMeasure(long measure) {
     const qreal bottom = m_p.barExtendTo > 0 ? m_p.barExtendTo : m_p.Y + m_m.ascent;
     m_canvas.Line(barX, top, barX, bottom, kBlack);
     if (m_p.measureNumbers)
-        m_canvas.Text(barX, m_p.printing ? m_p.Y - s : m_p.Y - 10, QString::number(measure + 1),
-                      m_p.printing ? kBlack : kRed);
+        m_numbers.push_back(m_canvas.Text(barX, m_p.printing ? m_p.Y - s : m_p.Y - 10,
+                                          QString::number(measure + 1),
+                                          m_p.printing ? kBlack : kRed));
 
     int key = 0;
     if (const tagKEYSIGNATURE* k = m_song->TickToKey(first))
@@ -188,6 +194,7 @@ void StaffRenderer::StartMeasure(long measure) {
         header = DrawMeter(m_p.Y, numerator, denominator, barX) - barX;
     }
     m_offset += header;
+    m_inkRight = std::max(m_inkRight, barX + header);
     m_key = key;
     m_numerator = numerator;
     m_denominator = denominator;
@@ -210,6 +217,9 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
     m_denominator = placement.rowDenominator;
     m_accidentals.fill(0);
     m_firstGroup = true;
+    m_inkRight = placement.noteAreaX;
+    m_flowTick = 0;
+    m_numbers.clear();
     m_bracket.clear();
     const bool startsInTriplet =
         first >= 0 && first < int(items.size()) && IsQuarterTriplet(items[std::size_t(first)]);
@@ -398,8 +408,14 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
         }
         for (Chord& c : chords) {
             c.x = XOfTick(c.start);
+            // Centred in its span, but never left of its own start.
             if (c.rest || c.length < (m_c >> 3) + (m_c >> 4))
-                c.x += (m_p.scale / (4.0 * m_c) * qreal(c.length)) / 2 - m_m.qAdvance / 2;
+                c.x += std::max<qreal>(0, (m_p.scale / (4.0 * m_c) * qreal(c.length)) / 2 -
+                                              m_m.qAdvance / 2);
+            if (c.start >= m_flowTick) {
+                c.x += std::max<qreal>(0, m_inkRight + Clearance() - ChordInkLeft(c));
+                m_flowTick = c.start + c.length;
+            }
             DrawChord(c, c.up, triplet);
             if (m_firstGroup && m_p.printing)
                 DrawTieIntoSystem(c, tieBelow);
@@ -458,27 +474,32 @@ void StaffRenderer::DrawNote(const tagNOTATIONITEM& item, qreal x, bool up, bool
                              bool triplet, Chord& chord) {
     const qreal s = m_m.s();
     if (item.IsRest()) {
-        m_canvas.Glyph(x, m_p.Y - 2 * s, NoteGlyph(item.noteClass, true, up, false, false), kBlack);
+        const BYTE rest = NoteGlyph(item.noteClass, true, up, false, false);
+        m_canvas.Glyph(x, m_p.Y - 2 * s, rest, kBlack);
+        m_inkRight = std::max(m_inkRight, Ink(rest, x).second);
         return;
     }
     const int position = PositionOf(item.pitch, m_key, m_p.clef);
     const qreal y = CellTop(m_p.Y, position);
-    m_canvas.Glyph(x, y, NoteGlyph(item.noteClass, false, up, beamed, plain), kBlack);
+    const BYTE glyph = NoteGlyph(item.noteClass, false, up, beamed, plain);
+    m_canvas.Glyph(x, y, glyph, kBlack);
+    m_inkRight = std::max(m_inkRight, Ink(glyph, x).second);
     DrawAccidental(item, x, y);
     DrawLedgers(position, x);
     if (m_p.highlightSelected && m_events && item.eventIndex < m_eventCount &&
         (m_events[item.eventIndex].flags & EVENT_SELECTED))
         m_canvas.Glyph(x, y, HighlightHead(item.noteClass), kRed);
     const int cls = item.noteClass;
-    if (!triplet && (cls == 3 || cls == 5 || cls == 7 || cls == 9))
+    if (!triplet && (cls == 3 || cls == 5 || cls == 7 || cls == 9)) {
         m_canvas.Glyph(x + 1.5 * m_m.qAdvance, y, kDot, kBlack);
+        m_inkRight = std::max(m_inkRight, Ink(kDot, x + 1.5 * m_m.qAdvance).second);
+    }
     chord.lowY = std::max(chord.lowY, y);
     chord.highY = std::min(chord.highY, y);
 }
 
-void StaffRenderer::DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y) {
+BYTE StaffRenderer::AccidentalOf(const tagNOTATIONITEM& item, int& t) const {
     const SpellingEntry entry = NoteSpelling::Row(m_table, m_key)[item.pitch];
-    int& t = m_accidentals[std::size_t(std::clamp(entry.step + 36, 0, 126))];
     BYTE sign = 0;
     if (entry.code == ACC_SHARP && t != 1)
         sign = kSharp, t = 1;
@@ -490,8 +511,53 @@ void StaffRenderer::DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y
         sign = kNatural, t = 2;
     else if (t == 2 && entry.code == ACC_NONE && NoteSpelling::IsKeyAltered(m_key, item.pitch % 12))
         sign = m_key > 0 ? kSharp : kFlat, t = 0;
-    if (sign)
-        m_canvas.Glyph(x - (sign == kFlat ? m_m.flatBlack : m_m.sharpBlack), y, sign, kBlack);
+    return sign;
+}
+
+void StaffRenderer::DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y) {
+    const SpellingEntry entry = NoteSpelling::Row(m_table, m_key)[item.pitch];
+    int& t = m_accidentals[std::size_t(std::clamp(entry.step + 36, 0, 126))];
+    if (const BYTE sign = AccidentalOf(item, t))
+        m_canvas.Glyph(AccidentalX(sign, x), y, sign, kBlack);
+}
+
+// Left of the head by the sign's black-box width; with the font's own widths, its ink ends a
+// clearance before the head's ink.
+qreal StaffRenderer::AccidentalX(BYTE sign, qreal x) const {
+    const MusicGlyphWidths& w = m_m.glyphs[sign];
+    if (w.b <= 0)
+        return x - (sign == kFlat ? m_m.flatBlack : m_m.sharpBlack);
+    return Ink(kPlainUp, x).first - Clearance() - w.a - w.b;
+}
+
+std::pair<qreal, qreal> StaffRenderer::Ink(BYTE code, qreal x) const {
+    const MusicGlyphWidths& w = m_m.glyphs[code];
+    if (w.b <= 0)
+        return {x, x + m_m.qAdvance};
+    return {x + w.a, x + w.a + w.b};
+}
+
+qreal StaffRenderer::Clearance() const {
+    return std::max<qreal>(2, m_m.s() / 3);
+}
+
+qreal StaffRenderer::ChordInkLeft(const Chord& chord) const {
+    const std::vector<tagNOTATIONITEM>& items = *m_items;
+    std::array<int, 127> state = m_accidentals;
+    qreal left = 1e9;
+    for (int index : chord.items) {
+        const tagNOTATIONITEM& item = items[std::size_t(index)];
+        if (item.IsRest()) {
+            left = std::min(
+                left, Ink(NoteGlyph(item.noteClass, true, true, false, false), chord.x).first);
+            continue;
+        }
+        left = std::min(left, Ink(kPlainUp, chord.x).first);
+        const int step = NoteSpelling::Row(m_table, m_key)[item.pitch].step;
+        if (const BYTE sign = AccidentalOf(item, state[std::size_t(std::clamp(step + 36, 0, 126))]))
+            left = std::min(left, Ink(sign, AccidentalX(sign, chord.x)).first);
+    }
+    return left;
 }
 
 void StaffRenderer::DrawLedgers(int position, qreal x) {
@@ -679,10 +745,21 @@ void StaffRenderer::DrawTripletBracket(bool openRight) {
     const bool openLeft = m_bracketCarried > 0;
     const qreal left = openLeft ? qreal(m_p.noteAreaX) : m_bracket.front().x;
     const qreal right = m_bracket.back().x + m_m.qBlack * (openRight ? 2 : 1);
-    const qreal markTop = above ? top - m_m.u : low + 1.25 * m_m.u;
+    qreal markTop = above ? top - m_m.u : low + 1.25 * m_m.u;
     // The line runs through the mark's middle; its ends bend toward the notes.
-    const qreal lineY = markTop + m_m.ascent - s;
+    qreal lineY = markTop + m_m.ascent - s;
     const qreal hook = above ? s : -s;
+    // A bracket above the notes rises over a measure number in its way.
+    if (above) {
+        const QRectF span(QPointF(left, lineY - s), QPointF(right, lineY + hook));
+        for (const QRectF& number : m_numbers) {
+            if (!span.intersects(number))
+                continue;
+            const qreal lift = lineY + hook + Clearance() - number.top();
+            markTop -= lift;
+            lineY -= lift;
+        }
+    }
     // A part of a split triplet carries the mark over the triplet's middle chord, if it has it.
     const std::size_t middleChord = 1 - std::min<std::size_t>(m_bracketCarried, 1);
     const bool mark =

@@ -9,15 +9,18 @@
 #include "editors/score/CNotation.h"
 #include "editors/score/NoteSpelling.h"
 
+#include "shell/MusicFont.h"
+
 #include <records/WinTypes.h>
 
 #include <QColor>
+#include <QRectF>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class CMusic;
-class MusicFont;
 class ScoreCanvas;
 
 // The music font's measures that the staff layout uses, in pixels.
@@ -35,6 +38,9 @@ struct StaffMetrics {
     qreal flatWidth = 0;
     qreal naturalWidth = 0;
     qreal digitWidth = 0;
+    // The widths of every code as the font gives them; a code left unmeasured (b = 0) is taken
+    // to have the quarter note's advance as its ink.
+    std::array<MusicGlyphWidths, 256> glyphs{};
 
     qreal s() const { return u / 4; }
     static StaffMetrics From(const MusicFont& font);
@@ -123,6 +129,15 @@ private:
     void DrawNote(const tagNOTATIONITEM& item, qreal x, bool up, bool beamed, bool plain,
                   bool triplet, Chord& chord);
     void DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y);
+    // The sign a note shows with the step's state t of the measure (0 for none); updates t.
+    BYTE AccidentalOf(const tagNOTATIONITEM& item, int& t) const;
+    qreal AccidentalX(BYTE sign, qreal x) const;
+    // The left and right edges of a glyph's ink with its cell at x.
+    std::pair<qreal, qreal> Ink(BYTE code, qreal x) const;
+    // The least room between two neighbouring symbols.
+    qreal Clearance() const;
+    // The leftmost ink of a chord at its x: heads, rests and the accidentals it will show.
+    qreal ChordInkLeft(const Chord& chord) const;
     void DrawLedgers(int position, qreal x);
     void DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qreal y, bool below);
     void DrawTieArc(qreal x1, qreal x2, qreal y, bool below);
@@ -156,6 +171,13 @@ private:
     int m_denominator = 4;
     std::array<int, 127> m_accidentals{}; // per staff step -36 .. 90
     bool m_firstGroup = true;             // the first beat group of the staff is next
+    // The right edge of the ink drawn so far in the staff's flow (bar lines, signatures, notes,
+    // rests and dots) and the tick where that flow goes on: a chord starting there or later is
+    // moved right, if need be, so that it keeps clear of what stands before it.
+    qreal m_inkRight = 0;
+    long m_flowTick = 0;
+    // The boxes of the measure numbers drawn on the staff, which brackets keep clear of.
+    std::vector<QRectF> m_numbers;
     // A quarter-note triplet spans two beats: its first group opens the bracket, the next one
     // closes it; the bracket's chords are kept until then.
     bool m_bracketOpen = false;

@@ -4,6 +4,8 @@
 
 #include "editors/score/ScoreCanvas.h"
 
+#include <QFontMetricsF>
+
 #include <vector>
 
 class RecordingCanvas : public ScoreCanvas {
@@ -28,8 +30,11 @@ public:
     void Line(qreal x1, qreal y1, qreal x2, qreal y2, QColor) override {
         lines.push_back({x1, y1, x2, y2});
     }
-    void Text(qreal x, qreal y, const QString& text, QColor) override {
+    // Texts are measured in textFont.
+    QRectF Text(qreal x, qreal y, const QString& text, QColor) override {
         texts.push_back({x, y, text});
+        const QFontMetricsF metrics(textFont);
+        return {x, y, metrics.horizontalAdvance(text), metrics.height()};
     }
     void Arc(const QRectF& box, const QPointF&, const QPointF&) override { arcs.push_back(box); }
 
@@ -46,6 +51,7 @@ public:
                                  [&](const GlyphCall& g) { return g.code == code; }));
     }
 
+    QFont textFont;
     std::vector<GlyphCall> glyphs;
     std::vector<LineCall> lines;
     std::vector<TextCall> texts;
