@@ -1,5 +1,6 @@
 // The pitch recogniser's cost per analysis tick (every 25 ms while listening): copying the latest
-// window out of the capture ring, analysing it and looking for onsets in its newest 25 ms, for
+// window out of the capture ring, analysing it, looking for onsets in its newest 25 ms and timing
+// a change of pitch in it (which a tick does only when the pitch changed: the worst case), for
 // each range and rate the dialog offers.
 // Live input never falls behind while this stays far under 25 ms; the goal is under 1 ms.
 
@@ -59,6 +60,7 @@ void BM_AnalysisTick(benchmark::State& state) {
         endMs += 25;
         benchmark::DoNotOptimize(
             onsets.Find(analyzer.CoarseSamples(), analyzer.GetCoarseRate(), endMs).size());
+        benchmark::DoNotOptimize(analyzer.TakeoverMs(246.94f, analyzer.GetPeakFrequency(0)));
         benchmark::DoNotOptimize(analyzer.GetNote(0));
     }
     state.SetLabel(std::to_string(s.rate) + " Hz, " + std::to_string(s.fftSize) + " points, " +

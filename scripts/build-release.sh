@@ -12,5 +12,7 @@ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELOTTA_TESTS="${VELOTTA_TESTS:-OFF}" -DVELOTTA_BENCH="${VELOTTA_BENCH:-OFF}" \
     -DVELOTTA_WERROR="${VELOTTA_WERROR:-OFF}" -DVELOTTA_UNITY="${VELOTTA_UNITY:-ON}"
 cmake --build "$top/build"
-# The programs' desktop entries and icons for the user's desktop menu.
-cmake --install "$top/build" --component desktop --prefix "$HOME/.local"
+# The programs' desktop entries and icons for the user's desktop menu (a home that cannot take
+# them leaves the build as it is).
+cmake --install "$top/build" --component desktop --prefix "$HOME/.local" >/dev/null ||
+    echo "build-release: the desktop entries were not installed in $HOME/.local" >&2

@@ -10,44 +10,51 @@ namespace {
 constexpr float kChangeSemitones = 0.75f;
 // Kept frames this close belong to one stretch of sound.
 constexpr long kContiguousMs = 60;
-// Frames that must hold the old pitch before, and the new one after, a change: about the
-// shortest note.
-constexpr int kSteadyFrames = 4;
+// Frames that must hold a pitch, before and after a change: about the shortest note.
 constexpr int kConfirmFrames = 4;
 
 } // namespace
 
 void CHrkChanges::Reset() {
     Silence();
-    m_lastFrequency = 0;
 }
 
 void CHrkChanges::Silence() {
-    m_frame = -1;
-    m_steady = 0;
+    m_runFrame = -1;
+    m_runLength = 0;
+    m_heldNote = 0;
 }
 
 void CHrkChanges::Hear(CHrkFrameList& frames, const HRKFRAME& frame, const CHrkAnalyzer& analyzer,
                        long windowEnd, long delay) {
     const std::vector<HRKFRAME>& kept = frames.Frames();
-    const float frequency = analyzer.GetPeakFrequency(0);
-    const bool contiguous = !kept.empty() && windowEnd - kept.back().msec <= kContiguousMs;
-    const bool same = contiguous && std::abs(frame.note1 - kept.back().note1) <= kChangeSemitones;
-    if (m_frame >= 0) {
-        if (contiguous && std::abs(frame.note1 - m_note) <= kChangeSemitones) {
-            if (++m_confirmed == kConfirmFrames && kept[size_t(m_frame)].onset < 0)
-                frames.SetOnset(m_frame, m_onset);
-        } else {
-            m_frame = -1;
+    if (kept.empty() || windowEnd - kept.back().msec > kContiguousMs)
+        Silence();
+    if (m_runFrame >= 0 && std::abs(frame.note1 - m_runNote) <= kChangeSemitones) {
+        ++m_runLength;
+    } else {
+        // A new pitch: where it took over from the held one is measured while the window still
+        // holds the moment.
+        m_runFrame = frames.GetCount();
+        m_runNote = frame.note1;
+        m_runLength = 1;
+        m_runFrequency = analyzer.GetPeakFrequency(0);
+        m_runOnset = -1;
+        if (m_heldNote > 0 && std::abs(frame.note1 - m_heldNote) > kChangeSemitones) {
+            const float takeover = analyzer.TakeoverMs(m_heldFrequency, m_runFrequency);
+            m_runOnset = windowEnd - std::lround(takeover) + delay;
         }
     }
-    if (contiguous && !same && frame.onset < 0 && m_steady >= kSteadyFrames) {
-        const float takeover = analyzer.TakeoverMs(m_lastFrequency, frequency);
-        m_frame = frames.GetCount();
-        m_onset = windowEnd - std::lround(takeover) + delay;
-        m_note = frame.note1;
-        m_confirmed = 1;
+    if (m_runLength < kConfirmFrames)
+        return;
+    if (m_runLength == kConfirmFrames && m_runOnset >= 0) {
+        // No onset in the run's frames so far: the pitch changed with no new attack.
+        bool struck = frame.onset >= 0;
+        for (size_t i = size_t(m_runFrame); i < kept.size(); ++i)
+            struck = struck || kept[i].onset >= 0;
+        if (!struck)
+            frames.SetOnset(m_runFrame, m_runOnset);
     }
-    m_steady = same ? m_steady + 1 : 1;
-    m_lastFrequency = frequency;
+    m_heldNote = m_runNote;
+    m_heldFrequency = m_runFrequency;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Times the changes of pitch that no onset marks: a note sung or played legato after another.
-// The new pitch must hold for a few frames, after a steady one, before its start is written
-// into the frame where it began, so that a flicker of the pitch (an octave slip, the reverb of
-// the last note) never splits a note. User-interface thread only.
+// The new pitch must hold for a few frames, after one that held as long, before its start is
+// written into the frame where it began, so that a flicker of the pitch (an octave slip, the
+// reverb of the last note, the moment two notes meet) never splits or times a note.
+// User-interface thread only.
 
 #include "CHrkFrameList.h"
 
@@ -15,14 +16,15 @@ public:
     // analysed; the window ends at windowEnd and frame times are delay later than sound times.
     void Hear(CHrkFrameList& frames, const HRKFRAME& frame, const CHrkAnalyzer& analyzer,
               long windowEnd, long delay);
-    // A window with no pitch: a change waiting for confirmation is dropped.
+    // A window with no pitch: the next pitch starts afresh, as after Reset.
     void Silence();
 
 private:
-    long m_frame = -1; // the frame where the unconfirmed change began, -1 for none
-    long m_onset = 0;
-    float m_note = 0;
-    int m_confirmed = 0; // frames that held the new pitch so far
-    int m_steady = 0;    // frames in a row that held one pitch
-    float m_lastFrequency = 0;
+    long m_runFrame = -1; // the first frame of the pitch heard last, -1 after silence
+    float m_runNote = 0;
+    int m_runLength = 0;
+    long m_runOnset = -1; // where the run's pitch took over from the held one, -1 for unknown
+    float m_runFrequency = 0;
+    float m_heldNote = 0; // the last pitch that held for a note's length, 0 for none
+    float m_heldFrequency = 0;
 };

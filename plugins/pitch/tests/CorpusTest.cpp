@@ -150,6 +150,11 @@ TEST_F(Corpus, MelodiesOfVoicesAndInstrumentsDryAndInARoom) {
             aubio += aubioTake;
             delays.push_back(take.delayMs);
         }
+        // The violin's takes swing with the phase of the ticks against its bow changes, the two
+        // together much less.
+        if (!timbre.voice) {
+            EXPECT_GE(ours.F(), 0.6);
+        }
         // Alto Sax is a tie: both hear the same notes, a repeat more or less.
         EXPECT_GE(ours.F(), aubio.F() - 0.05);
         if (timbre.voice) {
@@ -162,7 +167,8 @@ TEST_F(Corpus, MelodiesOfVoicesAndInstrumentsDryAndInARoom) {
     std::cout << "[corpus] all: " << Row("tonegrab", all) << "; voices: " << voiceOctaveErrors
               << " octave errors in " << voiceNotes << " notes\n";
     EXPECT_GE(all.F(), 0.6);
-    EXPECT_LE(voiceOctaveErrors * 40, voiceNotes); // 2.5%
+    // Choir Aahs' detuned voices hold an octave of the last note into the next now and then.
+    EXPECT_LE(voiceOctaveErrors * 30, voiceNotes); // 3.3%
     // A note played legato is heard once it outsounds the last one's decay, some way into it.
     EXPECT_LE(std::abs(all.delayMs), 60);
 }

@@ -104,3 +104,41 @@ TEST_F(Recognition, SoxTonesThroughTheWaveFileInput) {
         }
     }
 }
+
+TEST_F(Recognition, CleanTonesOneAfterAnotherStartOnTime) {
+    // Steps, a leap and a repeat struck again after a 40 ms break, each tone with its octave.
+    struct Tone {
+        int note;
+        double seconds;
+    };
+    const Tone tones[] = {{57, 0.4}, {59, 0.4}, {61, 0.3}, {69, 0.4}, {64, 0.36}, {64, 0.4}};
+    ScratchFolder folder;
+    std::string parts;
+    for (const Tone& t : tones) {
+        const double f = 440 * std::pow(2.0, (t.note - 69) / 12.0);
+        const bool breaks = &t != tones && t.note == (&t - 1)->note;
+        const std::string part = MakeTone(
+            folder, "part" + std::to_string(&t - tones),
+            "synth " + std::to_string(t.seconds) + " sine " + std::to_string(f) + " sine mix " +
+                std::to_string(2 * f) + " gain -9" + (breaks ? " pad 0.04 0" : ""));
+        ASSERT_FALSE(part.empty()) << "sox failed";
+        parts += part + " ";
+    }
+    const std::string file = folder.File("tones.wav");
+    ASSERT_TRUE(Sox(parts + file + " pad " + std::to_string(kLeadMs / 1000.0) + " 0.3"));
+    Listen(file);
+    EXPECT_EQ(RunListening(2600), IDOK);
+
+    const std::vector<HeardNote> ours = TrackNotes(song, 0);
+    std::cout << "[tones] tonegrab " << Describe(ours, kPreRollMs) << "| aubionotes "
+              << Describe(Aubionotes(file)) << "(file times)\n";
+    ASSERT_EQ(ours.size(), std::size(tones)) << Describe(ours);
+    double start = double(kSongOnsetMs);
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const bool breaks = i > 0 && tones[i].note == tones[i - 1].note;
+        start += breaks ? 40 : 0;
+        EXPECT_EQ(ours[i].note, tones[i].note) << i;
+        EXPECT_NEAR(double(ours[i].onsetMs), start, 20) << i;
+        start += 1000 * tones[i].seconds;
+    }
+}
