@@ -30,7 +30,7 @@ constexpr long kEvents = 1000000;
 void FillTrack(CMusic* song) {
     song->SetTimebase(WORD(benchsong::TIMEBASE), 1);
     song->InsertTrack(1, 0, 0);
-    std::vector<tagEVENT> events(std::size_t(kEvents));
+    std::vector<tagEVENT> events(static_cast<std::size_t>(kEvents));
     for (long i = 0; i < kEvents; ++i) {
         tagEVENT& e = events[std::size_t(i)];
         e.tick = std::int32_t(i * 48);

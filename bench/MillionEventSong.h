@@ -40,7 +40,7 @@ void FillTracks(CMusic* song, long events, Make make) {
     song->SetTimebase(WORD(TIMEBASE), 1);
     for (long tick = 0; tick < perTrack * 48; tick += MEASURE)
         song->InsertTempo(tick, float(90 + tick / MEASURE % 60), 0);
-    std::vector<tagEVENT> made(std::size_t(perTrack));
+    std::vector<tagEVENT> made(static_cast<std::size_t>(perTrack));
     for (int n = 0; n < TRACKS; ++n) {
         song->InsertTrack(n, 0, 0);
         for (long i = 0; i < perTrack; ++i)
