@@ -62,12 +62,14 @@ run_one() {
     mkdir -p "$corpus" "$findings"
     local seeds=()
     [ -d "$build/seeds/$name" ] && seeds=("$build/seeds/$name")
-    (cd "$findings" && "$build/fuzz/${name}_fuzz" -max_total_time=$((minutes * 60)) \
+    # The display's targets draw text: what the system's font library keeps is not their leak.
+    (cd "$findings" && LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$build/fuzz/${name}_fuzz" -max_total_time=$((minutes * 60)) \
         -rss_limit_mb=3072 -timeout=30 -print_final_stats=1 "$corpus" "${seeds[@]}" \
         > "$build/fuzz-$name.log" 2>&1) || true
 }
 export -f run_one
-export build minutes
+export build minutes top
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 
 status=0

@@ -4,6 +4,9 @@
 #   scripts/screens.sh [--build DIR] [SCREEN...]   the named screens (all when none is named)
 #   scripts/screens.sh --smoke [--build DIR]       the start-up check: Velotta starts, opens the
 #                                                   demo song, shows its window and ends with 0
+#   scripts/screens.sh --check NAME [--build DIR]  one of the checks of the running program
+#                                                   ("check_<name>" below); ends with 77 (skipped)
+#                                                   when Xvfb or xdotool is missing
 #
 # The build directory (build/ by default, made with scripts/build-release.sh and its tests when it
 # has no program or tests yet) also holds the demo song and the music font's sheet, which the
@@ -13,11 +16,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 smoke=0
+check=""
 names=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --smoke) smoke=1; shift ;;
+    --check) check=$2; shift 2 ;;
     *) names+=("$1"); shift ;;
     esac
 done
@@ -296,14 +301,16 @@ screen_piano_roll() {
     # "P" also marks the play tool bar's item: the first press selects, Return opens.
     xdotool key --window "$window" p Return
     sleep 1
-    # A new note dragged in the note area, its info tip at the pointer.
-    xdotool mousemove --window "$window" 470 540 mousedown 1
+    # A new note dragged in an empty row of the third measure, below the song's notes that the
+    # roll opens on; its info tip at the pointer.
+    xdotool mousemove --window "$window" 700 505 mousedown 1
     sleep 0.3
-    xdotool mousemove --window "$window" 500 530 mousemove --window "$window" 530 520
+    xdotool mousemove --window "$window" 730 500 mousemove --window "$window" 760 495
     capture "$window" piano-roll
     # Escape drops the new note, so the song ends unchanged and closes without a question.
     xdotool key --window "$window" Escape
     xdotool mouseup 1
+    decline_saving
     stop_velotta
 }
 editor_picture() { test_picture editor_tests 'EditorScreens.*' "the editors' dialogs" "$1"; }
@@ -640,11 +647,151 @@ screen_pitch_dialog() {
     test_picture tonegrab_tests 'Melody.*' 'the recognition dialog' pitch-dialog
 }
 
+# Checks of the running program: each drives Velotta as a user would and fails the script (with
+# the program's output) when it does not go as a user expects.
+
+# Fails the check with the program's output and the reason.
+check_failed() { # reason
+    cat "$work/velotta.log" >&2
+    echo "check: $1" >&2
+    exit 1
+}
+
+# Waits until the song window $window shows the song of that title (up to 60 s).
+expect_song() { # title
+    local shown=""
+    for _ in $(seq 1 240); do
+        kill -0 "$velotta_pid" 2>/dev/null || check_failed "Velotta ended"
+        shown=$(xdotool getwindowname "$window" 2>/dev/null) || true
+        [ "$shown" = "$1 - Velotta" ] && return 0
+        sleep 0.25
+    done
+    check_failed "the song window never showed $1 (it shows $shown)"
+}
+
+# A command from the song window's menus: the window takes the focus, Alt and the menu's key
+# open the menu, then the item's keys.
+menu_command() { # window-id menu-key item-keys...
+    local window=$1 menu=$2
+    shift 2
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" "alt+$menu"
+    sleep 0.4
+    xdotool key --window "$window" "$@"
+    sleep 0.5
+}
+
+# Every kind of edit window from the Window menu: edit window, event list, piano roll, score,
+# controller graph and system exclusive ("P" and "S" also mark a bar's item: Return opens).
+open_every_edit_window() { # window-id
+    local keys
+    for keys in e v "p Return" "s Return" c x; do
+        # shellcheck disable=SC2086
+        menu_command "$1" w $keys
+    done
+}
+
+# Presses the key in each window over the song window $window that xdotool finds by the search
+# options, until none is left; false when none came within the seconds.
+answer_questions() { # key seconds search-options...
+    local key=$1 seconds=$2 answered=0 question
+    shift 2
+    for _ in $(seq 1 $((seconds * 4))); do
+        question=$(xdotool search --onlyvisible "$@" 2>/dev/null | grep -v -x "$window" |
+            head -n 1) || true
+        if [ -n "$question" ]; then
+            xdotool key --window "$question" "$key" 2>/dev/null && answered=1
+        elif [ "$answered" = 1 ]; then
+            return 0
+        fi
+        sleep 0.25
+    done
+    [ "$answered" = 1 ]
+}
+
+# Says No when the program asks whether to save the song first (the edit windows opened over a
+# new song leave it marked as changed).
+decline_saving() { answer_questions n 3 --name '^Velotta$' || true; }
+
+# The song replaced under every kind of open edit window by File > New, File > Open and a recent
+# file; the program lives on and ends cleanly. (A file dropped from another program replaces it
+# the same way; the shell's tests drop files, which no X tool here delivers.)
+check_song_replaced() {
+    local other="$work/other.mid" window
+    cp "$demo" "$other"
+    start_velotta "$demo"
+    window=$(window_of 'demo.mid - Velotta')
+    expect_song demo.mid
+
+    open_every_edit_window "$window"
+    menu_command "$window" f n
+    expect_song Untitled
+
+    open_every_edit_window "$window"
+    menu_command "$window" f o
+    decline_saving
+    local chooser
+    chooser=$(timeout 60 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1) ||
+        check_failed "File > Open showed no file chooser"
+    sleep 1
+    xdotool type --window "$chooser" "$other"
+    xdotool key --window "$chooser" Return
+    expect_song other.mid
+
+    # The recent files: other.mid first, demo.mid (opened at the start) second.
+    open_every_edit_window "$window"
+    menu_command "$window" f 2
+    decline_saving
+    expect_song demo.mid
+
+    stop_velotta || check_failed "Velotta ended with $?"
+}
+
+# The X server goes away under a modified song: the song is kept as at a session's end (a copy
+# beside it, named on standard error) and the program ends as a lost display ends it (exit code
+# 1), without a crash or a sanitizer's report.
+check_display_lost() {
+    local song="$work/lost.mid" window
+    cp "$demo" "$song"
+    start_velotta "$song"
+    window=$(window_of 'lost.mid - Velotta')
+    # The first track chosen by a click on its row header, Delete and OK in the dialog that asks
+    # what goes: its events go.
+    local tries=0
+    until xdotool mousemove --window "$window" 123 140 click 1 && sleep 0.5 &&
+        xdotool key --window "$window" Delete && answer_questions Return 5 --class '^Velotta$'; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 4 ] || check_failed "Delete in the track list asked nothing"
+    done
+    sleep 0.5
+    kill "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    local code=0
+    wait "$velotta_pid" || code=$?
+    [ "$code" = 1 ] || check_failed "Velotta ended with $code after the display went"
+    if grep -q -E 'Sanitizer|runtime error|double free|corruption' "$work/velotta.log"; then
+        check_failed "Velotta did not end cleanly after the display went"
+    fi
+    local rescued
+    rescued=$(sed -n 's/^Velotta: the changes to lost\.mid were saved to //p' "$work/velotta.log")
+    [ -n "$rescued" ] && [ -s "$rescued" ] || check_failed "no copy of the modified song was kept"
+}
+
+if [ -n "$check" ] && ! { command -v Xvfb && command -v xdotool; } >/dev/null; then
+    echo "check: no Xvfb or xdotool" >&2
+    exit 77
+fi
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     VELOTTA_TESTS=ON "$top/scripts/build-release.sh"
 fi
 write_test_files
 start_xvfb
+
+if [ -n "$check" ]; then
+    "check_${check//-/_}"
+    exit 0
+fi
 
 if [ "$smoke" = 1 ]; then
     start_velotta "$demo"

@@ -96,7 +96,13 @@ void CZelBtn::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter dc(this);
-    controls::DrawSkinImage(dc, face, rect());
+    if (isEnabled()) {
+        controls::DrawSkinImage(dc, face, rect());
+        return;
+    }
+    // A disabled button shows its face in grey, washed out.
+    controls::DrawSkinImage(dc, face.convertToFormat(QImage::Format_Grayscale8), rect());
+    dc.fillRect(rect(), QColor(255, 255, 255, 110));
 }
 
 void CZelBtn::OnLButtonDown(UINT, QPoint) {

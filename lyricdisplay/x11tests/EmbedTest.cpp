@@ -4,12 +4,12 @@
 // Detached panes stay right behind the frame when it is activated.
 
 #include "DisplayFixture.h"
-#include "XServer.h"
 
 #include "frame/HostWindow.h"
 
 #include "platform/Profile.h"
 #include "platform/testing/EventLoop.h"
+#include "platform/testing/XServer.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -69,7 +69,7 @@ private:
 class EmbedTest : public DisplayFixture {
 protected:
     void SetUp() override {
-        if (!XServer::Running())
+        if (!platform::testing::XServer::Running())
             GTEST_SKIP() << "no Xvfb";
         DisplayFixture::SetUp();
     }

@@ -1,7 +1,7 @@
 // The display's tests on a real X11 server: an Xvfb of their own is started before the
 // application object, which then runs on the xcb platform with a fixed style and palette. Without
 // Xvfb the cases skip themselves.
-#include "XServer.h"
+#include "platform/testing/XServer.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -18,7 +18,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-    XServer server;
+    platform::testing::XServer server;
     if (server.Start())
         qputenv("QT_QPA_PLATFORM", "xcb");
     else

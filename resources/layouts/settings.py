@@ -28,19 +28,21 @@ def layouts():
         [group(None, "Tracks", channels, span=4)],
         [button(1228, "&Fill from channel 1"), stretch()]])
 
+    # Wide enough that each list shows a device's state and whole name.
     write(157, "MIDI Out", [
         [label("Devices:"), label("Ports of the song:")],
         [listbox(1121), listbox(1122)],
         [button(1114, "&Add"), button(1115, "&Remove")],
         [stretch(), button(1116, "Remove a&ll")],
         [stretch(), button(1226, "Make &first")],
-        [check(1225, "The selected port's device &retriggers notes", span=2)]])
+        [check(1225, "The selected port's device &retriggers notes", span=2)]],
+        size=(660, 320))
 
     write(158, "MIDI In", [
         [label("Devices:"), label("Ports of the song:")],
         [listbox(1119), listbox(1120)],
         [button(1114, "&Add"), button(1115, "&Remove")],
-        [stretch(), button(1116, "Remove a&ll")]])
+        [stretch(), button(1116, "Remove a&ll")]], size=(660, 320))
 
     write(911, "Metronome", [
         [check(1232, "Click &always"), check(1238, "Click while &recording")],

@@ -519,9 +519,22 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
 
 void CChildFrame::showEvent(QShowEvent* event) {
     QMdiSubWindow::showEvent(event);
-    // The panes take their shares of the client area it has once shown.
-    if (!m_shown && m_kind == EDIT)
+    // The panes take their shares of the client area it has once shown, and again once the edit
+    // tool bar, set up after the first show, has taken its rows; the piano roll then shows its
+    // track's notes on the height it got.
+    if (!m_shown && m_kind == EDIT) {
         ApplyProportions();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QLayout* layout = widget() != nullptr ? widget()->layout() : nullptr)
+                    layout->activate();
+                ApplyProportions();
+                if (m_editPanes.pianoRoll != nullptr)
+                    m_editPanes.pianoRoll->ShowNotesInView();
+            },
+            Qt::QueuedConnection);
+    }
     m_shown = true;
 }
 

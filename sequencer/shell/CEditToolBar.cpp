@@ -199,8 +199,11 @@ void CEditToolBar::Initialize() {
         }
         m_trackCombo->view()->setMinimumWidth(kDroppedChars * m_averageCharWidth);
     }
-    if (m_song != nullptr && m_song->GetTrack(track) != nullptr)
+    if (m_song != nullptr && m_song->GetTrack(track) != nullptr) {
         GivePanesTrack(track);
+        if (m_panes.pianoRoll != nullptr)
+            m_panes.pianoRoll->ShowNotesInView();
+    }
 
     if (m_channelCombo != nullptr)
         m_channelCombo->setCurrentIndex(0);

@@ -212,6 +212,7 @@ bool CMusicFrame::CreatePlayToolBar() {
     if (!m_playToolBar->Create(this, IDD_PLAY_HORZ, IDD_PLAY_VERT, 1, m_app.ToolBarResources()))
         return false;
     addToolBar(PlayToolBarArea(UINT(settings.playToolStyle)), m_playToolBar);
+    m_playToolBar->WatchButtons(*m_router);
     m_playToolBar->setVisible(settings.playToolShow != 0);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Controls/CZelBtn.h"
 #include "Controls/CZelSlider.h"
 #include "Controls/CZelText.h"
+#include "platform/CommandRouter.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 
@@ -25,25 +26,27 @@ constexpr UINT IDS_TEMPO_DOWN_TIP = 20009;
 constexpr DWORD kCallbackMask = MCB_POSITION | MCB_STATUS | MCB_FROM_THRU | MCB_LENGTH;
 constexpr int kMusicFontPoints = 21;
 
-// A button of the bar: its faces' name, its tip and whether it repeats while held.
+// A button of the bar: its faces' name, its tip, whether it repeats while held and the command
+// whose rule enables it.
 struct ButtonFace {
     int id;
     const char* face;
     UINT tip;
     bool autoRepeat;
+    UINT command; // the song window's command that does the same, 0 for none
 };
 
 constexpr ButtonFace kButtons[] = {
-    {CPlayToolBar::IDC_PLAY, "PLAY", 20000, false},
-    {CPlayToolBar::IDC_STOP, "STOP", 20001, false},
-    {CPlayToolBar::IDC_REWIND, "REWIND", 20002, true},
-    {CPlayToolBar::IDC_FORWARD, "FORWARD", 20003, true},
-    {CPlayToolBar::IDC_ALL, "ALL", 20004, false},
-    {CPlayToolBar::IDC_RECORD, "RECORD", 20005, false},
-    {CPlayToolBar::IDC_RECORD_MODE, "RECORD_MODE", 20006, false},
-    {CPlayToolBar::IDC_PANIC, "PANIC", 20007, false},
-    {CPlayToolBar::IDC_TEMPO_UP, "TEMPO_UP", IDS_TEMPO_UP_TIP, true},
-    {CPlayToolBar::IDC_TEMPO_DOWN, "TEMPO_DOWN", IDS_TEMPO_DOWN_TIP, true},
+    {CPlayToolBar::IDC_PLAY, "PLAY", 20000, false, 32781},
+    {CPlayToolBar::IDC_STOP, "STOP", 20001, false, 32782},
+    {CPlayToolBar::IDC_REWIND, "REWIND", 20002, true, 32851},
+    {CPlayToolBar::IDC_FORWARD, "FORWARD", 20003, true, 32850},
+    {CPlayToolBar::IDC_ALL, "ALL", 20004, false, 32866},
+    {CPlayToolBar::IDC_RECORD, "RECORD", 20005, false, 32784},
+    {CPlayToolBar::IDC_RECORD_MODE, "RECORD_MODE", 20006, false, 32854},
+    {CPlayToolBar::IDC_PANIC, "PANIC", 20007, false, 32787},
+    {CPlayToolBar::IDC_TEMPO_UP, "TEMPO_UP", IDS_TEMPO_UP_TIP, true, 0},
+    {CPlayToolBar::IDC_TEMPO_DOWN, "TEMPO_DOWN", IDS_TEMPO_DOWN_TIP, true, 0},
 };
 
 constexpr struct {
@@ -95,6 +98,13 @@ CZelBtn* CPlayToolBar::Button(int id) const {
 
 CZelText* CPlayToolBar::Display(int id) const {
     return id >= IDC_POSITION && id <= IDC_TEMPO ? m_displays[size_t(id - IDC_POSITION)] : nullptr;
+}
+
+void CPlayToolBar::WatchButtons(platform::CommandRouter& router) const {
+    for (const ButtonFace& face : kButtons) {
+        if (face.command != 0)
+            router.WatchControl(Button(face.id), face.command);
+    }
 }
 
 void CPlayToolBar::AttachControls() {

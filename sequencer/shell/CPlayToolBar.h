@@ -25,6 +25,9 @@
 
 class CMusic;
 class COstraDoc;
+namespace platform {
+class CommandRouter;
+}
 class CZelBtn;
 class CZelSlider;
 class CZelText;
@@ -90,6 +93,8 @@ public:
 
     double SliderScale() const { return m_sliderScale; }
     CZelBtn* Button(int id) const;
+    // The transport buttons follow the rules of the song window's commands that do the same.
+    void WatchButtons(platform::CommandRouter& router) const;
     CZelSlider* Slider() const { return m_slider; }
     CZelText* Display(int id) const;
     // The key (clamped to -7..7), denominator and numerator drawn in the signature area.

@@ -178,6 +178,9 @@ public:
     virtual void SetKeyScroll() {}
     // Client height in pixels, for the number of visible rows.
     virtual int ClientHeight() { return 0; }
+    // Scrolls the keys so that the current track's notes in view show, keeping the middle of
+    // the keyboard when it already shows them.
+    virtual void ShowNotesInView() {}
 
     short m_keyHeight = 8;
     int m_visibleRows = 0;

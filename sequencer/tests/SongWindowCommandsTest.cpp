@@ -14,6 +14,8 @@
 
 #include "platform/testing/ScriptedDialogs.h"
 
+#include "Controls/CZelBtn.h"
+
 #include "records/EngineBlock.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusicBackupData.h"
@@ -211,6 +213,20 @@ const Row kRows[] = {
     {10021, "........."},
 };
 
+// The play tool bar's buttons, enabled by the router's pass over the states in order.
+const Row kPlayBarRows[] = {
+    {CPlayToolBar::IDC_PLAY, ".EEE.EEEE"},        // as play or pause
+    {CPlayToolBar::IDC_STOP, "..EEEE..."},        // as stop
+    {CPlayToolBar::IDC_REWIND, "..E......"},      // as the previous measure
+    {CPlayToolBar::IDC_FORWARD, ".EEEEEEE."},     // as the next measure
+    {CPlayToolBar::IDC_ALL, "EEEEEEEEE"},         // as the all-songs mode
+    {CPlayToolBar::IDC_RECORD, "EEEE.EEEE"},      // as record
+    {CPlayToolBar::IDC_RECORD_MODE, "EEE..EEEE"}, // as the record region
+    {CPlayToolBar::IDC_PANIC, "EEEEEEEEE"},       // as panic
+    {CPlayToolBar::IDC_TEMPO_UP, "EEEEEEEEE"},    // a tempo step is refused where it cannot be
+    {CPlayToolBar::IDC_TEMPO_DOWN, "EEEEEEEEE"},
+};
+
 TEST_F(SongWindowCommands, EachCommandIsEnabledCheckedAndNamedByTheSongsState) {
     const auto& states = States();
     for (std::size_t s = 0; s < states.size(); ++s) {
@@ -224,6 +240,13 @@ TEST_F(SongWindowCommands, EachCommandIsEnabledCheckedAndNamedByTheSongsState) {
             if (want == 'P') {
                 EXPECT_TRUE(ui.checkable && ui.checked) << row.id << " " << states[s].name;
             }
+        }
+        window->Router().UpdateAll();
+        for (const Row& row : kPlayBarRows) {
+            const CZelBtn* button = window->PlayToolBar()->Button(int(row.id));
+            ASSERT_NE(button, nullptr) << row.id;
+            EXPECT_EQ(button->isEnabled(), row.rule[s] != '.')
+                << "play bar button " << row.id << " in state " << states[s].name;
         }
         const QString play = window->Router().Query(32781).text;
         EXPECT_EQ(play, song->IsPlay() ? QStringLiteral("&Pause") : QStringLiteral("&Play"))
@@ -259,6 +282,14 @@ TEST_F(SongWindowCommands, TheTableCoversEveryCommandOfTheMenuAndTheToolBar) {
             << "no rule for command " << id << " (" << action->text().toStdString() << ")";
     }
     EXPECT_GT(commands, 80) << "the menu and the tool bar were read";
+    for (int id = CPlayToolBar::IDC_PLAY; id <= CPlayToolBar::IDC_TEMPO_DOWN; ++id) {
+        if (window->PlayToolBar()->Button(id) == nullptr)
+            continue;
+        EXPECT_NE(std::find_if(std::begin(kPlayBarRows), std::end(kPlayBarRows),
+                               [id](const Row& row) { return int(row.id) == id; }),
+                  std::end(kPlayBarRows))
+            << "no rule for play bar button " << id;
+    }
 }
 
 // The undo and redo items name a step by its label number, whatever kind of change it packed;

@@ -73,9 +73,18 @@ void CommandRouter::WatchMenu(QMenu* menu) {
     }
 }
 
+void CommandRouter::WatchControl(QWidget* control, UINT id) {
+    if (control != nullptr)
+        m_controls.emplace_back(control, id);
+}
+
 void CommandRouter::UpdateAll() {
     for (const auto& [id, action] : m_actions)
         Apply(action, id);
+    for (const auto& [control, id] : m_controls) {
+        if (control != nullptr)
+            control->setEnabled(Query(id).enabled);
+    }
 }
 
 void CommandRouter::UpdateEvery(int intervalMs) {

@@ -9,11 +9,14 @@
 #include <records/WinTypes.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -107,6 +110,9 @@ public:
 
     // Runs the update handlers of every action in the menu (and its submenus) before it shows.
     void WatchMenu(QMenu* menu);
+    // A control that is no action (a skinned bar's button) and does what the command does: each
+    // update pass enables it by the command's rule, for as long as it lives.
+    void WatchControl(QWidget* control, UINT id);
     // Runs the update handlers of all actions now.
     void UpdateAll();
     // Runs them every intervalMs while the router lives (tool-bar buttons); 0 stops.
@@ -118,6 +124,7 @@ private:
 
     Chain m_chain;
     std::map<UINT, QAction*> m_actions;
+    std::vector<std::pair<QPointer<QWidget>, UINT>> m_controls;
     QTimer* m_timer = nullptr;
 };
 

@@ -198,9 +198,33 @@ void CPRollView::showEvent(QShowEvent* event) {
     CNoteEditorView<PianoRollPane>::showEvent(event);
     if (m_centreOnShow) {
         m_centreOnShow = false;
-        ComputeRows(-1);
-        SetKeyScroll();
+        ShowNotesInView();
     }
+}
+
+void CPRollView::ShowNotesInView() {
+    ComputeRows(-1);
+    int low = 128;
+    int high = -1;
+    long count = 0;
+    const tagEVENT* events = Events(&count);
+    const long last = GetLastVisibleTick();
+    for (long i = FindFirstVisibleEvent(m_currentTrack); i < count && events != nullptr; ++i) {
+        const tagEVENT& e = events[i];
+        if (e.tick > last)
+            break;
+        if (!CTrack::IsNote(e) || e.tick + e.duration < m_startTick)
+            continue;
+        const int key = int((e.msg >> 8) & 0x7F);
+        low = std::min(low, key);
+        high = std::max(high, key);
+    }
+    const int bottom = m_topKey - m_visibleRows + 1;
+    if (high >= 0 && (high > m_topKey || low < bottom))
+        m_topKey =
+            std::clamp((low + high + 1) / 2 + m_visibleRows / 2, std::min(m_visibleRows, 127), 127);
+    SetKeyScroll();
+    update();
 }
 
 void CPRollView::ScrollKeysUp() {
@@ -329,10 +353,10 @@ void CPRollView::OnInitialUpdate() {
     }
     ReadTimebase();
     m_minBarWidth = long(double(m_zoom) / (4.0 * double(m_timebase)) * double(m_timebase / 8));
-    ComputeRows(-1);
     m_centreOnShow = !isVisible();
     SetTrackAndStart(m_currentTrack, 0);
     SetZoom(m_zoom);
+    ShowNotesInView();
 }
 
 void CPRollView::OnUpdate(platform::View* sender, LPARAM hint, void*) {

@@ -93,6 +93,7 @@ public:
     void HighlightEvent(int track, int event, int mode, BOOL flag) override;
     void SetKeyScroll() override;
     int ClientHeight() override { return height(); }
+    void ShowNotesInView() override;
     void OnUpdate(platform::View* sender, LPARAM hint, void* extra) override;
     void OnInitialUpdate() override;
 
@@ -115,7 +116,7 @@ public:
     bool m_sticksForBackground = false;
     bool m_infoTip = true;
     bool m_snap = true;
-    // Set up before it first showed, the roll centres its keys once it has its real height.
+    // Set up before it first showed, the roll places its keys once it has its real height.
     bool m_centreOnShow = false;
 
 protected:

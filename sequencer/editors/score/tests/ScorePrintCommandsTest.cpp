@@ -2,8 +2,7 @@
 // disables its menus while it shows, and gives everything back afterwards; the controller graph
 // and the event list hand both commands to the score of their edit window.
 
-#include "ScoreSong.h"
-#include "SongWindowFixture.h"
+#include "RealPanesFixture.h"
 
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
@@ -40,35 +39,17 @@ struct Look {
     int pages = 0;
 };
 
-class ScorePrintCommands : public SongWindowFixture {
+class ScorePrintCommands : public RealPanesFixture {
 protected:
     void SetUp() override {
         SongWindowFixture::SetUp();
-        staffBefore = InstallPaneMaker(PaneKind::STAFF, {});
-        controllerBefore = InstallPaneMaker(PaneKind::CONTROLLER, {});
-        eventListBefore = InstallPaneMaker(PaneKind::EVENT_LIST, {});
-        pianoRollBefore = InstallPaneMaker(PaneKind::PIANO_ROLL, {});
-        CPRollView::Install();
-        CStaffView::Install();
-        InstallControllerView();
-        InstallEventListPane();
-        Start();
-        ASSERT_TRUE(MusicFont::Install(QStringLiteral(VELOTTA_BIN_DIR "/Velotta.ttf")));
-        FillScoreSong(song, 12);
+        StartWithRealPanes(12);
         window->resize(1000, 700);
         window->show();
         child = window->OpenChildWindow(ChildTemplate::EDIT_WINDOW);
         ASSERT_NE(child, nullptr);
         child->showNormal();
     }
-    void TearDown() override {
-        SongWindowFixture::TearDown();
-        InstallPaneMaker(PaneKind::STAFF, staffBefore);
-        InstallPaneMaker(PaneKind::CONTROLLER, controllerBefore);
-        InstallPaneMaker(PaneKind::EVENT_LIST, eventListBefore);
-        InstallPaneMaker(PaneKind::PIANO_ROLL, pianoRollBefore);
-    }
-
     int EnabledMenus() const {
         int enabled = 0;
         for (QAction* item : window->menuBar()->actions())
@@ -103,10 +84,6 @@ protected:
     }
 
     platform::testing::ScriptedDialogs dialogs;
-    PaneMaker staffBefore;
-    PaneMaker controllerBefore;
-    PaneMaker eventListBefore;
-    PaneMaker pianoRollBefore;
     CChildFrame* child = nullptr;
 };
 

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+namespace platform::testing {
+
 class XServer {
 public:
     XServer() = default;
@@ -18,3 +20,5 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+} // namespace platform::testing

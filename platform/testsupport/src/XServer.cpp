@@ -1,4 +1,4 @@
-#include "XServer.h"
+#include "platform/testing/XServer.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace platform::testing {
 namespace {
 
 bool g_running = false;
@@ -66,3 +67,5 @@ XServer::~XServer() {
     }
     g_running = false;
 }
+
+} // namespace platform::testing
