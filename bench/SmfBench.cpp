@@ -4,7 +4,8 @@
 // whole process against midicsv reading the same file (midicsv_x, how many times faster we
 // are); the load time over sizes from 135,000 to 5,400,000 events with its fit to O(N); and the
 // first load in a process over sizes from 13,500 to 5,400,000 events beside midicsv.
-// SMF_BENCH_FILE names a path where the file is also kept, for smf_tools_time.sh.
+// SMF_BENCH_FILE names a path where the file is also kept, for smf_tools_time.sh;
+// SMF_BENCH_FOLDER a folder where the files of every size are kept, named by their events.
 
 #include "formats/CSMFWriter.h"
 
@@ -14,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,9 @@ std::string BenchFile(long events) {
     const char* kept = std::getenv("SMF_BENCH_FILE");
     if (kept != nullptr && *kept != '\0' && events == SONG_EVENTS)
         return kept;
+    const char* folder = std::getenv("SMF_BENCH_FOLDER");
+    if (folder != nullptr && *folder != '\0' && events > 0)
+        return (std::filesystem::path(folder) / (std::to_string(events) + ".mid")).string();
     return (std::filesystem::temp_directory_path() /
             ("velotta-smf-bench-" + std::to_string(getpid()) + "-" + std::to_string(events) +
              ".mid"))
@@ -167,29 +172,42 @@ void LoadSmfProcess(benchmark::State& state) {
 }
 BENCHMARK(LoadSmfProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// The peak memory in MB that song_tool printed to `output`, or -1.
-double ToolPeakMegabytes(const std::string& output) {
+// The number that song_tool printed to `output` after `name`, or -1.
+double ToolFigure(const std::string& output, const std::string& name) {
     std::ifstream printed(output);
     std::string word;
     while (printed >> word) {
-        long kilobytes = 0;
-        if (word == "peak" && printed >> kilobytes)
-            return double(kilobytes) / 1024.0;
+        double figure = 0;
+        if (word == name && printed >> figure)
+            return figure;
     }
     return -1;
 }
 
+// The peak memory in MB that song_tool printed to `output`, or -1.
+double ToolPeakMegabytes(const std::string& output) {
+    const double kilobytes = ToolFigure(output, "peak");
+    return kilobytes < 0 ? -1 : kilobytes / 1024.0;
+}
+
+// The cold load's CPU time per event by song size, for the spread printed after the run.
+std::map<long, double>& ColdPerEvent() {
+    static std::map<long, double> perEvent;
+    return perEvent;
+}
+
 // The first load in a process over song sizes, beside midicsv reading the same file. Counters:
-// cold_ns_per_event, the load's CPU time per event with the engine's start (the tool run without
-// a file beside it) taken off; load_peak_x, the peak memory the load adds over the bytes of the
-// events it stores.
+// cold_ns_per_event, the CPU time per event of the load alone as the tool measured it;
+// start_ms, the CPU time of the tool run without a file, the engine's start; load_peak_x, the
+// peak memory the load adds over the bytes of the events it stores. After the run the spread of
+// cold_ns_per_event from 135,000 events up is printed: how far the load is from linear.
 void LoadSmfProcessSize(benchmark::State& state) {
     const long size = long(state.range(0));
     const std::string& path = SmfFile(size);
     const std::string tool = BesideMe("song_tool");
     const std::string output = path + ".out";
     double startCpu = 0;
-    double loadCpu = 0;
+    double loadMicroseconds = 0;
     double startPeak = 0;
     double loadPeak = 0;
     TimeBeside(
@@ -202,7 +220,7 @@ void LoadSmfProcessSize(benchmark::State& state) {
             if (start.wall < 0)
                 return Run{};
             startCpu += start.cpu;
-            loadCpu += load.cpu;
+            loadMicroseconds += ToolFigure(output, "load");
             return load;
         },
         [&] {
@@ -210,7 +228,9 @@ void LoadSmfProcessSize(benchmark::State& state) {
         });
     std::filesystem::remove(output);
     const double runs = double(state.iterations());
-    state.counters["cold_ns_per_event"] = (loadCpu - startCpu) / runs / double(size) * 1e9;
+    state.counters["cold_ns_per_event"] = loadMicroseconds / runs / double(size) * 1e3;
+    state.counters["start_ms"] = startCpu / runs * 1e3;
+    ColdPerEvent()[size] = state.counters["cold_ns_per_event"];
     state.counters["load_peak_x"] =
         (loadPeak - startPeak) * 1024 * 1024 / (double(size) * double(sizeof(tagEVENT)));
 }
@@ -231,9 +251,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    double fewest = 0;
+    double most = 0;
+    for (const auto& [events, perEvent] : ColdPerEvent()) {
+        if (events < 135000)
+            continue;
+        fewest = fewest == 0 ? perEvent : std::min(fewest, perEvent);
+        most = std::max(most, perEvent);
+    }
+    if (fewest > 0)
+        std::printf("cold load from 135000 events up: %.1f to %.1f ns per event, spread %.0f%%\n",
+                    fewest, most, (most / fewest - 1) * 100);
     const char* kept = std::getenv("SMF_BENCH_FILE");
+    const char* folder = std::getenv("SMF_BENCH_FOLDER");
     for (const auto& [events, path] : Files()) {
-        if (!path.empty() && (kept == nullptr || path != kept))
+        const bool keep = (kept != nullptr && path == kept) ||
+                          (folder != nullptr && *folder != '\0' && events > 0);
+        if (!path.empty() && !keep)
             std::filesystem::remove(path);
     }
     return 0;

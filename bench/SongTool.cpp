@@ -1,11 +1,13 @@
 // A program that starts the engine and, given a file, loads it into a song: what the
-// whole-process benchmarks time. Prints the number of events loaded and the process's peak
+// whole-process benchmarks time. Prints the number of events loaded, the CPU time of the load
+// alone (the first in the process, on memory fresh from the system) and the process's peak
 // memory; exit status 0 when the engine started and the file loaded.
 // Usage: song_tool [file]
 
 #include "BenchEngine.h"
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -22,6 +24,13 @@ long PeakKilobytes() {
     return -1;
 }
 
+// The CPU time of the process so far, in microseconds.
+double CpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -33,9 +42,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     CMusic* song = engine->CreateMusic(-1);
-    if (song == nullptr || song->Load(argv[1]) != 1)
+    if (song == nullptr)
         return 1;
-    std::printf("%ld events, peak %ld kB\n", song->GetTotalNumEvents(), PeakKilobytes());
+    const double before = CpuMicroseconds();
+    if (song->Load(argv[1]) != 1)
+        return 1;
+    const double load = CpuMicroseconds() - before;
+    std::printf("%ld events, load %.0f us, peak %ld kB\n", song->GetTotalNumEvents(), load,
+                PeakKilobytes());
     engine->DeleteMusic(song->GetNumber());
     return 0;
 }

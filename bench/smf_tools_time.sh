@@ -8,7 +8,7 @@ build=${1:-build}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 file="$folder/million.mid"
-SMF_BENCH_FILE="$file" "$build/bench/smf_bench" --benchmark_filter='^LoadSmf$'
+SMF_BENCH_FILE="$file" "$build/bench/smf_bench" --benchmark_filter='^LoadSmf/'
 echo "file: $(stat -c %s "$file") bytes"
 /usr/bin/python3 - "$file" <<'PY'
 import subprocess, sys, time

@@ -127,6 +127,13 @@ screen_start() {
     window_of 'MIDI Devices' >/dev/null
     capture root start
     accept_devices
+    # The program takes its end signal once its start-up, which the sheet is part of, is over.
+    local tries=0
+    while xdotool search --onlyvisible --name 'MIDI Devices' >/dev/null 2>&1 && [ $tries -lt 100 ]; do
+        sleep 0.2
+        tries=$((tries + 1))
+    done
+    sleep 1
     stop_velotta
 }
 
@@ -617,9 +624,9 @@ screen_controller_graph() {
     open_edit_window "$window"
     xdotool mousemove --window "$window" 973 114 click 1 # the edit window's maximise button
     sleep 1
-    # The controller pane taller: its splitter handle up.
-    xdotool mousemove --window "$window" 940 580 mousedown 1 mousemove --window "$window" 940 360 \
-        mouseup 1
+    # The controller pane taller: the handle between it and the piano roll up.
+    xdotool mousemove --window "$window" 940 612 mousedown 1 mousemove --window "$window" 940 500 \
+        mousemove --window "$window" 940 400 mouseup 1
     sleep 0.5
     choose_in_combo() { # x text
         xdotool mousemove --window "$window" "$1" 93 click 1
@@ -629,9 +636,9 @@ screen_controller_graph() {
         sleep 0.8
     }
     choose_in_combo 1075 7 # volume
-    import -window "$window" -crop 700x420+580+330 +repage "$work/volume.png"
+    import -window "$window" -crop 641x345+575+400 +repage "$work/volume.png"
     choose_in_combo 915 W # the wheel
-    import -window "$window" -crop 700x420+580+330 +repage "$work/wheel.png"
+    import -window "$window" -crop 641x345+575+400 +repage "$work/wheel.png"
     convert "$work/volume.png" "$work/wheel.png" -append "$out/controller-graph.png"
     echo "screens: $out/controller-graph.png"
     stop_velotta

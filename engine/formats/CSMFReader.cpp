@@ -40,7 +40,7 @@ bool IsMark(const CSMFReader::Event& e, BYTE type, const char* mark) {
 
 CSMFReader::CSMFReader() {
     for (int i = 0; i < PENDING_NOTES; ++i)
-        m_pending[i] = PendingNote{i + 1 < PENDING_NOTES ? i + 1 : -1, 0, 0, 0, 0, 0};
+        m_pending[i] = PendingNote{i + 1 < PENDING_NOTES ? i + 1 : -1, 0, 0, 0, nullptr, 0};
     std::fill(std::begin(m_pendingHead), std::end(m_pendingHead), -1);
     std::fill(std::begin(m_pendingTail), std::end(m_pendingTail), -1);
 }
@@ -258,6 +258,8 @@ int CSMFReader::SizeTrack(CTrack* track, DWORD count, tagEVENT** array) {
     *array = nullptr;
     if (count == 0)
         return 1;
+    // The tracks of a load are carved together from the reader's arena.
+    platform::BlockArena::Use use(m_arena);
     if (track == nullptr || !track->SetNumEvents(long(count)))
         return 0;
     *array = track->GetEvents(1);
@@ -274,7 +276,10 @@ int CSMFReader::ReadTrackChunk(int conductor, SizeTracks sizeTracks) {
         return 0;
     if (length == 0)
         return 1;
-    return ReadChunkData(length) && ConvertEvents() && sizeTracks() && FillTracks();
+    if (!ReadChunkData(length))
+        return 0;
+    CountEvents();
+    return sizeTracks() && ConvertEvents() && FinishTracks();
 }
 
 int CSMFReader::ReadConductorTrack() {

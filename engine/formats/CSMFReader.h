@@ -4,15 +4,16 @@
 // texts; a karaoke file's words track becomes the song's lyric track. LoadTrack imports only
 // the words of a karaoke file into one track of another song.
 //
-// Every track chunk is read into the general buffer and walked once: its events are converted
-// into a list of the reader's own, then the song tracks are made, sized to what was stored and
-// filled from the list. Every read checks that its bytes are there, and every length from the
-// file is bounded by the bytes that remain. A reader lives for one load; the native readers
-// derive from it and use its members and ReadVarLen.
+// Every track chunk is read into the general buffer and walked twice: the first walk counts the
+// events that each song track will store, so that the tracks are made with arrays of that size,
+// and the second converts the events straight into those arrays. Every read checks that its bytes
+// are there, and every length from the file is bounded by the bytes that remain. A reader lives for
+// one load; the native readers derive from it and use its members and ReadVarLen.
 
 #include "formats/CFileReader.h"
 
 #include <platform/LargeBlock.h>
+
 #include <records/tagEVENT.h>
 
 #include <cstdint>
@@ -62,24 +63,24 @@ public:
     // Takes the track at the file position as the words track: 1 (skipped, its position kept),
     // 0 an empty track (the position stays), -1 failed.
     int TakeWordsTrack();
-    // Counts an event that the walk passed over after a conversion failed, as the track arrays
-    // would have held it (per channel and for system messages in format 0).
+    // Counts an event as the track arrays will hold it (per channel and for system messages in
+    // format 0).
     virtual int CountEvent(const Event& e) final;
     // A variable-length quantity at the general buffer's cursor, or -1 when it runs past the
     // end of the buffer or exceeds 0x7FFFFFFF.
     virtual long ReadVarLen();
     // 0 ends the walk of the track.
     virtual int ReadMetaEvent(const Event& e) final;
-    // The walk over the track buffer: converts its events into the reader's list and closes the
-    // notes left open; 0 when the load must fail.
+    // The walk over the track buffer: converts its events into the sized track arrays and closes
+    // the notes left open; 0 when the load must fail.
     virtual int ConvertEvents();
     // 0 ends the walk of the track.
     virtual int ConvertEvent(const Event& e) final;
     virtual int ReadSysExEvent(const Event& e) final;
     // Note pairing, inline in the walk (only this reader's own walk pairs notes).
-    // Registers a note-on, `event` its index in the reader's list; 0 when every pending slot is
-    // taken (the note then keeps length 0).
-    int OpenNote(BYTE channel, BYTE key, DWORD event, long tick);
+    // Registers a note-on, `event` where it was stored; 0 when every pending slot is taken (the
+    // note then keeps length 0).
+    int OpenNote(BYTE channel, BYTE key, tagEVENT* event, long tick);
     // Closes the oldest pending note of the channel and key.
     int CloseNotes(BYTE channel, BYTE key, long tick);
     int LinkNote(int slot);
@@ -109,27 +110,29 @@ protected:
     // The same from p, which moves past what was read, up to `end`.
     int DecodeEvent(Event& e, long* tick, const BYTE*& p, const BYTE* end);
     static constexpr int END_OF_TRACK = 2;
-    // Walks the track buffer from its start, converting events until one fails and counting the
-    // rest; returns the tick where the conversion ended.
+    // Walks the track buffer from its start, converting events until one fails; returns the tick
+    // where the conversion ended.
     long Walk();
+    // The first walk: counts what every track array of the chunk will hold; the running status
+    // stays as the chunk found it.
+    void CountEvents();
     void CloseAllNotes(long tick);
     // Whether a meta event of `type` becomes an event of the current track.
     bool MetaIsStored(BYTE type) const;
     // Whether a system-exclusive message takes a bank entry, and whether it becomes an event.
     static bool SysExTakesEntry(const Event& e);
     bool SysExIsEvent(long tick) const;
-    // Counts one more event for the track array that an event with `status` goes to; stored
-    // says whether it was converted too.
-    void CountFor(BYTE status, bool stored);
-    // Appends an event to the reader's list and counts it; returns its index there.
-    DWORD Store(const Event& e, BYTE type, DWORD msg, WORD msg0);
-    // The frame the three track readers share: the chunk, the walk, sizeTracks() to make and
-    // size the song tracks, and filling them from the reader's list.
+    // Counts one more event for the track array that an event with `status` goes to.
+    void CountFor(BYTE status);
+    // Stores an event in the next free place of the track array that its status goes to (split
+    // by channel in format 0); returns that place, null when the array is full.
+    tagEVENT* Store(const Event& e, BYTE type, DWORD msg, WORD msg0);
+    // The frame the three track readers share: the chunk, the counting walk, sizeTracks() to make
+    // and size the song tracks, the converting walk and FinishTracks.
     template <class SizeTracks>
     int ReadTrackChunk(int conductor, SizeTracks sizeTracks);
-    // Copies the reader's list into the sized arrays (split by channel in format 0), sets the
-    // track's port and trims the arrays to what was converted.
-    int FillTracks();
+    // Sets the track's port and trims the arrays to what was converted.
+    int FinishTracks();
     int SizeTrack(CTrack* track, DWORD count, tagEVENT** array);
     // Whether the song can take track `number`; the file's further tracks are ignored.
     bool SongHasRoom(int number);
@@ -170,7 +173,7 @@ protected:
     BYTE m_firstTrack = 0;
     BYTE m_port = 0;
     WORD m_sysExCounter = 0;
-    int m_countedSysEx = 0; // entries counted after a failed conversion, from the entries taken
+    int m_countedSysEx = 0; // bank entries the counting walk found, after those taken before
     int m_firstPort = 0;
     int m_trackPort = -1; // the first port prefix of a format-1 track, set once the track exists
     int m_karaoke = 0;
@@ -190,6 +193,8 @@ protected:
     tagEVENT* m_systemEvents = nullptr;
     // Set when the file holds what no song can take (a tempo of 0): the load fails.
     bool m_damaged = false;
+    // The memory of the track arrays that the load sizes.
+    platform::BlockArena m_arena;
 
 private:
     // Pending notes: one first-in first-out chain per channel and key through the slots.
@@ -198,7 +203,7 @@ private:
         BYTE used;
         BYTE channel;
         BYTE key;
-        DWORD event; // in m_stored
+        tagEVENT* event; // in its track's array
         long tick;
     };
     // The walk's inline form of ConvertEvent for channel and system messages.
@@ -209,8 +214,6 @@ private:
     int m_pendingTail[16 * 128];
     int m_freeSlot = 0;
     int m_pendingCount = 0;
-    // The current track's converted events, in file order.
-    std::vector<tagEVENT, platform::BufferAllocator<tagEVENT>> m_stored;
     std::string m_textCopy;
     std::vector<BYTE> m_sysExCopy;
 };

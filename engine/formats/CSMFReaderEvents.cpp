@@ -7,7 +7,6 @@
 #include <seqcore/CTrack.h>
 
 #include <climits>
-#include <cstring>
 
 namespace {
 
@@ -155,30 +154,33 @@ bool CSMFReader::SysExIsEvent(long tick) const {
     return !(m_format == 1 && m_conductor && tick == 0);
 }
 
-inline void CSMFReader::CountFor(BYTE status, bool stored) {
-    if (m_format == 1) {
+inline void CSMFReader::CountFor(BYTE status) {
+    if (m_format == 1)
         ++m_eventCount;
-        m_eventIndex += stored;
-    } else if (status < 0xF0) {
+    else if (status < 0xF0)
         ++m_channelCount[status & 0x0F];
-        m_channelIndex[status & 0x0F] += stored;
-    } else {
+    else
         ++m_systemCount;
-        m_systemIndex += stored;
-    }
 }
 
 // A stored event: its tick, type and message, every other field 0.
-inline DWORD CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) {
-    // Filled where it stands: a copy of a record built field by field would be read back
-    // before its bytes were all written.
-    tagEVENT& stored = m_stored.emplace_back();
-    stored.tick = std::int32_t(e.tick);
-    stored.type = type;
-    stored.msg0 = msg0;
-    stored.msg = msg;
-    CountFor(e.status, true);
-    return DWORD(m_stored.size() - 1);
+inline tagEVENT* CSMFReader::Store(const Event& e, BYTE type, DWORD msg, WORD msg0) {
+    tagEVENT* array = m_events;
+    DWORD* index = &m_eventIndex;
+    DWORD count = m_eventCount;
+    if (m_format != 1) {
+        const int c = e.status < 0xF0 ? e.status & 0x0F : 16;
+        array = c < 16 ? m_channelEvents[c] : m_systemEvents;
+        index = c < 16 ? &m_channelIndex[c] : &m_systemIndex;
+        count = c < 16 ? m_channelCount[c] : m_systemCount;
+    }
+    // The counting walk sized the array; a place past it would be a fault of that walk.
+    if (*index >= count)
+        return nullptr;
+    tagEVENT* stored = array + (*index)++;
+    // Filled where it stands, the fields the walk does not set cleared with it.
+    *stored = tagEVENT{std::int32_t(e.tick), 0, 0, 0, type, 0, msg0, msg};
+    return stored;
 }
 
 // ---- Note pairing ----
@@ -193,7 +195,7 @@ inline int CSMFReader::LinkNote(int slot) {
     return 1;
 }
 
-inline int CSMFReader::OpenNote(BYTE channel, BYTE key, DWORD event, long tick) {
+inline int CSMFReader::OpenNote(BYTE channel, BYTE key, tagEVENT* event, long tick) {
     if (m_freeSlot < 0)
         return 0;
     const int slot = m_freeSlot;
@@ -208,11 +210,11 @@ inline int CSMFReader::CloseNote(int slot, long tick) {
     const int chain = note.channel * 128 + note.key;
     if (!note.used || m_pendingHead[chain] != slot)
         return 0;
-    m_stored[note.event].duration = std::int32_t(tick - note.tick);
+    note.event->duration = std::int32_t(tick - note.tick);
     m_pendingHead[chain] = note.next;
     if (note.next < 0)
         m_pendingTail[chain] = -1;
-    note = PendingNote{m_freeSlot, 0, 0, 0, 0, 0};
+    note = PendingNote{m_freeSlot, 0, 0, 0, nullptr, 0};
     m_freeSlot = slot;
     --m_pendingCount;
     return 1;
@@ -229,8 +231,10 @@ inline int CSMFReader::ConvertMessage(const Event& e) {
     const BYTE channel = e.status & 0x0F;
     if (e.status < 0xF0 && IsNoteOff(e))
         return CloseNotes(channel, e.data1, e.tick);
-    const DWORD stored =
+    tagEVENT* stored =
         Store(e, EVT_CHANNEL, DWORD(e.status) | DWORD(e.data1) << 8 | DWORD(e.data2) << 16, 0);
+    if (stored == nullptr)
+        return 0;
     // A full table of pending notes only stops the pairing: the note keeps length 0.
     if ((e.status & 0xF0) == 0x90)
         OpenNote(channel, e.data1, stored, e.tick);
@@ -251,33 +255,32 @@ long CSMFReader::Walk() {
     const BYTE* p = GetBuffer();
     const BYTE* end = p + GetBufferSize();
     long tick = 0;
-    bool converting = true;
-    long convertedTo = 0;
-    BYTE statusThere = 0;
     while (p < end) {
         Event e;
         if (DecodeEvent(e, &tick, p, end) != 1)
             break;
-        if (converting) {
-            const WORD entries = m_sysExCounter;
-            // Channel messages, nearly all of a track, take the short way.
-            if (e.status < 0xF0 ? ConvertMessage(e) : ConvertEvent(e))
-                continue;
-            // Converting ends at this event. It and the rest are only counted, so that the
-            // arrays take the size of every event the track holds and keep what was converted;
-            // counting goes on from the bank entries taken before it.
-            converting = false;
-            convertedTo = tick;
-            statusThere = m_runningStatus;
-            m_countedSysEx = int(entries) - int(m_sysExCounter);
-        }
-        CountEvent(e);
+        // Channel messages, nearly all of a track, take the short way. Converting ends at an
+        // event that fails; the next track starts with the running status found there.
+        if (!(e.status < 0xF0 ? ConvertMessage(e) : ConvertEvent(e)))
+            break;
     }
-    if (converting)
-        return tick;
-    // The next track starts with the running status where converting ended.
-    m_runningStatus = statusThere;
-    return convertedTo;
+    return tick;
+}
+
+void CSMFReader::CountEvents() {
+    m_eventCount = m_eventIndex = 0;
+    m_systemCount = m_systemIndex = 0;
+    for (int c = 0; c < 16; ++c)
+        m_channelCount[c] = m_channelIndex[c] = 0;
+    m_countedSysEx = 0;
+    const BYTE status = m_runningStatus;
+    const BYTE* p = GetBuffer();
+    const BYTE* end = p + GetBufferSize();
+    long tick = 0;
+    Event e;
+    while (p < end && DecodeEvent(e, &tick, p, end) == 1)
+        CountEvent(e);
+    m_runningStatus = status;
 }
 
 int CSMFReader::CountEvent(const Event& e) {
@@ -295,44 +298,21 @@ int CSMFReader::CountEvent(const Event& e) {
         stored = !IsIgnored(e.status);
     }
     if (stored)
-        CountFor(e.status, false);
+        CountFor(e.status);
     return 1;
 }
 
 // ---- Converting a track ----
 
 int CSMFReader::ConvertEvents() {
-    m_eventCount = m_eventIndex = 0;
-    m_systemCount = m_systemIndex = 0;
-    for (int c = 0; c < 16; ++c)
-        m_channelCount[c] = m_channelIndex[c] = 0;
-    m_stored.clear();
-    // Every stored event takes two bytes or more but for rare runs of real-time messages.
-    m_stored.reserve(GetBufferSize() / 2);
     const long end = Walk();
     CloseAllNotes(end);
     return !m_damaged;
 }
 
-int CSMFReader::FillTracks() {
-    if (m_format == 1) {
-        if (m_eventIndex != 0)
-            std::memcpy(m_events, m_stored.data(), m_eventIndex * sizeof(tagEVENT));
-        if (m_trackPort >= 0 && m_track != nullptr)
-            m_track->SetPort(BYTE(m_trackPort));
-        return TrimTracks();
-    }
-    // Channel messages go to the track of their channel, system messages to their own.
-    DWORD filled[17] = {};
-    for (const tagEVENT& e : m_stored) {
-        const BYTE status = e.type == EVT_SYSEX ? 0xF0 : BYTE(e.msg);
-        if (status < 0xF0) {
-            const int c = status & 0x0F;
-            m_channelEvents[c][filled[c]++] = e;
-        } else {
-            m_systemEvents[filled[16]++] = e;
-        }
-    }
+int CSMFReader::FinishTracks() {
+    if (m_format == 1 && m_trackPort >= 0 && m_track != nullptr)
+        m_track->SetPort(BYTE(m_trackPort));
     return TrimTracks();
 }
 
@@ -405,10 +385,7 @@ int CSMFReader::ReadMetaEvent(const Event& e) {
         index = m_track->AddUnknowData(data, length, e.metaType);
         break;
     }
-    if (index < 0)
-        return 0;
-    Store(e, type, DWORD(index), 0);
-    return 1;
+    return index >= 0 && Store(e, type, DWORD(index), 0) != nullptr;
 }
 
 int CSMFReader::ReadSysExEvent(const Event& e) {
@@ -427,8 +404,7 @@ int CSMFReader::ReadSysExEvent(const Event& e) {
         return 0;
     if (!SysExIsEvent(e.tick))
         return m_song->SetSysExAuto(n, 1);
-    Store(e, EVT_SYSEX, 0, n);
-    return 1;
+    return Store(e, EVT_SYSEX, 0, n) != nullptr;
 }
 
 void CSMFReader::CloseAllNotes(long tick) {

@@ -6,6 +6,7 @@
 #include "formats/CZe4Writer.h"
 #include "formats/Scramble.h"
 
+#include <platform/LargeBlock.h>
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
@@ -161,8 +162,12 @@ int CZe4Reader::ReadTrackFields(bool fullSetup) {
         !TakeU32(&count) || !CountFits(count) || !TakeU16(&port) || !TakeU16(&productId) ||
         !TakeU8(&flags) || !TakeU32(&category))
         return 0;
-    if (count > 0 && !m_track->SetNumEvents(long(count)))
-        return 0;
+    if (count > 0) {
+        // The tracks of a load are carved together from the reader's arena.
+        platform::BlockArena::Use use(m_arena);
+        if (!m_track->SetNumEvents(long(count)))
+            return 0;
+    }
     m_events = count > 0 ? m_track->GetEvents(1) : nullptr;
     m_eventCount = count;
     m_track->SetPort(port);

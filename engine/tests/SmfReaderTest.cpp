@@ -517,3 +517,54 @@ TEST_F(SmfReaderTest, UnknownChunksArePassedWithoutASystemCallEach) {
     const auto count = std::count(calls.begin(), calls.end(), '\n');
     EXPECT_LT(count, 5000) << "40,000 chunks";
 }
+
+TEST_F(SmfReaderTest, TheTracksOfALoadLieBackToBackInMemory) {
+    // Mid-size tracks, each of its own chunk or all three channels in one.
+    constexpr int NOTES = 6000;
+    auto notes = [](int channel) {
+        Bytes out;
+        for (int i = 0; i < NOTES; ++i)
+            out = out + Ev(0, {BYTE(0x90 | channel), BYTE(40 + i % 40), 100}) +
+                  Ev(10, {BYTE(0x80 | channel), BYTE(40 + i % 40), 0});
+        return out;
+    };
+    Bytes mixed;
+    for (int i = 0; i < NOTES; ++i) {
+        for (int c = 0; c < 3; ++c)
+            mixed = mixed + Ev(0, {BYTE(0x90 | c), 60, 100}) + Ev(5, {BYTE(0x80 | c), 60, 0});
+    }
+    struct Case {
+        const char* what;
+        Bytes file;
+        int duration;
+    } cases[] = {
+        {"a track to a chunk",
+         Smf(1, 96,
+             {EndOfTrack(), notes(0) + EndOfTrack(), notes(1) + EndOfTrack(),
+              notes(2) + EndOfTrack()}),
+         10},
+        {"a channel to a track", Smf(0, 96, {mixed + EndOfTrack()}), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Song fresh;
+        ScratchFolder::WriteBytes(path, c.file);
+        CSMFReader reader;
+        ASSERT_EQ(reader.Load(fresh.get(), path.c_str(), nullptr, nullptr), 1);
+        for (int n = 0; n < 3; ++n) {
+            CTrack* track = fresh->GetTrack(n);
+            ASSERT_EQ(track->GetNumEvents(), NOTES) << n;
+            EXPECT_EQ(Events(track).back().duration, c.duration) << n;
+            if (n == 0)
+                continue;
+            // The next track's events start where this one's array ends, with no more than a
+            // cache line between them.
+            const auto* before =
+                reinterpret_cast<const char*>(fresh->GetTrack(n - 1)->GetEvents(0));
+            const auto* here = reinterpret_cast<const char*>(track->GetEvents(0));
+            const std::ptrdiff_t room = fresh->GetTrack(n - 1)->GetData()->capacity * 24;
+            EXPECT_GE(here - before, room) << n;
+            EXPECT_LE(here - before, room + 64) << n;
+        }
+    }
+}

@@ -26,9 +26,10 @@ HWND _32_SetNotifyWindow(HWND window) {
     return previous;
 }
 
-// Event arrays of long tracks are the large blocks: on huge pages where the system has them.
+// Event arrays of long tracks are the large blocks: on huge pages where the system has them, and
+// the arrays a song's load makes are carved together from the arena it uses.
 void* _32_MemoryAlloc(DWORD bytes) {
-    return bytes == 0 ? nullptr : platform::AllocateZeroed(bytes);
+    return bytes == 0 ? nullptr : platform::AllocateArray(bytes);
 }
 
 BOOL _32_MemoryFree(void* memory) {

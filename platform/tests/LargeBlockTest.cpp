@@ -1,12 +1,16 @@
-// Zeroed memory for large arrays: every block comes zeroed, large ones on huge-page bounds, and
-// a freed large block serves the next block of its size.
+// Zeroed memory for large arrays: every block comes zeroed, large ones on huge-page bounds, a
+// freed large block serves the next block of its size, and arenas carve arrays back to back.
 #include "platform/LargeBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -97,4 +101,106 @@ TEST(LargeBlock, ListsOnBuffersKeepTheirElementsAsTheyGrow) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.data()) % (2 * MIB), 0u);
     for (std::uint32_t i = 0; i < list.size(); ++i)
         ASSERT_EQ(list[i], i * 7) << "at " << i;
+}
+
+namespace {
+
+// Whether the page at `address` is mapped in this process.
+bool Mapped(const void* address) {
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) /
+                                          std::uintptr_t(page) * std::uintptr_t(page));
+    unsigned char resident = 0;
+    return mincore(start, std::size_t(page), &resident) == 0;
+}
+
+} // namespace
+
+TEST(LargeBlock, AnArenaCarvesTheArraysMadeWhileItIsUsedBackToBack) {
+    // Sizes as a song's tracks take them: a few events, mid-size, and past a huge page.
+    const std::size_t sizes[] = {24 * 129, 300 * 1024 + 5, 3 * MIB + 24, 100};
+    std::vector<unsigned char*> arrays;
+    unsigned char* outside = nullptr;
+    {
+        BlockArena arena;
+        for (std::size_t bytes : sizes) {
+            BlockArena::Use use(arena);
+            arrays.push_back(static_cast<unsigned char*>(AllocateArray(bytes)));
+        }
+        // Not in use: an array of its own, however small.
+        outside = static_cast<unsigned char*>(AllocateArray(100));
+    }
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arrays[0]) % (2 * MIB), 0u);
+    for (std::size_t i = 0; i < arrays.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(arrays[i], nullptr);
+        EXPECT_TRUE(AllZero(arrays[i], sizes[i]));
+        // Each one on the next cache line after the one before: no gap, no overlap.
+        if (i > 0) {
+            const std::size_t before = (sizes[i - 1] + 63) / 64 * 64;
+            EXPECT_EQ(arrays[i], arrays[i - 1] + before);
+        }
+        std::memset(arrays[i], 0xC3, sizes[i]);
+    }
+    ASSERT_NE(outside, nullptr);
+    EXPECT_NE(outside, arrays.back() + 128);
+    FreeBlock(outside);
+    // The arena is gone, its arrays stay until the last is freed, on any thread.
+    FreeBlock(arrays[1]);
+    EXPECT_EQ(arrays[0][sizes[0] - 1], 0xC3);
+    EXPECT_EQ(arrays[3][0], 0xC3);
+    std::thread([&] {
+        FreeBlock(arrays[0]);
+        FreeBlock(arrays[2]);
+    }).join();
+    EXPECT_TRUE(Mapped(arrays[3]));
+    FreeBlock(arrays[3]);
+
+    // Its memory serves the next arena, cleared; one that needs more takes fresh memory, and
+    // once that is freed the first goes back to the system.
+    unsigned char* again = nullptr;
+    unsigned char* more = nullptr;
+    {
+        BlockArena next;
+        BlockArena::Use use(next);
+        again = static_cast<unsigned char*>(AllocateArray(sizes[2]));
+    }
+    EXPECT_EQ(again, arrays[0]);
+    EXPECT_TRUE(AllZero(again, sizes[2]));
+    FreeBlock(again);
+    {
+        BlockArena larger;
+        BlockArena::Use use(larger);
+        more = static_cast<unsigned char*>(AllocateArray(9 * MIB));
+    }
+    ASSERT_NE(more, nullptr);
+    EXPECT_NE(more, arrays[0]);
+    EXPECT_TRUE(AllZero(more, 9 * MIB));
+    EXPECT_TRUE(Mapped(arrays[0]));
+    FreeBlock(more);
+    EXPECT_FALSE(Mapped(arrays[0])) << "the first arena's memory went back to the system";
+}
+
+TEST(LargeBlock, ArenasNestAndOutliveTheirArrays) {
+    BlockArena outer;
+    unsigned char* first = nullptr;
+    unsigned char* inner = nullptr;
+    unsigned char* second = nullptr;
+    {
+        BlockArena::Use useOuter(outer);
+        first = static_cast<unsigned char*>(AllocateArray(1000));
+        {
+            BlockArena nested;
+            BlockArena::Use useNested(nested);
+            inner = static_cast<unsigned char*>(AllocateArray(1000));
+        }
+        // Back to the outer arena: the next array follows the first.
+        second = static_cast<unsigned char*>(AllocateArray(1000));
+    }
+    EXPECT_EQ(second, first + 1024);
+    // The nested arena ended with its array still out: its memory stays until it is freed.
+    inner[999] = 7;
+    FreeBlock(inner);
+    FreeBlock(first);
+    FreeBlock(second);
 }
