@@ -79,13 +79,16 @@ function(velotta_bench name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>] [MADE_DIR <made> MADE <files...>]):
-# compiles every file below <folder>, and the files the build makes below <made>, into the binary
-# Qt resource bundle <dir>/<name>.rcc (default dir ${VELOTTA_BIN_DIR}; target <name>_rcc, built
-# by default). Paths in the bundle are the files' paths relative to <folder> (or <made>); the
-# program registers the bundle under ":/<name>".
+# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>] [LAYOUTS <layout.py...>]): compiles
+# every file below <folder>, and the dialog and bar templates that resources/make_dialogs.py
+# writes from the LAYOUTS, into the binary Qt resource bundle <dir>/<name>.rcc (default dir
+# ${VELOTTA_BIN_DIR}; target <name>_rcc, built by default). Paths in the bundle are the files'
+# paths relative to <folder>, the templates' "dialogs/<number>.ui"; the program registers the
+# bundle under ":/<name>". The templates are written anew whenever a layout or the layout
+# language changes.
 function(velotta_bundle name)
-    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR;MADE_DIR" "MADE" ${ARGN})
+    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR" "LAYOUTS" ${ARGN})
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     if(NOT B_OUTPUT_DIR)
         set(B_OUTPUT_DIR ${VELOTTA_BIN_DIR})
     endif()
@@ -97,12 +100,28 @@ function(velotta_bundle name)
         file(RELATIVE_PATH relative ${dir} ${file})
         string(APPEND qrc "    <file alias=\"${relative}\">${file}</file>\n")
     endforeach()
-    foreach(file ${B_MADE})
-        file(RELATIVE_PATH relative ${B_MADE_DIR} ${file})
-        if(EXISTS ${dir}/${relative})
-            message(FATAL_ERROR "${name}: ${relative} is both kept in ${dir} and made by the build")
+    set(templates "")
+    if(B_LAYOUTS)
+        velotta_templates(${name} templates ${B_LAYOUTS})
+        # The templates kept by hand beside the written ones are checked.
+        file(GLOB kept ${dir}/dialogs/*.ui)
+        if(kept)
+            set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}-kept.checked)
+            add_custom_command(OUTPUT ${stamp}
+                COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/resources/make_dialogs.py
+                        --check ${stamp} ${kept}
+                DEPENDS ${kept} ${CMAKE_SOURCE_DIR}/resources/make_dialogs.py
+                COMMENT "Checking the kept templates of ${name}"
+                VERBATIM)
+            list(APPEND templates_checked ${stamp})
         endif()
-        string(APPEND qrc "    <file alias=\"${relative}\">${file}</file>\n")
+    endif()
+    foreach(file ${templates})
+        get_filename_component(template ${file} NAME)
+        if(EXISTS ${dir}/dialogs/${template})
+            message(FATAL_ERROR "${name}: ${template} is both kept in ${dir} and made by the build")
+        endif()
+        string(APPEND qrc "    <file alias=\"dialogs/${template}\">${file}</file>\n")
     endforeach()
     string(APPEND qrc "  </qresource>\n</RCC>\n")
     set(qrc_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc)
@@ -110,10 +129,39 @@ function(velotta_bundle name)
     set(out ${B_OUTPUT_DIR}/${name}.rcc)
     add_custom_command(OUTPUT ${out}
         COMMAND Qt6::rcc --binary -o ${out} ${qrc_file}
-        DEPENDS ${qrc_file} ${files} ${B_MADE} Qt6::rcc
+        DEPENDS ${qrc_file} ${files} ${templates} ${templates_checked} Qt6::rcc
         COMMENT "Resource bundle ${name}.rcc"
         VERBATIM)
     add_custom_target(${name}_rcc ALL DEPENDS ${out})
+endfunction()
+
+# velotta_templates(<bundle> <out-var> <layout.py...>): the rule that writes the templates of
+# the layouts into the build tree; <out-var> receives their paths.
+function(velotta_templates bundle out)
+    set(generator ${CMAKE_SOURCE_DIR}/resources/make_dialogs.py)
+    set(language ${CMAKE_SOURCE_DIR}/resources/layouts/layout.py)
+    set(layouts "")
+    foreach(layout ${ARGN})
+        get_filename_component(layout ${layout} ABSOLUTE)
+        list(APPEND layouts ${layout})
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${generator} ${language}
+                 ${layouts})
+    execute_process(COMMAND ${Python3_EXECUTABLE} -B ${generator} --list ${layouts}
+                    OUTPUT_VARIABLE numbers COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL "[0-9]+" numbers "${numbers}")
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/${bundle}-made/dialogs)
+    set(templates "")
+    foreach(number ${numbers})
+        list(APPEND templates ${made}/${number}.ui)
+    endforeach()
+    add_custom_command(OUTPUT ${templates}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${made}
+        COMMAND ${Python3_EXECUTABLE} -B ${generator} ${made} ${layouts}
+        DEPENDS ${generator} ${language} ${layouts}
+        COMMENT "Dialog templates of ${bundle} from their layouts"
+        VERBATIM)
+    set(${out} ${templates} PARENT_SCOPE)
 endfunction()
 
 # velotta_ids(<target> TABLE <file>): the C++ header "<table's name>Ids.h" of a bundle's id

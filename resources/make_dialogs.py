@@ -1,28 +1,70 @@
 #!/usr/bin/python3
-"""Writes the sequencer's dialog templates from their layouts (layouts/), for the build.
+"""Writes the dialog and bar templates of one resource bundle from its layouts, for the build.
 
-  make_dialogs.py OUTPUT_DIR   writes "<number>.ui" of every layout into OUTPUT_DIR
-  make_dialogs.py --list       prints the template numbers it writes, one a line
+  make_dialogs.py OUTPUT_DIR LAYOUT.py...   writes "<number>.ui" of every layout into OUTPUT_DIR
+  make_dialogs.py --list LAYOUT.py...       prints the template numbers it writes, one a line
+  make_dialogs.py --check STAMP FILE.ui...   checks templates kept by hand, then touches STAMP
 
-The build runs it (resources/CMakeLists.txt) whenever a layout changes, and the bundle rOstra
-takes the templates from the build tree.
+Each LAYOUT.py holds a function layouts() that writes its templates in the layout language
+(layouts/layout.py). The build runs this whenever a layout changes (velotta_templates in
+cmake/Velotta.cmake), and the bundle takes the templates from the build tree.
 """
+import importlib.util
 import os
 import sys
+import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts"))
-import editing  # noqa: E402
 import layout  # noqa: E402
-import settings  # noqa: E402
-import song_dialogs  # noqa: E402
+
+
+def check(path):
+    """The faults of a kept template: not Qt Designer XML, a control number that is not a
+    number or that two controls carry, a top level with neither a layout nor a size."""
+    try:
+        root = ElementTree.parse(path).getroot()
+    except ElementTree.ParseError as error:
+        return ["%s: %s" % (path, error)]
+    top = root.find("widget")
+    if root.tag != "ui" or top is None:
+        return ["%s: no <ui> with a top-level <widget>" % path]
+    faults = []
+    if top.find("layout") is None and top.find("property[@name='geometry']") is None:
+        faults.append("%s: the top level has neither a layout nor a geometry" % path)
+    seen = set()
+    for number in top.iter("property"):
+        if number.get("name") != "ctrlId":
+            continue
+        value = number.findtext("number", "")
+        if not value.isdigit():
+            faults.append("%s: control number %r" % (path, value))
+        elif value in seen:
+            faults.append("%s: control number %s twice" % (path, value))
+        seen.add(value)
+    return faults
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
+    if sys.argv[1] == "--check":
+        faults = [fault for path in sys.argv[3:] for fault in check(path)]
+        if faults:
+            sys.exit("\n".join(faults))
+        with open(sys.argv[2], "w"):
+            pass
+        return
     layout.OUTPUT = None if sys.argv[1] == "--list" else sys.argv[1]
-    for module in (settings, editing, song_dialogs):
+    for path in sys.argv[2:]:
+        sys.path.insert(1, os.path.dirname(os.path.abspath(path)))
+        spec = importlib.util.spec_from_file_location(
+            os.path.splitext(os.path.basename(path))[0], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
         module.layouts()
+    twice = {n for n in layout.WRITTEN if layout.WRITTEN.count(n) > 1}
+    if twice:
+        sys.exit("templates written twice: %s" % sorted(twice))
     if layout.OUTPUT is None:
         print("\n".join(str(n) for n in sorted(layout.WRITTEN)))
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the pictures and writes the tool-bar templates of the sequencer's bundles.
+"""Draws the pictures of the sequencer's bundles.
 
 Run once after changing what it makes (Debian package python3-pil); the results are kept in the
 repository:
@@ -8,18 +8,21 @@ repository:
   rOstra/data/MAP/192                the instrument map: length byte, then per program its cell
   rOstra/cursors/, rOstra/icons/     the editors' cursors and the note-value icons
   rToolBar/bitmaps/TB_*.png          the play tool bar's backgrounds, button and slider faces
-  rToolBar/dialogs/900.ui, 901.ui    the play tool bar's horizontal and vertical templates
   rOstra/bitmaps/ET_*.png            the edit tool bar's button faces
-  rOstra/dialogs/103.ui              the edit tool bar's template
   rOstra/icons/128..131              the song window's icon and the child windows' by kind
   desktop/velotta-*.png              the program's icon for the desktop
+The bars' templates come from their layouts (layouts/play_bar.py, layouts/edit_bar.py).
 """
 import math
 import os
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "layouts"))
+import play_bar  # noqa: E402
+
 OSTRA = os.path.join(HERE, "rOstra")
 TOOLBAR = os.path.join(HERE, "rToolBar")
 
@@ -243,38 +246,15 @@ def window_icons():
         save(window_icon(size, program_content), HERE, "desktop", "velotta-%d.png" % size)
 
 
-# The play tool bar's controls: number, class, horizontal place, vertical place.
-BUTTONS = [2025, 2023, 2024, 2028, 2026, 2031, 2030, 2027, 2032, 2033]
-DISPLAYS = [(2034, 72), (2037, 104), (2035, 72), (2036, 72), (2038, 56)]
 # Face names of the play tool bar's buttons (up and down, horizontal "TB_<name>U" and vertical
 # "TB_<name>_VU"), with the symbol each shows.
 PLAY_FACES = ["PLAY", "PAUSE", "STOP", "REWIND", "FORWARD", "ALL", "RECORD", "RECORD_MODE",
               "PANIC", "TEMPO_UP", "TEMPO_DOWN"]
-BAR_HEIGHT = 60
-VERT_WIDTH = 100
 
 
-def toolbar_templates():
-    horizontal, vertical = [], []
-    x = 4
-    for i, number in enumerate(BUTTONS):
-        horizontal.append((number, "CZelBtn", (x, 18, 24, 24)))
-        vertical.append((number, "CZelBtn", (22 + 30 * (i % 2), 4 + 28 * (i // 2), 24, 24)))
-        x += 26
-    horizontal.append((2029, "CZelSlider", (x + 4, 22, 120, 16)))
-    vertical.append((2029, "CZelSlider", (42, 148, 16, 120)))
-    x += 128
-    y = 274
-    for number, width in DISPLAYS:
-        horizontal.append((number, "CZelText", (x + 4, 21, width, 18)))
-        vertical.append((number, "CZelText", (4, y, VERT_WIDTH - 8, 18)))
-        x += width + 4
-        y += 22
-    horizontal.append((1204, "QFrame", (x + 8, 6, 150, 48)))
-    vertical.append((1204, "QFrame", (4, y + 10, VERT_WIDTH - 8, 52)))
-    write_template(900, "Play", (x + 164, BAR_HEIGHT), horizontal)
-    write_template(901, "Play", (VERT_WIDTH, y + 74), vertical)
-    for name, size in (("TB_BK", (x + 164, BAR_HEIGHT)), ("TB_BK_V", (VERT_WIDTH, y + 74))):
+def toolbar_pictures():
+    _, horizontal, _, vertical = play_bar.places()
+    for name, size in (("TB_BK", horizontal), ("TB_BK_V", vertical)):
         image = Image.new("RGB", size, (184, 192, 208))
         draw = ImageDraw.Draw(image)
         for i in range(0, sum(size), 4):
@@ -357,14 +337,11 @@ def slider_faces():
             save(thumb, TOOLBAR, "bitmaps", "%s%s.png" % (name, suffix))
 
 
-# The edit tool bar's buttons: number and face name (without U/D); the grid display (1161) takes
-# the note faces.
-EDIT_BUTTONS = [(1011, "SELECTION"), (1022, "SELECTION_FREE_LINE"), (1012, "DELETE"),
-                (1005, "FILLIN"), (1013, "1"), (1014, "2"), (1015, "4"), (1016, "8"), (1017, "16"),
-                (1018, "32"), (1020, "3"), (1019, "DOT"), (1161, None), (1021, "REDUCE_H"),
-                (1024, "ENLARGE_H"), (1027, "REDUCE_V"), (1026, "ENLARGE_V"),
-                (1028, "MAX_EVENT"), (1029, "MAX_STAFF"), (1030, "MAX_ROLL"), (1023, "LAYOUT")]
-EDIT_HEIGHT = 30
+# The edit tool bar's button faces (without U/D), in the bar's order (layouts/edit_bar.py); the
+# grid display takes the note faces.
+EDIT_FACES = ["SELECTION", "SELECTION_FREE_LINE", "DELETE", "FILLIN", "1", "2", "4", "8", "16",
+              "32", "3", "DOT", "REDUCE_H", "ENLARGE_H", "REDUCE_V", "ENLARGE_V", "MAX_EVENT",
+              "MAX_STAFF", "MAX_ROLL", "LAYOUT"]
 # Music font codes of the note faces (stem up) and of the dot and the triplet mark.
 EDIT_GLYPHS = {"1": 0x77, "2": 0x68, "4": 0x71, "8": 0x65, "16": 0xDA, "32": 0x72, "DOT": 0x2E,
                "3": 0xA3}
@@ -488,68 +465,18 @@ def edit_face(name, down, grey=False):
     return image
 
 
-def edit_toolbar():
-    controls = []
-    x = 2
-    for number, face in EDIT_BUTTONS:
-        controls.append((number, "CZelBtn", (x, 3, 24, 24), {}))
-        x += 25
-        if face is None:
-            continue
+def edit_faces():
+    for face in EDIT_FACES:
         save(edit_face(face, False), OSTRA, "bitmaps", "ET_%sU.png" % face)
         save(edit_face(face, True), OSTRA, "bitmaps", "ET_%sD.png" % face)
         if face in ("3", "DOT"):
             save(edit_face(face, False, grey=True), OSTRA, "bitmaps", "ET_%sG.png" % face)
-    controls.append((1004, "QSpinBox", (x, 3, 18, 24), {"buttonSymbols": "enum:QAbstractSpinBox::UpDownArrows"}))
-    x += 24
-    # The channel combo's item i is channel i + 1, the kind combo's items the controller
-    # pane's kinds in their order.
-    items = {1083: [str(c) for c in range(1, 17)],
-             1084: ["Control", "Wheel", "Channel After Touch", "Tempo", "Velocity"]}
-    for number, width in ((1080, 150), (1083, 48), (1084, 120), (1085, 190)):
-        controls.append((number, "QComboBox", (x, 4, width, 22), {}, items.get(number, [])))
-        x += width + 4
-    controls.append((1087, "QRadioButton", (x, 6, 54, 18), {"text": "string:all"}))
-    controls.append((1088, "QRadioButton", (x + 56, 6, 62, 18), {"text": "string:track"}))
-    x += 122
-    # The editors' position and value text.
-    controls.append((1025, "QLabel", (x, 5, 190, 20),
-                     {"frameShape": "enum:QFrame::Panel", "frameShadow": "enum:QFrame::Sunken"}))
-    x += 194
-    write_template(103, "Edit", (x, EDIT_HEIGHT), controls, OSTRA)
-
-
-def write_template(number, title, size, controls, bundle=TOOLBAR):
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<ui version="4.0">',
-             " <class>Bar%d</class>" % number,
-             ' <widget class="QWidget" name="Bar%d">' % number,
-             '  <property name="geometry"><rect><x>0</x><y>0</y><width>%d</width>'
-             "<height>%d</height></rect></property>" % size,
-             '  <property name="windowTitle"><string>%s</string></property>' % title]
-    for control_id, cls, (x, y, w, h), *extra in controls:
-        lines += ['  <widget class="%s" name="c%d">' % (cls, control_id),
-                  '   <property name="geometry"><rect><x>%d</x><y>%d</y><width>%d</width>'
-                  "<height>%d</height></rect></property>" % (x, y, w, h),
-                  '   <property name="ctrlId" stdset="0"><number>%d</number></property>'
-                  % control_id]
-        for name, value in (extra[0] if extra else {}).items():
-            kind, text = value.split(":", 1)
-            lines.append('   <property name="%s"><%s>%s</%s></property>' % (name, kind, text, kind))
-        for item in (extra[1] if len(extra) > 1 else []):
-            lines.append('   <item><property name="text"><string>%s</string></property></item>'
-                         % item)
-        lines.append("  </widget>")
-    lines += [" </widget>", "</ui>", ""]
-    path = os.path.join(bundle, "dialogs", "%d.ui" % number)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        out.write("\n".join(lines))
 
 
 if __name__ == "__main__":
     splash()
     instruments()
     cursors_and_icons()
-    toolbar_templates()
-    edit_toolbar()
+    toolbar_pictures()
+    edit_faces()
     window_icons()

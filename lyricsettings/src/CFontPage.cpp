@@ -192,7 +192,7 @@ void CFontPage::ShowFace(QComboBox& box, const LogFont& font) {
 
 void CFontPage::SetCurrentKind(int kind) {
     m_currentKind = kind;
-    GetDlgItemAs<QAbstractButton>(kOutline)->setChecked(m_styles.Outline(kind));
+    platform::CheckDlgButton(this, kOutline, m_styles.Outline(kind));
     GetDlgItemAs<QLabel>(kLabel)->setText(
         QStringLiteral(" %1 : %2 ").arg(m_labelPrefix, m_displayNames[kind]));
     GetDlgItem(kPreview)->update();
@@ -232,7 +232,7 @@ void CFontPage::ChooseColorOf(int buttonId) {
     const COLORREF color = controls::ToColorRef(*chosen);
     m_styles.SetColor(kind, index, color);
     SetSwatch(buttonId, color);
-    GetDlgItemAs<QAbstractButton>(kDefaultColours)->setChecked(false);
+    platform::CheckDlgButton(this, kDefaultColours, false);
     SetCurrentKind(kind);
     FontsChanged();
 }
@@ -305,14 +305,14 @@ void CFontPage::OnApply() {
         platform::ProfileWriteBatch batch(file);
         int type = 0;
         for (int i = 1; i < 3 && type == 0; ++i) {
-            if (GetDlgItemAs<QAbstractButton>(kTypeRadios + i)->isChecked())
+            if (platform::IsDlgButtonChecked(this, kTypeRadios + i))
                 type = i;
         }
         platform::WritePrivateProfileInt("Image", "Type", type, file);
         for (const Option& option : kOptions)
             platform::WritePrivateProfileInt(
                 option.section, option.key,
-                GetDlgItemAs<QAbstractButton>(option.control)->isChecked() ? 1 : 0, file);
+                platform::IsDlgButtonChecked(this, option.control) ? 1 : 0, file);
         notice |= LYRIC_STYLE_OPTIONS;
     }
     if (notice != 0)

@@ -4,8 +4,10 @@
 #include "platform/WidgetFactory.h"
 #include "platform/testing/ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -107,6 +109,46 @@ TEST_F(TemplateDialogTest, AcceptGoesThroughTheOkStep) {
     }));
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.title, QStringLiteral("Song"));
+}
+
+// Texts, checks and numbers go through the controls by number; a quiet number does not tell the
+// box's listeners. Help opens the context set last, once a click, whenever it was set.
+TEST_F(TemplateDialogTest, ControlsByNumberAndHelpOfTheCurrentContext) {
+    platform::TemplateDialog dialog(Bundle(), 303);
+    ASSERT_TRUE(dialog.HasTemplate());
+    bool valid = false;
+    dialog.SetText(1001, QStringLiteral("  -42 bars"));
+    EXPECT_EQ(dialog.GetInt(1001, &valid), -42);
+    EXPECT_TRUE(valid);
+    dialog.SetText(1001, QStringLiteral("bars"));
+    EXPECT_EQ(dialog.GetInt(1001, &valid), 0);
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(dialog.GetText(1001), QStringLiteral("bars"));
+
+    dialog.SetCheck(1002, true);
+    EXPECT_TRUE(dialog.IsChecked(1002));
+    dialog.Enable(1002, false);
+    EXPECT_FALSE(dialog.GetDlgItem(1002)->isEnabled());
+
+    int told = 0;
+    QObject::connect(dialog.GetDlgItemAs<QSpinBox>(1003), &QSpinBox::valueChanged,
+                     [&told] { ++told; });
+    dialog.SetSpin(1003, 0, 10, 99);
+    EXPECT_EQ(dialog.GetSpin(1003), 10) << "clamped into the range";
+    EXPECT_EQ(told, 0);
+    platform::SetDlgItemNumber(dialog.Page(), 1003, 0, 10, 5);
+    EXPECT_EQ(platform::GetDlgItemNumber(dialog.Page(), 1003), 5);
+    EXPECT_EQ(told, 1);
+
+    platform::testing::RecordingHelp help;
+    const QString file = QStringLiteral("/nowhere/Velotta.hlp");
+    dialog.SetHelpContext(file, 1005);
+    dialog.SetHelpContext(file, 1020);
+    dialog.GetDlgItemAs<QPushButton>(1227)->click();
+    ASSERT_EQ(help.Asked().size(), 1u) << "one page a click";
+    EXPECT_EQ(help.Asked()[0].helpFile, file);
+    EXPECT_EQ(help.Asked()[0].command, HELP_CONTEXT);
+    EXPECT_EQ(help.Asked()[0].context, 1020u);
 }
 
 } // namespace

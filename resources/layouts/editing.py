@@ -1,13 +1,7 @@
 """Layouts of the editing dialogs: positions, ramps, randomise, thin out, copy/cut/paste,
 tempo/meter/key tables, selections and the input filter."""
-from layout import (button, check, combo, declare_widget, edit, group, listbox, radio, spin,
-                    stretch, write)
-from layout import label as plain_label
-
-
-def label(text, span=1):
-    """A label without a buddy shows no mnemonic: the ampersand is left out."""
-    return plain_label(text.replace("&", ""), span)
+from layout import (button, check, combo, declare_widget, edit, edit_spin, group, label, listbox,
+                    radio, stretch, write)
 
 
 def region(ctrl, span=1):
@@ -15,10 +9,7 @@ def region(ctrl, span=1):
 
 
 def position(text, edit_id, spin_id=None):
-    row = [label(text), edit(edit_id)]
-    if spin_id is not None:
-        row.append(spin(spin_id))
-    return row
+    return [label(text), edit(edit_id) if spin_id is None else edit_spin(edit_id, spin_id)]
 
 
 def add_region_widget(number):
@@ -49,28 +40,28 @@ def layouts():
         [label("&Channel:"), combo(1345, ["%d" % (i + 1) for i in range(16)], span=2)],
         [radio(1347, "C&ontroller"), combo(1350), label("", 1)],
         [radio(1346, "&Pitch wheel")],
-        [label("Step:"), edit(1348), spin(1075)],
-        [label("&Start value:"), edit(1133), spin(1113)],
-        [label("&End value:"), edit(1134), spin(1114)],
+        [label("Step:"), edit_spin(1348, 1075)],
+        [label("&Start value:"), edit_spin(1133, 1113)],
+        [label("&End value:"), edit_spin(1134, 1114)],
         position("&From:", 1131, 1111),
         position("T&hru:", 1132, 1112)], buttons=True, size=(420, 0))
     write(922, "Tempo Ramp", [
         position("&From:", 1355, 1360),
         position("&Thru:", 1356, 1361),
-        [label("&Start tempo:"), edit(1353), spin(1358)],
-        [label("&End tempo:"), edit(1354), spin(1359)],
-        [label("Ste&p:"), edit(1357), spin(1362)]], buttons=True, size=(360, 0))
+        [label("&Start tempo:"), edit_spin(1353, 1358)],
+        [label("&End tempo:"), edit_spin(1354, 1359)],
+        [label("Ste&p:"), edit_spin(1357, 1362)]], buttons=True, size=(360, 0))
     write(213, "Randomize", [
-        [check(1363, "&Time (ticks):"), edit(1131), spin(1111)],
-        [check(1364, "&Velocity:"), edit(1132), spin(1112)],
-        [check(1365, "&Length (ticks):"), edit(1133), spin(1113)]], buttons=True,
+        [check(1363, "&Time (ticks):"), edit_spin(1131, 1111)],
+        [check(1364, "&Velocity:"), edit_spin(1132, 1112)],
+        [check(1365, "&Length (ticks):"), edit_spin(1133, 1113)]], buttons=True,
         size=(340, 0))
     write(214, "Thin Out", [
         [radio(1367, "C&ontroller"), combo(1370, span=2)],
         [radio(1366, "&Pitch wheel")],
         [group(None, "Remove", [
-            [radio(1368, "Every &n-th event:"), edit(1131), spin(1111)],
-            [radio(1369, "Values closer than the &threshold:"), edit(1371), spin(1075)]],
+            [radio(1368, "Every &n-th event:"), edit_spin(1131, 1111)],
+            [radio(1369, "Values closer than the &threshold:"), edit_spin(1371, 1075)]],
             span=3)]], buttons=True, size=(420, 0))
 
     # Copy, cut and paste.
@@ -92,9 +83,9 @@ def layouts():
         buttons=True, size=(360, 0))
     write(104, "Paste", [
         position("&Position:", 1005),
-        [label("&Repeat:"), edit(1006), spin(1345)],
+        [label("&Repeat:"), edit_spin(1006, 1345)],
         [label("&Interval:"), edit(1015), check(1017, "&Whole measures")],
-        [label("&Track:"), edit(1016), spin(1346)],
+        [label("&Track:"), edit_spin(1016, 1346)],
         [group(None, "Mode", [
             [radio(1013, "&Mix")], [radio(1012, "Re&place")], [radio(1014, "I&nsert")]]),
          group(None, "Also paste", [
@@ -104,7 +95,7 @@ def layouts():
     # Tempo, meter and key tables.
     write(904, "Tempo", [
         position("&Position:", 1208, 1207),
-        [label("&Tempo:"), edit(1204), spin(1206)]], buttons=True, size=(320, 0))
+        [label("&Tempo:"), edit_spin(1204, 1206)]], buttons=True, size=(320, 0))
     write(187, "Tempo List", [
         [listbox(1209, span=3)],
         [button(3, "&Add..."), button(5, "&Change..."), button(4, "&Delete")]],
@@ -116,11 +107,11 @@ def layouts():
             "6 Sharps (F-Sharp)", "7 Sharps (C-Sharp)"]
     write(905, "Meter and Key", [
         [check(1331, "&Meter", span=3)],
-        [("QLabel", 1333, {"text": "Measure:"}, 1), edit(1214), spin(1215)],
-        [("QLabel", 1220, {"text": "Beats:"}, 1), edit(1216), spin(1217)],
+        [("QLabel", 1333, {"text": "Measure:"}, 1), edit_spin(1214, 1215)],
+        [("QLabel", 1220, {"text": "Beats:"}, 1), edit_spin(1216, 1217)],
         [("QLabel", 1221, {"text": "Note value:"}, 1), combo(1218, denominators, span=2)],
         [check(1332, "&Key", span=3)],
-        [("QLabel", 1334, {"text": "Measure:"}, 1), edit(1219), spin(1224)],
+        [("QLabel", 1334, {"text": "Measure:"}, 1), edit_spin(1219, 1224)],
         [("QLabel", 1222, {"text": "Key:"}, 1), combo(1223, keys, span=2)]], buttons=True,
         size=(340, 0))
     write(906, "Meters and Keys", [
@@ -138,8 +129,8 @@ def layouts():
             [check(1016, "&Notes", span=2)],
             [check(1017, "Key"), check(1018, "Velocity")],
             [region(1000), region(1001)],
-            [check(1019, "Length from"), edit(1036), spin(1037)],
-            [label("to"), edit(1041), spin(1042)]]),
+            [check(1019, "Length from"), edit_spin(1036, 1037)],
+            [label("to"), edit_spin(1041, 1042)]]),
          group(None, "Aftertouch", [
              [check(1020, "&Polyphonic aftertouch", span=2)],
              [check(1021, "Key"), check(1022, "Pressure")],
@@ -170,8 +161,8 @@ def layouts():
              [check(1052, "&Wave events"), check(1055, "S&ystem exclusive")],
              [check(1053, "File te&xt events"), check(1054, "File ly&ric events")],
              [check(1063, "All &other events")],
-             [check(1071, "Syllable length from"), edit(1048), spin(1051)],
-             [label("to"), edit(1050), spin(1049)]], span=2)],
+             [check(1071, "Syllable length from"), edit_spin(1048, 1051)],
+             [label("to"), edit_spin(1050, 1049)]], span=2)],
         [group(None, "Scope", [
             [radio(1080, "&From/Thru range")], [radio(1081, "Selected e&vents")],
             [radio(1082, "&All events")]]),

@@ -88,5 +88,6 @@ def layouts():
         [button(1061, "&Load bank file..."), button(1066, "Lin&k bank file...")],
         [button(1064, "&Clear"), button(1062, "&Export...")],
         [label("Synth mode:"),
-         combo(1009, ["Leave the card as it is", "Mode 0", "Mode 1", "Mode 2"])]],
+         combo(1009, ["Leave the card as it is", "General MIDI (mode 0)", "Extended (mode 1)",
+                      "Compatibility (mode 2)"])]],
         buttons=True, size=(460, 420))

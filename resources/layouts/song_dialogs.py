@@ -39,7 +39,8 @@ def ok_cancel():
 
 
 def layouts():
-    texts = ["Title:", "Lyric by:", "Composed by:", "Song by:", "Text 4:", "Text 5:", "Text 6:"]
+    texts = ["Title:", "Lyric by:", "Composed by:", "Sung by:", "MIDI by:", "Lyric sync by:",
+             "Description:"]
     write(101, "Song Information",
           [[label(t), edit(1000 + i, span=3)] for i, t in enumerate(texts)] +
           [[label("Key words:"), edit(1008, span=3)],

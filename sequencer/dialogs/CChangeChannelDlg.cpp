@@ -2,6 +2,7 @@
 
 #include "edits/SelectionEdits.h"
 
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -17,13 +18,13 @@ CChangeChannelDlg::CChangeChannelDlg(const platform::ResourceBundle& bundle, CMu
     : TemplateDialog(bundle, IDT_CHANGE_CHANNEL, parent), m_song(song) {}
 
 bool CChangeChannelDlg::OnInitDialog() {
-    settings::SetNumber(Page(), IDC_CHANNEL, 1, 16, m_channel);
-    settings::ConnectHelpButton(this, help::ChangeChannel);
+    platform::SetDlgItemNumber(Page(), IDC_CHANNEL, 1, 16, m_channel);
+    SetHelpContext(ProgramHelpFile(), help::ChangeChannel);
     return true;
 }
 
 void CChangeChannelDlg::OnOK() {
-    m_channel = settings::GetNumber(Page(), IDC_CHANNEL);
+    m_channel = platform::GetDlgItemNumber(Page(), IDC_CHANNEL);
     {
         const WaitCursor wait;
         ChangeChannel(m_song, m_channel);

@@ -1,6 +1,7 @@
 #include "CGrooveQuantizeDlg.h"
 
 #include "shell/NotePictures.h"
+#include "shell/ProgramHelp.h"
 #include "shell/ProgramStrings.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
@@ -79,7 +80,7 @@ CGrooveQuantizeDlg::~CGrooveQuantizeDlg() {
 
 bool CGrooveQuantizeDlg::OnInitDialog() {
     for (const auto& [spin, slider] : SLIDERS) {
-        settings::SetNumber(Page(), spin, 1, 100, 100);
+        platform::SetDlgItemNumber(Page(), spin, 1, 100, 100);
         auto* bar = GetDlgItemAs<QSlider>(slider);
         bar->setOrientation(Qt::Horizontal);
         bar->setRange(1, 100);
@@ -110,7 +111,7 @@ bool CGrooveQuantizeDlg::OnInitDialog() {
             [this] { OnListen(); });
     connect(GetDlgItemAs<QPushButton>(IDC_LOAD), &QPushButton::clicked, this, [this] { OnLoad(); });
     connect(GetDlgItemAs<QPushButton>(IDC_SAVE), &QPushButton::clicked, this, [this] { OnSave(); });
-    settings::ConnectHelpButton(this, help::GrooveQuantize);
+    SetHelpContext(ProgramHelpFile(), help::GrooveQuantize);
 
     if (!ClipboardHasNotes()) {
         GetDlgItem(IDC_CLIPBOARD)->setEnabled(false);
@@ -125,10 +126,10 @@ void CGrooveQuantizeDlg::ReadControls() {
     m_settings.adjustPosition = GetDlgItemAs<QCheckBox>(IDC_ADJUST_POSITION)->isChecked();
     m_settings.adjustLength = GetDlgItemAs<QCheckBox>(IDC_ADJUST_LENGTH)->isChecked();
     m_settings.adjustVelocity = GetDlgItemAs<QCheckBox>(IDC_ADJUST_VELOCITY)->isChecked();
-    m_settings.positionStrength = settings::GetNumber(Page(), IDC_POSITION_STRENGTH);
-    m_settings.lengthStrength = settings::GetNumber(Page(), IDC_LENGTH_STRENGTH);
-    m_settings.velocityStrength = settings::GetNumber(Page(), IDC_VELOCITY_STRENGTH);
-    m_settings.window = settings::GetNumber(Page(), IDC_WINDOW);
+    m_settings.positionStrength = platform::GetDlgItemNumber(Page(), IDC_POSITION_STRENGTH);
+    m_settings.lengthStrength = platform::GetDlgItemNumber(Page(), IDC_LENGTH_STRENGTH);
+    m_settings.velocityStrength = platform::GetDlgItemNumber(Page(), IDC_VELOCITY_STRENGTH);
+    m_settings.window = platform::GetDlgItemNumber(Page(), IDC_WINDOW);
     for (int i = 0; i < int(NOTE_VALUES.size()); ++i)
         if (GetDlgItemAs<QRadioButton>(IDC_GRID_NOTE0 + i)->isChecked())
             m_gridNote = i;

@@ -18,7 +18,6 @@ constexpr UINT IDS_REMAP_CAPTION = 61273;
 constexpr int IDC_SCOPE0 = 1072; // 1072..1074
 constexpr int BAR_WIDTH = 70;
 constexpr int BAR_HEIGHT = 220;
-constexpr int SHEET_WIDTH = 640; // every tab's caption in view
 constexpr int IDC_LENGTH_ON = 1019;
 constexpr int IDC_LENGTH_SOURCE_LOW = 1036;
 constexpr int IDC_LENGTH_SOURCE_HIGH = 1041;
@@ -130,7 +129,7 @@ bool CInterpolateNotePage::OnInitDialog() {
     CInterpolatePairPage::OnInitDialog();
     for (int id : LENGTH_BOXES) {
         const bool low = id == IDC_LENGTH_SOURCE_LOW || id == IDC_LENGTH_TARGET_LOW;
-        settings::SetNumber(this, id, 0, 32767, low ? 0 : m_timebase);
+        platform::SetDlgItemNumber(this, id, 0, 32767, low ? 0 : m_timebase);
         GetDlgItem(id)->setEnabled(false);
     }
     connect(GetDlgItemAs<QAbstractButton>(IDC_LENGTH_ON), &QAbstractButton::toggled, this,
@@ -145,10 +144,11 @@ void CInterpolateNotePage::OnOK() {
     CInterpolatePairPage::OnOK();
     m_settings.length = {};
     if (IsChecked(this, IDC_LENGTH_ON))
-        m_settings.length = RemapPair::Make(settings::GetNumber(this, IDC_LENGTH_SOURCE_LOW),
-                                            settings::GetNumber(this, IDC_LENGTH_SOURCE_HIGH),
-                                            settings::GetNumber(this, IDC_LENGTH_TARGET_LOW),
-                                            settings::GetNumber(this, IDC_LENGTH_TARGET_HIGH));
+        m_settings.length =
+            RemapPair::Make(platform::GetDlgItemNumber(this, IDC_LENGTH_SOURCE_LOW),
+                            platform::GetDlgItemNumber(this, IDC_LENGTH_SOURCE_HIGH),
+                            platform::GetDlgItemNumber(this, IDC_LENGTH_TARGET_LOW),
+                            platform::GetDlgItemNumber(this, IDC_LENGTH_TARGET_HIGH));
 }
 
 CInterpolateControlPage::CInterpolateControlPage(const platform::ResourceBundle& bundle,
@@ -193,7 +193,6 @@ CInterpolateSheet::CInterpolateSheet(const platform::ResourceBundle& bundle, CMu
     AddPage(new CInterpolateChAftPage(bundle, m_settings));
     AddPage(new CInterpolateKeyAftPage(bundle, m_settings));
     SetHelpButton(true);
-    setMinimumWidth(SHEET_WIDTH);
 }
 
 void CInterpolateSheet::OnOK() {

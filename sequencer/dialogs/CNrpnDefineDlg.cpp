@@ -5,6 +5,7 @@
 #include "PositionText.h"
 
 #include "shell/NoteNames.h"
+#include "shell/ProgramHelp.h"
 #include "shell/ProgramStrings.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -85,19 +86,19 @@ int CNrpnDefineDlg::Selected(int listId) const {
 }
 
 int CNrpnDefineDlg::Number(int id) const {
-    return settings::GetNumber(Page(), id);
+    return platform::GetDlgItemNumber(Page(), id);
 }
 
 bool CNrpnDefineDlg::OnInitDialog() {
     for (int id : {IDC_MSB_LIST, IDC_LSB_LIST})
         for (int value = 0; value < 128; ++value)
             List(id)->addItem(QString::number(value));
-    settings::SetNumber(Page(), IDC_DATA_MSB, 0, 127, 0);
-    settings::SetNumber(Page(), IDC_DATA_LSB, 0, 127, 0);
-    settings::SetNumber(Page(), IDC_TEST_KEY, 0, 127, TEST_KEY);
-    settings::SetNumber(Page(), IDC_VELOCITY, 0, 127, 100);
-    settings::SetNumber(Page(), IDC_CHANNEL, 1, 16, 1);
-    settings::SetNumber(Page(), IDC_INTERVAL, 0, 32767, m_song->GetTimebase());
+    platform::SetDlgItemNumber(Page(), IDC_DATA_MSB, 0, 127, 0);
+    platform::SetDlgItemNumber(Page(), IDC_DATA_LSB, 0, 127, 0);
+    platform::SetDlgItemNumber(Page(), IDC_TEST_KEY, 0, 127, TEST_KEY);
+    platform::SetDlgItemNumber(Page(), IDC_VELOCITY, 0, 127, 100);
+    platform::SetDlgItemNumber(Page(), IDC_CHANNEL, 1, 16, 1);
+    platform::SetDlgItemNumber(Page(), IDC_INTERVAL, 0, 32767, m_song->GetTimebase());
     GetDlgItemAs<QSlider>(IDC_SLIDER)->setOrientation(Qt::Horizontal);
     GetDlgItemAs<QCheckBox>(IDC_MSB_GIVEN)->setChecked(true);
     GetDlgItemAs<QCheckBox>(IDC_LSB_GIVEN)->setChecked(true);
@@ -137,7 +138,7 @@ bool CNrpnDefineDlg::OnInitDialog() {
     ChooseParameter(0);
     EnableRepeatControls();
     ConnectControls();
-    settings::ConnectHelpButton(this, help::Nrpn);
+    SetHelpContext(ProgramHelpFile(), help::Nrpn);
     return true;
 }
 
@@ -299,7 +300,7 @@ void CNrpnDefineDlg::Set14Bit(bool on) {
     const int top = on ? 16383 : 127;
     for (int id : {IDC_DATA_MSB, IDC_DATA_LSB, IDC_VALUE}) {
         const QSignalBlocker quiet(GetDlgItem(id));
-        settings::SetNumber(Page(), id, 0, id == IDC_VALUE ? top : 127, 0);
+        platform::SetDlgItemNumber(Page(), id, 0, id == IDC_VALUE ? top : 127, 0);
     }
     auto* slider = GetDlgItemAs<QSlider>(IDC_SLIDER);
     const QSignalBlocker quiet(slider);

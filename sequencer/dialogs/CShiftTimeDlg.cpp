@@ -1,5 +1,6 @@
 #include "CShiftTimeDlg.h"
 
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -24,8 +25,8 @@ CShiftTimeDlg::CShiftTimeDlg(const platform::ResourceBundle& bundle, CMusic* son
     : TemplateDialog(bundle, IDT_SHIFT_TIME, parent), m_song(song) {}
 
 bool CShiftTimeDlg::OnInitDialog() {
-    settings::SetNumber(Page(), IDC_PERCENTAGE, 1, 1000, m_params.percentage);
-    settings::SetNumber(Page(), IDC_OFFSET, -32767, 32767, m_params.offset);
+    platform::SetDlgItemNumber(Page(), IDC_PERCENTAGE, 1, 1000, m_params.percentage);
+    platform::SetDlgItemNumber(Page(), IDC_OFFSET, -32767, 32767, m_params.offset);
     GetDlgItemAs<QComboBox>(IDC_UNIT)->setCurrentIndex(int(m_params.unit));
     GetDlgItemAs<QLabel>(IDC_PERCENT_SIGN)->setText(QStringLiteral("%"));
     GetDlgItemAs<QRadioButton>(m_params.mode == ShiftTimeParams::SCALE ? IDC_SCALE : IDC_SHIFT)
@@ -37,13 +38,13 @@ bool CShiftTimeDlg::OnInitDialog() {
         });
     }
     EnableForMode();
-    settings::ConnectHelpButton(this, help::ShiftTime);
+    SetHelpContext(ProgramHelpFile(), help::ShiftTime);
     return true;
 }
 
 void CShiftTimeDlg::ReadControls() {
-    m_params.percentage = settings::GetNumber(Page(), IDC_PERCENTAGE);
-    m_params.offset = settings::GetNumber(Page(), IDC_OFFSET);
+    m_params.percentage = platform::GetDlgItemNumber(Page(), IDC_PERCENTAGE);
+    m_params.offset = platform::GetDlgItemNumber(Page(), IDC_OFFSET);
     m_params.unit = ShiftTimeParams::Unit(GetDlgItemAs<QComboBox>(IDC_UNIT)->currentIndex());
     m_params.mode = GetDlgItemAs<QRadioButton>(IDC_SCALE)->isChecked() ? ShiftTimeParams::SCALE
                                                                        : ShiftTimeParams::SHIFT;

@@ -1,5 +1,6 @@
 #include "CSongInfoDlg.h"
 
+#include "shell/ProgramHelp.h"
 #include "shell/settings/SettingsSupport.h"
 
 #include "platform/SongText.h"
@@ -47,7 +48,7 @@ bool CSongInfoDlg::OnInitDialog() {
     keyWords->setMaxLength(LONG_EDIT_LIMIT);
     keyWords->setText(Shown(m_song->GetKeyWords(nullptr)));
     GetDlgItemAs<QPlainTextEdit>(IDC_COMMENTS)->setPlainText(Shown(m_song->GetComments(nullptr)));
-    settings::ConnectHelpButton(this, help::SongInfo);
+    SetHelpContext(ProgramHelpFile(), help::SongInfo);
     return true;
 }
 

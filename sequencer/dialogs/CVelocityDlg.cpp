@@ -1,5 +1,6 @@
 #include "CVelocityDlg.h"
 
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -41,10 +42,10 @@ QButtonGroup* CVelocityDlg::Pair(int first, int second) {
 }
 
 bool CVelocityDlg::OnInitDialog() {
-    settings::SetNumber(Page(), IDC_START, 0, 127, m_params.start);
-    settings::SetNumber(Page(), IDC_END, 0, 127, m_params.end);
-    settings::SetNumber(Page(), IDC_KEY_AMOUNT, 0, 127, m_params.keyAmount);
-    settings::SetNumber(Page(), IDC_LENGTH, 0, 1000, m_params.lengthPercent);
+    platform::SetDlgItemNumber(Page(), IDC_START, 0, 127, m_params.start);
+    platform::SetDlgItemNumber(Page(), IDC_END, 0, 127, m_params.end);
+    platform::SetDlgItemNumber(Page(), IDC_KEY_AMOUNT, 0, 127, m_params.keyAmount);
+    platform::SetDlgItemNumber(Page(), IDC_LENGTH, 0, 1000, m_params.lengthPercent);
     Pair(IDC_RAMP, IDC_AMOUNT);
     Pair(IDC_VALUE_OR_PLUS, IDC_PERCENT_OR_MINUS);
     Pair(IDC_KEY_UP, IDC_KEY_DOWN);
@@ -58,7 +59,7 @@ bool CVelocityDlg::OnInitDialog() {
     for (int id : {IDC_VELOCITY_ON, IDC_KEY_ON, IDC_LENGTH_ON})
         connect(GetDlgItemAs<QCheckBox>(id), &QCheckBox::toggled, this, [this] { EnableGroups(); });
     ShowRampMode(true);
-    settings::ConnectHelpButton(this, help::Velocity);
+    SetHelpContext(ProgramHelpFile(), help::Velocity);
     return true;
 }
 
@@ -91,13 +92,13 @@ void CVelocityDlg::OnOK() {
     m_params.velocityOn = checked(IDC_VELOCITY_ON);
     m_params.ramp = checked(IDC_RAMP);
     m_params.percentOrMinus = checked(IDC_PERCENT_OR_MINUS);
-    m_params.start = settings::GetNumber(Page(), IDC_START);
-    m_params.end = settings::GetNumber(Page(), IDC_END);
+    m_params.start = platform::GetDlgItemNumber(Page(), IDC_START);
+    m_params.end = platform::GetDlgItemNumber(Page(), IDC_END);
     m_params.keyOn = checked(IDC_KEY_ON);
-    m_params.keyAmount = settings::GetNumber(Page(), IDC_KEY_AMOUNT);
+    m_params.keyAmount = platform::GetDlgItemNumber(Page(), IDC_KEY_AMOUNT);
     m_params.keyUp = checked(IDC_KEY_UP);
     m_params.lengthOn = checked(IDC_LENGTH_ON);
-    m_params.lengthPercent = settings::GetNumber(Page(), IDC_LENGTH);
+    m_params.lengthPercent = platform::GetDlgItemNumber(Page(), IDC_LENGTH);
     TemplateDialog::OnOK();
 }
 

@@ -158,10 +158,7 @@ bool CQuantizeDlg::OnInitDialog() {
         listen->setText(m_bundle.LoadString(IDS_LISTEN));
         connect(listen, &QPushButton::clicked, this, [this] { OnListen(); });
     }
-    if (auto* help = GetDlgItemAs<QPushButton>(IDC_HELP)) {
-        connect(help, &QPushButton::clicked, this,
-                [this] { ShowProgramHelp(this, help::Quantize); });
-    }
+    SetHelpContext(ProgramHelpFile(), help::Quantize, IDC_HELP);
     m_grid = QuantizeRule::GridOf(m_song->GetTimebase(), kNotesPerQuarter[size_t(m_noteValue)]);
     RedrawPreview(1);
     m_callbackKey = m_song->RegisterCallback(MCB_STATUS, &CQuantizeDlg::StatusCallback, this);

@@ -6,6 +6,7 @@
 #include "edits/SysExEdits.h"
 
 #include "shell/COstraDoc.h"
+#include "shell/ProgramHelp.h"
 #include "shell/settings/SettingsSupport.h"
 
 #include "platform/AtomicFile.h"
@@ -109,7 +110,8 @@ void CSysExView::OnInitialUpdate() {
     };
     for (const auto& button : buttons)
         connect(ItemAs<QPushButton>(button.id), &QPushButton::clicked, this, button.command);
-    settings::ConnectHelpButton(m_page, help::SysEx);
+    platform::ConnectHelpButton(m_page, settings::IDC_HELP, ProgramHelpFile,
+                                [] { return help::SysEx; });
 
     FillList(-1);
     SelectSlot(0);

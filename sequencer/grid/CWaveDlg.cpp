@@ -1,6 +1,7 @@
 #include "grid/CWaveDlg.h"
 
 #include "shell/COstraDoc.h"
+#include "shell/ProgramHelp.h"
 #include "shell/WaitCursor.h"
 #include "shell/settings/SettingsSupport.h"
 
@@ -84,7 +85,7 @@ bool CWaveDlg::OnInitDialog() {
             &CWaveDlg::DeleteWave);
     connect(GetDlgItemAs<QLineEdit>(wave_ids::IDC_NAME), &QLineEdit::textEdited, this,
             &CWaveDlg::RenameWave);
-    settings::ConnectHelpButton(this, help::Waves);
+    SetHelpContext(ProgramHelpFile(), help::Waves);
     return true;
 }
 

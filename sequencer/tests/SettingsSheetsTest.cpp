@@ -193,7 +193,7 @@ TEST_F(DeviceSheet, AddMapperMakeFirstAndRetrigger) {
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         const QStringList devices = Lines(d, IDC_OUT_DEVICES, OUT_PAGE);
         ASSERT_EQ(devices.size(), 3);
-        EXPECT_EQ(devices[0], "[usable] Out A") << "the mapper";
+        EXPECT_EQ(devices[0], "[usable] MIDI mapper (Out A)");
         EXPECT_EQ(devices[1], "[a port of this song] Out A");
         EXPECT_EQ(devices[2], "[a port of this song] Out B");
         EXPECT_EQ(Item<QListWidget>(d, IDC_OUT_DEVICES, OUT_PAGE)->currentRow(), 0);
@@ -202,7 +202,7 @@ TEST_F(DeviceSheet, AddMapperMakeFirstAndRetrigger) {
         EXPECT_FALSE(Item<QWidget>(d, IDC_ADD, OUT_PAGE)->isEnabled()) << "already a port";
         Item<QListWidget>(d, IDC_OUT_DEVICES, OUT_PAGE)->setCurrentRow(0);
         Click(d, IDC_ADD, OUT_PAGE);
-        EXPECT_EQ(Lines(d, IDC_OUT_PORTS, OUT_PAGE)[2], "Port(3) : [usable] Out A");
+        EXPECT_EQ(Lines(d, IDC_OUT_PORTS, OUT_PAGE)[2], "Port(3) : [usable] MIDI mapper (Out A)");
         Item<QListWidget>(d, IDC_OUT_PORTS, OUT_PAGE)->setCurrentRow(1);
         Click(d, IDC_FIRST, OUT_PAGE);
         EXPECT_EQ(Item<QListWidget>(d, IDC_OUT_PORTS, OUT_PAGE)->currentRow(), 0);

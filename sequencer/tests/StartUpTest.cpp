@@ -139,7 +139,8 @@ TEST_F(StartUpTest, AFirstStartOffersTheSynthesizerAndTheSongThenSounds) {
     ASSERT_TRUE(app.InitInstance({QStringLiteral("/nologo")}));
     ASSERT_EQ(dialogs.Runs().size(), 1u);
     EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("MIDI Devices"));
-    EXPECT_EQ(proposed, QStringList{QStringLiteral("Port(1) : [usable] Software Synthesizer")});
+    EXPECT_EQ(proposed,
+              QStringList{QStringLiteral("Port(1) : [usable] MIDI mapper (Software Synthesizer)")});
     CMusicFrame* window = app.GetCurrentSongWindow();
     CMusic* song = window->GetMusic();
     ASSERT_EQ(song->GetNumOutPorts(), 1);

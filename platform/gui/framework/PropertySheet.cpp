@@ -51,6 +51,9 @@ void PropertyPage::Open() {
 PropertySheet::PropertySheet(const QString& caption, QWidget* parent, int firstPage)
     : QDialog(parent), m_tabs(new QTabWidget(this)), m_firstPage(firstPage) {
     setWindowTitle(caption);
+    // Every tab shows its whole caption: the sheet is at least as wide as its tabs.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QDialogButtonBox::Ok);
     buttons->addButton(QDialogButtonBox::Cancel);

@@ -42,6 +42,16 @@ QWidget* TemplateDialog::GetDlgItem(int id) const {
     return m_page != nullptr ? platform::GetDlgItem(m_page, id) : nullptr;
 }
 
+void TemplateDialog::SetHelpContext(const QString& helpFile, DWORD context, int helpButton) {
+    m_helpFile = helpFile;
+    m_helpContext = context;
+    if (m_page == nullptr || m_helpButton == helpButton)
+        return;
+    m_helpButton = helpButton;
+    ConnectHelpButton(
+        m_page, helpButton, [this] { return m_helpFile; }, [this] { return m_helpContext; });
+}
+
 int TemplateDialog::DoModal() {
     return platform::DoModal(*this);
 }

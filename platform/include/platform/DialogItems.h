@@ -2,7 +2,12 @@
 // Controls of a dialog by number: every control of a template carries its number in the dynamic
 // property "ctrlId".
 
+#include <records/WinTypes.h>
+
+#include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace platform {
 
@@ -36,5 +41,31 @@ Widget* FindDlgItemAs(const QWidget* dialog, int id) {
 
 // The control's number; 0 when it has none.
 int GetDlgCtrlID(const QWidget* control);
+
+// The texts, checks and numbers of a dialog's controls by number, for dialogs and property pages
+// alike. A control the template lacks stops a debug build; a release build reads an empty text,
+// no check and 0, and writes nothing.
+//
+// The text of an edit.
+QString GetDlgItemText(const QWidget* dialog, int id);
+void SetDlgItemText(const QWidget* dialog, int id, const QString& text);
+// The integer an edit holds (leading blanks and sign allowed); 0 when it holds none.
+int GetDlgItemInt(const QWidget* dialog, int id, bool* valid = nullptr);
+// The check of a check box or radio button.
+bool IsDlgButtonChecked(const QWidget* dialog, int id);
+void CheckDlgButton(const QWidget* dialog, int id, bool on);
+// Enables or disables a control; quiet when the template lacks it.
+void EnableDlgItem(const QWidget* dialog, int id, bool on);
+// A number box's range and its value, clamped into the range; a quiet change does not tell the
+// box's listeners.
+enum class Notify { Listeners, Quiet };
+void SetDlgItemNumber(const QWidget* dialog, int id, int low, int high, int value,
+                      Notify notify = Notify::Listeners);
+int GetDlgItemNumber(const QWidget* dialog, int id);
+
+// The button numbered buttonId of dialog opens the page of context in helpFile; both are asked
+// for at each click, so a dialog may change its context after this.
+void ConnectHelpButton(QWidget* dialog, int buttonId, std::function<QString()> helpFile,
+                       std::function<DWORD()> context);
 
 } // namespace platform

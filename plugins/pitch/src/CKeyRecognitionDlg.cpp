@@ -9,7 +9,6 @@
 #include "TonegrabModule.h"
 
 #include "platform/DialogItems.h"
-#include "platform/Help.h"
 #include "platform/ResourceBundle.h"
 #include "rtonegrabIds.h"
 
@@ -74,26 +73,20 @@ constexpr int kLockedWhileRunning[] = {IDC_SIZE,   IDC_RATE,   IDC_TRACK,    IDC
 
 } // namespace
 
-CKeyRecognitionDlg::CKeyRecognitionDlg(CHrkRecognizer& recognizer, CMusic* music, short track,
+CKeyRecognitionDlg::CKeyRecognitionDlg(const platform::ResourceBundle& bundle,
+                                       CHrkRecognizer& recognizer, CMusic* music, short track,
                                        QWidget* parent)
-    : QDialog(parent), m_recognizer(recognizer), m_music(music), m_track(track) {
-    const platform::ResourceBundle* bundle = TonegrabBundle();
-    m_body = bundle ? bundle->LoadDialog(kTemplate, this) : nullptr;
-    if (!m_body)
+    : TemplateDialog(bundle, kTemplate, parent), m_recognizer(recognizer), m_music(music),
+      m_track(track) {
+    m_oscillo = FindDlgItemAs<CHrkOscillo>(IDC_OSCILLO);
+    m_wave = FindDlgItemAs<CHrkWave>(IDC_WAVE);
+    m_scroll = FindDlgItemAs<QScrollBar>(IDC_SCROLL);
+    m_keyboard = FindDlgItemAs<QWidget>(IDC_KEYBOARD);
+    m_valid = m_oscillo && m_wave && m_scroll && m_keyboard;
+    if (!m_valid)
         return;
-    setWindowTitle(m_body->windowTitle());
-    setFixedSize(m_body->size());
-    m_oscillo = Item<CHrkOscillo>(IDC_OSCILLO);
-    m_wave = Item<CHrkWave>(IDC_WAVE);
-    m_scroll = Item<QScrollBar>(IDC_SCROLL);
-    m_keyboard = Item<QWidget>(IDC_KEYBOARD);
-    if (!m_oscillo || !m_wave || !m_scroll || !m_keyboard) {
-        delete m_body;
-        m_body = nullptr;
-        return;
-    }
     m_keyboard->installEventFilter(this);
-    auto* position = Item<QLabel>(IDC_POSITION);
+    auto* position = GetDlgItemAs<QLabel>(IDC_POSITION);
     QPalette yellowOnBlack = position->palette();
     yellowOnBlack.setColor(QPalette::WindowText, QColor(255, 255, 0));
     yellowOnBlack.setColor(QPalette::Window, Qt::black);
@@ -102,7 +95,7 @@ CKeyRecognitionDlg::CKeyRecognitionDlg(CHrkRecognizer& recognizer, CMusic* music
     m_scroll->setTracking(false);
     FillLists();
     Connect();
-    OnInitDialog();
+    SetHelpContext(CTonegrabApp::HelpPath(), help::KeyRecognition, IDC_HELP);
 }
 
 CKeyRecognitionDlg::~CKeyRecognitionDlg() {
@@ -114,31 +107,21 @@ CKeyRecognitionDlg::~CKeyRecognitionDlg() {
     CTonegrabApp::SetRunning(false);
 }
 
-template <class Widget>
-Widget* CKeyRecognitionDlg::Item(int id) const {
-    return qobject_cast<Widget*>(platform::GetDlgItem(this, id));
-}
-
 // The template's list data.
 void CKeyRecognitionDlg::FillLists() {
-    auto* channels = Item<QComboBox>(IDC_CHANNEL);
+    auto* channels = GetDlgItemAs<QComboBox>(IDC_CHANNEL);
     for (int c = 1; c <= 16; ++c)
         channels->addItem(QString::number(c));
     for (int rate : kRates)
-        Item<QComboBox>(IDC_RATE)->addItem(QString::number(rate));
-    Item<QComboBox>(IDC_SIZE)->addItems({QStringLiteral("8"), QStringLiteral("16")});
-    Item<QComboBox>(IDC_VELOCITY)->addItem(QStringLiteral("Auto Detect"));
+        GetDlgItemAs<QComboBox>(IDC_RATE)->addItem(QString::number(rate));
+    GetDlgItemAs<QComboBox>(IDC_SIZE)->addItems({QStringLiteral("8"), QStringLiteral("16")});
+    GetDlgItemAs<QComboBox>(IDC_VELOCITY)->addItem(QStringLiteral("Auto Detect"));
 }
 
 void CKeyRecognitionDlg::Connect() {
-    auto button = [this](int id) { return Item<QAbstractButton>(id); };
+    auto button = [this](int id) { return GetDlgItemAs<QAbstractButton>(id); };
     connect(button(IDC_START), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::OnStart);
     connect(button(IDC_CLEAR), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::OnClear);
-    connect(button(IDOK), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::accept);
-    connect(button(IDCANCEL), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::reject);
-    connect(button(IDC_HELP), &QAbstractButton::clicked, this, [this] {
-        platform::WinHelp(this, CTonegrabApp::HelpPath(), HELP_CONTEXT, help::KeyRecognition);
-    });
     connect(button(IDC_MIDI_SYNC), &QAbstractButton::toggled, this,
             [this](bool on) { m_midiSync = on ? 1 : 0; });
     // Two radio groups side by side in one parent.
@@ -150,40 +133,40 @@ void CKeyRecognitionDlg::Connect() {
     }
     connect(ranges, &QButtonGroup::idClicked, this, &CKeyRecognitionDlg::OnRange);
     connect(harmonies, &QButtonGroup::idClicked, this, &CKeyRecognitionDlg::OnHarmony);
-    connect(Item<QComboBox>(IDC_RATE), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(IDC_RATE), &QComboBox::activated, this,
             [this](int entry) { m_recognizer.SetSampleRate(kRates[std::clamp(entry, 0, 2)]); });
-    connect(Item<QComboBox>(IDC_SIZE), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(IDC_SIZE), &QComboBox::activated, this,
             [this](int entry) { m_recognizer.SetSampleBits(entry == 0 ? 8 : 16); });
-    connect(Item<QComboBox>(IDC_TRACK), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(IDC_TRACK), &QComboBox::activated, this,
             [this](int entry) { m_track = short(std::max(entry, 0)); });
-    connect(Item<QComboBox>(IDC_CHANNEL), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(IDC_CHANNEL), &QComboBox::activated, this,
             [this](int entry) { m_channel = short(std::max(entry, 0)); });
     connect(m_scroll, &QAbstractSlider::actionTriggered, this, &CKeyRecognitionDlg::OnScroll);
     connect(m_scroll, &QAbstractSlider::sliderReleased, this,
             [this] { SetPosition(m_scroll->sliderPosition()); });
 }
 
-void CKeyRecognitionDlg::OnInitDialog() {
+bool CKeyRecognitionDlg::OnInitDialog() {
     const EngineCallbacks& engine = Engine();
     m_recognizer.AddListener(Handle());
-    Item<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
-    auto* sync = Item<QAbstractButton>(IDC_MIDI_SYNC);
+    GetDlgItemAs<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
+    auto* sync = GetDlgItemAs<QAbstractButton>(IDC_MIDI_SYNC);
     sync->setIcon(CTonegrabApp::Icon(IDI_MIDI_SYNC));
     sync->setChecked(m_midiSync != 0);
 
-    Item<QAbstractButton>(kHarmonyButtons[m_recognizer.GetHarmony() - 1])->setChecked(true);
+    GetDlgItemAs<QAbstractButton>(kHarmonyButtons[m_recognizer.GetHarmony() - 1])->setChecked(true);
     const CHrkAnalyzer& analysis = m_recognizer.Analyzer();
-    auto* size = Item<QComboBox>(IDC_SIZE);
+    auto* size = GetDlgItemAs<QComboBox>(IDC_SIZE);
     size->setCurrentIndex(size->findText(QString::number(analysis.GetSampleSize())));
-    auto* rate = Item<QComboBox>(IDC_RATE);
+    auto* rate = GetDlgItemAs<QComboBox>(IDC_RATE);
     rate->setCurrentIndex(rate->findText(QString::number(analysis.GetSampleRate())));
     for (int i = 0; i < 3; ++i) {
         if (kRanges[i].fftSize == analysis.GetFFTSize() &&
             kRanges[i].fmax == analysis.GetMaxFrequency())
-            Item<QAbstractButton>(kRangeButtons[i])->setChecked(true);
+            GetDlgItemAs<QAbstractButton>(kRangeButtons[i])->setChecked(true);
     }
 
-    auto* tracks = Item<QComboBox>(IDC_TRACK);
+    auto* tracks = GetDlgItemAs<QComboBox>(IDC_TRACK);
     const QString noTitle = TonegrabBundle()->LoadString(IDS_NO_TITLE);
     for (int t = 0; t < kTracks; ++t) {
         char name[256] = {};
@@ -193,7 +176,7 @@ void CKeyRecognitionDlg::OnInitDialog() {
     }
     tracks->setCurrentIndex(m_track);
     m_channel = short(m_track % 16);
-    Item<QComboBox>(IDC_CHANNEL)->setCurrentIndex(m_channel);
+    GetDlgItemAs<QComboBox>(IDC_CHANNEL)->setCurrentIndex(m_channel);
 
     const long tick = engine.GetCurTick(m_music);
     m_recognizer.SetStartTick(tick);
@@ -201,10 +184,11 @@ void CKeyRecognitionDlg::OnInitDialog() {
     m_scroll->setRange(0, int(std::min<long>(engine.GetTotalTS(m_music), kLargestScrollEnd)));
     SetPosition(engine.GetCurTick(m_music));
 
-    auto* velocity = Item<QComboBox>(IDC_VELOCITY);
+    auto* velocity = GetDlgItemAs<QComboBox>(IDC_VELOCITY);
     velocity->setCurrentIndex(0);
     for (int v = 127; v >= 0; --v)
         velocity->addItem(QString::asprintf("%03i", v));
+    return true;
 }
 
 void CKeyRecognitionDlg::ShowPosition(long tick) {
@@ -212,7 +196,7 @@ void CKeyRecognitionDlg::ShowPosition(long tick) {
     short beat = 0;
     short inBeat = 0;
     Engine().TickToMBT(m_music, tick, &measure, &beat, &inBeat);
-    Item<QLabel>(IDC_POSITION)
+    GetDlgItemAs<QLabel>(IDC_POSITION)
         ->setText(QString::asprintf("   %li : %li : %03li ", long(measure) + 1, long(beat) + 1,
                                     long(inBeat)));
 }
@@ -254,7 +238,7 @@ void CKeyRecognitionDlg::EnableSettings(bool enable) {
 }
 
 void CKeyRecognitionDlg::ShowStopped() {
-    Item<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
+    GetDlgItemAs<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
     EnableSettings(true);
     if (m_midiSync && Engine().IsMIDIPlay(m_music))
         Engine().PauseMIDI(m_music);
@@ -265,7 +249,7 @@ void CKeyRecognitionDlg::OnStart() {
         m_recognizer.Frames().Clear();
         if (m_recognizer.Start() != 1)
             return;
-        Item<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_STOP));
+        GetDlgItemAs<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_STOP));
         EnableSettings(false);
         if (m_midiSync && !Engine().IsMIDIPlay(m_music))
             Engine().PlayMIDI(m_music);
@@ -301,10 +285,12 @@ void CKeyRecognitionDlg::ClearMarks() {
 
 void CKeyRecognitionDlg::OnNotice() {
     const CHrkAnalyzer& analysis = m_recognizer.Analyzer();
-    Item<QLabel>(IDC_RATE_TEXT)->setText(QString::number(m_recognizer.GetRecognitionRate()));
-    Item<QLabel>(IDC_FREQUENCY)->setText(QString::number(int(analysis.GetPeakFrequency(0))));
+    GetDlgItemAs<QLabel>(IDC_RATE_TEXT)
+        ->setText(QString::number(m_recognizer.GetRecognitionRate()));
+    GetDlgItemAs<QLabel>(IDC_FREQUENCY)
+        ->setText(QString::number(int(analysis.GetPeakFrequency(0))));
     const int n = std::max(0, int(analysis.GetNote(0) + 0.5f));
-    Item<QLabel>(IDC_KEY)->setText(QString::asprintf("%s%i", kKeyNames[n % 12], n / 12));
+    GetDlgItemAs<QLabel>(IDC_KEY)->setText(QString::asprintf("%s%i", kKeyNames[n % 12], n / 12));
     ShowPosition(m_recognizer.GetTick());
     m_scroll->setValue(int(Engine().GetCurTick(m_music)));
     ShowNotes();
@@ -337,7 +323,7 @@ bool CKeyRecognitionDlg::eventFilter(QObject* watched, QEvent* e) {
         }
         return true;
     }
-    return QDialog::eventFilter(watched, e);
+    return TemplateDialog::eventFilter(watched, e);
 }
 
 LRESULT CKeyRecognitionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -347,10 +333,10 @@ LRESULT CKeyRecognitionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // OK: records the recognised notes into the track.
-void CKeyRecognitionDlg::accept() {
-    QDialog::accept();
+void CKeyRecognitionDlg::OnOK() {
+    TemplateDialog::OnOK();
     CTonegrabApp::SetRunning(false);
-    auto velocity = Item<QComboBox>(IDC_VELOCITY)->currentIndex();
+    auto velocity = GetDlgItemAs<QComboBox>(IDC_VELOCITY)->currentIndex();
     std::vector<tagEVENT>& events = CTonegrabApp::Events();
     events = RecognizedEvents(m_recognizer, m_music, m_channel, velocity);
     CTonegrabApp::Track() = m_track;

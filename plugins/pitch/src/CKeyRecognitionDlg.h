@@ -6,8 +6,7 @@
 // into the track as one undo step. User-interface thread only.
 
 #include "platform/MessageWindow.h"
-
-#include <QDialog>
+#include "platform/TemplateDialog.h"
 
 #include <array>
 
@@ -20,16 +19,16 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 
-class CKeyRecognitionDlg : public QDialog, public platform::MessageWindow {
+class CKeyRecognitionDlg : public platform::TemplateDialog, public platform::MessageWindow {
     Q_OBJECT
 
 public:
-    CKeyRecognitionDlg(CHrkRecognizer& recognizer, CMusic* music, short track,
-                       QWidget* parent = nullptr);
+    CKeyRecognitionDlg(const platform::ResourceBundle& bundle, CHrkRecognizer& recognizer,
+                       CMusic* music, short track, QWidget* parent = nullptr);
     ~CKeyRecognitionDlg() override;
 
     // Whether the template could be loaded; the dialog is not run without it.
-    bool IsValid() const { return m_body != nullptr; }
+    bool IsValid() const { return m_valid; }
     short GetTrack() const { return m_track; }
     short GetChannel() const { return m_channel; }
     // The notes marked on the keyboard, 255 for none.
@@ -42,10 +41,10 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void accept() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
 
 private:
-    void OnInitDialog();
     void FillLists();
     void Connect();
     void OnNotice();
@@ -57,15 +56,13 @@ private:
     void OnHarmony(int index);
     void EnableSettings(bool enable);
     void ShowStopped();
-    template <class Widget>
-    Widget* Item(int id) const;
 
     CHrkRecognizer& m_recognizer;
     CMusic* m_music;
     short m_track;
     short m_channel = 0;
     int m_midiSync = 1;
-    QWidget* m_body = nullptr;
+    bool m_valid = false;
     CHrkOscillo* m_oscillo = nullptr;
     CHrkWave* m_wave = nullptr;
     QScrollBar* m_scroll = nullptr;

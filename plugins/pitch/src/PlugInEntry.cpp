@@ -41,10 +41,13 @@ int VLX_Run(CMusic* music, HWND) {
     CHrkRecognizer* recognizer = CTonegrabApp::Recognizer();
     if (CTonegrabApp::IsRunning() || !recognizer || !Engine().IsBound())
         return 0;
+    const platform::ResourceBundle* bundle = TonegrabBundle();
+    if (!bundle)
+        return -1;
     CTonegrabApp::SetRunning(true);
     Engine().WaveDeviceControl(VLX_WAVE_CLOSE);
     recognizer->SetMusic(music);
-    CKeyRecognitionDlg dialog(*recognizer, music, short(Engine().GetActiveTrack(music)));
+    CKeyRecognitionDlg dialog(*bundle, *recognizer, music, short(Engine().GetActiveTrack(music)));
     if (!dialog.IsValid())
         return -1;
     return platform::DoModal(dialog);

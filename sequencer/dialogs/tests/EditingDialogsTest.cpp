@@ -4,7 +4,10 @@
 #include "DialogFixture.h"
 
 #include "dialogs/DialogConventions.h"
+#include "dialogs/HumanizeDialogs.h"
 #include "dialogs/PositionText.h"
+#include "dialogs/RampDialogs.h"
+#include "dialogs/RangeDialogs.h"
 
 #include "SongDigest.h"
 
@@ -14,7 +17,12 @@
 #include "Controls/CZelRegion.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QSpinBox>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -242,6 +250,52 @@ TEST_F(Dialogs, MeterKeyListCancelRestoresBothMaps) {
     });
     service->SongCommand(nullptr, song, 32831);
     EXPECT_EQ(songdigest::OfSong(*song), before);
+}
+
+// Each number of the ramp, randomise, thin out and paste dialogs shows once: its spin is the
+// arrows alone against the right side of its edit, and stepping it rewrites the edit.
+TEST_F(Dialogs, EachNumberIsOneFieldThatItsArrowsStep) {
+    LoadRealSong();
+    struct Case {
+        const char* dialog;
+        std::function<QDialog*()> open;
+        std::vector<std::pair<int, int>> fields; // edit, spin
+    };
+    const std::vector<Case> cases = {
+        {"controller ramp",
+         [&] { return new CControllerRampDlg(*strings, song, nullptr); },
+         {{1348, 1075}, {1133, 1113}, {1134, 1114}, {1131, 1111}, {1132, 1112}}},
+        {"tempo ramp",
+         [&] { return new CTempoRampDlg(*strings, song, nullptr); },
+         {{1355, 1360}, {1356, 1361}, {1353, 1358}, {1354, 1359}, {1357, 1362}}},
+        {"randomize",
+         [&] { return new CRandomizeDlg(*strings, song, nullptr); },
+         {{1131, 1111}, {1132, 1112}, {1133, 1113}}},
+        {"thin out",
+         [&] { return new CThinOutDlg(*strings, song, nullptr); },
+         {{1131, 1111}, {1371, 1075}}},
+        {"paste",
+         [&] { return new CPasteDlg(*strings, song, 0, false, nullptr); },
+         {{1006, 1345}, {1016, 1346}}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> dialog(c.open());
+        dialog->show();
+        QCoreApplication::sendPostedEvents();
+        for (auto [editId, spinId] : c.fields) {
+            SCOPED_TRACE(testing::Message() << c.dialog << ", edit " << editId);
+            QLineEdit* edit = Edit(*dialog, editId);
+            auto* spin = Item<QSpinBox>(*dialog, spinId);
+            const QRect field(edit->mapTo(dialog.get(), QPoint(0, 0)), edit->size());
+            const QRect arrows(spin->mapTo(dialog.get(), QPoint(0, 0)), spin->size());
+            EXPECT_LE(arrows.width(), 24) << "a spin box of its own beside the edit";
+            EXPECT_EQ(arrows.left(), field.right() + 1) << "the arrows touch the edit";
+            EXPECT_LE(std::abs(arrows.center().y() - field.center().y()), 1);
+            const QString before = edit->text();
+            spin->stepBy(spin->value() < spin->maximum() ? 1 : -1);
+            EXPECT_NE(edit->text(), before) << "the arrows step the edit's value";
+        }
+    }
 }
 
 TEST_F(Dialogs, RampsRefuseBadInputAndWriteOnOk) {

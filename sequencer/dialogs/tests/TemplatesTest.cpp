@@ -2,7 +2,8 @@
 // fills its controls as in the program, and every control it asks for by number must be in the
 // template with the class it expects (a debug build stops at the first one that is not, naming
 // dialog, number and class). A template no row opens fails the test, so each new template comes
-// with its row.
+// with its row. Shown, no control of a dialog comes nearer than its margin to the dialog's edge,
+// no label shows a mnemonic's ampersand as text, and a sheet shows each tab's whole caption.
 
 #include "DialogFixture.h"
 
@@ -41,8 +42,12 @@
 #include "platform/PropertySheet.h"
 #include "platform/TemplateDialog.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
 
 #include <functional>
 #include <memory>
@@ -125,6 +130,47 @@ protected:
     }
 };
 
+// The controls of a shown dialog that lie within 6 px of its edges, each by its number or its
+// text. Labels and group boxes count as controls, numbered or not.
+QStringList ControlsAtTheEdge(const QWidget& dialog) {
+    constexpr int kMargin = 6;
+    const QRect inner = dialog.rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    QStringList found;
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        const QVariant number = control->property("ctrlId");
+        const bool isControl = number.isValid() || qobject_cast<const QLabel*>(control) ||
+                               qobject_cast<const QGroupBox*>(control) ||
+                               qobject_cast<const QAbstractButton*>(control);
+        if (!isControl || !control->isVisibleTo(&dialog) || control->size().isEmpty())
+            continue;
+        const QRect place(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+        if (!inner.contains(place))
+            found << QStringLiteral("%1 %2 at (%3,%4 %5x%6) in %7x%8")
+                         .arg(QString::fromLatin1(control->metaObject()->className()),
+                              number.isValid() ? number.toString()
+                                               : control->property("text").toString())
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height())
+                         .arg(dialog.width())
+                         .arg(dialog.height());
+    }
+    return found;
+}
+
+// The labels of a dialog whose mnemonic has no field to go to, so the ampersand shows as text.
+QStringList AmpersandsShown(const QWidget& dialog) {
+    QStringList found;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (label->buddy() == nullptr && text.contains(u'&') && !text.contains(u"&&") &&
+            label->textFormat() != Qt::RichText && !Qt::mightBeRichText(text))
+            found << text;
+    }
+    return found;
+}
+
 // The templates of the bundle, by number.
 std::set<UINT> BundleTemplates() {
     std::set<UINT> numbers;
@@ -147,6 +193,13 @@ TEST_F(Templates, EveryTemplateOpensWithTheControlsItsClassAsksFor) {
                 EXPECT_TRUE(sheet->GetPage(page)->IsOpened());
                 EXPECT_EQ(sheet->GetPage(page)->Caption(),
                           strings->DialogTitle(row.templates[std::size_t(page)]));
+                QCoreApplication::sendPostedEvents();
+                const QTabBar* tabs = sheet->findChild<QTabBar*>();
+                EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << "tabs cut or hidden";
+                const QStringList atTheEdge = ControlsAtTheEdge(*sheet);
+                EXPECT_TRUE(atTheEdge.isEmpty())
+                    << "page " << row.templates[std::size_t(page)] << ": "
+                    << atTheEdge.join(QStringLiteral("; ")).toStdString();
             }
         } else {
             auto* templated = dynamic_cast<platform::TemplateDialog*>(dialog.get());
@@ -154,8 +207,13 @@ TEST_F(Templates, EveryTemplateOpensWithTheControlsItsClassAsksFor) {
             EXPECT_TRUE(templated->HasTemplate());
             EXPECT_EQ(templated->windowTitle(), strings->DialogTitle(row.templates.front()));
             templated->show(); // fills the controls
+            QCoreApplication::sendPostedEvents();
+            const QStringList atTheEdge = ControlsAtTheEdge(*templated);
+            EXPECT_TRUE(atTheEdge.isEmpty()) << atTheEdge.join(QStringLiteral("; ")).toStdString();
         }
         QCoreApplication::sendPostedEvents();
+        const QStringList ampersands = AmpersandsShown(*dialog);
+        EXPECT_TRUE(ampersands.isEmpty()) << ampersands.join(QStringLiteral("; ")).toStdString();
         dialog->hide();
         opened.insert(row.templates.begin(), row.templates.end());
     }

@@ -33,8 +33,8 @@ bool CLyricTextDlg::OnInitDialog() {
         {IDC_LOAD, [this] { OnLoad(); }},
         {IDC_SPREAD, [this] { EndWith(RESULT_SPREAD); }},
         {IDC_ONE_SYLLABLE, [this] { EndWith(RESULT_ONE_SYLLABLE); }},
-        {dialogs::IDC_HELP, [this] { ShowProgramHelp(this, help::LyricText); }},
     };
+    SetHelpContext(ProgramHelpFile(), help::LyricText);
     for (const auto& [id, action] : buttons)
         if (auto* button = GetDlgItemAs<QPushButton>(id))
             connect(button, &QPushButton::clicked, this, action);

@@ -129,9 +129,7 @@ bool CStepInputDlg::OnInitDialog() {
         connect(insert, &QAbstractButton::clicked, this, [this] { Insert(); });
     if (auto* clear = GetDlgItemAs<QAbstractButton>(IDC_CLEAR))
         connect(clear, &QAbstractButton::clicked, this, [this] { Clear(); });
-    if (auto* help = GetDlgItemAs<QAbstractButton>(IDC_HELP))
-        connect(help, &QAbstractButton::clicked, this,
-                [this] { ShowProgramHelp(this, help::StepInput); });
+    SetHelpContext(ProgramHelpFile(), help::StepInput, IDC_HELP);
     SetLength(StepControls(), m_stepLength, true);
     SetLength(GateControls(), m_gateLength, false);
     EnableWrite(false);

@@ -1,4 +1,5 @@
 #include "shell/settings/EchoDlg.h"
+#include "shell/ProgramHelp.h"
 
 #include "shell/ConfigSettings.h"
 #include "shell/settings/ControlIds.h"
@@ -34,15 +35,16 @@ bool CEchoDlg::OnInitDialog() {
         button->setChecked(mode == m_song->GetEchoMode());
         connect(button, &QRadioButton::clicked, this, &CEchoDlg::EnableControls);
     }
-    settings::SetNumber(this, IDC_CHANNEL, 1, 16, m_song->GetEchoChannel() + 1);
-    settings::SetNumber(this, IDC_KEY, -MAX_OFFSET, MAX_OFFSET, m_song->GetEchoKey());
-    settings::SetNumber(this, IDC_VELOCITY, -MAX_OFFSET, MAX_OFFSET, m_song->GetEchoVelocity());
+    platform::SetDlgItemNumber(this, IDC_CHANNEL, 1, 16, m_song->GetEchoChannel() + 1);
+    platform::SetDlgItemNumber(this, IDC_KEY, -MAX_OFFSET, MAX_OFFSET, m_song->GetEchoKey());
+    platform::SetDlgItemNumber(this, IDC_VELOCITY, -MAX_OFFSET, MAX_OFFSET,
+                               m_song->GetEchoVelocity());
     auto* port = GetDlgItemAs<QComboBox>(IDC_PORT);
     port->addItem(m_bundle.LoadString(IDS_NO_PORT));
     settings::AddPortEntries(port, m_song);
     const int entry = m_song->GetEchoPort() + 1;
     port->setCurrentIndex(entry < port->count() ? entry : -1);
-    settings::ConnectHelpButton(this, help::Echo);
+    SetHelpContext(ProgramHelpFile(), help::Echo);
     EnableControls();
     return true;
 }
@@ -67,10 +69,11 @@ void CEchoDlg::OnOK() {
         m_song->SetEchoMode(mode);
     if (const int entry = GetDlgItemAs<QComboBox>(IDC_PORT)->currentIndex(); entry >= 0)
         m_song->SetEchoPort(entry - 1);
-    m_song->SetEchoChannel(std::clamp(settings::GetNumber(this, IDC_CHANNEL) - 1, 0, 15));
-    m_song->SetEchoKey(std::clamp(settings::GetNumber(this, IDC_KEY), -MAX_OFFSET, MAX_OFFSET));
+    m_song->SetEchoChannel(std::clamp(platform::GetDlgItemNumber(this, IDC_CHANNEL) - 1, 0, 15));
+    m_song->SetEchoKey(
+        std::clamp(platform::GetDlgItemNumber(this, IDC_KEY), -MAX_OFFSET, MAX_OFFSET));
     m_song->SetEchoVelocity(
-        std::clamp(settings::GetNumber(this, IDC_VELOCITY), -MAX_OFFSET, MAX_OFFSET));
+        std::clamp(platform::GetDlgItemNumber(this, IDC_VELOCITY), -MAX_OFFSET, MAX_OFFSET));
     m_settings.WriteSongSettings(m_song);
     TemplateDialog::OnOK();
 }

@@ -193,8 +193,12 @@ bool CSelectMIDIOutDevicePage::CanOpen(int device) const {
     return Modm().GetDevice(short(device)) == device;
 }
 
+// The mapper goes to the default output; its line names both, so it reads apart from that
+// device's own line.
 QString CSelectMIDIOutDevicePage::Name(int device) const {
-    return QString::fromLocal8Bit(Modm().GetName(short(device), nullptr));
+    const QString name = QString::fromLocal8Bit(Modm().GetName(short(device), nullptr));
+    return device == CMIDIOutDeviceManager::MAPPER ? QStringLiteral("MIDI mapper (%1)").arg(name)
+                                                   : name;
 }
 
 void CSelectMIDIOutDevicePage::UpdateControls() {

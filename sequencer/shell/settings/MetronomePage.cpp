@@ -83,7 +83,7 @@ bool CMetronomePage::OnInitDialog() {
         ->setChecked(m_metronome.flags & FLAG_WHILE_RECORDING);
     InitClick(Beat(), m_metronome.beatClick, m_metronome.beatPort);
     InitClick(Accent(), m_metronome.accentClick, m_metronome.accentPort);
-    settings::SetNumber(this, IDC_COUNT_IN, 0, MAX_COUNT_IN, m_song->GetRecordCountIn());
+    platform::SetDlgItemNumber(this, IDC_COUNT_IN, 0, MAX_COUNT_IN, m_song->GetRecordCountIn());
     for (int id : {IDC_ACCENT, IDC_ALWAYS, IDC_WHILE_RECORDING})
         connect(GetDlgItemAs<QCheckBox>(id), &QCheckBox::toggled, this,
                 &CMetronomePage::EnableGroups);
@@ -96,10 +96,10 @@ bool CMetronomePage::OnInitDialog() {
 // The key edit shows a note name and its spin the number; each follows the other while the
 // name reads as a key.
 void CMetronomePage::InitClick(const Click& controls, const tagEVENT& click, int port) {
-    settings::SetNumber(this, controls.channel, 1, 16, int(click.msg & 0x0F) + 1);
-    settings::SetNumber(this, controls.duration, 0, MAX_DURATION, click.duration);
-    settings::SetNumber(this, controls.velocity, 1, 127, int((click.msg >> 16) & 0xFF));
-    settings::SetNumber(this, controls.key, 0, 127, int((click.msg >> 8) & 0xFF));
+    platform::SetDlgItemNumber(this, controls.channel, 1, 16, int(click.msg & 0x0F) + 1);
+    platform::SetDlgItemNumber(this, controls.duration, 0, MAX_DURATION, click.duration);
+    platform::SetDlgItemNumber(this, controls.velocity, 1, 127, int((click.msg >> 16) & 0xFF));
+    platform::SetDlgItemNumber(this, controls.key, 0, 127, int((click.msg >> 8) & 0xFF));
     auto* name = GetDlgItemAs<QLineEdit>(controls.keyName);
     auto* key = GetDlgItemAs<QSpinBox>(controls.key);
     name->setText(NameOf(key->value()));
@@ -137,10 +137,10 @@ bool CMetronomePage::ReadClick(const Click& controls, tagEVENT& click, std::int1
         return false;
     }
     const DWORD status =
-        (click.msg & 0xF0) | DWORD(settings::GetNumber(this, controls.channel) - 1);
+        (click.msg & 0xF0) | DWORD(platform::GetDlgItemNumber(this, controls.channel) - 1);
     click.msg =
-        status | DWORD(key) << 8 | DWORD(settings::GetNumber(this, controls.velocity)) << 16;
-    click.duration = settings::GetNumber(this, controls.duration);
+        status | DWORD(key) << 8 | DWORD(platform::GetDlgItemNumber(this, controls.velocity)) << 16;
+    click.duration = platform::GetDlgItemNumber(this, controls.duration);
     // The click goes where its port's device is; a port chosen here becomes the click's port.
     if (const int chosen = GetDlgItemAs<QComboBox>(controls.port)->currentIndex(); chosen >= 0)
         port = std::int16_t(chosen);
@@ -187,5 +187,6 @@ bool CMetronomePage::OnKillActive() {
 
 void CMetronomePage::OnOK() {
     m_song->SetMetronome(&m_metronome);
-    m_song->SetRecordCountIn(WORD(std::min(settings::GetNumber(this, IDC_COUNT_IN), MAX_COUNT_IN)));
+    m_song->SetRecordCountIn(
+        WORD(std::min(platform::GetDlgItemNumber(this, IDC_COUNT_IN), MAX_COUNT_IN)));
 }

@@ -30,8 +30,8 @@ CTimerPage::CTimerPage(const platform::ResourceBundle& bundle, ConfigSettings& s
 
 bool CTimerPage::OnInitDialog() {
     const CEngine* engine = GetEngine();
-    settings::SetNumber(this, IDC_DELAY, int(CEngine::MIN_TIMER_DELAY),
-                        int(CEngine::MAX_TIMER_DELAY), int(engine->GetTimerDelay()));
+    platform::SetDlgItemNumber(this, IDC_DELAY, int(CEngine::MIN_TIMER_DELAY),
+                               int(CEngine::MAX_TIMER_DELAY), int(engine->GetTimerDelay()));
     m_kind = int(engine->GetTimer());
     for (int kind = 0; kind <= KIND_32_BIT; ++kind) {
         auto* button = GetDlgItemAs<QRadioButton>(IDC_KIND_FIRST + kind);
@@ -54,7 +54,7 @@ void CTimerPage::Choose(int kind) {
 
 void CTimerPage::OnOK() {
     CEngine* engine = GetEngine();
-    const int delay = settings::GetNumber(this, IDC_DELAY);
+    const int delay = platform::GetDlgItemNumber(this, IDC_DELAY);
     if (m_kind != KIND_32_BIT)
         engine->SetTimer(UINT(m_kind));
     m_settings.timerType = m_kind;

@@ -33,7 +33,8 @@ bool CRecordChannelTablePage::OnInitDialog() {
     auto* use = GetDlgItemAs<QCheckBox>(IDC_USE_TABLE);
     use->setChecked(m_song->IsChannelTableUsed() != 0);
     for (int i = 0; i < CHANNELS; ++i)
-        settings::SetNumber(this, IDC_TRACK_FIRST + i, 1, TRACKS, m_song->GetChannelTable(i) + 1);
+        platform::SetDlgItemNumber(this, IDC_TRACK_FIRST + i, 1, TRACKS,
+                                   m_song->GetChannelTable(i) + 1);
     EnableTable(use->isChecked());
     connect(use, &QCheckBox::toggled, this, &CRecordChannelTablePage::EnableTable);
     connect(GetDlgItemAs<QPushButton>(IDC_FILL), &QPushButton::clicked, this,
@@ -47,16 +48,16 @@ void CRecordChannelTablePage::EnableTable(bool on) {
 }
 
 void CRecordChannelTablePage::Fill() {
-    const int first = std::clamp(settings::GetNumber(this, IDC_TRACK_FIRST), 1, TRACKS);
+    const int first = std::clamp(platform::GetDlgItemNumber(this, IDC_TRACK_FIRST), 1, TRACKS);
     const int step = first <= HIGHEST_ASCENDING_FILL ? 1 : -1;
     for (int i = 0; i < CHANNELS; ++i)
-        settings::SetNumber(this, IDC_TRACK_FIRST + i, 1, TRACKS, first + step * i);
+        platform::SetDlgItemNumber(this, IDC_TRACK_FIRST + i, 1, TRACKS, first + step * i);
 }
 
 void CRecordChannelTablePage::OnOK() {
     m_song->SetUseChannelTable(GetDlgItemAs<QCheckBox>(IDC_USE_TABLE)->isChecked() ? 1 : 0);
     for (int i = 0; i < CHANNELS; ++i)
-        m_song->SetChannelTable(i, settings::GetNumber(this, IDC_TRACK_FIRST + i) - 1);
+        m_song->SetChannelTable(i, platform::GetDlgItemNumber(this, IDC_TRACK_FIRST + i) - 1);
 }
 
 CRecordSettingSheet::CRecordSettingSheet(const platform::ResourceBundle& bundle, CMusic* song,

@@ -61,8 +61,8 @@ COptionPage::COptionPage(const platform::ResourceBundle& bundle, CMusic* song)
 bool COptionPage::OnInitDialog() {
     GetDlgItemAs<QCheckBox>(IDC_SEND_CONTROLS)->setChecked(m_song->IsSendControls() != 0);
     m_undoLevel = m_song->GetUndoLevel();
-    settings::SetNumber(this, IDC_UNDO_LEVELS, 1, MAX_UNDO_LEVELS, m_undoLevel);
-    settings::SetNumber(this, IDC_AUTOSAVE, 0, MAX_AUTOSAVE, m_song->GetAutoSaveTime());
+    platform::SetDlgItemNumber(this, IDC_UNDO_LEVELS, 1, MAX_UNDO_LEVELS, m_undoLevel);
+    platform::SetDlgItemNumber(this, IDC_AUTOSAVE, 0, MAX_AUTOSAVE, m_song->GetAutoSaveTime());
     GetDlgItemAs<QComboBox>(IDC_FRAME_RATE)->setCurrentIndex(m_song->GetSyncFrame());
     return true;
 }
@@ -70,9 +70,10 @@ bool COptionPage::OnInitDialog() {
 void COptionPage::OnOK() {
     m_song->SetSendControls(GetDlgItemAs<QCheckBox>(IDC_SEND_CONTROLS)->isChecked() ? 1 : 0);
     // A new undo level empties the undo stack: only a changed one is set.
-    if (const int undo = settings::GetNumber(this, IDC_UNDO_LEVELS); undo != m_undoLevel)
+    if (const int undo = platform::GetDlgItemNumber(this, IDC_UNDO_LEVELS); undo != m_undoLevel)
         m_song->SetUndoLevel(DWORD(undo));
-    m_song->SetAutoSaveTime(WORD(std::min(settings::GetNumber(this, IDC_AUTOSAVE), MAX_AUTOSAVE)));
+    m_song->SetAutoSaveTime(
+        WORD(std::min(platform::GetDlgItemNumber(this, IDC_AUTOSAVE), MAX_AUTOSAVE)));
     const int frame = GetDlgItemAs<QComboBox>(IDC_FRAME_RATE)->currentIndex();
     m_song->SetSyncFrame(WORD(frame < 0 || frame >= LAST_FRAME_RATE ? LAST_FRAME_RATE : frame));
 }

@@ -1,42 +1,17 @@
 #include "shell/settings/SettingsSupport.h"
 
-#include "shell/ProgramHelp.h"
-
-#include "platform/DialogItems.h"
 #include "seqcore/CMusic.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QRegularExpression>
-#include <QSpinBox>
-
-#include <algorithm>
 
 namespace settings {
-
-void ConnectHelpButton(QWidget* dialog, DWORD context) {
-    if (auto* help = platform::GetDlgItemAs<QAbstractButton>(dialog, IDC_HELP))
-        QObject::connect(help, &QAbstractButton::clicked, dialog,
-                         [dialog, context] { ShowProgramHelp(dialog, context); });
-}
 
 void AddPortEntries(QComboBox* combo, CMusic* song) {
     for (WORD port = 0; port < song->GetNumOutPorts(); ++port) {
         const char* name = song->GetOutPortDeviceName(port, nullptr);
         combo->addItem(QStringLiteral("%1: %2").arg(port + 1).arg(QString::fromLocal8Bit(name)));
     }
-}
-
-void SetNumber(const QWidget* page, int id, int low, int high, int value) {
-    if (auto* box = platform::GetDlgItemAs<QSpinBox>(page, id)) {
-        box->setRange(low, high);
-        box->setValue(std::clamp(value, low, high));
-    }
-}
-
-int GetNumber(const QWidget* page, int id) {
-    const auto* box = platform::GetDlgItemAs<QSpinBox>(page, id);
-    return box != nullptr ? box->value() : 0;
 }
 
 QString FormatString(const QString& format, const QStringList& args) {

@@ -1,4 +1,5 @@
 #include "shell/settings/SoundFontBankDlg.h"
+#include "shell/ProgramHelp.h"
 
 #include "shell/WaitCursor.h"
 #include "shell/settings/ControlIds.h"
@@ -69,7 +70,7 @@ bool CSoundFontBankDlg::OnInitDialog() {
             &CSoundFontBankDlg::ClearBank);
     connect(GetDlgItemAs<QPushButton>(IDC_EXPORT), &QPushButton::clicked, this,
             &CSoundFontBankDlg::ExportBank);
-    settings::ConnectHelpButton(this, help::SoundFontBanks);
+    SetHelpContext(ProgramHelpFile(), help::SoundFontBanks);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "shell/settings/TimebaseDlg.h"
+#include "shell/ProgramHelp.h"
 
 #include "shell/settings/ControlIds.h"
 #include "shell/settings/SettingsSupport.h"
@@ -39,7 +40,7 @@ bool CTimebaseDlg::OnInitDialog() {
             ShowChosen();
         }
     });
-    settings::ConnectHelpButton(this, help::Timebase);
+    SetHelpContext(ProgramHelpFile(), help::Timebase);
     return true;
 }
 
