@@ -54,6 +54,8 @@ long CSMFReader::Load(CMusic* song, const char* path, ResourceModule module,
     m_song = song;
     if (!Open(path, module, 0, resourceType))
         return -1;
+    // A played song's events take about three times the bytes of its file in the tracks.
+    m_arena.Expect(std::size_t(std::max<std::int64_t>(GetRemaining(), 0)) * 3);
     const long result = ReadMidiFile();
     if (result != 1)
         return result;

@@ -37,6 +37,11 @@ public:
     BlockArena& operator=(const BlockArena&) = delete;
     ~BlockArena();
 
+    // About how many bytes the arrays will take: below half a huge page they take small pages,
+    // faulted in at once, as a huge page would hold them several times over. The arena moves to
+    // huge pages once it carves more than that.
+    void Expect(std::size_t bytes);
+
     // While one lives, AllocateArray on this thread carves from the arena.
     class Use {
     public:
@@ -56,6 +61,7 @@ private:
     void* Carve(std::size_t bytes);
 
     Segment* m_segment = nullptr;
+    bool m_small = false;
 };
 
 // A container's allocator over AllocateBuffer, for lists of many elements.

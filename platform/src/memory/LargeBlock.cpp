@@ -5,6 +5,7 @@
 #include "platform/LargeBlock.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -68,6 +69,8 @@ struct Block {
 // the next arena, a song loaded again, until another takes its place; the bytes up to `dirty`
 // served before and are cleared when carved again.
 struct BlockArena::Segment {
+    // Huge pages, or small ones for a small arena.
+    std::size_t page = HUGE_PAGE;
     char* base = nullptr;
     std::size_t space = 0;
     std::size_t carved = 0;
@@ -77,13 +80,13 @@ struct BlockArena::Segment {
     bool open = true;
 };
 
+namespace {
+
 // A range of bytes.
 struct Range {
     char* start = nullptr;
     std::size_t bytes = 0;
 };
-
-namespace {
 
 // The large blocks handed out, and the freed ones kept by size. A block that is mapped already
 // costs only its clearing; a fresh one costs a page fault and the kernel's clearing of each
@@ -147,7 +150,8 @@ public:
             *used = {start, std::min(segment->dirty - segment->carved, bytes)};
         segment->carved += bytes;
         ++segment->live;
-        const std::size_t reach = std::max(segment->populated, RoundUp(segment->carved, HUGE_PAGE));
+        const std::size_t reach =
+            std::max(segment->populated, RoundUp(segment->carved, segment->page));
         *fresh = {segment->base + segment->populated, reach - segment->populated};
         segment->populated = reach;
         m_out.insert_or_assign(start, Block{start, nullptr, bytes, segment});
@@ -218,9 +222,9 @@ BlockArena*& UsedArena() {
     return used;
 }
 
-// Fresh address space for an arena on a huge-page bound, room for `bytes` at least; null when
-// the system refuses it.
-BlockArena::Segment* NewSegment(std::size_t bytes) {
+// Fresh address space for an arena on a huge-page bound, room for `bytes` at least, on huge
+// pages or on small ones; null when the system refuses it.
+BlockArena::Segment* NewSegment(std::size_t bytes, bool huge) {
     const std::size_t space = std::max(SEGMENT_SPACE, RoundUp(bytes, HUGE_PAGE));
     void* mapped = mmap(nullptr, space + HUGE_PAGE, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -233,8 +237,9 @@ BlockArena::Segment* NewSegment(std::size_t bytes) {
         munmap(mapped, head);
     if (HUGE_PAGE - head != 0)
         munmap(base + space, HUGE_PAGE - head);
-    madvise(base, space, MADV_HUGEPAGE);
+    madvise(base, space, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     auto* segment = new BlockArena::Segment;
+    segment->page = huge ? HUGE_PAGE : std::size_t(sysconf(_SC_PAGESIZE));
     segment->base = base;
     segment->space = space;
     return segment;
@@ -298,6 +303,10 @@ BlockArena::~BlockArena() {
         Blocks().Close(m_segment);
 }
 
+void BlockArena::Expect(std::size_t bytes) {
+    m_small = bytes < LARGE;
+}
+
 BlockArena::Use::Use(BlockArena& arena) : m_previous(UsedArena()) {
     UsedArena() = &arena;
 }
@@ -308,13 +317,17 @@ BlockArena::Use::~Use() {
 
 void* BlockArena::Carve(std::size_t bytes) {
     const std::size_t size = RoundUp(bytes, CARVED_UNIT);
+    // A small arena that outgrows its estimate goes on in huge pages.
+    if (m_small && m_segment != nullptr && m_segment->carved + size > LARGE)
+        m_small = false;
+    const bool onPages = m_segment != nullptr && (m_small || m_segment->page == HUGE_PAGE);
     Range fresh;
     Range used;
-    void* carved = m_segment != nullptr ? Blocks().Carve(m_segment, size, &fresh, &used) : nullptr;
+    void* carved = onPages ? Blocks().Carve(m_segment, size, &fresh, &used) : nullptr;
     if (carved == nullptr) {
-        Segment* segment = Blocks().TakeSpare(size);
+        Segment* segment = m_small ? nullptr : Blocks().TakeSpare(size);
         if (segment == nullptr)
-            segment = NewSegment(size);
+            segment = NewSegment(size, !m_small);
         if (segment == nullptr)
             return nullptr;
         if (m_segment != nullptr)
