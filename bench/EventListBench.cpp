@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,17 +30,16 @@ constexpr long kEvents = 1000000;
 void FillTrack(CMusic* song) {
     song->SetTimebase(WORD(benchsong::TIMEBASE), 1);
     song->InsertTrack(1, 0, 0);
-    CTrack* track = song->GetTrack(1);
-    track->SetNumEvents(kEvents);
-    tagEVENT* e = track->GetEvents(1);
+    std::vector<tagEVENT> events(static_cast<std::size_t>(kEvents));
     for (long i = 0; i < kEvents; ++i) {
-        e[i] = tagEVENT{};
-        e[i].tick = std::int32_t(i * 48);
-        e[i].type = EVT_CHANNEL;
-        e[i].msg = i % 5 == 4 ? DWORD(0xB0) | 7 << 8 | DWORD(i % 128) << 16
-                              : DWORD(0x90) | DWORD(36 + i % 48) << 8 | DWORD(40 + i % 80) << 16;
-        e[i].duration = i % 5 == 4 ? 0 : 100;
+        tagEVENT& e = events[std::size_t(i)];
+        e.tick = std::int32_t(i * 48);
+        e.type = EVT_CHANNEL;
+        e.msg = i % 5 == 4 ? DWORD(0xB0) | 7 << 8 | DWORD(i % 128) << 16
+                           : DWORD(0x90) | DWORD(36 + i % 48) << 8 | DWORD(40 + i % 80) << 16;
+        e.duration = i % 5 == 4 ? 0 : 100;
     }
+    song->GetTrack(1)->MergeEvents(DWORD(kEvents), events.data(), 0, 0);
     song->UpdateTempoMSec(0);
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace benchsong {
 
@@ -31,55 +32,62 @@ inline double PeakMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-inline void FillSong(CMusic* song, long events = SONG_EVENTS) {
+// Tempo changes at every measure and TRACKS tracks of `events` in all, event i of track n as
+// make(n, i) gives it (in tick order), each track filled through its merge in one pass.
+template <class Make>
+void FillTracks(CMusic* song, long events, Make make) {
     const long perTrack = events / TRACKS;
     song->SetTimebase(WORD(TIMEBASE), 1);
     for (long tick = 0; tick < perTrack * 48; tick += MEASURE)
         song->InsertTempo(tick, float(90 + tick / MEASURE % 60), 0);
+    std::vector<tagEVENT> made(static_cast<std::size_t>(perTrack));
     for (int n = 0; n < TRACKS; ++n) {
         song->InsertTrack(n, 0, 0);
-        CTrack* track = song->GetTrack(n);
-        track->SetNumEvents(perTrack);
-        tagEVENT* e = track->GetEvents(1);
-        for (long i = 0; i < perTrack; ++i) {
-            e[i] = tagEVENT{};
-            e[i].tick = std::int32_t(i * 48);
-            e[i].type = EVT_CHANNEL;
-            if (i % 5 == 4) {
-                e[i].msg = DWORD(0xB0 | n) | 7 << 8 | DWORD(i % 128) << 16;
-            } else {
-                e[i].msg = DWORD(0x90 | n) | DWORD(36 + i % 48) << 8 | DWORD(40 + i % 80) << 16;
-                e[i].duration = 100;
-            }
-        }
+        for (long i = 0; i < perTrack; ++i)
+            made[std::size_t(i)] = make(n, i);
+        song->GetTrack(n)->MergeEvents(DWORD(perTrack), made.data(), 0, 0);
     }
     song->UpdateTempoMSec(0);
+}
+
+inline void FillSong(CMusic* song, long events = SONG_EVENTS) {
+    FillTracks(song, events, [](int n, long i) {
+        tagEVENT e{};
+        e.tick = std::int32_t(i * 48);
+        e.type = EVT_CHANNEL;
+        if (i % 5 == 4) {
+            e.msg = DWORD(0xB0 | n) | 7 << 8 | DWORD(i % 128) << 16;
+        } else {
+            e.msg = DWORD(0x90 | n) | DWORD(36 + i % 48) << 8 | DWORD(40 + i % 80) << 16;
+            e.duration = 100;
+        }
+        return e;
+    });
 }
 
 // The same layout with values that vary as a played song's do: notes at uneven steps, of
 // uneven keys, velocities and lengths, and controllers of several numbers. Its event data packs
 // about as poorly as a real song's, where FillSong's packs tenfold.
 inline void FillDenseSong(CMusic* song, long events = SONG_EVENTS) {
-    FillSong(song, events);
     std::minstd_rand random(46);
-    for (int n = 0; n < TRACKS; ++n) {
-        CTrack* track = song->GetTrack(n);
-        tagEVENT* e = track->GetEvents(1);
-        std::int32_t tick = 0;
-        for (long i = 0; i < track->GetNumEvents(); ++i) {
-            const DWORD r = DWORD(random());
-            tick += std::int32_t(r % 96);
-            e[i].tick = tick;
-            const DWORD data2 = DWORD(1 + (r >> 8) % 127) << 16;
-            if (i % 5 == 4) {
-                e[i].msg = DWORD(0xB0 | n) | DWORD(1 + (r >> 16) % 11) << 8 | data2;
-            } else {
-                e[i].msg = DWORD(0x90 | n) | DWORD(24 + (r >> 16) % 80) << 8 | data2;
-                e[i].duration = std::int32_t(1 + (r >> 4) % 960);
-            }
+    std::int32_t tick = 0;
+    FillTracks(song, events, [&](int n, long i) {
+        if (i == 0)
+            tick = 0;
+        const DWORD r = DWORD(random());
+        tick += std::int32_t(r % 96);
+        tagEVENT e{};
+        e.tick = tick;
+        e.type = EVT_CHANNEL;
+        const DWORD data2 = DWORD(1 + (r >> 8) % 127) << 16;
+        if (i % 5 == 4) {
+            e.msg = DWORD(0xB0 | n) | DWORD(1 + (r >> 16) % 11) << 8 | data2;
+        } else {
+            e.msg = DWORD(0x90 | n) | DWORD(24 + (r >> 16) % 80) << 8 | data2;
+            e.duration = std::int32_t(1 + (r >> 4) % 960);
         }
-    }
-    song->UpdateTempoMSec(0);
+        return e;
+    });
 }
 
 // A new song filled with `events`, or null without an engine.

@@ -2,7 +2,9 @@
 # Builds the engine, back-end and platform tests and the track window's test program (the grids,
 # the event list, and every kind of song edit made while the song plays on the real timer) with
 # ThreadSanitizer in a build folder of their own (only those targets) and runs them.
-# scripts/tsan.supp holds the suppressions for libraries built without the sanitizer.
+# The sequencer's other test programs and the lyric display's are left out for CI's time: built
+# under the sanitizer they add about 24 CPU minutes of compiling alone, 12 minutes on CI's two
+# cores. scripts/tsan.supp holds the suppressions for libraries built without the sanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-tsan"

@@ -3,6 +3,8 @@
 #include "grid/CSysExReceiveDlg.h"
 #include "grid/SysExText.h"
 
+#include "edits/SysExEdits.h"
+
 #include "shell/COstraDoc.h"
 #include "shell/ProgramHelp.h"
 #include "shell/settings/SettingsSupport.h"
@@ -17,7 +19,6 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
-#include "seqcore/CMusicBackupData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -352,30 +353,15 @@ void CSysExView::OnApply() {
     if (textChanged && !EditedBytes(bytes))
         return;
 
-    std::unique_ptr<CMusicBackupData> added;
-    if (!m_song->IsSysExUsed(entry)) {
-        if (!m_song->InsertSysEx(entry, 0))
-            return;
-        added = std::make_unique<CMusicBackupData>(m_song, LABEL_EDIT);
-        added->PackAddSysEx(entry);
-    }
-    auto changed = std::make_unique<CMusicBackupData>(m_song, LABEL_EDIT);
-    if (!changed->PackChangeSysEx(entry)) {
-        if (added)
-            m_song->DeleteSysEx(entry);
-        return;
-    }
-    if (added)
-        changed->Link(added.release(), 0);
-    m_song->Backup(changed.release());
-
-    const std::string name = platform::StringToSongText(ItemAs<QLineEdit>(IDC_NAME)->text());
-    m_song->SetSysExName(entry, name.c_str());
-    m_song->SetSysExAuto(entry, ItemAs<QCheckBox>(IDC_AUTO)->isChecked());
-    if (textChanged && !bytes.empty())
-        m_song->SetSysExData(entry, bytes.data(), DWORD(bytes.size()));
+    SysExEntryFields fields;
+    fields.name = platform::StringToSongText(ItemAs<QLineEdit>(IDC_NAME)->text());
+    fields.autoSend = ItemAs<QCheckBox>(IDC_AUTO)->isChecked();
+    if (textChanged)
+        fields.bytes = std::move(bytes);
     if (const int port = ItemAs<QComboBox>(IDC_PORT)->currentIndex(); port >= 0)
-        m_song->SetSysExPort(entry, WORD(port));
+        fields.port = WORD(port);
+    if (!ApplySysExEntry(m_song, entry, fields, LABEL_EDIT))
+        return;
 
     EnableControls(CS_LEAVE_EDIT);
     EnableControls(CS_USED);
@@ -408,11 +394,8 @@ void CSysExView::OnDelete() {
     const int slot = SelectedSlot();
     if (slot < 0 || !m_song->IsSysExUsed(WORD(slot)))
         return;
-    auto record = std::make_unique<CMusicBackupData>(m_song, LABEL_DELETE);
-    if (!record->PackDeleteSysEx(WORD(slot)))
+    if (!DeleteSysExEntries(m_song, {WORD(slot)}, LABEL_DELETE))
         return;
-    m_song->Backup(record.release());
-    m_song->DeleteSysEx(WORD(slot));
     FillList(slot);
     ShowSlot(slot);
     SelectSlot(slot);
@@ -421,24 +404,11 @@ void CSysExView::OnDelete() {
 }
 
 void CSysExView::OnDeleteAll() {
-    std::unique_ptr<CMusicBackupData> chain;
-    std::vector<WORD> used;
-    for (int slot = 0; slot < SYSEX_SLOTS; ++slot) {
-        if (!m_song->IsSysExUsed(WORD(slot)))
-            continue;
-        auto record = std::make_unique<CMusicBackupData>(m_song, LABEL_DELETE_ALL);
-        if (!record->PackDeleteSysEx(WORD(slot)))
-            return; // the chain so far goes with its head
-        if (chain)
-            record->Link(chain.release(), 0);
-        chain = std::move(record);
-        used.push_back(WORD(slot));
-    }
-    if (!chain)
+    std::vector<WORD> every(SYSEX_SLOTS);
+    for (int slot = 0; slot < SYSEX_SLOTS; ++slot)
+        every[std::size_t(slot)] = WORD(slot);
+    if (!DeleteSysExEntries(m_song, every, LABEL_DELETE_ALL))
         return;
-    m_song->Backup(chain.release());
-    for (WORD slot : used)
-        m_song->DeleteSysEx(slot);
     const int selected = SelectedSlot();
     FillList(-1);
     EnableControls(CS_UNUSED);
@@ -450,24 +420,8 @@ bool CSysExView::ReplaceEntry(int slot, const std::vector<BYTE>& bytes) {
     const auto entry = WORD(slot);
     if (m_song->IsSysExUsed(entry) && Ask(IDS_OVERWRITE) != IDYES)
         return false;
-    // One undo step: the old entry's deletion, then the new entry's addition.
-    std::unique_ptr<CMusicBackupData> removed;
-    if (m_song->IsSysExUsed(entry)) {
-        removed = std::make_unique<CMusicBackupData>(m_song, LABEL_RECEIVE);
-        if (!removed->PackDeleteSysEx(entry) || !m_song->DeleteSysEx(entry))
-            return false;
-    }
-    if (!m_song->InsertSysEx(entry, 0)) {
-        if (removed)
-            m_song->Backup(removed.release());
+    if (!ReplaceSysExEntry(m_song, entry, bytes, LABEL_RECEIVE))
         return false;
-    }
-    auto added = std::make_unique<CMusicBackupData>(m_song, LABEL_RECEIVE);
-    added->PackAddSysEx(entry);
-    if (removed)
-        added->Link(removed.release(), 0);
-    m_song->Backup(added.release());
-    m_song->SetSysExData(entry, bytes.data(), DWORD(bytes.size()));
     FillList(slot);
     ShowSlot(slot);
     EnableControls(CS_USED);

@@ -16,6 +16,7 @@
 #include "ControllerScale.h"
 
 #include "editors/CNoteEditorView.h"
+#include "edits/ControllerStrokes.h"
 
 #include "shell/CBalloonTip.h"
 #include "shell/EditPane.h"
@@ -30,11 +31,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class CMusic;
-class CMusicBackupData;
 class COstraDoc;
 class ConfigSettings;
 class QAbstractButton;
@@ -143,10 +144,11 @@ private:
     void FinishStroke();
     void FinishErase();
     void FinishVelocityStroke();
-    void EraseRange(long from, long to);
-    void InsertStrokeEvents(const std::vector<QPoint>& points);
-    // Repaints, then pushes the record as one undo step and tells the views.
-    void AfterEdit(CMusicBackupData* record);
+    // The kind, track, channel and controller the strokes write.
+    GraphKind Shown() const;
+    // Makes the edit (under the wait cursor for the tempo map); when it made one, repaints and
+    // tells the views.
+    void AfterEdit(const std::function<bool()>& edit);
 
     ValueToYTable m_valueToY{};
     QString m_balloonFormat;

@@ -5,6 +5,7 @@
 #include "ControllerStroke.h"
 
 #include "editors/EditorAxis.h"
+#include "edits/ControllerStrokes.h"
 
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
@@ -12,16 +13,13 @@
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
-#include "seqcore/CMusicBackupData.h"
-#include "seqcore/CTrack.h"
-#include "seqcore/SongMaps.h"
 
 #include <Controls/ControlTypes.h>
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -31,20 +29,6 @@ constexpr QRgb kEraseColor = qRgb(240, 240, 240);
 constexpr UINT kCursorDraw = 140;
 constexpr UINT kCursorErase = 142;
 constexpr UINT kCursorPlaying = 189;
-
-// The status nibble a kind writes, 0 for those that write no channel message.
-BYTE StatusOfKind(int kind) {
-    switch (kind) {
-    case CK_CONTROL:
-        return 0xB0;
-    case CK_WHEEL:
-        return 0xE0;
-    case CK_CHANNEL_AFTER_TOUCH:
-        return 0xD0;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -230,147 +214,45 @@ void CControllerView::mouseReleaseEvent(QMouseEvent* event) {
     m_stroke = StrokeState{};
 }
 
-namespace {
-
-// The undo record of an edit of the shown track or, for tempo, of the tempo map, packed before
-// the change; null when there is nothing to record (no such track).
-CMusicBackupData* PackBefore(CMusic* song, CTrack* track, int kind, DWORD label) {
-    std::unique_ptr<CMusicBackupData> record(NewUndoRecord(song, label));
-    if (!record)
-        return nullptr;
-    const int packed = kind == CK_TEMPO   ? record->PackChangeTempos()
-                       : track != nullptr ? record->PackChangeTrack(track)
-                                          : 0;
-    return packed ? record.release() : nullptr;
+GraphKind CControllerView::Shown() const {
+    return GraphKind{m_currentTrack, m_shownKind, m_channel, m_controllerNumber};
 }
 
-} // namespace
-
 void CControllerView::FinishStroke() {
-    CMusic* song = GetMusic();
-    CMusicBackupData* record =
-        PackBefore(song, song->GetTrack(m_currentTrack), m_shownKind, UNDO_DRAW);
-    if (record == nullptr)
-        return;
-    EraseRange(m_stroke.lowest, m_stroke.highest);
-    InsertStrokeEvents(SmoothStroke(m_stroke.points, CheckedTool(), SamplingStep(), height()));
-    AfterEdit(record);
+    const int h = height();
+    std::vector<StrokePoint> points;
+    for (const QPoint& point : SmoothStroke(m_stroke.points, CheckedTool(), SamplingStep(), h))
+        points.push_back(StrokePoint{TickAt(point.x()), ValueFromY(m_shownKind, point.y(), h)});
+    AfterEdit([&] {
+        return DrawStroke(GetMusic(), Shown(), m_stroke.lowest, m_stroke.highest,
+                          GetLastVisibleTick(), points, UNDO_DRAW);
+    });
 }
 
 void CControllerView::FinishErase() {
-    CMusic* song = GetMusic();
-    CMusicBackupData* record =
-        PackBefore(song, song->GetTrack(m_currentTrack), m_shownKind, UNDO_ERASE);
-    if (record == nullptr)
-        return;
-    EraseRange(m_stroke.eraseFrom, m_stroke.eraseTo);
-    AfterEdit(record);
+    AfterEdit([&] {
+        return EraseStroke(GetMusic(), Shown(), m_stroke.eraseFrom, m_stroke.eraseTo,
+                           GetLastVisibleTick(), UNDO_ERASE);
+    });
 }
 
 void CControllerView::FinishVelocityStroke() {
-    CMusic* song = GetMusic();
-    CMusicBackupData* record =
-        PackBefore(song, song->GetTrack(m_currentTrack), CK_VELOCITY, UNDO_VELOCITY);
-    if (record == nullptr)
-        return;
-    CTrack* track = song->GetTrack(m_currentTrack);
-    const auto shown = ShownEvents();
-    const auto& buffer = m_stroke.velocities;
-    for (long k = shown->first; k < shown->end; ++k) {
-        const tagEVENT& e = shown->all[k];
-        const long offset = e.tick - m_startTick;
-        if (e.type != EVT_CHANNEL || (e.msg & 0xF0) != 0x90 || offset < 0 ||
-            offset >= long(buffer.size()) || buffer[std::size_t(offset)] == 255)
-            continue;
-        track->ChangeEventData2(DWORD(k), buffer[std::size_t(offset)]);
-    }
-    AfterEdit(record);
+    AfterEdit([&] {
+        return ::PaintVelocities(GetMusic(), m_currentTrack, m_startTick, GetLastVisibleTick(),
+                                 m_stroke.velocities, UNDO_VELOCITY);
+    });
 }
 
-void CControllerView::EraseRange(long from, long to) {
-    if (m_shownKind == CK_TEMPO) {
-        // The first tempo entry always stays.
-        if (GetMusic()->GetNumTempos() <= 1)
-            return;
-        const DWORD a = GetMusic()->TickToTempoIndex(from);
-        const DWORD b = GetMusic()->TickToTempoIndex(to);
-        if (a == b) {
-            const tagTEMPO* entry = GetMusic()->GetTempo(a);
-            if (a > 0 && entry != nullptr && entry->tick == from)
-                GetMusic()->DeleteTempo(a, 1);
-        } else {
-            GetMusic()->DeleteMultiTempos(a + 1, b, 1);
-        }
+void CControllerView::AfterEdit(const std::function<bool()>& edit) {
+    bool made = false;
+    {
+        std::optional<WaitCursor> wait;
+        if (m_shownKind == CK_TEMPO)
+            wait.emplace(); // the tempo map's times are worked out again
+        made = edit();
+    }
+    if (!made)
         return;
-    }
-    const BYTE status = StatusOfKind(m_shownKind);
-    CTrack* track = GetMusic()->GetTrack(m_currentTrack);
-    const auto shown = ShownEvents();
-    if (status == 0 || !shown)
-        return;
-    // Matching events go run by run from the back, so that no working mark left on another
-    // event (or a display command's flags) takes that event along.
-    const long lastVisible = GetLastVisibleTick();
-    std::vector<std::pair<DWORD, DWORD>> runs;
-    for (long k = shown->first; k < shown->end; ++k) {
-        const tagEVENT& e = shown->all[k];
-        const bool match =
-            e.tick >= from && e.tick <= to && e.tick < lastVisible && e.type == EVT_CHANNEL &&
-            BYTE(e.msg & 0xFF) == BYTE(status | m_channel) &&
-            (m_shownKind != CK_CONTROL || int((e.msg >> 8) & 0x7F) == m_controllerNumber);
-        if (!match)
-            continue;
-        if (!runs.empty() && runs.back().second + 1 == DWORD(k))
-            runs.back().second = DWORD(k);
-        else
-            runs.emplace_back(DWORD(k), DWORD(k));
-    }
-    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
-        track->DeleteMultiEvents(run->first, run->second);
-}
-
-void CControllerView::InsertStrokeEvents(const std::vector<QPoint>& points) {
-    const int h = height();
-    std::optional<DWORD> previousMessage;
-    std::optional<int> previousTempo;
-    for (const QPoint& point : points) {
-        const long tick = TickAt(point.x());
-        const int value = ValueFromY(m_shownKind, point.y(), h);
-        if (m_shownKind == CK_TEMPO) {
-            if (previousTempo != value)
-                GetMusic()->InsertTempo(tick, float(value), 1);
-            previousTempo = value;
-            continue;
-        }
-        DWORD message = 0;
-        switch (m_shownKind) {
-        case CK_CONTROL:
-            message = DWORD(0xB0 | m_channel) | DWORD(m_controllerNumber & 0x7F) << 8 |
-                      DWORD(value) << 16;
-            break;
-        case CK_WHEEL:
-            message = DWORD(0xE0 | m_channel) | DWORD((value + 8192) & 127) << 8 |
-                      DWORD((value + 8192) >> 7) << 16;
-            break;
-        case CK_CHANNEL_AFTER_TOUCH:
-            message = DWORD(0xD0 | m_channel) | DWORD(value) << 8;
-            break;
-        default:
-            return;
-        }
-        if (previousMessage != message)
-            GetMusic()->InsertEvent(BYTE(m_currentTrack), tick, 0, 0, message, EVT_CHANNEL, 0,
-                                    nullptr);
-        previousMessage = message;
-    }
-}
-
-void CControllerView::AfterEdit(CMusicBackupData* record) {
-    CMusic* song = GetMusic();
-    if (m_shownKind == CK_TEMPO) {
-        WaitCursor wait;
-        song->UpdateTempoMSec(0);
-    }
     repaint();
-    CommitEdit(song, record, GetOstraDoc(), m_currentTrack);
+    CommitEdit(GetMusic(), nullptr, GetOstraDoc(), m_currentTrack);
 }

@@ -9,7 +9,6 @@
 #include "shell/CSequencerApp.h"
 #include "shell/NoteNames.h"
 
-#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
 #include <QMouseEvent>
@@ -155,7 +154,6 @@ void CPRollView::LeftDown(QMouseEvent* event) {
 
 void CPRollView::NoteAreaDown(QMouseEvent* event, int key, long tick, long snapped) {
     CMusic* song = GetMusic();
-    CTrack* track = Track();
     const QPoint pos = event->position().toPoint();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool extend = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
@@ -202,11 +200,7 @@ void CPRollView::NoteAreaDown(QMouseEvent* event, int key, long tick, long snapp
                 m_copy = true;
             } else if (m_hitLeftHalf) {
                 m_drag = MOVE;
-                m_lifted = *hit;
-                m_liftedIndex = m_hitNote;
-                m_lifting = true;
-                m_modifiedBeforeLift = song->IsDataChange() != 0;
-                track->DeleteEvent(DWORD(m_hitNote), 1);
+                m_lifted = LiftNote(song, m_currentTrack, DWORD(m_hitNote));
                 m_hitNote = -1;
             } else {
                 m_drag = RESIZE;
@@ -449,91 +443,63 @@ void CPRollView::EndDrag(int key, long tick, long snapped) {
 void CPRollView::EndStick() {
     CMusic* song = GetMusic();
     CTrack* track = Track();
-    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(m_stickNote), 1) : nullptr;
+    const tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(m_stickNote), 1) : nullptr;
     if (e == nullptr)
         return;
     SilenceNote(KeyOf(*e));
-    CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
-    if (record == nullptr)
+    NoteChange change;
+    change.velocity = BYTE(m_stickVelocity);
+    if (!ChangeNote(song, m_currentTrack, DWORD(m_stickNote), change, UNDO_CHANGE))
         return;
-    tagEVENT before = *e;
-    record->PackChangeEvent(track, DWORD(m_stickNote), &before, BACKUP_NOT_MOVED);
-    song->Backup(record);
-    track->ChangeEventData2(DWORD(m_stickNote), BYTE(m_stickVelocity));
     GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
 }
 
 void CPRollView::EndNewNote(int key, long tick, long snapped) {
     CMusic* song = GetMusic();
-    CTrack* track = Track();
-    CMusicBackupData* chain = NewUndoRecord(song, UNDO_INSERT);
-    if (chain == nullptr || track == nullptr)
-        return;
-    DWORD index = 0;
+    const DWORD message = NoteMessage(m_dragChannel, key, m_dragVelocity);
+    std::vector<NewNote> notes;
     if (m_copy) {
-        const long start = PlaceTick(tick - m_tickOffset);
-        if (track->InsertEvent(start, m_dragLength, 0,
-                               NoteMessage(m_dragChannel, key, m_dragVelocity), 0,
-                               m_dragSelected ? 1 : 0, &index, 1)) {
-            chain->PackAddEvent(track, index);
-            if (m_dragSelected)
-                song->UpdateFromThru(0, 1);
-        }
+        notes.push_back(NewNote{PlaceTick(tick - m_tickOffset), m_dragLength, message,
+                                BYTE(m_dragSelected ? 1 : 0)});
     } else {
         const bool triplet = GetEditToolBar() != nullptr && GetEditToolBar()->IsTriplet();
-        const DWORD message = NoteMessage(m_dragChannel, key, m_dragVelocity);
         const long start = std::max(0L, snapped);
-        for (int n = 0; n < (triplet ? 3 : 1); ++n) {
-            if (!track->InsertEvent(start + n * m_dragLength, m_dragLength, 0, message, 0, 0,
-                                    &index, 1))
-                break;
-            if (n > 0) {
-                CMusicBackupData* further = NewUndoRecord(song, UNDO_FURTHER);
-                if (further == nullptr)
-                    break;
-                further->SetNext(chain, 0);
-                chain = further;
-            }
-            chain->PackAddEvent(track, index);
-        }
+        for (int n = 0; n < (triplet ? 3 : 1); ++n)
+            notes.push_back(NewNote{start + n * m_dragLength, m_dragLength, message, 0});
     }
-    CommitEdit(song, chain, GetDocument(), m_currentTrack);
+    if (InsertNotes(song, m_currentTrack, notes, UNDO_INSERT, UNDO_FURTHER) > 0 && m_copy &&
+        m_dragSelected)
+        song->UpdateFromThru(0, 1);
+    CommitEdit(song, nullptr, GetDocument(), m_currentTrack);
 }
 
 void CPRollView::EndMove(int key, long tick) {
     CMusic* song = GetMusic();
-    CTrack* track = Track();
-    const int formerKey = KeyOf(m_lifted);
+    if (!m_lifted)
+        return;
+    const tagEVENT lifted = m_lifted->note;
     const bool moved =
-        key != formerKey || std::labs(m_lifted.tick + m_tickOffset - tick) > m_timebase / 16;
+        key != KeyOf(lifted) || std::labs(lifted.tick + m_tickOffset - tick) > m_timebase / 16;
     if (!moved) {
         // A click: the note goes back exactly as it was.
         PutBackLiftedNote();
         return;
     }
-    const DWORD message = (m_lifted.msg & ~0xFF00u) | DWORD(key & 0x7F) << 8;
-    DWORD index = 0;
-    if (!track->InsertEvent(PlaceTick(tick - m_tickOffset), m_lifted.duration, m_lifted.msg0,
-                            message, m_lifted.type, m_lifted.flags, &index, 1))
+    const DWORD message = (lifted.msg & ~0xFF00u) | DWORD(key & 0x7F) << 8;
+    if (!DropLiftedNote(song, m_currentTrack, *m_lifted, PlaceTick(tick - m_tickOffset), message,
+                        UNDO_CHANGE))
         return;
-    m_lifting = false;
-    if (CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE)) {
-        record->PackChangeEvent(track, DWORD(m_liftedIndex), &m_lifted, index);
-        song->Backup(record);
-    }
-    if (m_lifted.flags & 1)
+    m_lifted.reset();
+    if (lifted.flags & 1)
         song->UpdateFromThru(0, 1);
     GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
 }
 
 void CPRollView::PutBackLiftedNote() {
-    CTrack* track = Track();
-    if (!m_lifting || track == nullptr)
+    if (!m_lifted)
         return;
-    m_lifting = false;
-    track->InsertEvent(DWORD(m_liftedIndex), m_lifted.tick, m_lifted.duration, m_lifted.msg0,
-                       m_lifted.msg, m_lifted.type, m_lifted.flags, 1);
-    GetMusic()->SetDataChange(m_modifiedBeforeLift);
+    PutBackNote(GetMusic(), m_currentTrack, *m_lifted);
+    m_lifted.reset();
 }
 
 void CPRollView::CancelDrag() {
@@ -553,17 +519,14 @@ void CPRollView::CancelDrag() {
 void CPRollView::EndResize(long tick) {
     CMusic* song = GetMusic();
     CTrack* track = Track();
-    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(m_hitNote), 1) : nullptr;
+    const tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(m_hitNote), 1) : nullptr;
     if (e == nullptr)
         return;
-    CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
-    if (record == nullptr)
+    const long length = ResizeEnd(tick) - e->tick;
+    NoteChange change;
+    change.length = m_snap ? SnapTick(length) : length;
+    if (!ChangeNote(song, m_currentTrack, DWORD(m_hitNote), change, UNDO_CHANGE))
         return;
-    tagEVENT before = *e;
-    record->PackChangeEvent(track, DWORD(m_hitNote), &before, BACKUP_NOT_MOVED);
-    song->Backup(record);
-    const long length = ResizeEnd(tick) - before.tick;
-    track->ChangeEventDuration(DWORD(m_hitNote), m_snap ? SnapTick(length) : length);
     song->UpdateFromThru(0, 1);
     GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
 }
@@ -576,7 +539,7 @@ void CPRollView::EndGroup(int key, long tick) {
         left = 0;
     const long dTick = m_snap ? SnapTick(left) - m_boxLeftAtDown : tick - m_downAnchorTick;
     const int dKey = key - m_downAnchorKey;
-    tagEVENT* hit = track != nullptr ? track->GetEvent(DWORD(m_hitNote), 1) : nullptr;
+    const tagEVENT* hit = track != nullptr ? track->GetEvent(DWORD(m_hitNote), 1) : nullptr;
     if (hit == nullptr)
         return;
     if (dKey == 0 && dTick == 0) {
@@ -595,26 +558,16 @@ void CPRollView::EndGroup(int key, long tick) {
     if (m_hitWasSelected) {
         GroupMoveOrCopy(m_additive, dTick, dKey);
     } else if (m_additive) {
-        DWORD index = 0;
-        const tagEVENT source = *hit;
-        if (CMusicBackupData* record = NewUndoRecord(song, UNDO_INSERT)) {
-            if (track->InsertEvent(PlaceTick(tick - m_tickOffset), source.duration, 0,
-                                   (source.msg & ~0xFF00u) | DWORD(key & 0x7F) << 8, 0, 0, &index,
-                                   1))
-                record->PackAddEvent(track, index);
-            song->Backup(record);
-        }
+        const NewNote copy{PlaceTick(tick - m_tickOffset), hit->duration,
+                           (hit->msg & ~0xFF00u) | DWORD(key & 0x7F) << 8, 0};
+        InsertNotes(song, m_currentTrack, {copy}, UNDO_INSERT, UNDO_INSERT);
     } else {
-        CMusicBackupData* record = NewUndoRecord(song, UNDO_CHANGE);
-        if (record == nullptr)
+        NoteChange change;
+        change.message0 = hit->msg0;
+        change.message = (hit->msg & ~0xFF00u) | DWORD(key & 0x7F) << 8;
+        change.tick = PlaceTick(tick - m_tickOffset);
+        if (!ChangeNote(song, m_currentTrack, DWORD(m_hitNote), change, UNDO_CHANGE))
             return;
-        tagEVENT before = *hit;
-        track->ChangeEventMessage(DWORD(m_hitNote), before.msg0,
-                                  (before.msg & ~0xFF00u) | DWORD(key & 0x7F) << 8);
-        DWORD index = 0;
-        track->ChangeEventPosition(DWORD(m_hitNote), PlaceTick(tick - m_tickOffset), &index);
-        record->PackChangeEvent(track, DWORD(m_hitNote), &before, index);
-        song->Backup(record);
     }
     GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
     song->UpdateFromThru(0, 1);
@@ -652,17 +605,13 @@ void CPRollView::FlashOutline() {
 void CPRollView::DeleteOneNote(int index) {
     CMusic* song = GetMusic();
     CTrack* track = Track();
-    tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(index), 1) : nullptr;
+    const tagEVENT* e = track != nullptr ? track->GetEvent(DWORD(index), 1) : nullptr;
     if (e == nullptr)
         return;
-    CMusicBackupData* record = NewUndoRecord(song, UNDO_DELETE);
-    if (record == nullptr)
+    const bool selected = e->flags & 1;
+    if (!DeleteNote(song, m_currentTrack, DWORD(index), UNDO_DELETE))
         return;
-    tagEVENT copy = *e;
-    record->PackDeleteEvent(track, DWORD(index), &copy);
-    song->Backup(record);
-    track->DeleteEvent(DWORD(index), 1);
-    if (copy.flags & 1)
+    if (selected)
         song->UpdateFromThru(0, 1);
     GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
 }
@@ -672,12 +621,8 @@ void CPRollView::DeleteSelection() {
     CTrack* track = Track();
     if (track == nullptr || track->GetNumSelectEvents() == 0)
         return;
-    CMusicBackupData* record = NewUndoRecord(song, UNDO_DELETE_SELECTED);
-    if (record == nullptr)
+    if (!DeleteSelectedNotes(song, m_currentTrack, UNDO_DELETE_SELECTED))
         return;
-    record->PackChangeTrack(track);
-    song->Backup(record);
-    track->DeleteSelectEvents(0, 1);
     song->UpdateFromThru(0, 1);
     GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
 }

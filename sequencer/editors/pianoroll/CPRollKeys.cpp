@@ -7,7 +7,6 @@
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
 
-#include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
 
 #include <QKeyEvent>
@@ -70,11 +69,9 @@ void CPRollView::keyPressEvent(QKeyEvent* event) {
         switch (m_drag) {
         case MOVE:
             // The lifted note stays deleted.
-            if (CMusicBackupData* record = NewUndoRecord(song, UNDO_DELETE)) {
-                record->PackDeleteEvent(Track(), DWORD(m_liftedIndex), &m_lifted);
-                song->Backup(record);
-            }
-            m_lifting = false;
+            if (m_lifted)
+                KeepLiftedNoteDeleted(song, m_currentTrack, *m_lifted, UNDO_DELETE);
+            m_lifted.reset();
             CancelDrag();
             GetDocument()->UpdateAllViews(nullptr, m_currentTrack, nullptr);
             break;
@@ -129,20 +126,12 @@ void CPRollView::keyReleaseEvent(QKeyEvent* event) {
 
 void CPRollView::EndCursorNote() {
     CMusic* song = GetMusic();
-    CTrack* track = Track();
-    if (track == nullptr)
-        return;
-    DWORD index = 0;
     const long start = std::max(std::min(m_cursorAnchor, m_cursorTick), 0L);
     const long length = std::labs(m_cursorTick - m_cursorAnchor);
-    const DWORD message =
-        0x90u | DWORD(ToolChannel()) | DWORD(m_cursorKey & 0x7F) << 8 | 100u << 16;
-    if (!track->InsertEvent(start, length, 0, message, 0, 0, &index, 1))
+    const NewNote note{start, length, NoteMessage(ToolChannel(), m_cursorKey, 100), 0};
+    if (InsertNotes(song, m_currentTrack, {note}, UNDO_INSERT, UNDO_INSERT) == 0)
         return;
-    CMusicBackupData* record = NewUndoRecord(song, UNDO_INSERT);
-    if (record != nullptr)
-        record->PackAddEvent(track, index);
-    CommitEdit(song, record, GetDocument(), m_currentTrack);
+    CommitEdit(song, nullptr, GetDocument(), m_currentTrack);
 }
 
 void CPRollView::CursorLeftRight(bool right, bool ctrl) {

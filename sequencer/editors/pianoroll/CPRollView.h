@@ -13,6 +13,7 @@
 // GUI thread.
 
 #include "editors/CNoteEditorView.h"
+#include "edits/NoteEdits.h"
 
 #include "shell/CBalloonTip.h"
 
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CMusicBackupData;
@@ -232,11 +234,8 @@ private:
     int m_stickVelocity = 0;
     QPoint m_stickLast;
     // New note, copy, move: the dragged bar and what it carries.
-    tagEVENT m_lifted{};
-    int m_liftedIndex = -1;
-    bool m_lifting = false; // the lifted note is out of the track
-    // The song's modified flag before the lift: putting the note back restores it.
-    bool m_modifiedBeforeLift = false;
+    // A moved note is out of the track until it is dropped or put back.
+    std::optional<LiftedNote> m_lifted;
     QRect m_dragBar;
     QPoint m_dragLast;
     long m_dragLength = 0;

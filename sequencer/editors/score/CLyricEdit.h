@@ -17,10 +17,8 @@
 #include <QRect>
 
 #include <functional>
-#include <memory>
 
 class CMusic;
-class CMusicBackupData;
 class CTrack;
 
 namespace platform {
@@ -98,14 +96,6 @@ private:
     CTrack* LyricTrack() const;
     const platform::ResourceBundle* Resources() const;
     bool CanEdit() const;
-    // Gives the song a lyric track when it has none; made then holds the undo record of the new
-    // track. False when the song has no tracks or no free track number.
-    bool EnsureLyricTrack(std::unique_ptr<CMusicBackupData>& made);
-    // Hands an edit's record (null when it could not be made) and the record of the lyric track
-    // made for the edit to the song's undo as one step; tells the parent.
-    void Keep(std::unique_ptr<CMusicBackupData> record, std::unique_ptr<CMusicBackupData> made);
-    // An edit given up before it changed anything: a lyric track made for it stays, undoable.
-    void Abandon(std::unique_ptr<CMusicBackupData> made);
     void Recompute();
     void Scroll(long newStart);
     void Changed();

@@ -5,13 +5,13 @@
 #include "editors/score/CLyricEdit.h"
 
 #include "editors/score/CLyricTextDlg.h"
+#include "edits/LyricEdits.h"
 
 #include "platform/MenuTemplate.h"
 #include "platform/ResourceBundle.h"
 #include "platform/SongText.h"
 
 #include <seqcore/CMusic.h>
-#include <seqcore/CMusicBackupData.h>
 #include <seqcore/CTrack.h>
 
 #include <QKeyEvent>
@@ -25,21 +25,12 @@
 
 namespace {
 
-// Undo labels.
-constexpr DWORD UNDO_ADD_LYRIC = 3;
-constexpr DWORD UNDO_CHANGE_LYRIC = 4;
-constexpr DWORD UNDO_DELETE_LYRIC = 5;
-constexpr DWORD UNDO_AUTO_TIMING = 7;
-
 constexpr UINT IDM_LYRIC_MARKS = 316;
 constexpr UINT IDC_CURSOR_DRAG_TRACK = 156;
 constexpr UINT IDC_CURSOR_LEFT_EDGE = 157;
 constexpr UINT IDC_CURSOR_RIGHT_EDGE = 158;
 constexpr UINT IDC_CURSOR_MOVE = 159;
 constexpr UINT IDC_CURSOR_DOT = 160;
-
-// A display command owns a text slot of this kind, as commands read from files do.
-constexpr BYTE TEXT_KIND_DISPLAY = 1;
 
 std::vector<BYTE> MarksOf(UINT command) {
     switch (command) {
@@ -56,62 +47,7 @@ std::vector<BYTE> MarksOf(UINT command) {
     }
 }
 
-// Inserts one lyric mark at tick; a display command gets an empty text slot of its own, so that
-// deleting it frees nothing that another event uses.
-bool InsertMark(CTrack& track, long tick, BYTE type) {
-    long slot = 0;
-    if (type == EVT_DISPLAY && (slot = track.AddTextBuffer(nullptr, TEXT_KIND_DISPLAY)) < 0)
-        return false;
-    DWORD index = 0;
-    if (track.InsertEvent(tick, 0, 0, DWORD(slot), type, 0, &index, 1))
-        return true;
-    if (type == EVT_DISPLAY)
-        track.DeleteTextBuffer(DWORD(slot));
-    return false;
-}
-
 } // namespace
-
-bool CLyricEdit::EnsureLyricTrack(std::unique_ptr<CMusicBackupData>& made) {
-    if (!m_song || m_song->GetNumTracks() == 0)
-        return false;
-    const short songLyrics = m_song->GetLyricTrack();
-    if (songLyrics != -2 && m_song->GetTrack(songLyrics)) {
-        if (!LyricTrack())
-            m_lyricTrack = songLyrics;
-        return true;
-    }
-    for (int n = 255; n >= 0; --n)
-        if (!m_song->GetTrack(n)) {
-            if (!m_song->InsertTrack(BYTE(n), 0, 0))
-                return false;
-            m_song->SetLyricTrack(short(n));
-            m_lyricTrack = short(n);
-            made = std::make_unique<CMusicBackupData>(m_song, UNDO_ADD_LYRIC);
-            made->PackAddTrack(BYTE(n));
-            return true;
-        }
-    return false;
-}
-
-void CLyricEdit::Keep(std::unique_ptr<CMusicBackupData> record,
-                      std::unique_ptr<CMusicBackupData> made) {
-    if (record && made) {
-        // The new track is undone last, after the edit made in it.
-        CBackupData* last = record.get();
-        while (CBackupData* next = last->GetNext(0))
-            last = next;
-        last->Link(made.release(), 0);
-    }
-    if (CMusicBackupData* step = record ? record.release() : made.release())
-        m_song->Backup(step);
-    Changed();
-}
-
-void CLyricEdit::Abandon(std::unique_ptr<CMusicBackupData> made) {
-    if (made)
-        Keep(nullptr, std::move(made));
-}
 
 void CLyricEdit::Changed() {
     Recompute();
@@ -190,8 +126,7 @@ void CLyricEdit::mouseReleaseEvent(QMouseEvent* event) {
     update();
     if (event->button() != Qt::LeftButton || code == HIT_NONE || index < 0 || !CanEdit())
         return;
-    CTrack* track = LyricTrack();
-    const tagEVENT old = *track->GetEvent(DWORD(index), 1);
+    const tagEVENT old = *LyricTrack()->GetEvent(DWORD(index), 1);
     long delta = TickOfX(event->position().toPoint().x()) - m_pressTick;
     delta = std::max(delta, -long(old.tick));
     if (code == HIT_LEFT_EDGE)
@@ -201,35 +136,22 @@ void CLyricEdit::mouseReleaseEvent(QMouseEvent* event) {
     // A click that moved nothing changes nothing and leaves no undo step.
     if (delta == 0)
         return;
-    auto record = std::make_unique<CMusicBackupData>(m_song, UNDO_CHANGE_LYRIC);
-    tagEVENT copy = old;
-    DWORD newIndex = DWORD(index);
+    SyllableDrag how = SyllableDrag::MOVE;
     switch (code) {
-    case HIT_BODY:
-    case HIT_DOT:
-        track->ChangeEventPosition(DWORD(index), old.tick + delta, &newIndex);
-        record->PackChangeEvent(track, DWORD(index), &copy, newIndex);
-        break;
     case HIT_LEFT_EDGE:
-        track->ChangeEventDuration(DWORD(index), old.duration - delta);
-        track->ChangeEventPosition(DWORD(index), old.tick + delta, &newIndex);
-        record->PackChangeEvent(track, DWORD(index), &copy, newIndex);
+        how = SyllableDrag::LEFT_EDGE;
         break;
     case HIT_RIGHT_EDGE:
-        if (!record->PackChangeEvent(track, DWORD(index)))
-            return;
-        track->ChangeEventDuration(DWORD(index), old.duration + delta);
+        how = SyllableDrag::RIGHT_EDGE;
         break;
     case HIT_BODY_CTRL:
-        if (!record->PackChangeTrack(track))
-            return;
-        track->DragEvent(index, -1, delta);
+        how = SyllableDrag::WITH_FOLLOWING;
         break;
-    case HIT_NONE:
+    default:
         break;
     }
-    track->ReconstructLyric(1);
-    Keep(std::move(record), nullptr);
+    if (DragSyllable(m_song, m_lyricTrack, DWORD(index), how, delta))
+        Changed();
 }
 
 void CLyricEdit::keyPressEvent(QKeyEvent* event) {
@@ -243,12 +165,8 @@ void CLyricEdit::keyPressEvent(QKeyEvent* event) {
     update();
     if ((code != HIT_BODY && code != HIT_DOT) || index < 0 || !LyricTrack())
         return;
-    auto record = std::make_unique<CMusicBackupData>(m_song, UNDO_DELETE_LYRIC);
-    tagEVENT copy = *LyricTrack()->GetEvent(DWORD(index), 1);
-    if (!record->PackDeleteEvent(LyricTrack(), DWORD(index), &copy) ||
-        !m_song->DeleteEvent(BYTE(m_lyricTrack), DWORD(index)))
-        return;
-    Keep(std::move(record), nullptr);
+    if (DeleteSyllable(m_song, m_lyricTrack, DWORD(index)))
+        Changed();
 }
 
 void CLyricEdit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -276,42 +194,14 @@ void CLyricEdit::EditText(QPoint at) {
     CLyricTextDlg dialog(*bundle, initial, this);
     if (dialog.DoModal() != IDOK || dialog.Result() == CLyricTextDlg::RESULT_CANCELLED)
         return;
-    const bool spread = dialog.Result() == CLyricTextDlg::RESULT_SPREAD;
     // The track is made only now, so that a cancelled dialog leaves the song as it was.
-    std::unique_ptr<CMusicBackupData> made;
-    if (!EnsureLyricTrack(made))
-        return;
-    CTrack* track = LyricTrack();
-    std::string text = platform::StringToSongText(dialog.Text());
-    auto record =
-        std::make_unique<CMusicBackupData>(m_song, onSyllable ? UNDO_CHANGE_LYRIC : UNDO_ADD_LYRIC);
-    if (onSyllable) {
-        const tagEVENT syllable = *track->GetEvent(DWORD(index), 1);
-        if (!(spread ? record->PackChangeTrack(track)
-                     : record->PackChangeEvent(track, DWORD(index))))
-            return Abandon(std::move(made));
-        if (spread) {
-            track->DeleteEvent(DWORD(index), 1);
-            track->ConvertTextToEvent(syllable.tick, syllable.tick + syllable.duration,
-                                      text.data());
-        } else {
-            track->ChangeEventLyricText(DWORD(index), text.data());
-        }
-    } else if (spread) {
-        if (!record->PackChangeTrack(track))
-            return Abandon(std::move(made));
-        long previousEnd = 0, nextStart = LONG_MAX;
-        track->TickToIndex(tick, 5, &previousEnd, &nextStart);
-        track->ConvertTextToEvent(tick, nextStart, text.data());
-    } else {
-        DWORD added = 0;
-        if (!track->InsertLyric(tick, m_song->GetTimebase(), text.data(), &added, 1))
-            return Abandon(std::move(made));
-        // The syllable stays even when its undo record cannot be made.
-        if (!record->PackAddEvent(track, added))
-            record.reset();
-    }
-    Keep(std::move(record), std::move(made));
+    LyricTextEdit edit;
+    edit.syllable = onSyllable ? index : -1;
+    edit.tick = tick;
+    edit.spread = dialog.Result() == CLyricTextDlg::RESULT_SPREAD;
+    edit.text = platform::StringToSongText(dialog.Text());
+    if (EditLyricText(m_song, m_lyricTrack, edit))
+        Changed();
 }
 
 void CLyricEdit::OnRButtonDown(UINT, QPoint point) {
@@ -352,17 +242,8 @@ BOOL CLyricEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CLyricEdit::InsertMarks(UINT command) {
-    std::unique_ptr<CMusicBackupData> made;
-    if (!CanEdit() || !EnsureLyricTrack(made))
-        return;
-    CTrack* track = LyricTrack();
-    auto record = std::make_unique<CMusicBackupData>(m_song, UNDO_ADD_LYRIC);
-    if (!record->PackChangeTrack(track))
-        return Abandon(std::move(made));
-    for (const BYTE type : MarksOf(command))
-        InsertMark(*track, m_menuTick, type);
-    track->ReconstructLyric(1);
-    Keep(std::move(record), std::move(made));
+    if (CanEdit() && InsertLyricMarks(m_song, m_lyricTrack, m_menuTick, MarksOf(command)))
+        Changed();
 }
 
 // Fits the syllable at the click to the note of the note track under it: from the note's start
@@ -386,23 +267,11 @@ void CLyricEdit::SnapToNote(long tick) {
     const long length = std::min<long>(long(note.tick) + note.duration, nextStart) - start;
     if (length <= 0 || (start == old.tick && length == old.duration))
         return;
-    auto record = std::make_unique<CMusicBackupData>(m_song, UNDO_CHANGE_LYRIC);
-    tagEVENT copy = old;
-    DWORD newIndex = DWORD(index);
-    lyrics->ChangeEventDuration(DWORD(index), length);
-    lyrics->ChangeEventPosition(DWORD(index), start, &newIndex);
-    record->PackChangeEvent(lyrics, DWORD(index), &copy, newIndex);
-    lyrics->ReconstructLyric(1);
-    Keep(std::move(record), nullptr);
+    if (FitSyllable(m_song, m_lyricTrack, DWORD(index), start, length))
+        Changed();
 }
 
 void CLyricEdit::AutoTiming() {
-    CTrack* track = LyricTrack();
-    if (!track || !CanEdit())
-        return;
-    auto record = std::make_unique<CMusicBackupData>(m_song, UNDO_AUTO_TIMING);
-    if (!record->PackChangeTrack(track))
-        return;
-    track->AutoSyncLyric(BYTE(m_noteTrack), m_startTick, -1);
-    Keep(std::move(record), nullptr);
+    if (LyricTrack() && CanEdit() && AutoTimeLyrics(m_song, m_lyricTrack, m_noteTrack, m_startTick))
+        Changed();
 }

@@ -11,6 +11,7 @@
 #include "editors/score/StaffRenderer.h"
 
 #include "editors/CNoteEditorView.h"
+#include "edits/NoteEdits.h"
 #include "shell/EditPane.h"
 #include "shell/MusicFont.h"
 
@@ -18,13 +19,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CLyricEdit;
 class QPrinter;
 class QScrollBar;
 class COstraDoc;
-class CMusicBackupData;
 
 // One laid-out row of the score.
 struct tagSTAFFROW {
@@ -196,9 +197,9 @@ private:
     bool CanEdit() const;
     int EditMode() const;
     int ChannelOf(int track) const;
-    // Inserts a note and puts its undo record with label at the head of chain.
-    bool InsertNote(int track, long tick, long length, int pitch, int velocity, int channel,
-                    BYTE flags, DWORD label, CMusicBackupData*& chain);
+    // A note the score inserts: at tick 0 or later, a tick long at least; none off the keyboard.
+    static std::optional<NewNote> ScoreNote(long tick, long length, int pitch, int velocity,
+                                            int channel, BYTE flags);
     void FinishNewNote(const ScorePoint& at);
     void FinishMove(const ScorePoint& at);
     void FinishCopy(const ScorePoint& at);

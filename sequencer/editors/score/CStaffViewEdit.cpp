@@ -6,6 +6,7 @@
 #include "editors/score/CStaffView.h"
 
 #include "editors/NoteEditing.h"
+#include "edits/NoteEdits.h"
 
 #include "shell/CEditToolBar.h"
 #include "shell/COstraDoc.h"
@@ -15,7 +16,6 @@
 #include "platform/DialogItems.h"
 
 #include <seqcore/CMusic.h>
-#include <seqcore/CMusicBackupData.h>
 #include <seqcore/CTrack.h>
 
 #include <QMouseEvent>
@@ -83,52 +83,42 @@ void CStaffView::Notify(LPARAM hint) {
         OnUpdate(nullptr, hint, nullptr);
 }
 
-bool CStaffView::InsertNote(int track, long tick, long length, int pitch, int velocity, int channel,
-                            BYTE flags, DWORD label, CMusicBackupData*& chain) {
+std::optional<NewNote> CStaffView::ScoreNote(long tick, long length, int pitch, int velocity,
+                                             int channel, BYTE flags) {
     if (pitch < 0 || pitch > 127)
-        return true; // a triad's note above the keyboard is left out
-    CMusicBackupData* record = NewUndoRecord(m_song, label);
-    if (!record)
-        return false;
-    DWORD index = 0;
-    if (!m_song->InsertEvent(BYTE(track), std::max<long>(tick, 0), std::max<long>(length, 1), 0,
-                             NoteMessage(channel, pitch, velocity), EVT_CHANNEL, flags, &index)) {
-        delete record;
-        return false;
-    }
-    record->PackAddEvent(BYTE(track), index);
-    // The newest record heads the chain: undo takes the insertions back in reverse.
-    record->SetNext(chain, 0);
-    chain = record;
-    return true;
+        return std::nullopt; // a triad's note above the keyboard is left out
+    return NewNote{std::max(tick, 0L), std::max(length, 1L), NoteMessage(channel, pitch, velocity),
+                   flags};
 }
 
 void CStaffView::FinishNewNote(const ScorePoint& at) {
     const long length = m_editToolBar ? m_editToolBar->GetNoteLength() : m_c;
     const bool triplet = m_editToolBar && m_editToolBar->IsTriplet();
     const int channel = ChannelOf(at.track);
-    CMusicBackupData* chain = nullptr;
+    std::vector<NewNote> notes;
+    auto add = [&](long tick, int pitch) {
+        if (const auto note = ScoreNote(tick, length, pitch, m_insertVelocity, channel, 0))
+            notes.push_back(*note);
+    };
     if (triplet) {
         for (int i = 0; i < 3; ++i)
-            InsertNote(at.track, at.snapped + i * length, length, at.pitch, m_insertVelocity,
-                       channel, 0, chain ? UNDO_FURTHER_NOTES : UNDO_INSERT_NOTE, chain);
-    } else if (InsertNote(at.track, at.snapped, length, at.pitch, m_insertVelocity, channel, 0,
-                          UNDO_INSERT_NOTE, chain) &&
-               m_chord) {
-        for (int third : {4, 7})
-            InsertNote(at.track, at.snapped, length, at.pitch + third, m_insertVelocity, channel, 0,
-                       UNDO_FURTHER_NOTES, chain);
+            add(at.snapped + i * length, at.pitch);
+    } else {
+        add(at.snapped, at.pitch);
+        if (m_chord) {
+            for (int third : {4, 7})
+                add(at.snapped, at.pitch + third);
+        }
     }
-    CommitEdit(m_song, chain, nullptr, 0);
+    InsertNotes(m_song, at.track, notes, UNDO_INSERT_NOTE, UNDO_FURTHER_NOTES);
     Notify(at.track);
 }
 
 void CStaffView::FinishCopy(const ScorePoint& at) {
     const tagEVENT e = m_song->GetEvents(BYTE(m_pressed.track))[m_pressed.event];
-    CMusicBackupData* chain = nullptr;
-    InsertNote(at.track, at.snapped, e.duration, at.pitch, int(e.msg >> 16 & 0x7F),
-               int(e.msg & 0x0F), BYTE(e.flags & EVENT_SELECTED), UNDO_INSERT_NOTE, chain);
-    CommitEdit(m_song, chain, nullptr, 0);
+    if (const auto note = ScoreNote(at.snapped, e.duration, at.pitch, int(e.msg >> 16 & 0x7F),
+                                    int(e.msg & 0x0F), BYTE(e.flags & EVENT_SELECTED)))
+        InsertNotes(m_song, at.track, {*note}, UNDO_INSERT_NOTE, UNDO_FURTHER_NOTES);
     if (e.flags & EVENT_SELECTED)
         m_song->UpdateFromThru(0, 1);
     Notify(at.track);
@@ -138,29 +128,21 @@ void CStaffView::FinishCopy(const ScorePoint& at) {
 void CStaffView::MoveNote(int track, long event, int toTrack, long tick, int pitch, DWORD label,
                           bool keepTick) {
     const DWORD index = DWORD(event);
-    tagEVENT old = m_song->GetEvents(BYTE(track))[index];
+    const tagEVENT old = m_song->GetEvents(BYTE(track))[index];
+    const DWORD message = (old.msg & ~0xFF00u) | DWORD(pitch) << 8;
     if (toTrack == track) {
-        CMusicBackupData* record = NewUndoRecord(m_song, label);
-        if (!record)
-            return;
-        m_song->ChangeEventMessage(BYTE(track), index, old.msg0,
-                                   (old.msg & ~0xFF00u) | DWORD(pitch) << 8);
-        DWORD newIndex = index;
+        NoteChange change;
+        change.message0 = old.msg0;
+        change.message = message;
         if (!keepTick)
-            m_song->ChangeEventPosition(BYTE(track), index, std::max(tick, 0L), &newIndex);
-        record->PackChangeEvent(m_song->GetTrack(track), index, &old, newIndex);
-        CommitEdit(m_song, record, nullptr, 0);
+            change.tick = std::max(tick, 0L);
+        if (!ChangeNote(m_song, track, index, change, label))
+            return;
         Notify(track);
     } else {
-        CMusicBackupData* removed = NewUndoRecord(m_song, UNDO_CHANGE_NOTE);
-        if (!removed)
+        if (!MoveNoteToTrack(m_song, track, index, toTrack, std::max(tick, 0L), message,
+                             UNDO_CHANGE_NOTE))
             return;
-        removed->PackDeleteEvent(m_song->GetTrack(track), index, &old);
-        m_song->DeleteEvent(BYTE(track), index);
-        CMusicBackupData* chain = removed;
-        InsertNote(toTrack, tick, old.duration, pitch, int(old.msg >> 16 & 0x7F),
-                   int(old.msg & 0x0F), old.flags, UNDO_CHANGE_NOTE, chain);
-        CommitEdit(m_song, chain, nullptr, 0);
         Notify(track);
         Notify(toTrack);
     }
@@ -183,42 +165,16 @@ void CStaffView::FinishMove(const ScorePoint& at) {
 }
 
 void CStaffView::DeleteNote(int track, long event) {
-    CTrack* t = m_song->GetTrack(track);
-    if (!t || event < 0 || event >= m_song->GetNumEvents(BYTE(track)))
+    if (event < 0 || !::DeleteNote(m_song, track, DWORD(event), UNDO_DELETE_NOTE))
         return;
-    CMusicBackupData* record = NewUndoRecord(m_song, UNDO_DELETE_NOTE);
-    if (!record)
-        return;
-    tagEVENT copy = m_song->GetEvents(BYTE(track))[event];
-    record->PackDeleteEvent(t, DWORD(event), &copy);
-    if (!m_song->DeleteEvent(BYTE(track), DWORD(event))) {
-        delete record;
-        return;
-    }
-    m_song->Backup(record);
     m_song->UpdateFromThru(0, 1);
     Notify(track);
 }
 
 // Deletes the selected notes of one track (track >= 0) or of every track, one record per track.
 void CStaffView::DeleteSelectedNotes(int only) {
-    CMusicBackupData* chain = nullptr;
-    for (int t = only < 0 ? 0 : only; t < (only < 0 ? 256 : only + 1); ++t) {
-        CTrack* track = m_song->GetTrack(t);
-        if (!track || !track->IsEventSelected())
-            continue;
-        CMusicBackupData* record = NewUndoRecord(m_song, UNDO_DELETE_SELECTED);
-        if (!record)
-            break;
-        record->PackChangeTrack(track);
-        track->DeleteSelectEvents(0, 0);
-        record->SetNext(chain, 0);
-        chain = record;
-    }
-    if (!chain)
+    if (!::DeleteSelectedNotes(m_song, only, UNDO_DELETE_SELECTED))
         return;
-    m_song->Backup(chain);
-    m_song->UpdateMaxLength(1, 0);
     m_song->UpdateFromThru(0, 1);
     Notify(only < 0 ? HINT_ALL : only);
 }

@@ -6,10 +6,9 @@
 #include "editors/score/ScoreCanvas.h"
 
 #include "editors/EditorAxis.h"
-#include "editors/NoteEditing.h"
+#include "edits/NoteEdits.h"
 
 #include <seqcore/CMusic.h>
-#include <seqcore/CMusicBackupData.h>
 #include <seqcore/CTrack.h>
 
 #include <QPainter>
@@ -142,10 +141,9 @@ void CStaffView::FinishSelectionDrag() {
         if (ShiftSelectedNotes(m_song, track, m_additive, dTick, dPitch))
             Notify(trackNumber);
     } else if (m_additive) {
-        CMusicBackupData* chain = nullptr;
-        InsertNote(trackNumber, tick, e.duration, pitch, int(e.msg >> 16 & 0x7F), int(e.msg & 0x0F),
-                   0, UNDO_INSERT_NOTE, chain);
-        CommitEdit(m_song, chain, nullptr, 0);
+        if (const auto note =
+                ScoreNote(tick, e.duration, pitch, int(e.msg >> 16 & 0x7F), int(e.msg & 0x0F), 0))
+            InsertNotes(m_song, trackNumber, {*note}, UNDO_INSERT_NOTE, UNDO_FURTHER_NOTES);
         Notify(trackNumber);
     } else {
         MoveNote(trackNumber, m_pressed.event, trackNumber, tick, pitch, UNDO_CHANGE_NOTE, false);

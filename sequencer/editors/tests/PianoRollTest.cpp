@@ -140,7 +140,8 @@ TEST_F(PianoRollTest, MovingANoteByItsLeftHalfIsOneChange) {
 }
 
 TEST_F(PianoRollTest, AClickOnANoteLeavesItWhereItWasWithoutAStep) {
-    track->GetEvent(2, 1)->tick = 481; // off the grid: a re-snap would move it
+    // Off the grid: a re-snap would move it.
+    ASSERT_TRUE(track->ChangeEventPosition(2, 481, nullptr));
     const auto before = Notes();
     const int steps = Steps();
     song->SetDataChange(0);
