@@ -18,8 +18,8 @@ export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96
 export TSAN_OPTIONS="suppressions=$top/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 # Each folder's tests only: the other folders' programs were not built here. Of the sequencer's
 # folder only the track window's program was built (the others register a placeholder each),
-# and its smoke test starts the real program, which the other suites run.
+# and its smoke test and checks start the real program, which the other suites run.
 for dir in platform midiout engine; do
     ctest --test-dir "$build/$dir" --output-on-failure -j "$(nproc)"
 done
-ctest --test-dir "$build/sequencer" --output-on-failure -j "$(nproc)" -E '_NOT_BUILT$|^VelottaSmoke$'
+ctest --test-dir "$build/sequencer" --output-on-failure -j "$(nproc)" -E '_NOT_BUILT$|^VelottaSmoke$|^VelottaCheck-'
