@@ -108,7 +108,11 @@ void CEListView::OnInitialUpdate() {
 void CEListView::SetUpColumns() {
     const ConfigSettings& settings = Document()->Settings();
     const platform::ResourceBundle& strings = Document()->Strings();
-    SetColumn(-1, short(settings.eventListView[ConfigSettings::EV_NUMBER_WIDTH]), "", 0);
+    // The row header's title names the current track ("Track:256" at the widest).
+    SetColumn(-1,
+              FitColumnWidth(settings.eventListView[ConfigSettings::EV_NUMBER_WIDTH],
+                             {strings.LoadString(IDS_TRACK_TITLE) + QStringLiteral(":256")}),
+              "", 0);
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         const QString title = strings.LoadString(kColumnTitles[column]);
         QStringList texts{title};

@@ -193,6 +193,12 @@ TEST_F(EventListViewTest, TimeAndPositionTextsFitTheirColumnsAtTheDefaultWidths)
     }
 }
 
+// The row header's title names the track ("Track:12"); the settings' default width cut it.
+TEST_F(EventListViewTest, TheRowHeaderShowsItsWholeTrackTitle) {
+    const QFontMetrics metrics(view->GridFont());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("Track:256")) + 4, view->GetColumnWidth(-1));
+}
+
 TEST_F(EventListViewTest, ZeroHeightsInTheSettingsFileStillDraw) {
     settings.eventListView[ConfigSettings::EV_HEIGHT] = 0;
     settings.eventListView[ConfigSettings::EV_NUMBER_HEIGHT] = -5;
