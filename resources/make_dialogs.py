@@ -9,7 +9,6 @@ Each LAYOUT.py holds a function layouts() that writes its templates in the layou
 (layouts/layout.py). The build runs this whenever a layout changes (velotta_templates in
 cmake/Velotta.cmake), and the bundle takes the templates from the build tree.
 """
-import importlib.util
 import os
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -57,11 +56,11 @@ def main():
     layout.OUTPUT = None if sys.argv[1] == "--list" else sys.argv[1]
     for path in sys.argv[2:]:
         sys.path.insert(1, os.path.dirname(os.path.abspath(path)))
-        spec = importlib.util.spec_from_file_location(
-            os.path.splitext(os.path.basename(path))[0], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        module.layouts()
+        # Each layout file runs in a namespace of its own and names its templates in layouts().
+        namespace = {"__name__": os.path.splitext(os.path.basename(path))[0], "__file__": path}
+        with open(path) as source:
+            exec(compile(source.read(), path, "exec"), namespace)
+        namespace["layouts"]()
     twice = {n for n in layout.WRITTEN if layout.WRITTEN.count(n) > 1}
     if twice:
         sys.exit("templates written twice: %s" % sorted(twice))
