@@ -6,9 +6,9 @@
 #include "GuiBenchMain.h"
 #include "ViewBench.h"
 
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 #include "editors/controller/CControllerView.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"

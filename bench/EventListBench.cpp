@@ -5,9 +5,9 @@
 #include "GuiBenchMain.h"
 #include "MillionEventSong.h"
 
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 #include "grid/CEListView.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
 
 #include "Controls/CControlsApp.h"
 #include "platform/NullMidiOutDevice.h"

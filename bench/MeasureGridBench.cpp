@@ -6,9 +6,9 @@
 #include "GuiBenchMain.h"
 #include "ViewBench.h"
 
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 #include "grid/CMeasureView.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
 
 #include "platform/NullMidiOutDevice.h"
 #include "platform/ResourceBundle.h"

@@ -5,10 +5,10 @@
 #include "GuiBenchMain.h"
 #include "MillionEventSong.h"
 
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 #include "editors/pianoroll/CPRollView.h"
-#include "shell/CEditToolBar.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "Controls/CControlsApp.h"
 #include "platform/NullMidiOutDevice.h"

@@ -5,8 +5,8 @@
 #include "BenchEngine.h"
 #include "GuiBenchMain.h"
 
+#include "common/MusicFont.h"
 #include "editors/score/CStaffView.h"
-#include "shell/MusicFont.h"
 
 #include <QImage>
 #include <QPainter>

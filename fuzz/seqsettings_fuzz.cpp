@@ -2,7 +2,7 @@
 // and every number it keeps must lie within what the program's dialogs and views can set.
 #include "FuzzSong.h"
 
-#include "shell/ConfigSettings.h"
+#include "common/ConfigSettings.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -223,7 +223,7 @@ screen_display_picture() {
 
 # The settings sheets and small dialogs, one picture per page. The song window's commands that
 # open them are not wired yet, so the test that opens each through its entry function (the one
-# those commands call, shell/SettingsDialogs.h) draws them into screens-data/ once.
+# those commands call, settings/SettingsDialogs.h) draws them into screens-data/ once.
 SCREENS+=(settings-program settings-record settings-midi-out settings-midi-in settings-metronome
           settings-sync settings-options settings-timebase settings-echo settings-soundfont)
 # A picture a test program draws into screens-data/: the program runs its cases once per

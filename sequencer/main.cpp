@@ -1,4 +1,6 @@
 // The sequencer program Velotta.
+#include "app/CSequencerApp.h"
+#include "app/ExitRescue.h"
 #include "dialogs/EditingDialogsService.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
@@ -6,8 +8,6 @@
 #include "grid/CEListView.h"
 #include "grid/CSysExView.h"
 #include "grid/TrackWindowPanes.h"
-#include "shell/CSequencerApp.h"
-#include "shell/ExitRescue.h"
 
 #include "platform/TerminationSignal.h"
 

@@ -2,9 +2,9 @@
 
 #include "edits/SelectionEdits.h"
 
-#include "shell/ProgramHelp.h"
-#include "shell/WaitCursor.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/ProgramHelp.h"
+#include "common/WaitCursor.h"
+#include "settings/SettingsSupport.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "ViewSettingControls.h"
 
+#include "common/ConfigSettings.h"
+#include "common/ControllerNames.h"
 #include "editors/controller/CControllerView.h"
-#include "shell/ConfigSettings.h"
-#include "shell/ControllerNames.h"
 
 #include "Controls/CZelMetaBtn.h"
 

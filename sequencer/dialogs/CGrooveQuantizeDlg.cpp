@@ -1,10 +1,10 @@
 #include "CGrooveQuantizeDlg.h"
 
-#include "shell/NotePictures.h"
-#include "shell/ProgramHelp.h"
-#include "shell/ProgramStrings.h"
-#include "shell/WaitCursor.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/NotePictures.h"
+#include "common/ProgramHelp.h"
+#include "common/ProgramStrings.h"
+#include "common/WaitCursor.h"
+#include "settings/SettingsSupport.h"
 
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"

@@ -1,9 +1,9 @@
 #include "CInterpolateSheet.h"
 
-#include "shell/NoteNames.h"
-#include "shell/ProgramHelp.h"
-#include "shell/WaitCursor.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/NoteNames.h"
+#include "common/ProgramHelp.h"
+#include "common/WaitCursor.h"
+#include "settings/SettingsSupport.h"
 
 #include "Controls/CZelRegion.h"
 #include "platform/ResourceBundle.h"

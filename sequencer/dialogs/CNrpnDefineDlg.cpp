@@ -4,10 +4,10 @@
 #include "EditingDialog.h"
 #include "PositionText.h"
 
-#include "shell/NoteNames.h"
-#include "shell/ProgramHelp.h"
-#include "shell/ProgramStrings.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/NoteNames.h"
+#include "common/ProgramHelp.h"
+#include "common/ProgramStrings.h"
+#include "settings/SettingsSupport.h"
 
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"

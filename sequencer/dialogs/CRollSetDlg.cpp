@@ -2,8 +2,8 @@
 
 #include "ViewSettingControls.h"
 
+#include "common/ConfigSettings.h"
 #include "editors/pianoroll/CPRollView.h"
-#include "shell/ConfigSettings.h"
 
 #include "Controls/CZelMetaBtn.h"
 

@@ -1,7 +1,7 @@
 #include "CSongInfoDlg.h"
 
-#include "shell/ProgramHelp.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/ProgramHelp.h"
+#include "settings/SettingsSupport.h"
 
 #include "platform/SongText.h"
 #include "seqcore/CMusic.h"

@@ -1,6 +1,6 @@
 #include "CSyncWaitDlg.h"
 
-#include "shell/MidiInputRelay.h"
+#include "common/MidiInputRelay.h"
 
 namespace {
 

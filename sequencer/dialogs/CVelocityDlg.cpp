@@ -1,8 +1,8 @@
 #include "CVelocityDlg.h"
 
-#include "shell/ProgramHelp.h"
-#include "shell/WaitCursor.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/ProgramHelp.h"
+#include "common/WaitCursor.h"
+#include "settings/SettingsSupport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "EditingDialog.h"
 
-#include "shell/ProgramHelp.h"
+#include "common/ProgramHelp.h"
 
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"

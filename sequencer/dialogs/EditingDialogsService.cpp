@@ -18,12 +18,12 @@
 #include "SelectDialogs.h"
 #include "TableDialogs.h"
 
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
 #include "editors/stepinput/CStepInputDlg.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
 
 #include <type_traits>
 

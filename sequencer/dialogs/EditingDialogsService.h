@@ -4,7 +4,7 @@
 //
 // GUI thread.
 
-#include "shell/EditingDialogs.h"
+#include "document/EditingDialogs.h"
 
 namespace platform {
 class ResourceBundle;

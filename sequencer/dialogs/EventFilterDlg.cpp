@@ -2,7 +2,7 @@
 
 #include "DialogConventions.h"
 #include "EditingDialog.h"
-#include "shell/ProgramHelp.h"
+#include "common/ProgramHelp.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"

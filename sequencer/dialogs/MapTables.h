@@ -6,7 +6,7 @@
 
 #include "edits/MapEdits.h"
 
-#include "shell/EditingDialogs.h"
+#include "document/EditingDialogs.h"
 
 #include "seqcore/SongMaps.h"
 

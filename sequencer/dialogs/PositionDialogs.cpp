@@ -3,7 +3,7 @@
 #include "DialogConventions.h"
 #include "EventSelection.h"
 
-#include "shell/WaitCursor.h"
+#include "common/WaitCursor.h"
 
 #include "seqcore/CMusic.h"
 

@@ -6,7 +6,7 @@
 
 #include "EditingDialog.h"
 
-#include "shell/EditingDialogs.h"
+#include "document/EditingDialogs.h"
 
 class CGotoPositionDlg : public CEditingDialog {
 public:

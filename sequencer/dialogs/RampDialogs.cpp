@@ -2,7 +2,7 @@
 
 #include "DialogConventions.h"
 
-#include "shell/ControllerNames.h"
+#include "common/ControllerNames.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"

@@ -6,7 +6,7 @@
 
 #include "EditingDialog.h"
 
-#include "shell/EditingDialogs.h"
+#include "document/EditingDialogs.h"
 
 // The part the copy and cut dialogs share: the kind checks and the range controls, which set
 // the song's From/Thru range (and the selection) while the dialog stays open.

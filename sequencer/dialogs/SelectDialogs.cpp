@@ -2,7 +2,7 @@
 
 #include "DialogConventions.h"
 
-#include "shell/NoteNames.h"
+#include "common/NoteNames.h"
 
 #include "Controls/CControlBase.h"
 #include "Controls/CZelRegion.h"

@@ -2,7 +2,7 @@
 
 #include "DialogConventions.h"
 
-#include "shell/WaitCursor.h"
+#include "common/WaitCursor.h"
 
 #include "seqcore/CMusic.h"
 

@@ -8,7 +8,7 @@
 #include "EditingDialog.h"
 #include "MapTables.h"
 
-#include "shell/EditingDialogs.h"
+#include "document/EditingDialogs.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "CNoteEditDlg.h"
 
-#include "shell/NoteNames.h"
+#include "common/NoteNames.h"
 
 #include "platform/MessageBox.h"
 

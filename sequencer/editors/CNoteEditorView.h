@@ -13,8 +13,8 @@
 
 #include "EditorAxis.h"
 
-#include "shell/COstraDoc.h"
-#include "shell/EditPane.h"
+#include "document/COstraDoc.h"
+#include "editwindow/EditPane.h"
 
 #include "seqcore/CMusic.h"
 

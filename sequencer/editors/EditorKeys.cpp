@@ -1,6 +1,6 @@
 #include "EditorKeys.h"
 
-#include "shell/CEditToolBar.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "platform/Document.h"
 #include "seqcore/CMusic.h"

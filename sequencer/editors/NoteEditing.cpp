@@ -4,8 +4,8 @@
 #include "editors/EditorAxis.h"
 #include "edits/NoteEdits.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/COstraDoc.h"
+#include "document/COstraDoc.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"

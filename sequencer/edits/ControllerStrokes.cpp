@@ -2,7 +2,7 @@
 
 #include "edits/SongEditScope.h"
 
-#include "shell/EditPane.h"
+#include "editwindow/EditPane.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"

@@ -3,8 +3,8 @@
 
 #include "edits/EventListEdit.h"
 
+#include "common/NoteNames.h"
 #include "edits/SongEditScope.h"
-#include "shell/NoteNames.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"

@@ -1,7 +1,7 @@
 #include "edits/EventListEdit.h"
 
+#include "common/NoteNames.h"
 #include "edits/SongEditScope.h"
-#include "shell/NoteNames.h"
 
 #include "seqcore/BusyByte.h"
 #include "seqcore/CMusic.h"

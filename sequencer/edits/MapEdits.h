@@ -5,7 +5,7 @@
 //
 // GUI thread; safe while the song plays.
 
-#include "shell/EditingDialogs.h"
+#include "document/EditingDialogs.h"
 
 #include "seqcore/SongMaps.h"
 

@@ -4,7 +4,7 @@
 //
 // GUI thread; safe while the song plays.
 
-#include "editors/Quantize.h"
+#include "edits/Quantize.h"
 
 #include <records/WinTypes.h>
 

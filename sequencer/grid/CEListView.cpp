@@ -3,8 +3,8 @@
 #include "grid/CGridEditors.h"
 #include "grid/EventListRows.h"
 
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 
 #include "Controls/ControlTypes.h"
 #include "platform/ResourceBundle.h"

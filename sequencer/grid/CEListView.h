@@ -14,7 +14,7 @@
 #include "grid/CGridEditors.h"
 #include "grid/CGridView.h"
 
-#include "shell/EditPane.h"
+#include "editwindow/EditPane.h"
 
 #include <optional>
 

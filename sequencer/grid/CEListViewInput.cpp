@@ -3,14 +3,14 @@
 
 #include "grid/CEListView.h"
 
+#include "common/ProgramHelp.h"
 #include "grid/CGridEditors.h"
 #include "grid/EventListRows.h"
-#include "shell/ProgramHelp.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/COstraDoc.h"
-#include "shell/NoteNames.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/NoteNames.h"
+#include "document/COstraDoc.h"
+#include "settings/SettingsSupport.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "platform/CommandRouter.h"
 #include "platform/ResourceBundle.h"

@@ -4,9 +4,9 @@
 
 #include "CTrackView.h"
 
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 #include "rOstraIds.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"

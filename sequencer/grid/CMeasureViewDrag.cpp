@@ -6,8 +6,8 @@
 #include "CTrackView.h"
 
 #include "dialogs/DropModeDlg.h"
+#include "document/COstraDoc.h"
 #include "edits/BlockDrop.h"
-#include "shell/COstraDoc.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"

@@ -2,8 +2,8 @@
 // From..Thru bar.
 #include "CMeasureView.h"
 
-#include "shell/CSequencerApp.h"
-#include "shell/InstrumentPictures.h"
+#include "app/CSequencerApp.h"
+#include "common/InstrumentPictures.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"

@@ -1,13 +1,13 @@
 #include "grid/CSysExView.h"
 
-#include "grid/CSysExReceiveDlg.h"
+#include "dialogs/CSysExReceiveDlg.h"
 #include "grid/SysExText.h"
 
 #include "edits/SysExEdits.h"
 
-#include "shell/COstraDoc.h"
-#include "shell/ProgramHelp.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/ProgramHelp.h"
+#include "document/COstraDoc.h"
+#include "settings/SettingsSupport.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/CommandRouter.h"

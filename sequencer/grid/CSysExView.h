@@ -10,7 +10,7 @@
 // GUI thread. The song's status notices (playing, stopped) may arrive on other threads: the
 // pane posts them to itself.
 
-#include "shell/EditPane.h"
+#include "editwindow/EditPane.h"
 
 #include "seqcore/MusicCallback.h"
 

@@ -4,8 +4,8 @@
 #include "CMeasureView.h"
 #include "CTrackView.h"
 
+#include "document/COstraDoc.h"
 #include "edits/TrackEdits.h"
-#include "shell/COstraDoc.h"
 
 #include "platform/MessageBox.h"
 #include "platform/SongText.h"

@@ -1,6 +1,6 @@
 #include "grid/EventListRows.h"
 
-#include "shell/ConfigSettings.h"
+#include "common/ConfigSettings.h"
 
 #include "platform/SongText.h"
 #include "seqcore/CMusic.h"

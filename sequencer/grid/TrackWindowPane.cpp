@@ -1,8 +1,8 @@
 #include "TrackWindowPane.h"
 
-#include "shell/COstraDoc.h"
-#include "shell/ProgramHelp.h"
-#include "shell/settings/SettingsSupport.h"
+#include "common/ProgramHelp.h"
+#include "document/COstraDoc.h"
+#include "settings/SettingsSupport.h"
 
 #include "platform/CommandRouter.h"
 #include "platform/MenuTemplate.h"

@@ -5,7 +5,7 @@
 //
 // GUI thread.
 
-#include "shell/EditPane.h"
+#include "editwindow/EditPane.h"
 
 #include "seqcore/MusicCallback.h"
 

@@ -1,4 +1,4 @@
-#include "shell/CBalloonTip.h"
+#include "common/CBalloonTip.h"
 
 #include <QImage>
 #include <QPainter>

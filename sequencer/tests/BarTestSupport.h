@@ -4,9 +4,9 @@
 // document's hints, and editing dialogs that answer as cancelled unless a test says otherwise.
 
 #include "ControlsLibrarySuite.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
-#include "shell/EditingDialogs.h"
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
+#include "document/EditingDialogs.h"
 
 #include "EngineFixture.h"
 #include "ShellTestSupport.h"

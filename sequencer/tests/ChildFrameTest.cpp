@@ -1,7 +1,7 @@
 #include "SongWindowFixture.h"
 
-#include "shell/CChildFrame.h"
-#include "shell/EmptyPane.h"
+#include "editwindow/CChildFrame.h"
+#include "editwindow/EmptyPane.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CTrack.h"

@@ -1,4 +1,4 @@
-#include "shell/ConfigSettings.h"
+#include "common/ConfigSettings.h"
 
 #include "EngineFixture.h"
 #include "ScratchFolder.h"

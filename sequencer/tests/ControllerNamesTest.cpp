@@ -1,4 +1,4 @@
-#include "shell/ControllerNames.h"
+#include "common/ControllerNames.h"
 
 #include <gtest/gtest.h>
 

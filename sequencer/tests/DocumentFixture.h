@@ -2,8 +2,8 @@
 // A song document on the engine's test devices, its settings file in a scratch folder, with
 // every dialog service scripted.
 
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
+#include "common/ConfigSettings.h"
+#include "document/COstraDoc.h"
 
 #include "EngineFixture.h"
 #include "ShellTestSupport.h"

@@ -1,4 +1,4 @@
-#include "shell/EmptyPane.h"
+#include "editwindow/EmptyPane.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
-#include "shell/CEditToolBar.h"
-#include "shell/EmptyPane.h"
+#include "editwindow/EmptyPane.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "BarTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The rescue of modified songs when the display connection breaks: it runs once, on the report
 // that comes before Qt's exit, and every message still reaches the handler installed before.
-#include "shell/ExitRescue.h"
+#include "app/ExitRescue.h"
 
 #include <QString>
 #include <QStringList>

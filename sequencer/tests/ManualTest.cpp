@@ -1,6 +1,6 @@
 // The program's manual beside it: a page for every help context the program opens.
 
-#include "shell/ProgramHelp.h"
+#include "common/ProgramHelp.h"
 
 #include "platform/Help.h"
 #include "platform/testing/ManualCheck.h"

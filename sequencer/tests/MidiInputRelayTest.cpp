@@ -1,6 +1,6 @@
 // What the song's inputs receive on the input thread reaches the GUI thread by posting.
 
-#include "shell/MidiInputRelay.h"
+#include "common/MidiInputRelay.h"
 
 #include "EngineFixture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/MusicFont.h"
+#include "common/MusicFont.h"
 
 #include <QDir>
 #include <QImage>

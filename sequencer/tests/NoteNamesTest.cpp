@@ -1,4 +1,4 @@
-#include "shell/NoteNames.h"
+#include "common/NoteNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/CPlayToolBar.h"
-#include "shell/MusicFont.h"
+#include "common/MusicFont.h"
+#include "toolbars/CPlayToolBar.h"
 
 #include "BarTestSupport.h"
 

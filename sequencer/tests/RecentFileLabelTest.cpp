@@ -2,7 +2,7 @@
 // middle, the full path in the status bar.
 #include "DocumentFixture.h"
 
-#include "shell/RecentFileLabel.h"
+#include "common/RecentFileLabel.h"
 
 #include <QMenu>
 

@@ -2,7 +2,7 @@
 // controls, as the song window opens it. The pictures of each (one per page) go to
 // screens-data/, where scripts/screens.sh takes them.
 
-#include "shell/SettingsDialogs.h"
+#include "settings/SettingsDialogs.h"
 
 #include "DocumentFixture.h"
 

@@ -1,8 +1,8 @@
 // The program, record and device settings sheets, run through their entry functions as the
 // song window runs them.
 
-#include "shell/SettingsDialogs.h"
-#include "shell/settings/ControlIds.h"
+#include "settings/ControlIds.h"
+#include "settings/SettingsDialogs.h"
 
 #include "DocumentFixture.h"
 

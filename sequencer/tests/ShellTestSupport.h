@@ -3,8 +3,8 @@
 
 #include "ScratchFolder.h"
 
-#include "shell/ConfigSettings.h"
-#include "shell/EditPane.h"
+#include "common/ConfigSettings.h"
+#include "editwindow/EditPane.h"
 
 #include "platform/Help.h"
 #include "platform/ResourceBundle.h"

@@ -1,5 +1,5 @@
 #include "ControlsLibrarySuite.h"
-#include "shell/CSkinDialogBar.h"
+#include "toolbars/CSkinDialogBar.h"
 
 #include "platform/ResourceBundle.h"
 

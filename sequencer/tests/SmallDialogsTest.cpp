@@ -1,9 +1,9 @@
 // The timebase, echo and SoundFont bank dialogs, and the timebase change they lead to.
 
-#include "shell/SettingsDialogs.h"
-#include "shell/settings/ControlIds.h"
-#include "shell/settings/SettingsSupport.h"
-#include "shell/settings/TimebaseDlg.h"
+#include "settings/ControlIds.h"
+#include "settings/SettingsDialogs.h"
+#include "settings/SettingsSupport.h"
+#include "settings/TimebaseDlg.h"
 
 #include "DocumentFixture.h"
 

@@ -1,6 +1,6 @@
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
-#include "shell/RecentFileLabel.h"
+#include "common/ConfigSettings.h"
+#include "common/RecentFileLabel.h"
+#include "document/COstraDoc.h"
 
 #include "DocumentFixture.h"
 

@@ -4,13 +4,13 @@
 
 #include "SongWindowFixture.h"
 
+#include "common/MusicFont.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
+#include "editwindow/CChildFrame.h"
 #include "grid/CEListView.h"
 #include "grid/CSysExView.h"
-#include "shell/CChildFrame.h"
-#include "shell/MusicFont.h"
 
 #include "platform/testing/ScriptedDialogs.h"
 #include "seqcore/CEngine.h"

@@ -1,7 +1,7 @@
 // The song settings sheet: metronome, synchronisation and options pages.
 
-#include "shell/SettingsDialogs.h"
-#include "shell/settings/ControlIds.h"
+#include "settings/ControlIds.h"
+#include "settings/SettingsDialogs.h"
 
 #include "DocumentFixture.h"
 

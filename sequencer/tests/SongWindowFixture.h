@@ -2,9 +2,9 @@
 // The running program in a private folder, with scripted message boxes and a launcher that only
 // records, for the tests of song windows and their child windows.
 
-#include "shell/CMusicFrame.h"
-#include "shell/COstraDoc.h"
-#include "shell/CSequencerApp.h"
+#include "app/CSequencerApp.h"
+#include "document/COstraDoc.h"
+#include "songwindow/CMusicFrame.h"
 
 #include "ShellTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "SongWindowFixture.h"
 
-#include "shell/CPlayToolBar.h"
-#include "shell/LockPanes.h"
+#include "common/LockPanes.h"
+#include "toolbars/CPlayToolBar.h"
 
 #include "platform/LockKeys.h"
 #include "platform/Profile.h"

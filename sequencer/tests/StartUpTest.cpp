@@ -1,10 +1,10 @@
-#include "shell/CMusicFrame.h"
-#include "shell/COstraDoc.h"
-#include "shell/CSequencerApp.h"
-#include "shell/CSplashWnd.h"
-#include "shell/MusicFont.h"
+#include "app/CSequencerApp.h"
+#include "app/CSplashWnd.h"
+#include "common/MusicFont.h"
+#include "document/COstraDoc.h"
+#include "songwindow/CMusicFrame.h"
 
-#include "shell/settings/ControlIds.h"
+#include "settings/ControlIds.h"
 
 #include "JumpClock.h"
 #include "LyricDisplayPeer.h"

@@ -8,11 +8,11 @@
 #include "dialogs/CRollSetDlg.h"
 #include "dialogs/CStaffSetDlg.h"
 
+#include "common/MusicFont.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
-#include "shell/CEditToolBar.h"
-#include "shell/MusicFont.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "Controls/CZelMetaBtn.h"
 

@@ -2,11 +2,11 @@
 
 #include "editors/EditorKeys.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/COstraDoc.h"
-#include "shell/ConfigSettings.h"
-#include "shell/PrintDialogs.h"
-#include "shell/ProgramHelp.h"
+#include "common/ConfigSettings.h"
+#include "common/PrintDialogs.h"
+#include "common/ProgramHelp.h"
+#include "document/COstraDoc.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "platform/CommandRouter.h"
 #include "platform/ResourceBundle.h"

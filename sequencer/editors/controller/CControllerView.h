@@ -18,8 +18,8 @@
 #include "editors/CNoteEditorView.h"
 #include "edits/ControllerStrokes.h"
 
-#include "shell/CBalloonTip.h"
-#include "shell/EditPane.h"
+#include "common/CBalloonTip.h"
+#include "editwindow/EditPane.h"
 
 #include <records/WinTypes.h>
 #include <records/tagEVENT.h>

@@ -7,9 +7,9 @@
 #include "editors/EditorAxis.h"
 #include "edits/ControllerStrokes.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/COstraDoc.h"
-#include "shell/WaitCursor.h"
+#include "common/WaitCursor.h"
+#include "document/COstraDoc.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"

@@ -1,6 +1,6 @@
 #include "ControllerScale.h"
 
-#include "shell/EditPane.h"
+#include "editwindow/EditPane.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

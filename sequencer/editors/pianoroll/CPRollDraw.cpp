@@ -2,7 +2,7 @@
 // velocity sticks, then what a drag or the keyboard cursor shows, last the play cursor.
 #include "CPRollView.h"
 
-#include "shell/NoteNames.h"
+#include "common/NoteNames.h"
 
 #include "seqcore/CTrack.h"
 

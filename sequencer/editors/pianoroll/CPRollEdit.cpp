@@ -5,9 +5,9 @@
 
 #include "editors/NoteEditing.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/CSequencerApp.h"
-#include "shell/NoteNames.h"
+#include "app/CSequencerApp.h"
+#include "common/NoteNames.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "seqcore/CTrack.h"
 

@@ -1,9 +1,9 @@
 #include "CPRollView.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/ConfigSettings.h"
-#include "shell/PrintDialogs.h"
-#include "shell/ProgramHelp.h"
+#include "common/ConfigSettings.h"
+#include "common/PrintDialogs.h"
+#include "common/ProgramHelp.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "platform/ResourceBundle.h"
 #include "seqcore/CTrack.h"

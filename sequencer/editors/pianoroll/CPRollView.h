@@ -15,7 +15,7 @@
 #include "editors/CNoteEditorView.h"
 #include "edits/NoteEdits.h"
 
-#include "shell/CBalloonTip.h"
+#include "common/CBalloonTip.h"
 
 #include <Controls/ControlTypes.h>
 #include <records/tagEVENT.h>

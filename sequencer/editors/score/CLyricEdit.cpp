@@ -1,6 +1,6 @@
 #include "editors/score/CLyricEdit.h"
 
-#include "shell/CSequencerApp.h"
+#include "app/CSequencerApp.h"
 
 #include "platform/SongText.h"
 #include "platform/WidgetFactory.h"

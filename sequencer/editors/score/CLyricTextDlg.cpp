@@ -1,7 +1,7 @@
 #include "editors/score/CLyricTextDlg.h"
 
+#include "common/ProgramHelp.h"
 #include "dialogs/DialogConventions.h"
-#include "shell/ProgramHelp.h"
 
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"

@@ -3,11 +3,11 @@
 #include "editors/score/CLyricEdit.h"
 #include "editors/score/ScorePrinter.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/CMusicFrame.h"
-#include "shell/COstraDoc.h"
-#include "shell/CSequencerApp.h"
-#include "shell/ProgramHelp.h"
+#include "app/CSequencerApp.h"
+#include "common/ProgramHelp.h"
+#include "document/COstraDoc.h"
+#include "songwindow/CMusicFrame.h"
+#include "toolbars/CEditToolBar.h"
 
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>

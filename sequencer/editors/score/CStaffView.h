@@ -10,10 +10,10 @@
 #include "editors/score/NoteSpelling.h"
 #include "editors/score/StaffRenderer.h"
 
+#include "common/MusicFont.h"
 #include "editors/CNoteEditorView.h"
 #include "edits/NoteEdits.h"
-#include "shell/EditPane.h"
-#include "shell/MusicFont.h"
+#include "editwindow/EditPane.h"
 
 #include <QColor>
 #include <QWidget>

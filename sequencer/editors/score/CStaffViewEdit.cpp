@@ -8,10 +8,10 @@
 #include "editors/NoteEditing.h"
 #include "edits/NoteEdits.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/COstraDoc.h"
-#include "shell/CSequencerApp.h"
-#include "shell/NoteNames.h"
+#include "app/CSequencerApp.h"
+#include "common/NoteNames.h"
+#include "document/COstraDoc.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "platform/DialogItems.h"
 

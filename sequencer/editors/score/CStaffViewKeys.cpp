@@ -7,8 +7,8 @@
 
 #include "editors/EditorKeys.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/COstraDoc.h"
+#include "document/COstraDoc.h"
+#include "toolbars/CEditToolBar.h"
 
 #include <seqcore/CMusic.h>
 

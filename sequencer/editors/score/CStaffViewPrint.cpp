@@ -2,10 +2,10 @@
 
 #include "editors/score/ScorePrinter.h"
 
+#include "common/PrintDialogs.h"
+#include "document/COstraDoc.h"
 #include "platform/CommandRouter.h"
 #include "platform/ResourceBundle.h"
-#include "shell/COstraDoc.h"
-#include "shell/PrintDialogs.h"
 
 #include <seqcore/CMusic.h>
 

@@ -2,7 +2,7 @@
 // Where the score's drawing goes: music-font glyphs by code, pen lines, texts and tie arcs.
 // The screen and the printer draw through a painter (PainterCanvas); tests record the calls.
 
-#include "shell/MusicFont.h"
+#include "common/MusicFont.h"
 
 #include <QColor>
 #include <QFont>

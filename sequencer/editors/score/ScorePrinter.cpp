@@ -3,8 +3,8 @@
 #include "editors/score/CStaffView.h"
 #include "editors/score/ScoreCanvas.h"
 
+#include "common/PrintTarget.h"
 #include "platform/SongText.h"
-#include "shell/PrintTarget.h"
 
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>

@@ -9,7 +9,7 @@
 #include "editors/score/CNotation.h"
 #include "editors/score/NoteSpelling.h"
 
-#include "shell/MusicFont.h"
+#include "common/MusicFont.h"
 
 #include <records/WinTypes.h>
 

@@ -1,11 +1,11 @@
 #include "CStepInputDlg.h"
 
+#include "common/NotePictures.h"
 #include "dialogs/PositionText.h"
 #include "edits/StepInputEdit.h"
-#include "shell/NotePictures.h"
 
-#include "shell/MidiInputRelay.h"
-#include "shell/ProgramHelp.h"
+#include "common/MidiInputRelay.h"
+#include "common/ProgramHelp.h"
 
 #include "platform/MessageBox.h"
 #include "seqcore/CMusic.h"

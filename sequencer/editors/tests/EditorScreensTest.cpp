@@ -1,7 +1,7 @@
 // The editors' dialogs as the song window and the piano roll open them; their pictures go to
 // screens-data/, where scripts/screens.sh takes them.
+#include "dialogs/CQuantizeDlg.h"
 #include "editors/CNoteEditDlg.h"
-#include "editors/CQuantizeDlg.h"
 
 #include "DocumentFixture.h"
 

@@ -9,7 +9,7 @@
 #include "DocumentFixture.h"
 #include "MouseEvents.h"
 
-#include "shell/CEditToolBar.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "Controls/CZelBtn.h"
 

@@ -18,7 +18,7 @@
 #include "edits/ThinOutEdit.h"
 #include "edits/ValueRemap.h"
 
-#include "shell/EditPane.h"
+#include "editwindow/EditPane.h"
 
 #include "SongDigest.h"
 

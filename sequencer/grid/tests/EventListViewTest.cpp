@@ -6,7 +6,7 @@
 
 #include "DocumentFixture.h"
 
-#include "shell/ConfigSettings.h"
+#include "common/ConfigSettings.h"
 
 #include "seqcore/CTrack.h"
 

@@ -1,9 +1,9 @@
 // Pictures of the grid subsystem's windows with a small song, drawn once into screens-data/,
 // where scripts/screens.sh takes them.
 
+#include "dialogs/CWaveDlg.h"
 #include "grid/CEListView.h"
 #include "grid/CSysExView.h"
-#include "grid/CWaveDlg.h"
 
 #include "DocumentFixture.h"
 

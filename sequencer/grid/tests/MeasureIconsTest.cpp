@@ -4,8 +4,8 @@
 
 #include "grid/CMeasureView.h"
 
-#include "shell/CChildFrame.h"
-#include "shell/InstrumentPictures.h"
+#include "common/InstrumentPictures.h"
+#include "editwindow/CChildFrame.h"
 
 #include "seqcore/CTrack.h"
 

@@ -6,8 +6,8 @@
 #include "grid/CMeasureView.h"
 #include "grid/CTrackView.h"
 
-#include "shell/CChildFrame.h"
-#include "shell/EditingDialogs.h"
+#include "document/EditingDialogs.h"
+#include "editwindow/CChildFrame.h"
 
 #include "dialogs/EditingDialogsService.h"
 

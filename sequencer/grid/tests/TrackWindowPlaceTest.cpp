@@ -6,7 +6,7 @@
 #include "grid/CMeasureView.h"
 #include "grid/CTrackView.h"
 
-#include "shell/CChildFrame.h"
+#include "editwindow/CChildFrame.h"
 
 #include <QApplication>
 #include <QGuiApplication>

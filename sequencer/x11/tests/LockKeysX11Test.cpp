@@ -4,7 +4,7 @@
 
 #include "KeyboardLocks.h"
 
-#include "shell/LockPanes.h"
+#include "common/LockPanes.h"
 
 #include "platform/LockKeys.h"
 #include "platform/testing/XServer.h"

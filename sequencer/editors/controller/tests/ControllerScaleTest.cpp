@@ -2,7 +2,7 @@
 #include "editors/controller/ControllerScale.h"
 #include "editors/controller/ControllerStroke.h"
 
-#include "shell/EditPane.h"
+#include "editwindow/EditPane.h"
 
 #include <QFontMetrics>
 

@@ -2,8 +2,8 @@
 // strokes write, that each is one undo step, and what the graph draws.
 #include "editors/controller/CControllerView.h"
 
-#include "shell/CEditToolBar.h"
-#include "shell/EmptyPane.h"
+#include "editwindow/EmptyPane.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "BarTestSupport.h"
 

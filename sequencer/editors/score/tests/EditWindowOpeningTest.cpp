@@ -6,8 +6,8 @@
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
+#include "editwindow/CChildFrame.h"
 #include "grid/CEListView.h"
-#include "shell/CChildFrame.h"
 
 #include <QApplication>
 #include <QScrollBar>

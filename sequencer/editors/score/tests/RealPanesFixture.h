@@ -5,11 +5,11 @@
 #include "ScoreSong.h"
 #include "SongWindowFixture.h"
 
+#include "common/MusicFont.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
 #include "grid/CEListView.h"
-#include "shell/MusicFont.h"
 
 class RealPanesFixture : public SongWindowFixture {
 protected:

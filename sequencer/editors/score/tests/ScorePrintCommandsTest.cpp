@@ -4,14 +4,14 @@
 
 #include "RealPanesFixture.h"
 
+#include "common/PrintDialogs.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
 #include "editors/score/CStaffView.h"
+#include "editwindow/CChildFrame.h"
 #include "grid/CEListView.h"
-#include "shell/CChildFrame.h"
-#include "shell/CEditToolBar.h"
-#include "shell/CPlayToolBar.h"
-#include "shell/PrintDialogs.h"
+#include "toolbars/CEditToolBar.h"
+#include "toolbars/CPlayToolBar.h"
 
 #include "platform/testing/ScriptedDialogs.h"
 

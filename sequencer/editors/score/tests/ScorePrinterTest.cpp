@@ -7,7 +7,7 @@
 #include "editors/score/ScorePrinter.h"
 
 #include "SongFixture.h"
-#include "shell/PrintTarget.h"
+#include "common/PrintTarget.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "NotationFixture.h"
 #include "RecordingCanvas.h"
 
+#include "common/MusicFont.h"
 #include "editors/score/StaffRenderer.h"
-#include "shell/MusicFont.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>

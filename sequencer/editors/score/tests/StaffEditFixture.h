@@ -9,7 +9,7 @@
 
 #include "editors/score/CStaffView.h"
 
-#include "shell/CEditToolBar.h"
+#include "toolbars/CEditToolBar.h"
 
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"

@@ -1,0 +1,192 @@
+#include "settings/MetronomePage.h"
+
+#include "common/NoteNames.h"
+#include "common/ProgramHelp.h"
+#include "common/WaitCursor.h"
+#include "settings/ControlIds.h"
+#include "settings/SettingsSupport.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/ResourceBundle.h"
+#include "seqcore/CEngine.h"
+#include "seqcore/CMIDIOutDeviceManager.h"
+#include "seqcore/CMusic.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <algorithm>
+
+// The controls of one click.
+struct CMetronomePage::Click {
+    int group;
+    int port;
+    int keyName;
+    int key;
+    int channel;
+    int velocity;
+    int duration;
+};
+
+namespace {
+
+using namespace metronome_ids;
+
+constexpr std::uint32_t FLAG_ACCENT = 1;
+constexpr std::uint32_t FLAG_WHILE_RECORDING = 2;
+constexpr std::uint32_t FLAG_ALWAYS = 4;
+constexpr int MAX_COUNT_IN = 16;
+constexpr int MAX_DURATION = 999;
+constexpr std::int64_t TEST_CLICK_MS = 600;
+constexpr int TEST_BEATS = 3;
+
+constexpr UINT IDS_NOT_A_KEY = 61295;
+
+BYTE KeyOf(const QLineEdit* edit) {
+    return NoteNameToNumber(edit->text().toLatin1().constData());
+}
+
+QString NameOf(int key) {
+    char name[8] = {};
+    NoteNumberToName(BYTE(key), name);
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+const CMetronomePage::Click& CMetronomePage::Beat() {
+    static const Click click{IDC_BEAT_GROUP,   IDC_BEAT_PORT,     IDC_BEAT_KEY_NAME, IDC_BEAT_KEY,
+                             IDC_BEAT_CHANNEL, IDC_BEAT_VELOCITY, IDC_BEAT_DURATION};
+    return click;
+}
+
+const CMetronomePage::Click& CMetronomePage::Accent() {
+    static const Click click{IDC_ACCENT_GROUP,   IDC_ACCENT_PORT,    IDC_ACCENT_KEY_NAME,
+                             IDC_ACCENT_KEY,     IDC_ACCENT_CHANNEL, IDC_ACCENT_VELOCITY,
+                             IDC_ACCENT_DURATION};
+    return click;
+}
+
+CMetronomePage::CMetronomePage(const platform::ResourceBundle& bundle, CMusic* song)
+    : PropertyPage(bundle, IDT_METRONOME), m_bundle(bundle), m_song(song) {
+    SetHelpContext(ProgramHelpFile(), help::Metronome);
+}
+
+bool CMetronomePage::OnInitDialog() {
+    m_song->GetMetronome(&m_metronome);
+    GetDlgItemAs<QCheckBox>(IDC_ACCENT)->setChecked(m_metronome.flags & FLAG_ACCENT);
+    GetDlgItemAs<QCheckBox>(IDC_ALWAYS)->setChecked(m_metronome.flags & FLAG_ALWAYS);
+    GetDlgItemAs<QCheckBox>(IDC_WHILE_RECORDING)
+        ->setChecked(m_metronome.flags & FLAG_WHILE_RECORDING);
+    InitClick(Beat(), m_metronome.beatClick, m_metronome.beatPort);
+    InitClick(Accent(), m_metronome.accentClick, m_metronome.accentPort);
+    platform::SetDlgItemNumber(this, IDC_COUNT_IN, 0, MAX_COUNT_IN, m_song->GetRecordCountIn());
+    for (int id : {IDC_ACCENT, IDC_ALWAYS, IDC_WHILE_RECORDING})
+        connect(GetDlgItemAs<QCheckBox>(id), &QCheckBox::toggled, this,
+                &CMetronomePage::EnableGroups);
+    connect(GetDlgItemAs<QAbstractButton>(IDC_TEST), &QAbstractButton::clicked, this,
+            &CMetronomePage::Test);
+    EnableGroups();
+    return true;
+}
+
+// The key edit shows a note name and its spin the number; each follows the other while the
+// name reads as a key.
+void CMetronomePage::InitClick(const Click& controls, const tagEVENT& click, int port) {
+    platform::SetDlgItemNumber(this, controls.channel, 1, 16, int(click.msg & 0x0F) + 1);
+    platform::SetDlgItemNumber(this, controls.duration, 0, MAX_DURATION, click.duration);
+    platform::SetDlgItemNumber(this, controls.velocity, 1, 127, int((click.msg >> 16) & 0xFF));
+    platform::SetDlgItemNumber(this, controls.key, 0, 127, int((click.msg >> 8) & 0xFF));
+    auto* name = GetDlgItemAs<QLineEdit>(controls.keyName);
+    auto* key = GetDlgItemAs<QSpinBox>(controls.key);
+    name->setText(NameOf(key->value()));
+    connect(name, &QLineEdit::textEdited, key, [name, key] {
+        const BYTE number = KeyOf(name);
+        if (number <= 127) {
+            const QSignalBlocker quiet(key);
+            key->setValue(number);
+        }
+    });
+    connect(key, &QSpinBox::valueChanged, name,
+            [name](int value) { name->setText(NameOf(value)); });
+    auto* ports = GetDlgItemAs<QComboBox>(controls.port);
+    settings::AddPortEntries(ports, m_song);
+    ports->setCurrentIndex(port < ports->count() ? port : -1);
+}
+
+void CMetronomePage::EnableGroups() {
+    const bool clicks = GetDlgItemAs<QCheckBox>(IDC_ALWAYS)->isChecked() ||
+                        GetDlgItemAs<QCheckBox>(IDC_WHILE_RECORDING)->isChecked();
+    const bool accent = clicks && GetDlgItemAs<QCheckBox>(IDC_ACCENT)->isChecked();
+    for (int id : {IDC_TEST, IDC_ACCENT, Beat().group})
+        GetDlgItem(id)->setEnabled(clicks);
+    GetDlgItem(Accent().group)->setEnabled(accent);
+}
+
+bool CMetronomePage::ReadClick(const Click& controls, tagEVENT& click, std::int16_t& port,
+                               std::int16_t& device) {
+    auto* name = GetDlgItemAs<QLineEdit>(controls.keyName);
+    const BYTE key = KeyOf(name);
+    if (key > 127) {
+        platform::MessageBox(this, m_bundle, IDS_NOT_A_KEY, 0, MB_ICONWARNING);
+        name->setFocus();
+        name->selectAll();
+        return false;
+    }
+    const DWORD status =
+        (click.msg & 0xF0) | DWORD(platform::GetDlgItemNumber(this, controls.channel) - 1);
+    click.msg =
+        status | DWORD(key) << 8 | DWORD(platform::GetDlgItemNumber(this, controls.velocity)) << 16;
+    click.duration = platform::GetDlgItemNumber(this, controls.duration);
+    // The click goes where its port's device is; a port chosen here becomes the click's port.
+    if (const int chosen = GetDlgItemAs<QComboBox>(controls.port)->currentIndex(); chosen >= 0)
+        port = std::int16_t(chosen);
+    device = GetEngine()->GetMODM()->GetDevice(m_song->OutPortToDevice(WORD(port)));
+    return true;
+}
+
+bool CMetronomePage::ReadControls() {
+    tagMETRONOME read = m_metronome;
+    read.flags =
+        (GetDlgItemAs<QCheckBox>(IDC_ACCENT)->isChecked() ? FLAG_ACCENT : 0) |
+        (GetDlgItemAs<QCheckBox>(IDC_WHILE_RECORDING)->isChecked() ? FLAG_WHILE_RECORDING : 0) |
+        (GetDlgItemAs<QCheckBox>(IDC_ALWAYS)->isChecked() ? FLAG_ALWAYS : 0);
+    if (!ReadClick(Beat(), read.beatClick, read.beatPort, read.beatDevice) ||
+        !ReadClick(Accent(), read.accentClick, read.accentPort, read.accentDevice))
+        return false;
+    m_metronome = read;
+    return true;
+}
+
+void CMetronomePage::Sound(std::int16_t device, const tagEVENT& click) {
+    CMIDIOutDeviceManager* devices = GetEngine()->GetMODM();
+    platform::Clock& clock = GetEngine()->GetClock();
+    devices->SendShortMsg(device, click.msg);
+    clock.SleepMs(TEST_CLICK_MS);
+    devices->SendShortMsg(device, (click.msg & 0xFFFF0F) | 0x80);
+}
+
+void CMetronomePage::Test() {
+    const WaitCursor wait;
+    if (!ReadControls())
+        return;
+    if (m_metronome.flags & FLAG_ACCENT)
+        Sound(m_metronome.accentDevice, m_metronome.accentClick);
+    else
+        Sound(m_metronome.beatDevice, m_metronome.beatClick);
+    for (int i = 0; i < TEST_BEATS; ++i)
+        Sound(m_metronome.beatDevice, m_metronome.beatClick);
+}
+
+bool CMetronomePage::OnKillActive() {
+    return ReadControls();
+}
+
+void CMetronomePage::OnOK() {
+    m_song->SetMetronome(&m_metronome);
+    m_song->SetRecordCountIn(
+        WORD(std::min(platform::GetDlgItemNumber(this, IDC_COUNT_IN), MAX_COUNT_IN)));
+}
