@@ -127,33 +127,33 @@ class Header(unittest.TestCase):
 
 
 class Layouts(unittest.TestCase):
+    SAMPLE = """\
+        from layout import spin, write
+        def layouts():
+            write(dlg.Sample, "Sample", [[spin(ctl.sample.Count)]])
+        """
+
+    def make(self, folder, table_text):
+        """Runs the template generator on the sample layout with the table; the run and the
+        folder of its templates."""
+        table = write(folder, "rTest.ids", table_text)
+        layout = write(folder, "sample.py", self.SAMPLE)
+        out = os.path.join(folder, "made")
+        run = subprocess.run([sys.executable, "-B", os.path.join(RESOURCES, "make_dialogs.py"),
+                              "--ids", table, out, layout], capture_output=True, text=True)
+        return run, out
+
     def test_a_layout_takes_its_numbers_from_the_table(self):
         with tempfile.TemporaryDirectory() as folder:
-            table = write(folder, "rTest.ids", "dlg Sample 140\nctl sample.Count 1044\n")
-            layout = write(folder, "sample.py", """\
-                from layout import spin, write
-                def layouts():
-                    write(dlg.Sample, "Sample", [[spin(ctl.sample.Count)]])
-                """)
-            out = os.path.join(folder, "made")
-            subprocess.run([sys.executable, "-B", os.path.join(RESOURCES, "make_dialogs.py"),
-                            "--ids", table, out, layout], check=True)
+            run, out = self.make(folder, "dlg Sample 140\nctl sample.Count 1044\n")
+            self.assertEqual(0, run.returncode, run.stderr)
             with open(os.path.join(out, "140.ui")) as file:
                 text = file.read()
         self.assertIn('<property name="ctrlId" stdset="0"><number>1044</number>', text)
 
     def test_a_name_missing_from_the_table_stops_the_build(self):
         with tempfile.TemporaryDirectory() as folder:
-            table = write(folder, "rTest.ids", "dlg Sample 140\n")
-            layout = write(folder, "sample.py", """\
-                from layout import spin, write
-                def layouts():
-                    write(dlg.Sample, "Sample", [[spin(ctl.sample.Count)]])
-                """)
-            run = subprocess.run([sys.executable, "-B",
-                                  os.path.join(RESOURCES, "make_dialogs.py"), "--ids", table,
-                                  os.path.join(folder, "made"), layout],
-                                 capture_output=True, text=True)
+            run, _ = self.make(folder, "dlg Sample 140\n")
         self.assertNotEqual(0, run.returncode)
         self.assertIn("sample", run.stderr)
 
