@@ -763,8 +763,8 @@ check_song_replaced() {
     open_every_edit_window "$window"
     drop_file "$other"
     decline_saving
-    expect_song other.mid
     wait "$drop_pid" || { cat "$work/drop.log" >&2; check_failed "the window did not take the drop"; }
+    expect_song other.mid
 
     stop_velotta || check_failed "Velotta ended with $?"
 }
