@@ -751,7 +751,13 @@ check_song_replaced() {
         check_failed "File > Open showed no file chooser"
     sleep 1
     xdotool type --window "$chooser" "$other"
-    xdotool key --window "$chooser" Return
+    # Return until the chooser goes: on a busy machine the list of completions that the typing
+    # opens may still be up and take the first one.
+    for _ in 1 2 3 4 5; do
+        xdotool key --window "$chooser" Return 2>/dev/null || break
+        sleep 2
+        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+    done
     expect_song other.mid
 
     # The recent files: other.mid first, demo.mid (opened at the start) second.
