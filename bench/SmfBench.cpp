@@ -198,28 +198,37 @@ std::map<long, double>& ColdPerEvent() {
 
 // The first load in a process over song sizes, beside midicsv reading the same file. Counters:
 // cold_ns_per_event, the CPU time per event of the load alone as the tool measured it;
-// start_ms, the CPU time of the tool run without a file, the engine's start; load_peak_x, the
-// peak memory the load adds over the bytes of the events it stores. After the run the spread of
+// start_ms, the CPU time of the tool run without a file, the engine's start; of that,
+// libraries_ms the tool's libraries loaded before the engine starts, and qt_core_ms the part of
+// them that a program linking only Qt Core pays; load_peak_x, the peak memory the load adds over
+// the bytes of the events it stores. After the run the spread of
 // cold_ns_per_event from 135,000 events up is printed: how far the load is from linear.
 void LoadSmfProcessSize(benchmark::State& state) {
     const long size = long(state.range(0));
     const std::string& path = SmfFile(size);
     const std::string tool = BesideMe("song_tool");
     const std::string output = path + ".out";
+    const std::string floor = BesideMe("library_floor");
     double startCpu = 0;
+    double librariesCpu = 0;
+    double qtCoreCpu = 0;
     double loadMicroseconds = 0;
     double startPeak = 0;
     double loadPeak = 0;
     TimeBeside(
         state, "x_midicsv", "midicsv",
         [&] {
+            const Run libraries = ProcessRun({tool, "--libraries"});
+            const Run qtCore = ProcessRun({floor});
             const Run start = ProcessRun({tool}, output);
             startPeak = ToolPeakMegabytes(output);
             const Run load = ProcessRun({tool, path}, output);
             loadPeak = ToolPeakMegabytes(output);
-            if (start.wall < 0)
+            if (start.wall < 0 || libraries.wall < 0 || qtCore.wall < 0)
                 return Run{};
             startCpu += start.cpu;
+            librariesCpu += libraries.cpu;
+            qtCoreCpu += qtCore.cpu;
             loadMicroseconds += ToolFigure(output, "load");
             return load;
         },
@@ -230,6 +239,8 @@ void LoadSmfProcessSize(benchmark::State& state) {
     const double runs = double(state.iterations());
     state.counters["cold_ns_per_event"] = loadMicroseconds / runs / double(size) * 1e3;
     state.counters["start_ms"] = startCpu / runs * 1e3;
+    state.counters["libraries_ms"] = librariesCpu / runs * 1e3;
+    state.counters["qt_core_ms"] = qtCoreCpu / runs * 1e3;
     ColdPerEvent()[size] = state.counters["cold_ns_per_event"];
     state.counters["load_peak_x"] =
         (loadPeak - startPeak) * 1024 * 1024 / (double(size) * double(sizeof(tagEVENT)));

@@ -1,8 +1,9 @@
 // A program that starts the engine and, given a file, loads it into a song: what the
 // whole-process benchmarks time. Prints the number of events loaded, the CPU time of the load
 // alone (the first in the process, on memory fresh from the system) and the process's peak
-// memory; exit status 0 when the engine started and the file loaded.
-// Usage: song_tool [file]
+// memory; exit status 0 when the engine started and the file loaded. With --libraries it exits
+// as soon as its libraries are loaded, before the engine starts: what loading them costs.
+// Usage: song_tool [file | --libraries]
 
 #include "BenchEngine.h"
 
@@ -34,6 +35,8 @@ double CpuMicroseconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--libraries")
+        return 0;
     CEngine* engine = GetEngine();
     if (!engine->ConnectSubModule() || !engine->Create(32))
         return 1;

@@ -281,7 +281,10 @@ int CSMFReader::ReadTrackChunk(int conductor, SizeTracks sizeTracks) {
     if (!ReadChunkData(length))
         return 0;
     CountEvents();
-    return sizeTracks() && ConvertEvents() && FinishTracks();
+    // A song of a tempo change at every measure inserts thousands of them one by one.
+    return m_song->ReserveMaps(m_countedMaps[0], m_countedMaps[1], m_countedMaps[2],
+                               m_countedMaps[3]) &&
+           sizeTracks() && ConvertEvents() && FinishTracks();
 }
 
 int CSMFReader::ReadConductorTrack() {

@@ -66,6 +66,8 @@ public:
     // Counts an event as the track arrays will hold it (per channel and for system messages in
     // format 0).
     virtual int CountEvent(const Event& e) final;
+    // Counts a meta event that the song's maps take.
+    void CountMapEvent(BYTE metaType);
     // A variable-length quantity at the general buffer's cursor, or -1 when it runs past the
     // end of the buffer or exceeds 0x7FFFFFFF.
     virtual long ReadVarLen();
@@ -174,6 +176,8 @@ protected:
     BYTE m_port = 0;
     WORD m_sysExCounter = 0;
     int m_countedSysEx = 0; // bank entries the counting walk found, after those taken before
+    // Tempo, meter, key and marker events the counting walk found: the song's maps take them.
+    DWORD m_countedMaps[4] = {};
     int m_firstPort = 0;
     int m_trackPort = -1; // the first port prefix of a format-1 track, set once the track exists
     int m_karaoke = 0;

@@ -6,6 +6,7 @@
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -273,6 +274,7 @@ void CSMFReader::CountEvents() {
     for (int c = 0; c < 16; ++c)
         m_channelCount[c] = m_channelIndex[c] = 0;
     m_countedSysEx = 0;
+    std::fill(std::begin(m_countedMaps), std::end(m_countedMaps), 0);
     const BYTE status = m_runningStatus;
     const BYTE* p = GetBuffer();
     const BYTE* end = p + GetBufferSize();
@@ -287,6 +289,7 @@ int CSMFReader::CountEvent(const Event& e) {
     bool stored = false;
     if (e.status == 0xFF) {
         stored = MetaIsStored(e.metaType);
+        CountMapEvent(e.metaType);
     } else if (e.status == 0xF0 || e.status == 0xF7) {
         if (SysExTakesEntry(e) && m_sysExCounter + m_countedSysEx < MAX_SYSEX) {
             ++m_countedSysEx;
@@ -300,6 +303,14 @@ int CSMFReader::CountEvent(const Event& e) {
     if (stored)
         CountFor(e.status);
     return 1;
+}
+
+void CSMFReader::CountMapEvent(BYTE metaType) {
+    // Tempo, meter, key and marker, in the order of m_countedMaps.
+    static constexpr BYTE MAP_TYPES[] = {0x51, 0x58, 0x59, 0x06};
+    const BYTE* kind = std::find(std::begin(MAP_TYPES), std::end(MAP_TYPES), metaType);
+    if (kind != std::end(MAP_TYPES))
+        ++m_countedMaps[kind - MAP_TYPES];
 }
 
 // ---- Converting a track ----

@@ -183,6 +183,14 @@ int CMusic::ShiftTempos(long shift) {
     return UpdateTempoMSec(0) && GenerateMetaTrack();
 }
 
+int CMusic::ReserveMaps(DWORD tempos, DWORD meters, DWORD keys, DWORD markers) {
+    const long twins = m_metaTrack != nullptr ? m_metaTrack->GetNumEvents() : 0;
+    return m_tempos.Reserve(m_tempos.count + tempos) && m_meters.Reserve(m_meters.count + meters) &&
+           m_keys.Reserve(m_keys.count + keys) && m_markers.Reserve(m_markers.count + markers) &&
+           (m_metaTrack == nullptr ||
+            m_metaTrack->ReserveEvents(twins + long(tempos) + long(meters)));
+}
+
 int CMusic::SlideTempos(DWORD first, DWORD last, long shift) {
     return SlideMap(m_tempos, first, last, shift, &CMusic::ShiftTempos, &CMusic::SortTempos);
 }

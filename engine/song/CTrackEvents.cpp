@@ -156,6 +156,12 @@ int CTrack::InsertEventMemory(DWORD index) {
     return 1;
 }
 
+int CTrack::ReserveEvents(long count) {
+    if (m_record == nullptr || count < 0 || count >= std::numeric_limits<std::int32_t>::max())
+        return 0;
+    return count <= m_record->capacity || Reallocate(DWORD(count), DWORD(m_record->count));
+}
+
 int CTrack::DeleteEventMemory(DWORD index) {
     if (m_record == nullptr || m_events == nullptr)
         return 0;

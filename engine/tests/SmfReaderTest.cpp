@@ -190,6 +190,50 @@ TEST_F(SmfReaderTest, FilesPlayAt120BeatsPerMinuteUntilTheirFirstTempo) {
     EXPECT_FLOAT_EQ(+fresh->GetTempo(0)->bpm, 100.0f);
 }
 
+TEST_F(SmfReaderTest, ManyTempoChangesAcrossTracksAllReachTheMapInTickOrder) {
+    // 300 tempos in the conductor track every 96 ticks, 200 more and 150 markers in a music
+    // track between them: more than any map or the meta track holds before it grows.
+    Bytes conductor;
+    std::vector<std::pair<long, DWORD>> expected;
+    for (int i = 0; i < 300; ++i) {
+        const DWORD mpqn = 400000 + DWORD(i) * 100;
+        conductor = conductor +
+                    Meta(i == 0 ? 0 : 96, 0x51,
+                         std::string{char(mpqn >> 16), char(mpqn >> 8 & 0xFF), char(mpqn & 0xFF)});
+        expected.emplace_back(i * 96L, mpqn);
+    }
+    Bytes music = Ev(0, {0xC0, 1});
+    for (int i = 0; i < 200; ++i) {
+        const DWORD mpqn = 700000 + DWORD(i) * 100;
+        music =
+            music + Meta(i == 0 ? 48 : 96, 0x51,
+                         std::string{char(mpqn >> 16), char(mpqn >> 8 & 0xFF), char(mpqn & 0xFF)});
+        if (i < 150)
+            music = music + Meta(0, 0x06, "mark " + std::to_string(i));
+        expected.emplace_back(48 + i * 96L, mpqn);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(Read(Smf(1, 96, {conductor + EndOfTrack(), music + EndOfTrack()})), 1);
+    const std::vector<std::pair<long, DWORD>> tempos = Tempos(*song);
+    ASSERT_EQ(tempos.size(), expected.size());
+    for (std::size_t i = 0; i < tempos.size(); ++i) {
+        EXPECT_EQ(tempos[i].first, expected[i].first) << i;
+        // The map keeps the tempo in beats per minute: its microseconds may be one off.
+        EXPECT_LE(std::labs(long(tempos[i].second) - long(expected[i].second)), 1) << i;
+    }
+    CTrack* meta = song->GetMetaTrack();
+    long twins = 0;
+    for (long i = 0; i < meta->GetNumEvents(); ++i) {
+        const tagEVENT* e = meta->GetEvent(DWORD(i), 1);
+        if (e->type == EVT_TEMPO) {
+            EXPECT_EQ(long(e->tick), expected[std::size_t(twins++)].first);
+        }
+    }
+    EXPECT_EQ(twins, 500);
+    ASSERT_EQ(song->GetNumMarkers(), 150u);
+    EXPECT_EQ(+song->GetMarker(149)->tick, 48 + 149 * 96);
+}
+
 TEST_F(SmfReaderTest, MetersTheSongRefusesArePassedOverAndTheTrackReadsOn) {
     const struct {
         const char* what;

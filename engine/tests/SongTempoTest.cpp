@@ -109,6 +109,23 @@ TEST_F(TempoMap, DeletingEntriesTakesTheirTwins) {
     EXPECT_EQ(song->TickToMSec(100), 0);
 }
 
+TEST_F(TempoMap, ReservedRoomTakesTheEntriesInPlace) {
+    TwoTempos();
+    ASSERT_TRUE(song->ReserveMaps(300, 0, 0, 0));
+    EXPECT_EQ(song->GetNumTempos(), 2u) << "reserving adds no entry";
+    EXPECT_EQ(V(song->GetTempo(1)->tick), 480);
+    const tagTEMPO* tempos = song->GetTempos();
+    const tagEVENT* twins = song->GetMetaTrack()->GetEvents(1);
+    for (long i = 0; i < 300; ++i)
+        ASSERT_TRUE(song->InsertTempo(960 + i * 10, float(60 + i % 90), 0)) << i;
+    EXPECT_EQ(song->GetTempos(), tempos) << "the map never grew";
+    EXPECT_EQ(song->GetMetaTrack()->GetEvents(1), twins) << "nor the meta track";
+    ASSERT_EQ(song->GetNumTempos(), 302u);
+    EXPECT_EQ(CountTwins(EVT_TEMPO), 302);
+    EXPECT_EQ(V(song->GetTempo(301)->tick), 960 + 299 * 10);
+    EXPECT_FLOAT_EQ(V(song->GetTempo(301)->bpm), float(60 + 299 % 90));
+}
+
 TEST_F(TempoMap, MapEditsRegenerateTheMetaTrack) {
     TwoTempos();
     tagTEMPO extra{};

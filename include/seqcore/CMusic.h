@@ -273,6 +273,10 @@ public:
     int DeleteMultiTempos(DWORD first, DWORD last, int notify);
     int MergeTempos(DWORD count, tagTEMPO* entries, long shift);
     int ShiftTempos(long shift);
+    // Room for that many more tempos, meters, keys and markers and for the tempos' and meters'
+    // twins in the meta track, reserved at once: a file reader that has counted them inserts them
+    // without growing the arrays again and again.
+    int ReserveMaps(DWORD tempos, DWORD meters, DWORD keys, DWORD markers);
     int SlideTempos(DWORD first, DWORD last, long shift);
     int SortTempos();
     int UpdateTempoMSec(int skipEvents);

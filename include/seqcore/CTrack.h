@@ -130,6 +130,8 @@ public:
     virtual int DeleteEvents();
     virtual int DeleteEventMemory(DWORD index);
     virtual int InsertEventMemory(DWORD index);
+    // Room for `count` events in all, so that inserting up to them never grows the array again.
+    int ReserveEvents(long count);
     virtual int DeleteEvent(DWORD index, int notify);
     virtual int InsertEvent(DWORD index, long tick, long duration, WORD msg0, DWORD msg, BYTE type,
                             BYTE flags, int notify);

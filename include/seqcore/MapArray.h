@@ -1,7 +1,8 @@
 #pragma once
 // The storage of one song map: count, capacity and array of plain records, grown to the needed
 // count plus 128 entries when full. Removing a range reallocates to the remaining count plus 128
-// when more than 256 entries would be spare.
+// when more than 256 entries would be spare. A reader that knows how many entries come reserves
+// the room for them at once.
 
 #include "records/WinTypes.h"
 
@@ -58,6 +59,9 @@ struct MapArray {
         count = n;
         return true;
     }
+
+    // Room for `n` entries in all, so that inserting up to them never grows the array again.
+    bool Reserve(DWORD n) { return n <= capacity || Reallocate(n, count); }
 
     // Opens a zeroed entry at index (not above the count).
     T* Insert(DWORD index) {
