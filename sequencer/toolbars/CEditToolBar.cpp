@@ -23,14 +23,14 @@ namespace {
 constexpr int kQuarterNote = 60;
 constexpr int kDroppedChars = 30;
 
-struct ButtonFace {
+struct EditButtonFace {
     int id;
     const char* up;
     const char* down;
     bool push;
 };
 
-constexpr ButtonFace kButtons[] = {
+constexpr EditButtonFace kEditButtons[] = {
     {CEditToolBar::IDC_SELECTION, "ET_SELECTIONU", "ET_SELECTIOND", false},
     {CEditToolBar::IDC_FREE_LINE, "ET_SELECTION_FREE_LINEU", "ET_SELECTION_FREE_LINED", false},
     {CEditToolBar::IDC_DELETE, "ET_DELETEU", "ET_DELETED", false},
@@ -151,7 +151,7 @@ CZelBtn* CEditToolBar::Button(int id) const {
 }
 
 void CEditToolBar::AttachControls() {
-    for (const ButtonFace& face : kButtons) {
+    for (const EditButtonFace& face : kEditButtons) {
         // Attached once: a later call keeps the faces and states the bar has set since.
         CZelBtn* button = QueryControl<CZelBtn>(GetDlgItem(face.id));
         if (button == nullptr || m_buttons.contains(face.id))

@@ -24,6 +24,7 @@
 #include <records/WinTypes.h>
 #include <records/tagEVENT.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -53,6 +54,8 @@ public:
     static constexpr DWORD UNDO_DRAW = 6;
     static constexpr DWORD UNDO_VELOCITY = 7;
     static constexpr DWORD UNDO_ERASE = 8;
+    // The colour of velocity bars and of a velocity stroke's line.
+    static constexpr QRgb kVelocityColor = qRgb(200, 200, 0);
 
     explicit CControllerView(QWidget* parent = nullptr);
     ~CControllerView() override;

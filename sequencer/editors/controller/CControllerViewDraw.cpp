@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr QRgb kVelocityColor = qRgb(200, 200, 0);
-
 BYTE StatusOf(const tagEVENT& e) {
     return BYTE(e.msg & 0xFF);
 }

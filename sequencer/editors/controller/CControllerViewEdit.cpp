@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr QRgb kVelocityColor = qRgb(200, 200, 0);
 constexpr QRgb kEraseColor = qRgb(240, 240, 240);
 constexpr UINT kCursorDraw = 140;
 constexpr UINT kCursorErase = 142;
