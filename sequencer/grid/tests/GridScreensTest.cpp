@@ -2,8 +2,10 @@
 // where scripts/screens.sh takes them.
 
 #include "dialogs/CWaveDlg.h"
+
 #include "grid/CEListView.h"
 #include "grid/CSysExView.h"
+#include "rOstraIds.h"
 
 #include "DocumentFixture.h"
 
@@ -53,8 +55,8 @@ TEST_F(GridScreens, WaveSlots) {
         ASSERT_TRUE(song->SetWaveName(w.slot, w.name));
     }
     dialogs.Then([&](QDialog& d) {
-        Item<QListWidget>(d, wave_ids::IDC_SLOTS)->setCurrentRow(0);
-        EXPECT_EQ(Item<QLabel>(d, wave_ids::IDC_FORMAT)->text(), "44100Hz, 16bit, Stereo, 19kb");
+        Item<QListWidget>(d, ctl::wave::Slots)->setCurrentRow(0);
+        EXPECT_EQ(Item<QLabel>(d, ctl::wave::Format)->text(), "44100Hz, 16bit, Stereo, 19kb");
         d.resize(460, 480);
         EXPECT_TRUE(Save(d, "wave-slots"));
         d.reject();
@@ -78,7 +80,7 @@ TEST_F(GridScreens, SysExView) {
     CSysExView view(nullptr);
     document->AddView(&view);
     view.OnInitialUpdate();
-    platform::GetDlgItemAs<QListWidget>(&view, sysex_ids::IDC_SLOTS)->setCurrentRow(1);
+    platform::GetDlgItemAs<QListWidget>(&view, ctl::sysex::Slots)->setCurrentRow(1);
     view.resize(720, 520);
     view.show();
     EXPECT_TRUE(Save(view, "sysex-view"));
