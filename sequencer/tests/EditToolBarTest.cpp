@@ -110,7 +110,6 @@ TEST_F(EditToolBarTest, ANewBarEntersQuarterNotesOnTheSixteenthGrid) {
 }
 
 TEST_F(EditToolBarTest, LengthsDotsAndTripletsAtTimebase480) {
-    using B = CEditToolBar;
     struct Case {
         std::vector<int> clicks;
         int length;
@@ -310,7 +309,6 @@ TEST_F(EditToolBarTest, MaximiseButtonsAndViewSettingsReachTheWindowAndTheScore)
 
 // Every button shows its tip; the note buttons show notes, not one face for all.
 TEST_F(EditToolBarTest, ButtonsHaveTipsAndFacesOfTheirOwn) {
-    using B = CEditToolBar;
     for (int id :
          {ctl::editToolBar::Selection, ctl::editToolBar::FreeLine, ctl::editToolBar::Delete,
           ctl::editToolBar::FillIn, ctl::editToolBar::Whole, ctl::editToolBar::ThirtySecond,
