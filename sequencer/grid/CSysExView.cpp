@@ -105,8 +105,7 @@ void CSysExView::OnInitialUpdate() {
     };
     for (const auto& button : buttons)
         connect(ItemAs<QPushButton>(button.id), &QPushButton::clicked, this, button.command);
-    platform::ConnectHelpButton(m_page, ctl::Help, ProgramHelpFile,
-                                [] { return help::SysEx; });
+    platform::ConnectHelpButton(m_page, ctl::Help, ProgramHelpFile, [] { return help::SysEx; });
 
     FillList(-1);
     SelectSlot(0);

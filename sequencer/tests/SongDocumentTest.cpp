@@ -1,8 +1,8 @@
 #include "common/ConfigSettings.h"
 
-#include "rOstraIds.h"
 #include "common/RecentFileLabel.h"
 #include "document/COstraDoc.h"
+#include "rOstraIds.h"
 
 #include "DocumentFixture.h"
 
