@@ -147,11 +147,21 @@ def header(tables, sources, namespace):
         for name, inner in scope._scopes.items():
             put(inner, namespace + "::" + name, kind)
 
+    merged = {}
     for table in tables:
         for kind, scope in table.kinds.items():
-            put(scope, kind, kind)
+            merge(merged.setdefault(kind, Scope()), scope)
+    for kind, scope in merged.items():
+        put(scope, kind, kind)
     lines += ["", "} // namespace %s" % namespace, "", "using namespace %s;" % namespace]
     return "\n".join(lines) + "\n"
+
+
+def merge(into, scope):
+    """Adds the names of scope, and of its scopes, to into."""
+    into._entries.extend(scope._entries)
+    for name, inner in scope._scopes.items():
+        merge(into.scope(name), inner)
 
 
 def names_of(table):

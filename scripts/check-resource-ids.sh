@@ -5,8 +5,9 @@
 # number in a command map or a menu's command list. Names the lines and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The folders whose code takes every id from a table.
-folders=(lyricdisplay lyricsettings plugins/pitch)
+# The folders whose code takes every id from a table (the sequencer's tests still name some
+# dialog controls by number).
+folders=(lyricdisplay lyricsettings plugins/pitch sequencer)
 number='(0x[0-9A-Fa-f]+|[0-9]+)[uU]?'
 # An id constant or enumerator of the resource prefixes, given a number.
 defined="\b(ID[A-Z]?|IDC|IDS|IDD|IDM|IDI|IDB|IDR|IDP)_[A-Z0-9_]+ *= *$number\b"
@@ -16,7 +17,7 @@ passed="\b$calls(<[^>]*>)?\((&?[a-z_][A-Za-z0-9_]*, *)?$number *[,)]"
 # A command map's entry: {first, last, handler} with numbers.
 mapped="^ *\{ *$number *, *$number *, *&"
 if git grep -nE -e "$defined" -e "$passed" -e "$mapped" -- "${folders[@]/%/\/*.cpp}" \
-    "${folders[@]/%/\/*.h}"; then
+    "${folders[@]/%/\/*.h}" ':!sequencer/*/tests/*' ':!sequencer/*/*/tests/*'; then
     echo "bare resource numbers: name them in the bundle's id table (*.ids) and use the name" >&2
     exit 1
 fi

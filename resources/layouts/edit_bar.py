@@ -31,4 +31,4 @@ def layouts():
         control("QLabel", 1025), frameShape="enum:QFrame::Panel",
         frameShadow="enum:QFrame::Sunken")))
     x += 194
-    write_fixed(103, "Edit", (x, HEIGHT), placed)
+    write_fixed(dlg.EditBar, "Edit", (x, HEIGHT), placed)

@@ -41,83 +41,83 @@ def ok_cancel():
 def layouts():
     texts = ["Title:", "Lyric by:", "Composed by:", "Sung by:", "MIDI by:", "Lyric sync by:",
              "Description:"]
-    write(101, "Song Information",
-          [[label(t), edit(1000 + i, span=3)] for i, t in enumerate(texts)] +
-          [[label("Key words:"), edit(1008, span=3)],
+    write(dlg.SongInfo, "Song Information",
+          [[label(t), edit(ctl.songInfo.Text0 + i, span=3)] for i, t in enumerate(texts)] +
+          [[label("Key words:"), edit(ctl.songInfo.KeyWords, span=3)],
            [label("Comments:"), text_box(1007, span=3)]],
           buttons=True, size=(460, 400))
 
-    write(202, "Text", [
-        [static(1317, span=3)],
-        [edit(1131, span=3)],
+    write(dlg.TextEntry, "Text", [
+        [static(ctl.textEntry.Prompt, span=3)],
+        [edit(ctl.textEntry.Text, span=3)],
         ok_cancel()])
 
-    write(219, "Waiting for Sync", [
+    write(dlg.SyncWait, "Waiting for Sync", [
         [label("Waiting for Start or Continue from the external clock...", span=3)],
         [label(""), label(""), button(2, "Cancel")]])
 
-    write(100, "About", [
+    write(dlg.About, "About", [
         [frame(1380, span=3)],
         [label(""), label(""), button(1, "OK")]], size=(360, 280))
 
-    write(197, "Shift Time", [
-        [radio(1260, "&Scale"), spin(1132), static(1262)],
-        [radio(1261, "S&hift"), spin(1131), combo(1259, ["Measures", "Ticks", "Seconds"])]],
+    write(dlg.ShiftTime, "Shift Time", [
+        [radio(ctl.shiftTime.Scale, "&Scale"), spin(ctl.shiftTime.Percentage), static(ctl.shiftTime.PercentSign)],
+        [radio(ctl.shiftTime.Shift, "S&hift"), spin(ctl.shiftTime.Offset), combo(ctl.shiftTime.Unit, ["Measures", "Ticks", "Seconds"])]],
         buttons=True)
 
-    write(222, "Change Channel", [
-        [label("&Channel:"), spin(1134)]], buttons=True)
+    write(dlg.ChangeChannel, "Change Channel", [
+        [label("&Channel:"), spin(ctl.changeChannel.Channel)]], buttons=True)
 
-    write(105, "Velocity", [
+    write(dlg.Velocity, "Velocity", [
         [group(1001, "", [
-            [check(1097, "&Velocity"), radio(1044, "&Ramp"), radio(1048, "&Amount")],
-            [static(1252), spin(1033), radio(1038, "Velocity value")],
-            [static(1253), spin(1035), radio(1037, "Percentage")]], span=3)],
+            [check(ctl.velocity.VelocityOn, "&Velocity"), radio(ctl.velocity.Ramp, "&Ramp"), radio(ctl.velocity.Amount, "&Amount")],
+            [static(ctl.velocity.StartLabel), spin(ctl.velocity.Start), radio(ctl.velocity.ValueOrPlus, "Velocity value")],
+            [static(ctl.velocity.EndLabel), spin(ctl.velocity.End), radio(ctl.velocity.PercentOrMinus, "Percentage")]], span=3)],
         [group(1254, "", [
-            [check(1041, "&Key"), spin(1029), radio(1031, "Up"), radio(1032, "Down")]],
+            [check(ctl.velocity.KeyOn, "&Key"), spin(ctl.velocity.KeyAmount), radio(ctl.velocity.KeyUp, "Up"), radio(ctl.velocity.KeyDown, "Down")]],
             span=3)],
         [group(1255, "", [
-            [check(1042, "&Length"), spin(1109), label("%")]], span=3)]],
+            [check(ctl.velocity.LengthOn, "&Length"), spin(ctl.velocity.Length), label("%")]], span=3)]],
         buttons=True)
 
-    write(201, "NRPN", [
-        [label("Definition:"), combo(1297, span=2), button(1301, "&New"), button(1305, "De&lete")],
-        [radio(1312, "List &1"), radio(1313, "List &2"), check(1318, "&MSB"),
-         check(1319, "&LSB"), check(1303, "&14 bit")],
-        [listbox(1300, span=3), listbox(1298), listbox(1299)],
-        [button(1304, "&Add"), button(1307, "&Remove"), label("Value:"), spin(1131),
+    write(dlg.Nrpn, "NRPN", [
+        [label("Definition:"), combo(ctl.nrpnDefine.Definitions, span=2), button(ctl.nrpnDefine.NewDefinition, "&New"), button(ctl.nrpnDefine.DeleteDefinition, "De&lete")],
+        [radio(ctl.nrpnDefine.List0, "List &1"), radio(ctl.nrpnDefine.List1, "List &2"), check(ctl.nrpnDefine.MsbGiven, "&MSB"),
+         check(ctl.nrpnDefine.LsbGiven, "&LSB"), check(ctl.nrpnDefine.N14bit, "&14 bit")],
+        [listbox(ctl.nrpnDefine.Parameters, span=3), listbox(ctl.nrpnDefine.MsbList), listbox(ctl.nrpnDefine.LsbList)],
+        [button(ctl.nrpnDefine.AddParameter, "&Add"), button(ctl.nrpnDefine.DeleteParameter, "&Remove"), label("Value:"), spin(ctl.nrpnDefine.Value),
          slider(1302)],
-        [label("Data MSB:"), spin(1133), label("Data LSB:"), spin(1132), label("")],
-        [check(1311, "&Test note"), spin(1115), edit(1309), label("Velocity:"), spin(1310)],
-        [label("Channel:"), spin(1134), check(1329, "R&epeat"), label("Interval:"), spin(1279)],
-        [label("Track:"), combo(1250), label("Position:"), edit(1229), spin(1231)],
-        [button(1306, "&Insert"), label(""), label(""), label(""), button(2, "Close")],
-        [button(1227, "&Help")]], size=(560, 480))
+        [label("Data MSB:"), spin(ctl.nrpnDefine.DataMsb), label("Data LSB:"), spin(ctl.nrpnDefine.DataLsb), label("")],
+        [check(ctl.nrpnDefine.TestNote, "&Test note"), spin(ctl.nrpnDefine.TestKey), edit(ctl.nrpnDefine.KeyName), label("Velocity:"), spin(ctl.nrpnDefine.Velocity)],
+        [label("Channel:"), spin(ctl.nrpnDefine.Channel), check(ctl.nrpnDefine.Repeat, "R&epeat"), label("Interval:"), spin(ctl.nrpnDefine.Interval)],
+        [label("Track:"), combo(ctl.nrpnDefine.Track), label("Position:"), edit(ctl.nrpnDefine.Position), spin(ctl.nrpnDefine.MeasureSpin)],
+        [button(ctl.nrpnDefine.Insert, "&Insert"), label(""), label(""), label(""), button(2, "Close")],
+        [button(ctl.Help, "&Help")]], size=(560, 480))
 
     percentages = []
     for title, check_id, edit_id, slide_id in (("Position", 1265, 1131, 1268),
                                                ("Length", 1266, 1279, 1269),
                                                ("Velocity", 1267, 1135, 1270)):
         percentages.append([check(check_id, title), spin(edit_id, span=2), slider(slide_id, span=2)])
-    percentages.append([label("Window:"), spin(1133, span=2), slider(1273, span=2)])
+    percentages.append([label("Window:"), spin(ctl.nrpnDefine.DataMsb, span=2), slider(1273, span=2)])
     notes = ["Whole", "Half", "Quarter", "Quarter triplet", "8th", "8th triplet", "16th",
              "16th triplet", "32nd"]
-    write(200, "Groove Quantize", [
+    write(dlg.Groove, "Groove Quantize", [
         [group(1288, "Groove", [
-            [radio(1289, "&Clipboard"), radio(1291, "&File"), button(1294, "&Load..."),
-             button(1299, "&Save..."), static(1295)]], span=5)],
+            [radio(ctl.grooveQuantize.Clipboard, "&Clipboard"), radio(ctl.grooveQuantize.File, "&File"), button(ctl.grooveQuantize.Load, "&Load..."),
+             button(ctl.grooveQuantize.Save, "&Save..."), static(ctl.grooveQuantize.FileName)]], span=5)],
         [group(1287, "Strength (%)", percentages, span=5)],
-        [group(1286, "Grid", [[radio(1600 + r * 3 + c, notes[r * 3 + c]) for c in range(3)]
+        [group(1286, "Grid", [[radio(ctl.grooveQuantize.GridNote0 + r * 3 + c, notes[r * 3 + c]) for c in range(3)]
                               for r in range(3)], span=5)],
         [group(1285, "Outside the window", [
-            [radio(1296, "&Leave"), radio(1297, "&Grid quantize"),
+            [radio(ctl.grooveQuantize.Outside0, "&Leave"), radio(1297, "&Grid quantize"),
              radio(1298, "&No window")]], span=5)],
-        [button(1272, "Li&sten"), label(""), label(""), button(1, "OK"), button(2, "Cancel")],
-        [button(1227, "&Help")]], size=(520, 460))
+        [button(ctl.grooveQuantize.Listen, "Li&sten"), label(""), label(""), button(1, "OK"), button(2, "Cancel")],
+        [button(ctl.Help, "&Help")]], size=(520, 460))
 
-    write(161, "Lyric Text", [
-        [button(1060, "&Load..."), button(1063, "&Syllables"), button(1065, "&One Syllable"),
-         button(2, "Cancel"), button(1227, "&Help")],
+    write(dlg.LyricText, "Lyric Text", [
+        [button(ctl.lyricText.Load, "&Load..."), button(ctl.lyricText.Spread, "&Syllables"), button(ctl.lyricText.OneSyllable, "&One Syllable"),
+         button(2, "Cancel"), button(ctl.Help, "&Help")],
         [text_box(1046, span=5)]], size=(440, 260))
 
     write(921, "Options", [
@@ -141,30 +141,30 @@ def layouts():
     remap_page(917, "Key Pressure", [(1021, "&Key", 1003, 1005), (1022, "&Pressure", 1004, 1006)])
 
     # The view settings pages: score, piano roll, controller graph.
-    write(135, "Score", [
+    write(dlg.StaffSet, "Score", [
         [label("Tracks the score shows:"), label("Staff of the track:", span=3)],
-        [listbox(1089), listbox(1066, span=3)],
-        [label(""), label("Staff:"), combo(1065, ["Treble", "Bass", "Grand staff"], span=2)],
-        [label(""), label("Split key:"), edit(1131), spin(1075)]], size=(460, 320))
-    write(902, "Piano Roll", [
+        [listbox(ctl.staffSet.Shown), listbox(ctl.staffSet.Track, span=3)],
+        [label(""), label("Staff:"), combo(ctl.staffSet.Kind, ["Treble", "Bass", "Grand staff"], span=2)],
+        [label(""), label("Split key:"), edit(ctl.staffSet.SplitKey), spin(ctl.staffSet.SplitSpin)]], size=(460, 320))
+    write(dlg.RollSet, "Piano Roll", [
         [group(None, "Note colours", [
             [cell for c in range(4) for cell in (label("Channel %d" % (r * 4 + c + 1)),
                                                  swatch(1199 + r * 4 + c))]
             for r in range(4)], span=2)],
-        [check(1179, "Velocity sticks on the &current track's notes", span=2)],
-        [check(1180, "Velocity sticks on the &background tracks' notes", span=2)],
-        [check(1198, "Show &info tips while dragging", span=2)],
-        [check(1186, "&Snap to the grid", span=2)]], size=(460, 320))
+        [check(ctl.rollSet.CurrentSticks, "Velocity sticks on the &current track's notes", span=2)],
+        [check(ctl.rollSet.BackgroundSticks, "Velocity sticks on the &background tracks' notes", span=2)],
+        [check(ctl.rollSet.InfoTip, "Show &info tips while dragging", span=2)],
+        [check(ctl.rollSet.Snap, "&Snap to the grid", span=2)]], size=(460, 320))
     declare_widget(902, "CZelMetaBtn")
-    write(903, "Controller", [
+    write(dlg.ControllerSet, "Controller", [
         [group(None, "Controllers", [
-            [listbox(1187, span=2)],
-            [radio(1188, "&Draw it"), radio(1189, "Do &not draw it")],
+            [listbox(ctl.controllerSet.Controllers, span=2)],
+            [radio(ctl.controllerSet.Use, "&Draw it"), radio(ctl.controllerSet.DoNotUse, "Do &not draw it")],
             [label("Colour:"), swatch(1207)]]),
          group(None, "Colours", [
-             [listbox(1194, span=2)],
+             [listbox(ctl.controllerSet.Colors, span=2)],
              [label("Colour:"), swatch(1196)]])],
-        [check(1199, "Paint the &background in its colour", span=2)],
-        [check(1198, "Show the balloon &tip while drawing", span=2)],
-        [check(1209, "T&ransparent balloon tip", span=2)]], size=(520, 360))
+        [check(ctl.controllerSet.BackgroundColor, "Paint the &background in its colour", span=2)],
+        [check(ctl.controllerSet.InfoTip, "Show the balloon &tip while drawing", span=2)],
+        [check(ctl.controllerSet.TipTransparent, "T&ransparent balloon tip", span=2)]], size=(520, 360))
     declare_widget(903, "CZelMetaBtn")

@@ -102,6 +102,19 @@ class Header(unittest.TestCase):
                       "inline constexpr int Before = 1041;\n"
                       "inline constexpr int kAll[] = {After, Before};\n", text)
 
+    def test_the_tables_of_one_program_share_their_kinds_namespaces(self):
+        with tempfile.TemporaryDirectory() as folder:
+            first = write(folder, "rTest.ids", "str Open 1\nctl bar.Play 2023\n")
+            second = write(folder, "rBar.ids", "str PlayTip 20000\nctl bar.Stop 2024\n")
+            out = os.path.join(folder, "rTestIds.h")
+            subprocess.run([sys.executable, os.path.join(RESOURCES, "make_ids.py"), out, first,
+                            second], check=True)
+            with open(out) as file:
+                text = file.read()
+        self.assertEqual(1, text.count("namespace str {"))
+        self.assertIn("inline constexpr UINT kAll[] = {Open, PlayTip};", text)
+        self.assertIn("inline constexpr int kAll[] = {Play, Stop};", text)
+
     def test_the_tables_of_one_program_give_each_name_once(self):
         with tempfile.TemporaryDirectory() as folder:
             first = write(folder, "rTest.ids", "str PlayTip 20000\nctl bar.Play 2023\n")

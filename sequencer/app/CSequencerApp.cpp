@@ -1,10 +1,10 @@
 #include "CSequencerApp.h"
 
+#include "rOstraIds.h"
+
 #include "CSplashWnd.h"
 #include "common/IdleRefresh.h"
 #include "common/MusicFont.h"
-#include "common/ProgramStrings.h"
-#include "common/WindowIcons.h"
 #include "document/COstraDoc.h"
 #include "songwindow/CMusicFrame.h"
 
@@ -38,9 +38,6 @@
 
 namespace {
 
-constexpr UINT IDB_SPLASH = 193;
-constexpr UINT ID_FILE_NEW_WINDOW = 32796;
-constexpr UINT ID_APP_EXIT = 57665;
 constexpr DWORD kPostTimerDelay = 100;
 constexpr UINT kCursors[] = {104, 188, 151, 159, 156, 157, 158, 160, 187, 189,
                              139, 140, 141, 142, 143, 144, 145, 147, 162};
@@ -103,7 +100,7 @@ bool CSequencerApp::OpenBundles(const CommandLine& line) {
     if (m_ostra == nullptr)
         return Fail(error);
     // The program's icon, which every window without one of its own shows.
-    QApplication::setWindowIcon(m_ostra->LoadIcon(IDI_PROGRAM));
+    QApplication::setWindowIcon(m_ostra->LoadIcon(icon::Program));
     // A second copy hands its song to the first (or only raises it) and ends without a word;
     // a print job is a copy's own.
     m_printJob = line.action == CommandLine::PRINT || line.action == CommandLine::PRINT_TO;
@@ -156,7 +153,7 @@ bool CSequencerApp::InitInstance(const QStringList& arguments) {
     // The main window is never shown; it holds the start-up picture's place in the order.
     m_mainFrame = std::make_unique<MainFrame>(m_instruments);
     m_mainFrame->setWindowTitle(QStringLiteral("Velotta"));
-    const QImage splash = m_ostra->LoadBitmap(IDB_SPLASH);
+    const QImage splash = m_ostra->LoadBitmap(bitmap::Splash);
     if (line.showSplash && !splash.isNull()) {
         m_splash = new CSplashWnd(splash, m_plugIns->GetNumPlugIns() > 0);
         m_splash->show();
@@ -199,7 +196,7 @@ void CSequencerApp::LoadSharedResources() {
     for (UINT id = kFirstIcon; id <= kLastIcon; ++id)
         m_icons.insert(id, m_ostra->LoadIcon(id));
     m_undoNames.clear();
-    const QStringList names = m_ostra->LoadString(IDS_UNDO_NAMES).split('\n');
+    const QStringList names = m_ostra->LoadString(str::UndoNames).split('\n');
     for (int i = 0; i < kUndoNames; ++i)
         m_undoNames << (i < names.size() ? names[i].left(kUndoNameLength) : QString());
 }
@@ -254,7 +251,7 @@ bool CSequencerApp::CarryOut(const CommandLine& line) {
     case CommandLine::UNREGISTER:
         // Nothing is registered with the system, so there is nothing that could fail.
         if (!line.embedded)
-            platform::MessageBox(nullptr, *m_ostra, IDS_UNREGISTERED, 0, MB_OK);
+            platform::MessageBox(nullptr, *m_ostra, str::Unregistered, 0, MB_OK);
         m_exitCode = 0;
         return false;
     }
@@ -443,8 +440,8 @@ int CSequencerApp::ExitInstance() {
 
 bool CSequencerApp::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     static const platform::CommandMap<CSequencerApp> map{
-        {ID_FILE_NEW_WINDOW, ID_FILE_NEW_WINDOW, &CSequencerApp::OnFileNewWindow, nullptr},
-        {ID_APP_EXIT, ID_APP_EXIT, &CSequencerApp::OnAppExit, nullptr},
+        {cmd::FileNewWindow, cmd::FileNewWindow, &CSequencerApp::OnFileNewWindow, nullptr},
+        {cmd::AppExit, cmd::AppExit, &CSequencerApp::OnAppExit, nullptr},
     };
     return map.Dispatch(this, id, ui);
 }

@@ -15,8 +15,6 @@ class ResourceBundle;
 }
 
 // The step input's pictures and those of the quantize and groove grids.
-inline constexpr UINT IDI_STEP_NOTE0 = 500;
-inline constexpr UINT IDI_GRID_NOTE0 = 509;
 inline constexpr int NOTE_PICTURES = 9;
 
 // Gives buttons firstButton.. of dialog the icons firstIcon..; a button whose text is shown

@@ -1,5 +1,7 @@
 #include "PrintDialogs.h"
 
+#include "rOstraIds.h"
+
 #include "editwindow/CChildFrame.h"
 #include "editwindow/EditPane.h"
 #include "songwindow/CMusicFrame.h"
@@ -24,7 +26,7 @@ PrintPreviewState* g_preview = nullptr;
 } // namespace
 
 bool PassPrintToScore(const EditPane& pane, UINT id, platform::CommandUI* ui) {
-    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+    if (id != cmd::FilePrint && id != cmd::FilePrintPreview)
         return false;
     CEditToolBar* bar = pane.GetEditToolBar();
     StaffPane* staff = bar != nullptr ? bar->GetPanes().staff : nullptr;

@@ -32,9 +32,6 @@ namespace platform {
 struct CommandUI;
 }
 
-inline constexpr UINT ID_FILE_PRINT = 57607;
-inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-
 // Hands print and print preview from a pane of an edit window to that window's score, which
 // prints for all of them; false for other commands or without a score.
 bool PassPrintToScore(const EditPane& pane, UINT id, platform::CommandUI* ui);

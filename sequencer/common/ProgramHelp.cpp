@@ -1,5 +1,7 @@
 #include "common/ProgramHelp.h"
 
+#include "rOstraIds.h"
+
 #include "app/CSequencerApp.h"
 
 #include "platform/Help.h"
@@ -20,8 +22,7 @@ void ShowProgramHelp(QWidget* window, DWORD context) {
 }
 
 bool OnViewHelpCommand(QWidget* view, UINT id, platform::CommandUI* ui, DWORD context) {
-    constexpr UINT ID_HELP = 32903;
-    if (id != ID_HELP)
+    if (id != cmd::Help)
         return false;
     if (ui != nullptr) {
         ui->handled = true; // enabled, with no update handler of its own

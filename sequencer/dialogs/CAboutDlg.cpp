@@ -1,22 +1,16 @@
 #include "CAboutDlg.h"
 
+#include "rOstraIds.h"
+
 #include "platform/ResourceBundle.h"
 
 #include <QPainter>
 
-namespace {
-
-constexpr UINT IDT_ABOUT = 100;
-constexpr UINT IDB_PICTURE = 193;
-constexpr int IDC_PICTURE_FRAME = 1380;
-
-} // namespace
-
 CAboutDlg::CAboutDlg(const platform::ResourceBundle& bundle, QWidget* parent)
-    : TemplateDialog(bundle, IDT_ABOUT, parent), m_bitmap(bundle.LoadBitmap(IDB_PICTURE)) {}
+    : TemplateDialog(bundle, dlg::About, parent), m_bitmap(bundle.LoadBitmap(bitmap::Splash)) {}
 
 QRect CAboutDlg::PictureRect() const {
-    const QWidget* frame = GetDlgItem(IDC_PICTURE_FRAME);
+    const QWidget* frame = GetDlgItem(ctl::about::PictureFrame);
     if (frame == nullptr)
         return {};
     const QRect area(frame->mapTo(this, QPoint(0, 0)), frame->size());

@@ -1,5 +1,7 @@
 #include "CControllerSetDlg.h"
 
+#include "rOstraIds.h"
+
 #include "ViewSettingControls.h"
 
 #include "common/ConfigSettings.h"
@@ -20,11 +22,10 @@ constexpr const char* COLOR_NAMES[] = {
 
 // The graph's options: check, the view's flag and the record's key.
 constexpr ViewOption<CControllerView> CONTROLLER_OPTIONS[] = {
-    {CControllerSetDlg::IDC_BACKGROUND_COLOR, &CControllerView::m_useBackgroundColor,
+    {ctl::controllerSet::BackgroundColor, &CControllerView::m_useBackgroundColor,
      ConfigSettings::CV_USE_BACKGROUND_COLOR},
-    {CControllerSetDlg::IDC_INFO_TIP, &CControllerView::m_useInfoTip,
-     ConfigSettings::CV_USE_INFO_TIP},
-    {CControllerSetDlg::IDC_TIP_TRANSPARENT, &CControllerView::m_infoTipTransparent,
+    {ctl::controllerSet::InfoTip, &CControllerView::m_useInfoTip, ConfigSettings::CV_USE_INFO_TIP},
+    {ctl::controllerSet::TipTransparent, &CControllerView::m_infoTipTransparent,
      ConfigSettings::CV_INFO_TIP_TRANSPARENT},
 };
 
@@ -38,15 +39,15 @@ int CurrentRow(const QListWidget* list) {
 
 CControllerSetDlg::CControllerSetDlg(const platform::ResourceBundle& bundle, CControllerView* view,
                                      ConfigSettings& settings)
-    : PropertyPage(bundle, IDD), m_view(view), m_settings(settings) {}
+    : PropertyPage(bundle, dlg::ControllerSet), m_view(view), m_settings(settings) {}
 
 int CControllerSetDlg::SelectedController() const {
-    const int row = CurrentRow(GetDlgItemAs<QListWidget>(IDC_CONTROLLERS));
+    const int row = CurrentRow(GetDlgItemAs<QListWidget>(ctl::controllerSet::Controllers));
     return row >= 0 && row < int(m_controlColors.size()) ? row : -1;
 }
 
 int CControllerSetDlg::SelectedColor() const {
-    const int row = CurrentRow(GetDlgItemAs<QListWidget>(IDC_COLORS));
+    const int row = CurrentRow(GetDlgItemAs<QListWidget>(ctl::controllerSet::Colors));
     return row >= 0 && row < int(m_colors.size()) ? row : -1;
 }
 
@@ -54,10 +55,10 @@ bool CControllerSetDlg::OnInitDialog() {
     m_controlColors = m_view->m_controlColors;
     m_controlUse = m_view->m_controlUse;
     m_colors = m_view->m_colors;
-    auto* controllers = GetDlgItemAs<QListWidget>(IDC_CONTROLLERS);
-    auto* colors = GetDlgItemAs<QListWidget>(IDC_COLORS);
-    auto* controllerSwatch = GetDlgItemAs<CZelMetaBtn>(IDC_CONTROLLER_SWATCH);
-    auto* colorSwatch = GetDlgItemAs<CZelMetaBtn>(IDC_COLOR_SWATCH);
+    auto* controllers = GetDlgItemAs<QListWidget>(ctl::controllerSet::Controllers);
+    auto* colors = GetDlgItemAs<QListWidget>(ctl::controllerSet::Colors);
+    auto* controllerSwatch = GetDlgItemAs<CZelMetaBtn>(ctl::controllerSet::ControllerSwatch);
+    auto* colorSwatch = GetDlgItemAs<CZelMetaBtn>(ctl::controllerSet::ColorSwatch);
     if (!controllers || !colors || !controllerSwatch || !colorSwatch)
         return false;
     for (int number = 0; number < CONTROLLER_COUNT; ++number)
@@ -80,7 +81,8 @@ bool CControllerSetDlg::OnInitDialog() {
         if (row >= 0 && row < int(m_colors.size()))
             colorSwatch->SetBkColor(m_colors[size_t(row)], TRUE);
     });
-    for (auto [id, use] : {std::pair{IDC_USE, 1}, std::pair{IDC_DO_NOT_USE, 0}}) {
+    for (auto [id, use] :
+         {std::pair{ctl::controllerSet::Use, 1}, std::pair{ctl::controllerSet::DoNotUse, 0}}) {
         if (auto* radio = GetDlgItemAs<QAbstractButton>(id))
             connect(radio, &QAbstractButton::clicked, this, [this, use = use] {
                 if (const int number = SelectedController(); number >= 0)
@@ -99,10 +101,11 @@ bool CControllerSetDlg::OnInitDialog() {
 }
 
 void CControllerSetDlg::ShowController(int number) {
-    GetDlgItemAs<CZelMetaBtn>(IDC_CONTROLLER_SWATCH)
+    GetDlgItemAs<CZelMetaBtn>(ctl::controllerSet::ControllerSwatch)
         ->SetBkColor(m_controlColors[size_t(number)], TRUE);
     const bool use = m_controlUse[size_t(number)] == 1;
-    GetDlgItemAs<QRadioButton>(use ? IDC_USE : IDC_DO_NOT_USE)->setChecked(true);
+    GetDlgItemAs<QRadioButton>(use ? ctl::controllerSet::Use : ctl::controllerSet::DoNotUse)
+        ->setChecked(true);
 }
 
 void CControllerSetDlg::OnOK() {

@@ -17,18 +17,6 @@ class ConfigSettings;
 
 class CControllerSetDlg : public platform::PropertyPage {
 public:
-    enum : int {
-        IDD = 903,
-        IDC_CONTROLLERS = 1187,
-        IDC_USE = 1188,
-        IDC_DO_NOT_USE = 1189,
-        IDC_CONTROLLER_SWATCH = 1207,
-        IDC_COLORS = 1194,
-        IDC_COLOR_SWATCH = 1196,
-        IDC_BACKGROUND_COLOR = 1199,
-        IDC_INFO_TIP = 1198,
-        IDC_TIP_TRANSPARENT = 1209,
-    };
     // The balloon tip the graph gets on OK: its size and colours (0x00BBGGRR).
     static constexpr int TIP_WIDTH = 120;
     static constexpr int TIP_HEIGHT = 60;

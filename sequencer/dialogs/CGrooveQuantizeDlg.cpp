@@ -1,8 +1,9 @@
 #include "CGrooveQuantizeDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/NotePictures.h"
 #include "common/ProgramHelp.h"
-#include "common/ProgramStrings.h"
 #include "common/WaitCursor.h"
 #include "settings/SettingsSupport.h"
 
@@ -26,35 +27,16 @@
 
 namespace {
 
-constexpr UINT IDT_GROOVE = 200;
-constexpr int IDC_LISTEN = 1272;
-constexpr int IDC_ADJUST_POSITION = 1265;
-constexpr int IDC_ADJUST_LENGTH = 1266;
-constexpr int IDC_ADJUST_VELOCITY = 1267;
-constexpr int IDC_POSITION_STRENGTH = 1131;
-constexpr int IDC_LENGTH_STRENGTH = 1279;
-constexpr int IDC_VELOCITY_STRENGTH = 1135;
-constexpr int IDC_WINDOW = 1133;
-constexpr int IDC_CLIPBOARD = 1289;
-constexpr int IDC_FILE = 1291;
-constexpr int IDC_LOAD = 1294;
-constexpr int IDC_SAVE = 1299;
-constexpr int IDC_FILE_NAME = 1295;
-constexpr int IDC_GRID_NOTE0 = 1600; // 1600..1608
-constexpr int IDC_OUTSIDE0 = 1296;   // 1296..1298
-
-constexpr UINT IDS_GROOVE_FILTER = 12;
-constexpr UINT IDS_LISTEN = 61266;
-constexpr UINT IDS_STOP_LISTENING = 61298;
 constexpr BYTE CLIPBOARD_SONG = 255;
 constexpr BYTE STATUS_PAUSE = 4;
 constexpr BYTE STATUS_STOPPED = 8;
 
 // Each strength's spin box and the slider that sets it.
-constexpr std::array<std::pair<int, int>, 4> SLIDERS = {{{IDC_POSITION_STRENGTH, 1268},
-                                                         {IDC_LENGTH_STRENGTH, 1269},
-                                                         {IDC_VELOCITY_STRENGTH, 1270},
-                                                         {IDC_WINDOW, 1273}}};
+constexpr std::array<std::pair<int, int>, 4> SLIDERS = {
+    {{ctl::grooveQuantize::PositionStrength, 1268},
+     {ctl::grooveQuantize::LengthStrength, 1269},
+     {ctl::grooveQuantize::VelocityStrength, 1270},
+     {ctl::grooveQuantize::Window, 1273}}};
 
 CMusic* ClipboardSong() {
     return GetEngine()->GetMusic(CLIPBOARD_SONG);
@@ -69,7 +51,7 @@ bool ClipboardHasNotes() {
 
 CGrooveQuantizeDlg::CGrooveQuantizeDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                        QWidget* parent)
-    : TemplateDialog(bundle, IDT_GROOVE, parent), m_bundle(bundle), m_song(song) {
+    : TemplateDialog(bundle, dlg::Groove, parent), m_bundle(bundle), m_song(song) {
     m_settings.grid = long(m_song->GetTimebase() / 4);
 }
 
@@ -89,56 +71,72 @@ bool CGrooveQuantizeDlg::OnInitDialog() {
         connect(bar, &QSlider::valueChanged, box, &QSpinBox::setValue);
         connect(box, &QSpinBox::valueChanged, bar, &QSlider::setValue);
     }
-    GetDlgItemAs<QCheckBox>(IDC_ADJUST_POSITION)->setChecked(m_settings.adjustPosition);
-    GetDlgItemAs<QCheckBox>(IDC_ADJUST_LENGTH)->setChecked(m_settings.adjustLength);
-    GetDlgItemAs<QCheckBox>(IDC_ADJUST_VELOCITY)->setChecked(m_settings.adjustVelocity);
-    GetDlgItemAs<QRadioButton>(IDC_GRID_NOTE0 + m_gridNote)->setChecked(true);
-    ShowNotePictures(m_bundle, this, IDC_GRID_NOTE0, IDI_GRID_NOTE0);
-    GetDlgItemAs<QRadioButton>(IDC_OUTSIDE0 + int(m_settings.outside))->setChecked(true);
-    GetDlgItemAs<QPushButton>(IDC_LISTEN)->setText(m_bundle.LoadString(IDS_LISTEN));
+    GetDlgItemAs<QCheckBox>(ctl::grooveQuantize::AdjustPosition)
+        ->setChecked(m_settings.adjustPosition);
+    GetDlgItemAs<QCheckBox>(ctl::grooveQuantize::AdjustLength)->setChecked(m_settings.adjustLength);
+    GetDlgItemAs<QCheckBox>(ctl::grooveQuantize::AdjustVelocity)
+        ->setChecked(m_settings.adjustVelocity);
+    GetDlgItemAs<QRadioButton>(ctl::grooveQuantize::GridNote0 + m_gridNote)->setChecked(true);
+    ShowNotePictures(m_bundle, this, ctl::grooveQuantize::GridNote0, icon::GridNote0);
+    GetDlgItemAs<QRadioButton>(ctl::grooveQuantize::Outside0 + int(m_settings.outside))
+        ->setChecked(true);
+    GetDlgItemAs<QPushButton>(ctl::grooveQuantize::Listen)
+        ->setText(m_bundle.LoadString(str::Listen));
     m_key = m_song->RegisterCallback(MCB_STATUS, &CGrooveQuantizeDlg::StatusProc, this);
 
-    for (int id : {IDC_ADJUST_POSITION, IDC_ADJUST_LENGTH, IDC_ADJUST_VELOCITY})
+    for (int id : {ctl::grooveQuantize::AdjustPosition, ctl::grooveQuantize::AdjustLength,
+                   ctl::grooveQuantize::AdjustVelocity})
         connect(GetDlgItemAs<QCheckBox>(id), &QCheckBox::clicked, this, [this] {
             ReadControls();
             EnableButtons();
         });
-    connect(GetDlgItemAs<QRadioButton>(IDC_CLIPBOARD), &QRadioButton::clicked, this,
-            [this] { ChooseSource(CLIPBOARD); });
-    connect(GetDlgItemAs<QRadioButton>(IDC_FILE), &QRadioButton::clicked, this,
+    connect(GetDlgItemAs<QRadioButton>(ctl::grooveQuantize::Clipboard), &QRadioButton::clicked,
+            this, [this] { ChooseSource(CLIPBOARD); });
+    connect(GetDlgItemAs<QRadioButton>(ctl::grooveQuantize::File), &QRadioButton::clicked, this,
             [this] { ChooseSource(FILE); });
-    connect(GetDlgItemAs<QPushButton>(IDC_LISTEN), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::grooveQuantize::Listen), &QPushButton::clicked, this,
             [this] { OnListen(); });
-    connect(GetDlgItemAs<QPushButton>(IDC_LOAD), &QPushButton::clicked, this, [this] { OnLoad(); });
-    connect(GetDlgItemAs<QPushButton>(IDC_SAVE), &QPushButton::clicked, this, [this] { OnSave(); });
+    connect(GetDlgItemAs<QPushButton>(ctl::grooveQuantize::Load), &QPushButton::clicked, this,
+            [this] { OnLoad(); });
+    connect(GetDlgItemAs<QPushButton>(ctl::grooveQuantize::Save), &QPushButton::clicked, this,
+            [this] { OnSave(); });
     SetHelpContext(ProgramHelpFile(), help::GrooveQuantize);
 
     if (!ClipboardHasNotes()) {
-        GetDlgItem(IDC_CLIPBOARD)->setEnabled(false);
+        GetDlgItem(ctl::grooveQuantize::Clipboard)->setEnabled(false);
         m_source = FILE;
     }
-    GetDlgItemAs<QRadioButton>(m_source == CLIPBOARD ? IDC_CLIPBOARD : IDC_FILE)->setChecked(true);
+    GetDlgItemAs<QRadioButton>(m_source == CLIPBOARD ? ctl::grooveQuantize::Clipboard
+                                                     : ctl::grooveQuantize::File)
+        ->setChecked(true);
     ChooseSource(m_source);
     return true;
 }
 
 void CGrooveQuantizeDlg::ReadControls() {
-    m_settings.adjustPosition = GetDlgItemAs<QCheckBox>(IDC_ADJUST_POSITION)->isChecked();
-    m_settings.adjustLength = GetDlgItemAs<QCheckBox>(IDC_ADJUST_LENGTH)->isChecked();
-    m_settings.adjustVelocity = GetDlgItemAs<QCheckBox>(IDC_ADJUST_VELOCITY)->isChecked();
-    m_settings.positionStrength = platform::GetDlgItemNumber(Page(), IDC_POSITION_STRENGTH);
-    m_settings.lengthStrength = platform::GetDlgItemNumber(Page(), IDC_LENGTH_STRENGTH);
-    m_settings.velocityStrength = platform::GetDlgItemNumber(Page(), IDC_VELOCITY_STRENGTH);
-    m_settings.window = platform::GetDlgItemNumber(Page(), IDC_WINDOW);
+    m_settings.adjustPosition =
+        GetDlgItemAs<QCheckBox>(ctl::grooveQuantize::AdjustPosition)->isChecked();
+    m_settings.adjustLength =
+        GetDlgItemAs<QCheckBox>(ctl::grooveQuantize::AdjustLength)->isChecked();
+    m_settings.adjustVelocity =
+        GetDlgItemAs<QCheckBox>(ctl::grooveQuantize::AdjustVelocity)->isChecked();
+    m_settings.positionStrength =
+        platform::GetDlgItemNumber(Page(), ctl::grooveQuantize::PositionStrength);
+    m_settings.lengthStrength =
+        platform::GetDlgItemNumber(Page(), ctl::grooveQuantize::LengthStrength);
+    m_settings.velocityStrength =
+        platform::GetDlgItemNumber(Page(), ctl::grooveQuantize::VelocityStrength);
+    m_settings.window = platform::GetDlgItemNumber(Page(), ctl::grooveQuantize::Window);
     for (int i = 0; i < int(NOTE_VALUES.size()); ++i)
-        if (GetDlgItemAs<QRadioButton>(IDC_GRID_NOTE0 + i)->isChecked())
+        if (GetDlgItemAs<QRadioButton>(ctl::grooveQuantize::GridNote0 + i)->isChecked())
             m_gridNote = i;
     m_settings.grid =
         long(std::trunc(m_song->GetTimebase() / NOTE_VALUES[std::size_t(m_gridNote)] + 0.5));
     for (int i = 0; i < 3; ++i)
-        if (GetDlgItemAs<QRadioButton>(IDC_OUTSIDE0 + i)->isChecked())
+        if (GetDlgItemAs<QRadioButton>(ctl::grooveQuantize::Outside0 + i)->isChecked())
             m_settings.outside = GrooveSettings::Outside(i);
-    m_source = GetDlgItemAs<QRadioButton>(IDC_FILE)->isChecked() ? FILE : CLIPBOARD;
+    m_source =
+        GetDlgItemAs<QRadioButton>(ctl::grooveQuantize::File)->isChecked() ? FILE : CLIPBOARD;
 }
 
 void CGrooveQuantizeDlg::EnableButtons() {
@@ -146,9 +144,9 @@ void CGrooveQuantizeDlg::EnableButtons() {
         m_settings.adjustPosition || m_settings.adjustLength || m_settings.adjustVelocity;
     const bool ready = adjust && !m_groove.IsEmpty();
     GetDlgItem(IDOK)->setEnabled(ready);
-    GetDlgItem(IDC_LISTEN)->setEnabled(ready);
-    GetDlgItem(IDC_SAVE)->setEnabled(ClipboardHasNotes());
-    GetDlgItem(IDC_LOAD)->setEnabled(m_source == FILE);
+    GetDlgItem(ctl::grooveQuantize::Listen)->setEnabled(ready);
+    GetDlgItem(ctl::grooveQuantize::Save)->setEnabled(ClipboardHasNotes());
+    GetDlgItem(ctl::grooveQuantize::Load)->setEnabled(m_source == FILE);
 }
 
 void CGrooveQuantizeDlg::ChooseSource(Source source) {
@@ -160,11 +158,11 @@ void CGrooveQuantizeDlg::ChooseSource(Source source) {
 }
 
 QString CGrooveQuantizeDlg::Filter() const {
-    return m_bundle.LoadString(IDS_GROOVE_FILTER);
+    return m_bundle.LoadString(str::GrooveFilter);
 }
 
 void CGrooveQuantizeDlg::ShowFileName(const QString& path) {
-    GetDlgItemAs<QLabel>(IDC_FILE_NAME)->setText(QFileInfo(path).fileName());
+    GetDlgItemAs<QLabel>(ctl::grooveQuantize::FileName)->setText(QFileInfo(path).fileName());
 }
 
 void CGrooveQuantizeDlg::OnLoad() {
@@ -178,8 +176,8 @@ void CGrooveQuantizeDlg::OnLoad() {
     if (!ReadGrooveFile(chosen.path.toStdString(), m_song->GetTimebase(), m_groove)) {
         platform::MessageBoxRequest box;
         box.parent = this;
-        box.text = m_bundle.LoadString(IDS_CANNOT_READ) + QLatin1Char('\n') + chosen.path;
-        box.textId = IDS_CANNOT_READ;
+        box.text = m_bundle.LoadString(str::CannotRead) + QLatin1Char('\n') + chosen.path;
+        box.textId = str::CannotRead;
         box.style = MB_OK | MB_ICONERROR;
         platform::MessageBox(box);
         return;
@@ -201,7 +199,7 @@ void CGrooveQuantizeDlg::OnSave() {
     // What is saved is always the clipboard's groove.
     const Groove clipboard = GrooveFromSong(ClipboardSong());
     if (!WriteGrooveFile(chosen.path.toStdString(), clipboard, m_song->GetTimebase())) {
-        platform::MessageBox(this, m_bundle, IDS_CANNOT_WRITE);
+        platform::MessageBox(this, m_bundle, str::CannotWrite);
         return;
     }
     ShowFileName(chosen.path);
@@ -224,7 +222,8 @@ void CGrooveQuantizeDlg::OnListen() {
     m_playPosition = m_song->GetPosition();
     m_song->SetPosition(m_song->GetFrom(), -1, 1);
     m_song->Play(1);
-    GetDlgItemAs<QPushButton>(IDC_LISTEN)->setText(m_bundle.LoadString(IDS_STOP_LISTENING));
+    GetDlgItemAs<QPushButton>(ctl::grooveQuantize::Listen)
+        ->setText(m_bundle.LoadString(str::StopListening));
 }
 
 void CGrooveQuantizeDlg::StopPreview() {
@@ -242,8 +241,8 @@ void CGrooveQuantizeDlg::UndoPreview() {
         m_preview = nullptr;
         m_song->CallDataUpdateProcedures(-1);
     }
-    if (auto* listen = GetDlgItemAs<QPushButton>(IDC_LISTEN))
-        listen->setText(m_bundle.LoadString(IDS_LISTEN));
+    if (auto* listen = GetDlgItemAs<QPushButton>(ctl::grooveQuantize::Listen))
+        listen->setText(m_bundle.LoadString(str::Listen));
 }
 
 BOOL CGrooveQuantizeDlg::StatusProc(int, DWORD, void* user, MCBPARAM a, MCBPARAM, MCBPARAM) {

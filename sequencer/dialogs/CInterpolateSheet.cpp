@@ -1,5 +1,7 @@
 #include "CInterpolateSheet.h"
 
+#include "rOstraIds.h"
+
 #include "common/NoteNames.h"
 #include "common/ProgramHelp.h"
 #include "common/WaitCursor.h"
@@ -14,17 +16,11 @@
 
 namespace {
 
-constexpr UINT IDS_REMAP_CAPTION = 61273;
-constexpr int IDC_SCOPE0 = 1072; // 1072..1074
 constexpr int BAR_WIDTH = 70;
 constexpr int BAR_HEIGHT = 220;
-constexpr int IDC_LENGTH_ON = 1019;
-constexpr int IDC_LENGTH_SOURCE_LOW = 1036;
-constexpr int IDC_LENGTH_SOURCE_HIGH = 1041;
-constexpr int IDC_LENGTH_TARGET_LOW = 1038;
-constexpr int IDC_LENGTH_TARGET_HIGH = 1043;
-constexpr std::array<int, 4> LENGTH_BOXES = {IDC_LENGTH_SOURCE_LOW, IDC_LENGTH_SOURCE_HIGH,
-                                             IDC_LENGTH_TARGET_LOW, IDC_LENGTH_TARGET_HIGH};
+constexpr std::array<int, 4> LENGTH_BOXES = {
+    ctl::interpolateSheet::LengthSourceLow, ctl::interpolateSheet::LengthSourceHigh,
+    ctl::interpolateSheet::LengthTargetLow, ctl::interpolateSheet::LengthTargetHigh};
 
 // The first range of a bar; none when the bar holds no range.
 std::optional<std::pair<int, int>> FirstRange(const CZelRegion* bar) {
@@ -101,13 +97,14 @@ CInterpolateOptionPage::CInterpolateOptionPage(const platform::ResourceBundle& b
 }
 
 bool CInterpolateOptionPage::OnInitDialog() {
-    GetDlgItemAs<QRadioButton>(IDC_SCOPE0 + int(m_settings.scope))->setChecked(true);
+    GetDlgItemAs<QRadioButton>(ctl::interpolateSheet::Scope0 + int(m_settings.scope))
+        ->setChecked(true);
     return true;
 }
 
 void CInterpolateOptionPage::OnOK() {
     for (int scope = 0; scope < 3; ++scope)
-        if (IsChecked(this, IDC_SCOPE0 + scope))
+        if (IsChecked(this, ctl::interpolateSheet::Scope0 + scope))
             m_settings.scope = RemapSettings::Scope(scope);
 }
 
@@ -128,12 +125,13 @@ CInterpolateNotePage::CInterpolateNotePage(const platform::ResourceBundle& bundl
 bool CInterpolateNotePage::OnInitDialog() {
     CInterpolatePairPage::OnInitDialog();
     for (int id : LENGTH_BOXES) {
-        const bool low = id == IDC_LENGTH_SOURCE_LOW || id == IDC_LENGTH_TARGET_LOW;
+        const bool low = id == ctl::interpolateSheet::LengthSourceLow ||
+                         id == ctl::interpolateSheet::LengthTargetLow;
         platform::SetDlgItemNumber(this, id, 0, 32767, low ? 0 : m_timebase);
         GetDlgItem(id)->setEnabled(false);
     }
-    connect(GetDlgItemAs<QAbstractButton>(IDC_LENGTH_ON), &QAbstractButton::toggled, this,
-            [this](bool on) {
+    connect(GetDlgItemAs<QAbstractButton>(ctl::interpolateSheet::LengthOn),
+            &QAbstractButton::toggled, this, [this](bool on) {
                 for (int id : LENGTH_BOXES)
                     GetDlgItem(id)->setEnabled(on);
             });
@@ -143,12 +141,12 @@ bool CInterpolateNotePage::OnInitDialog() {
 void CInterpolateNotePage::OnOK() {
     CInterpolatePairPage::OnOK();
     m_settings.length = {};
-    if (IsChecked(this, IDC_LENGTH_ON))
-        m_settings.length =
-            RemapPair::Make(platform::GetDlgItemNumber(this, IDC_LENGTH_SOURCE_LOW),
-                            platform::GetDlgItemNumber(this, IDC_LENGTH_SOURCE_HIGH),
-                            platform::GetDlgItemNumber(this, IDC_LENGTH_TARGET_LOW),
-                            platform::GetDlgItemNumber(this, IDC_LENGTH_TARGET_HIGH));
+    if (IsChecked(this, ctl::interpolateSheet::LengthOn))
+        m_settings.length = RemapPair::Make(
+            platform::GetDlgItemNumber(this, ctl::interpolateSheet::LengthSourceLow),
+            platform::GetDlgItemNumber(this, ctl::interpolateSheet::LengthSourceHigh),
+            platform::GetDlgItemNumber(this, ctl::interpolateSheet::LengthTargetLow),
+            platform::GetDlgItemNumber(this, ctl::interpolateSheet::LengthTargetHigh));
 }
 
 CInterpolateControlPage::CInterpolateControlPage(const platform::ResourceBundle& bundle,
@@ -182,7 +180,7 @@ CInterpolateKeyAftPage::CInterpolateKeyAftPage(const platform::ResourceBundle& b
 
 CInterpolateSheet::CInterpolateSheet(const platform::ResourceBundle& bundle, CMusic* song,
                                      QWidget* parent, int firstPage)
-    : PropertySheet(bundle.LoadString(IDS_REMAP_CAPTION), parent, firstPage), m_song(song) {
+    : PropertySheet(bundle.LoadString(str::RemapCaption), parent, firstPage), m_song(song) {
     const WORD timebase = song->GetTimebase();
     AddPage(new CInterpolateOptionPage(bundle, m_settings));
     AddPage(new CInterpolateChTimePage(bundle, m_settings, timebase));

@@ -1,12 +1,13 @@
 #include "CNrpnDefineDlg.h"
 
+#include "rOstraIds.h"
+
 #include "CTextEntryDlg.h"
 #include "EditingDialog.h"
 #include "PositionText.h"
 
 #include "common/NoteNames.h"
 #include "common/ProgramHelp.h"
-#include "common/ProgramStrings.h"
 #include "settings/SettingsSupport.h"
 
 #include "platform/MessageBox.h"
@@ -27,39 +28,6 @@
 
 namespace {
 
-constexpr UINT IDT_NRPN = 201;
-constexpr int IDC_DEFINITIONS = 1297;
-constexpr int IDC_PARAMETERS = 1300;
-constexpr int IDC_MSB_LIST = 1298;
-constexpr int IDC_LSB_LIST = 1299;
-constexpr int IDC_VALUE = 1131;
-constexpr int IDC_DATA_MSB = 1133;
-constexpr int IDC_DATA_LSB = 1132;
-constexpr int IDC_SLIDER = 1302;
-constexpr int IDC_14BIT = 1303;
-constexpr int IDC_MSB_GIVEN = 1318;
-constexpr int IDC_LSB_GIVEN = 1319;
-constexpr int IDC_TEST_NOTE = 1311;
-constexpr int IDC_TEST_KEY = 1115;
-constexpr int IDC_KEY_NAME = 1309;
-constexpr int IDC_VELOCITY = 1310;
-constexpr int IDC_CHANNEL = 1134;
-constexpr int IDC_REPEAT = 1329;
-constexpr int IDC_INTERVAL = 1279;
-constexpr int IDC_LIST0 = 1312;
-constexpr int IDC_LIST1 = 1313;
-constexpr int IDC_TRACK = 1250;
-constexpr int IDC_POSITION = 1229;
-constexpr int IDC_MEASURE_SPIN = 1231;
-constexpr int IDC_NEW_DEFINITION = 1301;
-constexpr int IDC_DELETE_DEFINITION = 1305;
-constexpr int IDC_ADD_PARAMETER = 1304;
-constexpr int IDC_DELETE_PARAMETER = 1307;
-constexpr int IDC_INSERT = 1306;
-
-constexpr UINT IDS_BAD_POSITION = 61221;
-constexpr UINT IDS_NEW_DEFINITION_CAPTION = 61296;
-constexpr UINT IDS_NEW_DEFINITION_PROMPT = 61297;
 constexpr int TEST_KEY = 60;
 constexpr int TRACKS = 256;
 
@@ -67,7 +35,7 @@ constexpr int TRACKS = 256;
 
 CNrpnDefineDlg::CNrpnDefineDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                QWidget* parent, std::filesystem::path file)
-    : TemplateDialog(bundle, IDT_NRPN, parent), m_bundle(bundle), m_song(song),
+    : TemplateDialog(bundle, dlg::Nrpn, parent), m_bundle(bundle), m_song(song),
       m_file(std::move(file)) {
     connect(&m_timer, &QTimer::timeout, this, [this] { RestartNote(); });
 }
@@ -90,22 +58,22 @@ int CNrpnDefineDlg::Number(int id) const {
 }
 
 bool CNrpnDefineDlg::OnInitDialog() {
-    for (int id : {IDC_MSB_LIST, IDC_LSB_LIST})
+    for (int id : {ctl::nrpnDefine::MsbList, ctl::nrpnDefine::LsbList})
         for (int value = 0; value < 128; ++value)
             List(id)->addItem(QString::number(value));
-    platform::SetDlgItemNumber(Page(), IDC_DATA_MSB, 0, 127, 0);
-    platform::SetDlgItemNumber(Page(), IDC_DATA_LSB, 0, 127, 0);
-    platform::SetDlgItemNumber(Page(), IDC_TEST_KEY, 0, 127, TEST_KEY);
-    platform::SetDlgItemNumber(Page(), IDC_VELOCITY, 0, 127, 100);
-    platform::SetDlgItemNumber(Page(), IDC_CHANNEL, 1, 16, 1);
-    platform::SetDlgItemNumber(Page(), IDC_INTERVAL, 0, 32767, m_song->GetTimebase());
-    GetDlgItemAs<QSlider>(IDC_SLIDER)->setOrientation(Qt::Horizontal);
-    GetDlgItemAs<QCheckBox>(IDC_MSB_GIVEN)->setChecked(true);
-    GetDlgItemAs<QCheckBox>(IDC_LSB_GIVEN)->setChecked(true);
-    GetDlgItemAs<QRadioButton>(IDC_LIST0)->setChecked(true);
+    platform::SetDlgItemNumber(Page(), ctl::nrpnDefine::DataMsb, 0, 127, 0);
+    platform::SetDlgItemNumber(Page(), ctl::nrpnDefine::DataLsb, 0, 127, 0);
+    platform::SetDlgItemNumber(Page(), ctl::nrpnDefine::TestKey, 0, 127, TEST_KEY);
+    platform::SetDlgItemNumber(Page(), ctl::nrpnDefine::Velocity, 0, 127, 100);
+    platform::SetDlgItemNumber(Page(), ctl::nrpnDefine::Channel, 1, 16, 1);
+    platform::SetDlgItemNumber(Page(), ctl::nrpnDefine::Interval, 0, 32767, m_song->GetTimebase());
+    GetDlgItemAs<QSlider>(ctl::nrpnDefine::Slider)->setOrientation(Qt::Horizontal);
+    GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::MsbGiven)->setChecked(true);
+    GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::LsbGiven)->setChecked(true);
+    GetDlgItemAs<QRadioButton>(ctl::nrpnDefine::List0)->setChecked(true);
     Set14Bit(false);
 
-    auto* tracks = GetDlgItemAs<QComboBox>(IDC_TRACK);
+    auto* tracks = GetDlgItemAs<QComboBox>(ctl::nrpnDefine::Track);
     for (int number = 0; number < TRACKS; ++number) {
         CTrack* track = m_song->GetTrack(number);
         const char* name = track ? track->GetName(nullptr) : nullptr;
@@ -114,22 +82,23 @@ bool CNrpnDefineDlg::OnInitDialog() {
     }
     tracks->setCurrentIndex(m_song->GetActiveTrack());
     tracks->view()->setMinimumWidth(300);
-    GetDlgItemAs<QLineEdit>(IDC_POSITION)
+    GetDlgItemAs<QLineEdit>(ctl::nrpnDefine::Position)
         ->setText(FormatTick(*m_song, m_song->GetPosition(), PositionForm::PADDED));
-    auto* measure = GetDlgItemAs<QSpinBox>(IDC_MEASURE_SPIN);
+    auto* measure = GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::MeasureSpin);
     measure->setRange(1, 32767);
     measure->setValue(TickToPosition(*m_song, m_song->GetPosition()).measure);
-    BindMeasureSpin(*this, IDC_MEASURE_SPIN, IDC_POSITION, PositionForm::PADDED, false);
+    BindMeasureSpin(*this, ctl::nrpnDefine::MeasureSpin, ctl::nrpnDefine::Position,
+                    PositionForm::PADDED, false);
     char name[8] = {};
     NoteNumberToName(TEST_KEY, name);
-    GetDlgItemAs<QLineEdit>(IDC_KEY_NAME)->setText(QString::fromLatin1(name));
+    GetDlgItemAs<QLineEdit>(ctl::nrpnDefine::KeyName)->setText(QString::fromLatin1(name));
 
     if (m_table.Read(m_file) == NrpnReadResult::DAMAGED) {
         platform::MessageBoxRequest box;
         box.parent = this;
-        box.text = m_bundle.LoadString(IDS_CANNOT_READ) + QLatin1Char('\n') +
+        box.text = m_bundle.LoadString(str::CannotRead) + QLatin1Char('\n') +
                    QString::fromStdString(m_file.string());
-        box.textId = IDS_CANNOT_READ;
+        box.textId = str::CannotRead;
         box.style = MB_OK | MB_ICONERROR;
         platform::MessageBox(box);
     }
@@ -146,7 +115,7 @@ void CNrpnDefineDlg::ConnectControls() {
     auto clicked = [this](int id, auto handler) {
         connect(GetDlgItemAs<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
     };
-    connect(GetDlgItemAs<QComboBox>(IDC_DEFINITIONS), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(ctl::nrpnDefine::Definitions), &QComboBox::activated, this,
             [this](int index) {
                 m_definition = index;
                 ShowList();
@@ -154,73 +123,77 @@ void CNrpnDefineDlg::ConnectControls() {
                 SendData();
             });
     for (int list : {0, 1})
-        clicked(list == 0 ? IDC_LIST0 : IDC_LIST1, [this, list] {
+        clicked(list == 0 ? ctl::nrpnDefine::List0 : ctl::nrpnDefine::List1, [this, list] {
             m_list = list;
             ShowList();
             ChooseParameter(0);
         });
-    connect(List(IDC_PARAMETERS), &QListWidget::itemClicked, this, [this] {
-        ChooseParameter(List(IDC_PARAMETERS)->currentRow());
+    connect(List(ctl::nrpnDefine::Parameters), &QListWidget::itemClicked, this, [this] {
+        ChooseParameter(List(ctl::nrpnDefine::Parameters)->currentRow());
         SendData();
     });
-    for (int id : {IDC_MSB_LIST, IDC_LSB_LIST})
+    for (int id : {ctl::nrpnDefine::MsbList, ctl::nrpnDefine::LsbList})
         connect(List(id), &QListWidget::itemClicked, this, [this] {
             FindMatching();
             SendData();
         });
-    clicked(IDC_14BIT, [this] {
+    clicked(ctl::nrpnDefine::N14bit, [this] {
         FindMatching();
         SendData();
     });
-    clicked(IDC_MSB_GIVEN, [this] { OnGivenToggled(true); });
-    clicked(IDC_LSB_GIVEN, [this] { OnGivenToggled(false); });
-    connect(GetDlgItemAs<QSpinBox>(IDC_VALUE), &QSpinBox::valueChanged, this,
+    clicked(ctl::nrpnDefine::MsbGiven, [this] { OnGivenToggled(true); });
+    clicked(ctl::nrpnDefine::LsbGiven, [this] { OnGivenToggled(false); });
+    connect(GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::Value), &QSpinBox::valueChanged, this,
             [this](int value) { OnValue(value); });
-    for (int id : {IDC_DATA_MSB, IDC_DATA_LSB})
+    for (int id : {ctl::nrpnDefine::DataMsb, ctl::nrpnDefine::DataLsb})
         connect(GetDlgItemAs<QSpinBox>(id), &QSpinBox::valueChanged, this,
                 [this] { OnDataBytes(); });
-    connect(GetDlgItemAs<QSlider>(IDC_SLIDER), &QSlider::valueChanged, this,
+    connect(GetDlgItemAs<QSlider>(ctl::nrpnDefine::Slider), &QSlider::valueChanged, this,
             [this](int value) { OnSlider(value); });
-    connect(GetDlgItemAs<QSpinBox>(IDC_TEST_KEY), &QSpinBox::valueChanged, this, [this](int key) {
-        char name[8] = {};
-        NoteNumberToName(BYTE(key), name);
-        const QSignalBlocker quiet(GetDlgItem(IDC_KEY_NAME));
-        GetDlgItemAs<QLineEdit>(IDC_KEY_NAME)->setText(QString::fromLatin1(name));
-        RestartNote();
-    });
-    connect(GetDlgItemAs<QLineEdit>(IDC_KEY_NAME), &QLineEdit::textEdited, this,
+    connect(
+        GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::TestKey), &QSpinBox::valueChanged, this,
+        [this](int key) {
+            char name[8] = {};
+            NoteNumberToName(BYTE(key), name);
+            const QSignalBlocker quiet(GetDlgItem(ctl::nrpnDefine::KeyName));
+            GetDlgItemAs<QLineEdit>(ctl::nrpnDefine::KeyName)->setText(QString::fromLatin1(name));
+            RestartNote();
+        });
+    connect(GetDlgItemAs<QLineEdit>(ctl::nrpnDefine::KeyName), &QLineEdit::textEdited, this,
             [this](const QString& text) {
                 const BYTE key = NoteNameToNumber(text.toLatin1().constData());
                 if (key <= 127)
-                    GetDlgItemAs<QSpinBox>(IDC_TEST_KEY)->setValue(key);
+                    GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::TestKey)->setValue(key);
             });
-    for (int id : {IDC_CHANNEL, IDC_VELOCITY})
+    for (int id : {ctl::nrpnDefine::Channel, ctl::nrpnDefine::Velocity})
         connect(GetDlgItemAs<QSpinBox>(id), &QSpinBox::valueChanged, this,
                 [this] { RestartNote(); });
-    clicked(IDC_TEST_NOTE, [this](bool on) { OnTestNote(on); });
-    clicked(IDC_REPEAT, [this] { EnableRepeatControls(); });
-    connect(GetDlgItemAs<QComboBox>(IDC_TRACK), &QComboBox::activated, this,
+    clicked(ctl::nrpnDefine::TestNote, [this](bool on) { OnTestNote(on); });
+    clicked(ctl::nrpnDefine::Repeat, [this] { EnableRepeatControls(); });
+    connect(GetDlgItemAs<QComboBox>(ctl::nrpnDefine::Track), &QComboBox::activated, this,
             [this](int index) { m_song->SetActiveTrack(index); });
-    connect(GetDlgItemAs<QLineEdit>(IDC_POSITION), &QLineEdit::editingFinished, this, [this] {
-        long tick = 0;
-        if (!ParseTick(*m_song, GetDlgItemAs<QLineEdit>(IDC_POSITION)->text(), &tick)) {
-            platform::MessageBox(this, m_bundle, IDS_BAD_POSITION, 0, MB_OK | MB_ICONERROR);
-            return;
-        }
-        // The measure spin follows the typed measure without rewriting the text.
-        auto* spin = GetDlgItemAs<QSpinBox>(IDC_MEASURE_SPIN);
-        const QSignalBlocker quiet(spin);
-        spin->setValue(TickToPosition(*m_song, tick).measure);
-    });
-    clicked(IDC_NEW_DEFINITION, [this] { OnNewDefinition(); });
-    clicked(IDC_DELETE_DEFINITION, [this] { OnDeleteDefinition(); });
-    clicked(IDC_ADD_PARAMETER, [this] { OnAddParameter(); });
-    clicked(IDC_DELETE_PARAMETER, [this] { OnDeleteParameter(); });
-    clicked(IDC_INSERT, [this] { OnInsert(); });
+    connect(GetDlgItemAs<QLineEdit>(ctl::nrpnDefine::Position), &QLineEdit::editingFinished, this,
+            [this] {
+                long tick = 0;
+                if (!ParseTick(*m_song, GetDlgItemAs<QLineEdit>(ctl::nrpnDefine::Position)->text(),
+                               &tick)) {
+                    platform::MessageBox(this, m_bundle, str::BadPosition, 0, MB_OK | MB_ICONERROR);
+                    return;
+                }
+                // The measure spin follows the typed measure without rewriting the text.
+                auto* spin = GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::MeasureSpin);
+                const QSignalBlocker quiet(spin);
+                spin->setValue(TickToPosition(*m_song, tick).measure);
+            });
+    clicked(ctl::nrpnDefine::NewDefinition, [this] { OnNewDefinition(); });
+    clicked(ctl::nrpnDefine::DeleteDefinition, [this] { OnDeleteDefinition(); });
+    clicked(ctl::nrpnDefine::AddParameter, [this] { OnAddParameter(); });
+    clicked(ctl::nrpnDefine::DeleteParameter, [this] { OnDeleteParameter(); });
+    clicked(ctl::nrpnDefine::Insert, [this] { OnInsert(); });
 }
 
 void CNrpnDefineDlg::FillDefinitions(int select) {
-    auto* combo = GetDlgItemAs<QComboBox>(IDC_DEFINITIONS);
+    auto* combo = GetDlgItemAs<QComboBox>(ctl::nrpnDefine::Definitions);
     combo->clear();
     for (int i = 0; i < m_table.GetNumDefinitions(); ++i)
         combo->addItem(QString::fromStdString(m_table.GetDefinition(i)->name));
@@ -235,7 +208,7 @@ const std::vector<NrpnEntry>* CNrpnDefineDlg::CurrentList() const {
 }
 
 void CNrpnDefineDlg::ShowList() {
-    auto* list = List(IDC_PARAMETERS);
+    auto* list = List(ctl::nrpnDefine::Parameters);
     list->clear();
     if (const auto* entries = CurrentList())
         for (const auto& entry : *entries)
@@ -245,23 +218,24 @@ void CNrpnDefineDlg::ShowList() {
 void CNrpnDefineDlg::ChooseParameter(int index) {
     const auto* entries = CurrentList();
     if (entries == nullptr || index < 0 || index >= int(entries->size())) {
-        List(IDC_PARAMETERS)->clearSelection();
+        List(ctl::nrpnDefine::Parameters)->clearSelection();
         EnableParameterButtons();
         return;
     }
     const NrpnEntry& entry = (*entries)[std::size_t(index)];
     const bool msbGiven = entry.flags & NRPN_MSB_GIVEN, lsbGiven = entry.flags & NRPN_LSB_GIVEN;
-    GetDlgItemAs<QCheckBox>(IDC_MSB_GIVEN)->setChecked(msbGiven);
-    GetDlgItemAs<QCheckBox>(IDC_LSB_GIVEN)->setChecked(lsbGiven);
-    GetDlgItemAs<QCheckBox>(IDC_14BIT)->setChecked(entry.flags & NRPN_14BIT);
-    for (const auto& [id, given, value] : {std::tuple{IDC_MSB_LIST, msbGiven, int(entry.msb)},
-                                           std::tuple{IDC_LSB_LIST, lsbGiven, int(entry.lsb)}}) {
+    GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::MsbGiven)->setChecked(msbGiven);
+    GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::LsbGiven)->setChecked(lsbGiven);
+    GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->setChecked(entry.flags & NRPN_14BIT);
+    for (const auto& [id, given, value] :
+         {std::tuple{ctl::nrpnDefine::MsbList, msbGiven, int(entry.msb)},
+          std::tuple{ctl::nrpnDefine::LsbList, lsbGiven, int(entry.lsb)}}) {
         if (given && value <= 127)
             List(id)->setCurrentRow(value);
         else
             List(id)->clearSelection();
     }
-    List(IDC_PARAMETERS)->setCurrentRow(index);
+    List(ctl::nrpnDefine::Parameters)->setCurrentRow(index);
     Set14Bit(entry.flags & NRPN_14BIT);
     EnableParameterButtons();
     SendAddress();
@@ -269,21 +243,21 @@ void CNrpnDefineDlg::ChooseParameter(int index) {
 
 void CNrpnDefineDlg::FindMatching() {
     DWORD flags = 0;
-    if (GetDlgItemAs<QCheckBox>(IDC_MSB_GIVEN)->isChecked())
+    if (GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::MsbGiven)->isChecked())
         flags |= NRPN_MSB_GIVEN;
-    if (GetDlgItemAs<QCheckBox>(IDC_LSB_GIVEN)->isChecked())
+    if (GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::LsbGiven)->isChecked())
         flags |= NRPN_LSB_GIVEN;
-    const bool fourteenBit = GetDlgItemAs<QCheckBox>(IDC_14BIT)->isChecked();
+    const bool fourteenBit = GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->isChecked();
     if (fourteenBit)
         flags |= NRPN_14BIT;
     const auto* entries = CurrentList();
-    const int found =
-        entries ? FindNrpnEntry(*entries, flags, Selected(IDC_MSB_LIST), Selected(IDC_LSB_LIST))
-                : -1;
+    const int found = entries ? FindNrpnEntry(*entries, flags, Selected(ctl::nrpnDefine::MsbList),
+                                              Selected(ctl::nrpnDefine::LsbList))
+                              : -1;
     if (found >= 0)
-        List(IDC_PARAMETERS)->setCurrentRow(found);
+        List(ctl::nrpnDefine::Parameters)->setCurrentRow(found);
     else
-        List(IDC_PARAMETERS)->clearSelection();
+        List(ctl::nrpnDefine::Parameters)->clearSelection();
     Set14Bit(fourteenBit);
     if (found < 0)
         SendAddress();
@@ -291,25 +265,25 @@ void CNrpnDefineDlg::FindMatching() {
 }
 
 void CNrpnDefineDlg::EnableParameterButtons() {
-    const bool chosen = Selected(IDC_PARAMETERS) >= 0;
-    GetDlgItem(IDC_ADD_PARAMETER)->setEnabled(!chosen);
-    GetDlgItem(IDC_DELETE_PARAMETER)->setEnabled(chosen);
+    const bool chosen = Selected(ctl::nrpnDefine::Parameters) >= 0;
+    GetDlgItem(ctl::nrpnDefine::AddParameter)->setEnabled(!chosen);
+    GetDlgItem(ctl::nrpnDefine::DeleteParameter)->setEnabled(chosen);
 }
 
 void CNrpnDefineDlg::Set14Bit(bool on) {
     const int top = on ? 16383 : 127;
-    for (int id : {IDC_DATA_MSB, IDC_DATA_LSB, IDC_VALUE}) {
+    for (int id : {ctl::nrpnDefine::DataMsb, ctl::nrpnDefine::DataLsb, ctl::nrpnDefine::Value}) {
         const QSignalBlocker quiet(GetDlgItem(id));
-        platform::SetDlgItemNumber(Page(), id, 0, id == IDC_VALUE ? top : 127, 0);
+        platform::SetDlgItemNumber(Page(), id, 0, id == ctl::nrpnDefine::Value ? top : 127, 0);
     }
-    auto* slider = GetDlgItemAs<QSlider>(IDC_SLIDER);
+    auto* slider = GetDlgItemAs<QSlider>(ctl::nrpnDefine::Slider);
     const QSignalBlocker quiet(slider);
     slider->setRange(0, top);
     slider->setValue(0);
-    GetDlgItemAs<QSpinBox>(IDC_VALUE)->setReadOnly(on);
-    GetDlgItemAs<QSpinBox>(IDC_VALUE)->setButtonSymbols(on ? QAbstractSpinBox::NoButtons
-                                                           : QAbstractSpinBox::UpDownArrows);
-    for (int id : {IDC_DATA_MSB, IDC_DATA_LSB}) {
+    GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::Value)->setReadOnly(on);
+    GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::Value)
+        ->setButtonSymbols(on ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    for (int id : {ctl::nrpnDefine::DataMsb, ctl::nrpnDefine::DataLsb}) {
         GetDlgItemAs<QSpinBox>(id)->setReadOnly(!on);
         GetDlgItemAs<QSpinBox>(id)->setButtonSymbols(on ? QAbstractSpinBox::UpDownArrows
                                                         : QAbstractSpinBox::NoButtons);
@@ -317,60 +291,62 @@ void CNrpnDefineDlg::Set14Bit(bool on) {
 }
 
 void CNrpnDefineDlg::SendAddress() {
-    SendNrpnAddress(m_song, Channel(), Selected(IDC_MSB_LIST), Selected(IDC_LSB_LIST));
+    SendNrpnAddress(m_song, Channel(), Selected(ctl::nrpnDefine::MsbList),
+                    Selected(ctl::nrpnDefine::LsbList));
 }
 
 void CNrpnDefineDlg::SendData() {
-    SendNrpnData(m_song, Channel(), GetDlgItemAs<QCheckBox>(IDC_14BIT)->isChecked(),
-                 Number(IDC_DATA_MSB), Number(IDC_DATA_LSB));
+    SendNrpnData(m_song, Channel(), GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->isChecked(),
+                 Number(ctl::nrpnDefine::DataMsb), Number(ctl::nrpnDefine::DataLsb));
 }
 
 void CNrpnDefineDlg::OnValue(int value) {
-    if (GetDlgItemAs<QCheckBox>(IDC_14BIT)->isChecked())
+    if (GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->isChecked())
         return;
     {
-        const QSignalBlocker quietSlider(GetDlgItem(IDC_SLIDER));
-        const QSignalBlocker quietMsb(GetDlgItem(IDC_DATA_MSB));
-        GetDlgItemAs<QSlider>(IDC_SLIDER)->setValue(value);
-        GetDlgItemAs<QSpinBox>(IDC_DATA_MSB)->setValue(value);
+        const QSignalBlocker quietSlider(GetDlgItem(ctl::nrpnDefine::Slider));
+        const QSignalBlocker quietMsb(GetDlgItem(ctl::nrpnDefine::DataMsb));
+        GetDlgItemAs<QSlider>(ctl::nrpnDefine::Slider)->setValue(value);
+        GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::DataMsb)->setValue(value);
     }
     SendData();
 }
 
 void CNrpnDefineDlg::OnDataBytes() {
-    if (!GetDlgItemAs<QCheckBox>(IDC_14BIT)->isChecked())
+    if (!GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->isChecked())
         return;
-    const int value = Number(IDC_DATA_MSB) * 128 + Number(IDC_DATA_LSB);
+    const int value = Number(ctl::nrpnDefine::DataMsb) * 128 + Number(ctl::nrpnDefine::DataLsb);
     {
-        const QSignalBlocker quietSlider(GetDlgItem(IDC_SLIDER));
-        const QSignalBlocker quietValue(GetDlgItem(IDC_VALUE));
-        GetDlgItemAs<QSlider>(IDC_SLIDER)->setValue(value);
-        GetDlgItemAs<QSpinBox>(IDC_VALUE)->setValue(value);
+        const QSignalBlocker quietSlider(GetDlgItem(ctl::nrpnDefine::Slider));
+        const QSignalBlocker quietValue(GetDlgItem(ctl::nrpnDefine::Value));
+        GetDlgItemAs<QSlider>(ctl::nrpnDefine::Slider)->setValue(value);
+        GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::Value)->setValue(value);
     }
     SendData();
 }
 
 void CNrpnDefineDlg::OnSlider(int value) {
-    if (GetDlgItemAs<QCheckBox>(IDC_14BIT)->isChecked()) {
-        const QSignalBlocker quietLsb(GetDlgItem(IDC_DATA_LSB));
-        GetDlgItemAs<QSpinBox>(IDC_DATA_LSB)->setValue(value % 128);
-        GetDlgItemAs<QSpinBox>(IDC_DATA_MSB)->setValue(value / 128);
+    if (GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->isChecked()) {
+        const QSignalBlocker quietLsb(GetDlgItem(ctl::nrpnDefine::DataLsb));
+        GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::DataLsb)->setValue(value % 128);
+        GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::DataMsb)->setValue(value / 128);
     } else {
-        GetDlgItemAs<QSpinBox>(IDC_VALUE)->setValue(value);
+        GetDlgItemAs<QSpinBox>(ctl::nrpnDefine::Value)->setValue(value);
     }
 }
 
 void CNrpnDefineDlg::OnGivenToggled(bool msb) {
-    auto* other = GetDlgItemAs<QCheckBox>(msb ? IDC_LSB_GIVEN : IDC_MSB_GIVEN);
-    if (!GetDlgItemAs<QCheckBox>(IDC_MSB_GIVEN)->isChecked() &&
-        !GetDlgItemAs<QCheckBox>(IDC_LSB_GIVEN)->isChecked())
+    auto* other =
+        GetDlgItemAs<QCheckBox>(msb ? ctl::nrpnDefine::LsbGiven : ctl::nrpnDefine::MsbGiven);
+    if (!GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::MsbGiven)->isChecked() &&
+        !GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::LsbGiven)->isChecked())
         other->setChecked(true);
     FindMatching();
 }
 
 void CNrpnDefineDlg::NoteOn() {
-    m_testNote =
-        ShortMessage(NrpnStatus(0x90, Channel()), Number(IDC_TEST_KEY), Number(IDC_VELOCITY));
+    m_testNote = ShortMessage(NrpnStatus(0x90, Channel()), Number(ctl::nrpnDefine::TestKey),
+                              Number(ctl::nrpnDefine::Velocity));
     m_song->SendShortMsg(m_testNote);
     m_sounding = true;
 }
@@ -393,8 +369,8 @@ void CNrpnDefineDlg::OnTestNote(bool on) {
     if (on) {
         SendData();
         NoteOn();
-        if (GetDlgItemAs<QCheckBox>(IDC_REPEAT)->isChecked())
-            m_timer.start(int(NrpnRepeatPeriod(m_song, Number(IDC_INTERVAL))));
+        if (GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::Repeat)->isChecked())
+            m_timer.start(int(NrpnRepeatPeriod(m_song, Number(ctl::nrpnDefine::Interval))));
     } else {
         m_timer.stop();
         NoteOff();
@@ -403,20 +379,20 @@ void CNrpnDefineDlg::OnTestNote(bool on) {
 }
 
 void CNrpnDefineDlg::EnableRepeatControls() {
-    const bool testing = GetDlgItemAs<QCheckBox>(IDC_TEST_NOTE)->isChecked();
-    const bool repeat = GetDlgItemAs<QCheckBox>(IDC_REPEAT)->isChecked();
-    GetDlgItem(IDC_REPEAT)->setEnabled(!testing);
-    GetDlgItem(IDC_INTERVAL)->setEnabled(!testing && repeat);
+    const bool testing = GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::TestNote)->isChecked();
+    const bool repeat = GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::Repeat)->isChecked();
+    GetDlgItem(ctl::nrpnDefine::Repeat)->setEnabled(!testing);
+    GetDlgItem(ctl::nrpnDefine::Interval)->setEnabled(!testing && repeat);
 }
 
 void CNrpnDefineDlg::Save() {
     if (!m_table.Write(m_file))
-        platform::MessageBox(this, m_bundle, IDS_CANNOT_WRITE, 0, MB_OK | MB_ICONERROR);
+        platform::MessageBox(this, m_bundle, str::CannotWrite, 0, MB_OK | MB_ICONERROR);
 }
 
 void CNrpnDefineDlg::OnNewDefinition() {
-    CTextEntryDlg entry(m_bundle, m_bundle.LoadString(IDS_NEW_DEFINITION_CAPTION),
-                        m_bundle.LoadString(IDS_NEW_DEFINITION_PROMPT), this);
+    CTextEntryDlg entry(m_bundle, m_bundle.LoadString(str::NewDefinitionCaption),
+                        m_bundle.LoadString(str::NewDefinitionPrompt), this);
     if (entry.DoModal() != IDOK)
         return;
     const int index = m_table.AddDefinition(entry.Text().toStdString());
@@ -436,9 +412,9 @@ void CNrpnDefineDlg::OnDeleteDefinition() {
 }
 
 void CNrpnDefineDlg::OnAddParameter() {
-    const bool msbGiven = GetDlgItemAs<QCheckBox>(IDC_MSB_GIVEN)->isChecked();
-    const bool lsbGiven = GetDlgItemAs<QCheckBox>(IDC_LSB_GIVEN)->isChecked();
-    const int msb = Selected(IDC_MSB_LIST), lsb = Selected(IDC_LSB_LIST);
+    const bool msbGiven = GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::MsbGiven)->isChecked();
+    const bool lsbGiven = GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::LsbGiven)->isChecked();
+    const int msb = Selected(ctl::nrpnDefine::MsbList), lsb = Selected(ctl::nrpnDefine::LsbList);
     if (m_definition < 0 || (!msbGiven && !lsbGiven) || (msbGiven && msb < 0) ||
         (lsbGiven && lsb < 0))
         return;
@@ -450,7 +426,7 @@ void CNrpnDefineDlg::OnAddParameter() {
         flags |= NRPN_MSB_GIVEN;
     if (lsbGiven)
         flags |= NRPN_LSB_GIVEN;
-    if (GetDlgItemAs<QCheckBox>(IDC_14BIT)->isChecked())
+    if (GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->isChecked())
         flags |= NRPN_14BIT;
     const int index = m_table.AddEntry(m_definition, m_list, flags, BYTE(msbGiven ? msb : 255),
                                        BYTE(lsbGiven ? lsb : 255), entry.Text().toStdString());
@@ -460,7 +436,7 @@ void CNrpnDefineDlg::OnAddParameter() {
 }
 
 void CNrpnDefineDlg::OnDeleteParameter() {
-    const int index = Selected(IDC_PARAMETERS);
+    const int index = Selected(ctl::nrpnDefine::Parameters);
     if (!m_table.RemoveEntry(m_definition, m_list, index))
         return;
     Save();
@@ -470,18 +446,18 @@ void CNrpnDefineDlg::OnDeleteParameter() {
 
 void CNrpnDefineDlg::OnInsert() {
     long tick = 0;
-    if (!ParseTick(*m_song, GetDlgItemAs<QLineEdit>(IDC_POSITION)->text(), &tick)) {
-        platform::MessageBox(this, m_bundle, IDS_BAD_POSITION, 0, MB_OK | MB_ICONERROR);
+    if (!ParseTick(*m_song, GetDlgItemAs<QLineEdit>(ctl::nrpnDefine::Position)->text(), &tick)) {
+        platform::MessageBox(this, m_bundle, str::BadPosition, 0, MB_OK | MB_ICONERROR);
         return;
     }
     NrpnInsert data;
-    data.msb = Selected(IDC_MSB_LIST);
-    data.lsb = Selected(IDC_LSB_LIST);
-    data.dataMsb = Number(IDC_DATA_MSB);
-    data.dataLsb = Number(IDC_DATA_LSB);
-    data.fourteenBit = GetDlgItemAs<QCheckBox>(IDC_14BIT)->isChecked();
-    InsertNrpn(m_song, BYTE(GetDlgItemAs<QComboBox>(IDC_TRACK)->currentIndex()), tick, data,
-               &m_chain);
+    data.msb = Selected(ctl::nrpnDefine::MsbList);
+    data.lsb = Selected(ctl::nrpnDefine::LsbList);
+    data.dataMsb = Number(ctl::nrpnDefine::DataMsb);
+    data.dataLsb = Number(ctl::nrpnDefine::DataLsb);
+    data.fourteenBit = GetDlgItemAs<QCheckBox>(ctl::nrpnDefine::N14bit)->isChecked();
+    InsertNrpn(m_song, BYTE(GetDlgItemAs<QComboBox>(ctl::nrpnDefine::Track)->currentIndex()), tick,
+               data, &m_chain);
 }
 
 void CNrpnDefineDlg::Finish() {

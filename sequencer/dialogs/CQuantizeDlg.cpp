@@ -1,5 +1,7 @@
 #include "CQuantizeDlg.h"
 
+#include "rOstraIds.h"
+
 #include "editors/EditorAxis.h"
 #include "editors/pianoroll/CPRollView.h"
 #include "edits/QuantizeEdit.h"
@@ -45,7 +47,7 @@ unsigned ReadPercent(const QLineEdit* edit, unsigned fallback) {
 } // namespace
 
 CQuantizeDlg::CQuantizeDlg(CMusic* song, const platform::ResourceBundle& bundle, QWidget* parent)
-    : TemplateDialog(bundle, IDD, parent), m_song(song), m_bundle(bundle),
+    : TemplateDialog(bundle, dlg::Quantize, parent), m_song(song), m_bundle(bundle),
       m_grid(song != nullptr ? song->GetTimebase() : 120) {}
 
 CQuantizeDlg::~CQuantizeDlg() {
@@ -94,18 +96,21 @@ void CQuantizeDlg::BuildDemoNotes() {
 bool CQuantizeDlg::OnInitDialog() {
     BuildDemoNotes();
     m_savedPosition = m_song->GetPosition();
-    if (QWidget* after = GetDlgItem(IDC_AFTER)) {
+    if (QWidget* after = GetDlgItem(ctl::quantize::After)) {
         SetScale(after->size());
         after->installEventFilter(this);
     }
-    if (QWidget* before = GetDlgItem(IDC_BEFORE))
+    if (QWidget* before = GetDlgItem(ctl::quantize::Before))
         before->installEventFilter(this);
     const struct {
         int edit, spin, slider;
         unsigned value;
-    } values[] = {{IDC_START, IDC_START_SPIN, IDC_START_SLIDER, m_startStrength},
-                  {IDC_WINDOW, IDC_WINDOW_SPIN, IDC_WINDOW_SLIDER, m_window},
-                  {IDC_LENGTH, IDC_LENGTH_SPIN, IDC_LENGTH_SLIDER, m_lengthStrength}};
+    } values[] = {
+        {ctl::quantize::Start, ctl::quantize::StartSpin, ctl::quantize::StartSlider,
+         m_startStrength},
+        {ctl::quantize::Window, ctl::quantize::WindowSpin, ctl::quantize::WindowSlider, m_window},
+        {ctl::quantize::Length, ctl::quantize::LengthSpin, ctl::quantize::LengthSlider,
+         m_lengthStrength}};
     for (const auto& v : values) {
         auto* edit = GetDlgItemAs<QLineEdit>(v.edit);
         auto* spin = GetDlgItemAs<QSpinBox>(v.spin);
@@ -128,11 +133,11 @@ bool CQuantizeDlg::OnInitDialog() {
         }
         if (edit != nullptr)
             connect(edit, &QLineEdit::textChanged, this,
-                    [this, v] { ValueEdited(v.edit, v.slider, v.edit == IDC_WINDOW); });
+                    [this, v] { ValueEdited(v.edit, v.slider, v.edit == ctl::quantize::Window); });
     }
-    ShowNotePictures(m_bundle, this, IDC_FIRST_VALUE, IDI_GRID_NOTE0);
+    ShowNotePictures(m_bundle, this, ctl::quantize::FirstValue, icon::GridNote0);
     for (int i = 0; i < int(kNotesPerQuarter.size()); ++i) {
-        auto* button = GetDlgItemAs<QAbstractButton>(IDC_FIRST_VALUE + i);
+        auto* button = GetDlgItemAs<QAbstractButton>(ctl::quantize::FirstValue + i);
         if (button == nullptr)
             continue;
         button->setChecked(i == m_noteValue);
@@ -142,23 +147,23 @@ bool CQuantizeDlg::OnInitDialog() {
             RedrawPreview(1);
         });
     }
-    for (int id : {IDC_STARTS, IDC_LENGTHS}) {
+    for (int id : {ctl::quantize::Starts, ctl::quantize::Lengths}) {
         if (auto* box = GetDlgItemAs<QCheckBox>(id)) {
-            box->setChecked(id == IDC_STARTS ? m_starts : m_lengths);
+            box->setChecked(id == ctl::quantize::Starts ? m_starts : m_lengths);
             connect(box, &QCheckBox::clicked, this, [this] {
                 ReadBack();
-                for (int button : {1, int(IDC_LISTEN)})
+                for (int button : {1, int(ctl::quantize::Listen)})
                     if (QWidget* w = GetDlgItem(button))
                         w->setEnabled(m_starts || m_lengths);
                 RedrawPreview(1);
             });
         }
     }
-    if (auto* listen = GetDlgItemAs<QPushButton>(IDC_LISTEN)) {
-        listen->setText(m_bundle.LoadString(IDS_LISTEN));
+    if (auto* listen = GetDlgItemAs<QPushButton>(ctl::quantize::Listen)) {
+        listen->setText(m_bundle.LoadString(str::Listen));
         connect(listen, &QPushButton::clicked, this, [this] { OnListen(); });
     }
-    SetHelpContext(ProgramHelpFile(), help::Quantize, IDC_HELP);
+    SetHelpContext(ProgramHelpFile(), help::Quantize, ctl::Help);
     m_grid = QuantizeRule::GridOf(m_song->GetTimebase(), kNotesPerQuarter[size_t(m_noteValue)]);
     RedrawPreview(1);
     m_callbackKey = m_song->RegisterCallback(MCB_STATUS, &CQuantizeDlg::StatusCallback, this);
@@ -179,19 +184,19 @@ void CQuantizeDlg::ValueEdited(int edit, int slider, bool both) {
 
 void CQuantizeDlg::ReadBack() {
     for (int i = 0; i < int(kNotesPerQuarter.size()); ++i) {
-        auto* button = GetDlgItemAs<QAbstractButton>(IDC_FIRST_VALUE + i);
+        auto* button = GetDlgItemAs<QAbstractButton>(ctl::quantize::FirstValue + i);
         if (button != nullptr && button->isChecked())
             m_noteValue = i;
     }
     m_grid = QuantizeRule::GridOf(m_song->GetTimebase(), kNotesPerQuarter[size_t(m_noteValue)]);
-    m_window = std::max(1u, ReadPercent(GetDlgItemAs<QLineEdit>(IDC_WINDOW), m_window));
+    m_window = std::max(1u, ReadPercent(GetDlgItemAs<QLineEdit>(ctl::quantize::Window), m_window));
     m_startStrength =
-        std::max(1u, ReadPercent(GetDlgItemAs<QLineEdit>(IDC_START), m_startStrength));
+        std::max(1u, ReadPercent(GetDlgItemAs<QLineEdit>(ctl::quantize::Start), m_startStrength));
     m_lengthStrength =
-        std::max(1u, ReadPercent(GetDlgItemAs<QLineEdit>(IDC_LENGTH), m_lengthStrength));
-    if (auto* box = GetDlgItemAs<QCheckBox>(IDC_STARTS))
+        std::max(1u, ReadPercent(GetDlgItemAs<QLineEdit>(ctl::quantize::Length), m_lengthStrength));
+    if (auto* box = GetDlgItemAs<QCheckBox>(ctl::quantize::Starts))
         m_starts = box->isChecked();
-    if (auto* box = GetDlgItemAs<QCheckBox>(IDC_LENGTHS))
+    if (auto* box = GetDlgItemAs<QCheckBox>(ctl::quantize::Lengths))
         m_lengths = box->isChecked();
 }
 
@@ -240,8 +245,8 @@ void CQuantizeDlg::OnListen() {
     m_savedPosition = m_song->GetPosition();
     m_song->SetPosition(m_song->GetFrom(), -1, 1);
     m_song->Play(1);
-    if (auto* listen = GetDlgItemAs<QPushButton>(IDC_LISTEN))
-        listen->setText(m_bundle.LoadString(IDS_STOP));
+    if (auto* listen = GetDlgItemAs<QPushButton>(ctl::quantize::Listen))
+        listen->setText(m_bundle.LoadString(str::StopListening));
 }
 
 void CQuantizeDlg::TakeBackPreview() {
@@ -261,8 +266,8 @@ BOOL CQuantizeDlg::StatusCallback(int key, DWORD mask, void* user, MCBPARAM p1, 
     const DWORD status = DWORD(p1 & 0xFF);
     if (status == 8 || (status & 4)) {
         dialog->TakeBackPreview();
-        if (auto* listen = dialog->GetDlgItemAs<QPushButton>(IDC_LISTEN))
-            listen->setText(dialog->m_bundle.LoadString(IDS_LISTEN));
+        if (auto* listen = dialog->GetDlgItemAs<QPushButton>(ctl::quantize::Listen))
+            listen->setText(dialog->m_bundle.LoadString(str::Listen));
     }
     return 1;
 }
@@ -289,7 +294,7 @@ void CQuantizeDlg::RedrawPreview(int which) {
         for (tagEVENT& e : m_quantized)
             QuantizeEvent(e, rule);
     }
-    if (QWidget* graph = GetDlgItem(which == 1 ? IDC_AFTER : IDC_BEFORE))
+    if (QWidget* graph = GetDlgItem(which == 1 ? ctl::quantize::After : ctl::quantize::Before))
         graph->update();
 }
 
@@ -304,7 +309,7 @@ void CQuantizeDlg::SetScale(QSize graph) {
 
 bool CQuantizeDlg::eventFilter(QObject* watched, QEvent* event) {
     auto* graph = static_cast<QWidget*>(watched);
-    const bool after = graph == GetDlgItem(IDC_AFTER);
+    const bool after = graph == GetDlgItem(ctl::quantize::After);
     if (after && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         SetScale(graph->size());
     if (event->type() == QEvent::Paint) {

@@ -25,26 +25,7 @@ class QPainter;
 
 class CQuantizeDlg : public platform::TemplateDialog {
 public:
-    enum : UINT { IDD = 199, IDS_LISTEN = 61266, IDS_STOP = 61298 };
     enum : DWORD { UNDO_QUANTIZE = 47 };
-    enum : int {
-        IDC_FIRST_VALUE = 1600, // 1600..1608: the note values
-        IDC_START_SPIN = 1111,
-        IDC_WINDOW_SPIN = 1115,
-        IDC_HELP = 1227,
-        IDC_START = 1131,
-        IDC_WINDOW = 1133,
-        IDC_STARTS = 1265,
-        IDC_LENGTHS = 1266,
-        IDC_START_SLIDER = 1268,
-        IDC_LENGTH_SLIDER = 1269,
-        IDC_WINDOW_SLIDER = 1270,
-        IDC_LISTEN = 1272,
-        IDC_AFTER = 1274,
-        IDC_BEFORE = 1275,
-        IDC_LENGTH = 1279,
-        IDC_LENGTH_SPIN = 1280,
-    };
     static constexpr int kDemoCount = 7;
     static constexpr std::array<float, 9> kNotesPerQuarter{0.25f, 0.5f, 1.0f, 1.5f, 2.0f,
                                                            3.0f,  4.0f, 6.0f, 8.0f};

@@ -1,5 +1,7 @@
 #include "CRollSetDlg.h"
 
+#include "rOstraIds.h"
+
 #include "ViewSettingControls.h"
 
 #include "common/ConfigSettings.h"
@@ -11,12 +13,12 @@ namespace {
 
 // The roll's options: check, the view's flag and the record's key.
 constexpr ViewOption<CPRollView> ROLL_OPTIONS[] = {
-    {CRollSetDlg::IDC_CURRENT_STICKS, &CPRollView::m_sticksForCurrent,
+    {ctl::rollSet::CurrentSticks, &CPRollView::m_sticksForCurrent,
      ConfigSettings::PR_USE_SELECTED_TRACK},
-    {CRollSetDlg::IDC_BACKGROUND_STICKS, &CPRollView::m_sticksForBackground,
+    {ctl::rollSet::BackgroundSticks, &CPRollView::m_sticksForBackground,
      ConfigSettings::PR_USE_BACKGROUND_TRACKS},
-    {CRollSetDlg::IDC_INFO_TIP, &CPRollView::m_infoTip, ConfigSettings::PR_USE_INFO_TIP},
-    {CRollSetDlg::IDC_SNAP, &CPRollView::m_snap, ConfigSettings::PR_USE_SNAP},
+    {ctl::rollSet::InfoTip, &CPRollView::m_infoTip, ConfigSettings::PR_USE_INFO_TIP},
+    {ctl::rollSet::Snap, &CPRollView::m_snap, ConfigSettings::PR_USE_SNAP},
 };
 
 constexpr QSize SWATCH_SIZE(36, 20);
@@ -25,12 +27,12 @@ constexpr QSize SWATCH_SIZE(36, 20);
 
 CRollSetDlg::CRollSetDlg(const platform::ResourceBundle& bundle, CPRollView* view,
                          ConfigSettings& settings)
-    : PropertyPage(bundle, IDD), m_view(view), m_settings(settings) {}
+    : PropertyPage(bundle, dlg::RollSet), m_view(view), m_settings(settings) {}
 
 bool CRollSetDlg::OnInitDialog() {
     m_colors = m_view->m_channelColor;
     for (int channel = 0; channel < 16; ++channel) {
-        auto* swatch = GetDlgItemAs<CZelMetaBtn>(IDC_FIRST_SWATCH + channel);
+        auto* swatch = GetDlgItemAs<CZelMetaBtn>(ctl::rollSet::FirstSwatch + channel);
         if (swatch == nullptr)
             continue;
         swatch->setMinimumSize(SWATCH_SIZE);

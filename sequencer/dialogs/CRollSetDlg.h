@@ -16,15 +16,6 @@ class ConfigSettings;
 
 class CRollSetDlg : public platform::PropertyPage {
 public:
-    enum : int {
-        IDD = 902,
-        IDC_FIRST_SWATCH = 1199, // channels 1 to 16: 1199 to 1214
-        IDC_CURRENT_STICKS = 1179,
-        IDC_BACKGROUND_STICKS = 1180,
-        IDC_INFO_TIP = 1198,
-        IDC_SNAP = 1186,
-    };
-
     CRollSetDlg(const platform::ResourceBundle& bundle, CPRollView* view, ConfigSettings& settings);
 
 protected:

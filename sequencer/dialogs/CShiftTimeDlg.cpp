@@ -1,5 +1,7 @@
 #include "CShiftTimeDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/ProgramHelp.h"
 #include "common/WaitCursor.h"
 #include "settings/SettingsSupport.h"
@@ -9,29 +11,18 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-namespace {
-
-constexpr UINT IDT_SHIFT_TIME = 197;
-constexpr int IDC_PERCENTAGE = 1132;
-constexpr int IDC_OFFSET = 1131;
-constexpr int IDC_UNIT = 1259;
-constexpr int IDC_SCALE = 1260;
-constexpr int IDC_SHIFT = 1261;
-constexpr int IDC_PERCENT_SIGN = 1262;
-
-} // namespace
-
 CShiftTimeDlg::CShiftTimeDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, IDT_SHIFT_TIME, parent), m_song(song) {}
+    : TemplateDialog(bundle, dlg::ShiftTime, parent), m_song(song) {}
 
 bool CShiftTimeDlg::OnInitDialog() {
-    platform::SetDlgItemNumber(Page(), IDC_PERCENTAGE, 1, 1000, m_params.percentage);
-    platform::SetDlgItemNumber(Page(), IDC_OFFSET, -32767, 32767, m_params.offset);
-    GetDlgItemAs<QComboBox>(IDC_UNIT)->setCurrentIndex(int(m_params.unit));
-    GetDlgItemAs<QLabel>(IDC_PERCENT_SIGN)->setText(QStringLiteral("%"));
-    GetDlgItemAs<QRadioButton>(m_params.mode == ShiftTimeParams::SCALE ? IDC_SCALE : IDC_SHIFT)
+    platform::SetDlgItemNumber(Page(), ctl::shiftTime::Percentage, 1, 1000, m_params.percentage);
+    platform::SetDlgItemNumber(Page(), ctl::shiftTime::Offset, -32767, 32767, m_params.offset);
+    GetDlgItemAs<QComboBox>(ctl::shiftTime::Unit)->setCurrentIndex(int(m_params.unit));
+    GetDlgItemAs<QLabel>(ctl::shiftTime::PercentSign)->setText(QStringLiteral("%"));
+    GetDlgItemAs<QRadioButton>(m_params.mode == ShiftTimeParams::SCALE ? ctl::shiftTime::Scale
+                                                                       : ctl::shiftTime::Shift)
         ->setChecked(true);
-    for (int id : {IDC_SCALE, IDC_SHIFT}) {
+    for (int id : {ctl::shiftTime::Scale, ctl::shiftTime::Shift}) {
         connect(GetDlgItemAs<QRadioButton>(id), &QRadioButton::clicked, this, [this] {
             ReadControls();
             EnableForMode();
@@ -43,18 +34,20 @@ bool CShiftTimeDlg::OnInitDialog() {
 }
 
 void CShiftTimeDlg::ReadControls() {
-    m_params.percentage = platform::GetDlgItemNumber(Page(), IDC_PERCENTAGE);
-    m_params.offset = platform::GetDlgItemNumber(Page(), IDC_OFFSET);
-    m_params.unit = ShiftTimeParams::Unit(GetDlgItemAs<QComboBox>(IDC_UNIT)->currentIndex());
-    m_params.mode = GetDlgItemAs<QRadioButton>(IDC_SCALE)->isChecked() ? ShiftTimeParams::SCALE
-                                                                       : ShiftTimeParams::SHIFT;
+    m_params.percentage = platform::GetDlgItemNumber(Page(), ctl::shiftTime::Percentage);
+    m_params.offset = platform::GetDlgItemNumber(Page(), ctl::shiftTime::Offset);
+    m_params.unit =
+        ShiftTimeParams::Unit(GetDlgItemAs<QComboBox>(ctl::shiftTime::Unit)->currentIndex());
+    m_params.mode = GetDlgItemAs<QRadioButton>(ctl::shiftTime::Scale)->isChecked()
+                        ? ShiftTimeParams::SCALE
+                        : ShiftTimeParams::SHIFT;
 }
 
 void CShiftTimeDlg::EnableForMode() {
     const bool scale = m_params.mode == ShiftTimeParams::SCALE;
-    for (int id : {IDC_PERCENTAGE, IDC_PERCENT_SIGN})
+    for (int id : {ctl::shiftTime::Percentage, ctl::shiftTime::PercentSign})
         GetDlgItem(id)->setEnabled(scale);
-    for (int id : {IDC_OFFSET, IDC_UNIT})
+    for (int id : {ctl::shiftTime::Offset, ctl::shiftTime::Unit})
         GetDlgItem(id)->setEnabled(!scale);
 }
 

@@ -1,5 +1,7 @@
 #include "CSongInfoDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/ProgramHelp.h"
 #include "settings/SettingsSupport.h"
 
@@ -11,10 +13,6 @@
 
 namespace {
 
-constexpr UINT IDT_SONG_INFO = 101;
-constexpr int IDC_TEXT0 = 1000; // 1000..1006: texts 0..6
-constexpr int IDC_COMMENTS = 1007;
-constexpr int IDC_KEY_WORDS = 1008;
 constexpr int SONG_TEXTS = 7;
 constexpr int TEXT_EDIT_LIMIT = 256;
 constexpr int LONG_EDIT_LIMIT = 65535;
@@ -36,28 +34,32 @@ std::string Stored(const QString& text, std::size_t limit) {
 } // namespace
 
 CSongInfoDlg::CSongInfoDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, IDT_SONG_INFO, parent), m_song(song) {}
+    : TemplateDialog(bundle, dlg::SongInfo, parent), m_song(song) {}
 
 bool CSongInfoDlg::OnInitDialog() {
     for (int i = 0; i < SONG_TEXTS; ++i) {
-        auto* edit = GetDlgItemAs<QLineEdit>(IDC_TEXT0 + i);
+        auto* edit = GetDlgItemAs<QLineEdit>(ctl::songInfo::Text0 + i);
         edit->setMaxLength(TEXT_EDIT_LIMIT);
         edit->setText(Shown(m_song->GetText(BYTE(i), nullptr)));
     }
-    auto* keyWords = GetDlgItemAs<QLineEdit>(IDC_KEY_WORDS);
+    auto* keyWords = GetDlgItemAs<QLineEdit>(ctl::songInfo::KeyWords);
     keyWords->setMaxLength(LONG_EDIT_LIMIT);
     keyWords->setText(Shown(m_song->GetKeyWords(nullptr)));
-    GetDlgItemAs<QPlainTextEdit>(IDC_COMMENTS)->setPlainText(Shown(m_song->GetComments(nullptr)));
+    GetDlgItemAs<QPlainTextEdit>(ctl::songInfo::Comments)
+        ->setPlainText(Shown(m_song->GetComments(nullptr)));
     SetHelpContext(ProgramHelpFile(), help::SongInfo);
     return true;
 }
 
 void CSongInfoDlg::OnOK() {
     for (int i = 0; i < SONG_TEXTS; ++i)
-        m_song->SetText(BYTE(i),
-                        Stored(GetDlgItemAs<QLineEdit>(IDC_TEXT0 + i)->text(), TEXT_BYTES).c_str());
-    m_song->SetKeyWords(Stored(GetDlgItemAs<QLineEdit>(IDC_KEY_WORDS)->text(), LONG_BYTES).c_str());
+        m_song->SetText(
+            BYTE(i),
+            Stored(GetDlgItemAs<QLineEdit>(ctl::songInfo::Text0 + i)->text(), TEXT_BYTES).c_str());
+    m_song->SetKeyWords(
+        Stored(GetDlgItemAs<QLineEdit>(ctl::songInfo::KeyWords)->text(), LONG_BYTES).c_str());
     m_song->SetComments(
-        Stored(GetDlgItemAs<QPlainTextEdit>(IDC_COMMENTS)->toPlainText(), LONG_BYTES).c_str());
+        Stored(GetDlgItemAs<QPlainTextEdit>(ctl::songInfo::Comments)->toPlainText(), LONG_BYTES)
+            .c_str());
     TemplateDialog::OnOK();
 }

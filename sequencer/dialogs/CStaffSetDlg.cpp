@@ -1,5 +1,7 @@
 #include "CStaffSetDlg.h"
 
+#include "rOstraIds.h"
+
 #include "platform/MessageBox.h"
 #include "platform/SongText.h"
 #include "seqcore/CMusic.h"
@@ -15,7 +17,7 @@
 #include <cstring>
 
 CStaffSetDlg::CStaffSetDlg(const platform::ResourceBundle& bundle, CStaffView* view)
-    : PropertyPage(bundle, IDD), m_bundle(bundle), m_song(view->Song()) {
+    : PropertyPage(bundle, dlg::StaffSet), m_bundle(bundle), m_song(view->Song()) {
     for (int t = 0; t < 256; ++t)
         m_staffTracks[size_t(t)] = view->TrackSettings(t);
     m_trackTable.fill(-1);
@@ -28,11 +30,11 @@ std::vector<BYTE> CStaffSetDlg::TrackSettingBytes() const {
 }
 
 bool CStaffSetDlg::OnInitDialog() {
-    auto* shown = GetDlgItemAs<QListWidget>(IDC_SHOWN);
-    auto* tracks = GetDlgItemAs<QListWidget>(IDC_TRACK);
-    auto* kind = GetDlgItemAs<QComboBox>(IDC_KIND);
-    auto* edit = GetDlgItemAs<QLineEdit>(IDC_SPLIT_KEY);
-    auto* spin = GetDlgItemAs<QSpinBox>(IDC_SPLIT_SPIN);
+    auto* shown = GetDlgItemAs<QListWidget>(ctl::staffSet::Shown);
+    auto* tracks = GetDlgItemAs<QListWidget>(ctl::staffSet::Track);
+    auto* kind = GetDlgItemAs<QComboBox>(ctl::staffSet::Kind);
+    auto* edit = GetDlgItemAs<QLineEdit>(ctl::staffSet::SplitKey);
+    auto* spin = GetDlgItemAs<QSpinBox>(ctl::staffSet::SplitSpin);
     if (!shown || !tracks || !kind || !edit || !spin)
         return false;
     shown->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -70,7 +72,7 @@ bool CStaffSetDlg::OnInitDialog() {
 }
 
 int CStaffSetDlg::ChosenTrack() const {
-    const auto* tracks = GetDlgItemAs<QListWidget>(IDC_TRACK);
+    const auto* tracks = GetDlgItemAs<QListWidget>(ctl::staffSet::Track);
     const int row = tracks != nullptr ? tracks->currentRow() : -1;
     return row >= 0 && row < int(m_trackTable.size()) ? m_trackTable[size_t(row)] : -1;
 }
@@ -80,11 +82,11 @@ void CStaffSetDlg::ShowChosenTrack() {
     if (track < 0)
         return;
     const tagSTAFFTRACK& settings = m_staffTracks[size_t(track)];
-    GetDlgItemAs<QComboBox>(IDC_KIND)->setCurrentIndex(settings.kind);
-    auto* spin = GetDlgItemAs<QSpinBox>(IDC_SPLIT_SPIN);
+    GetDlgItemAs<QComboBox>(ctl::staffSet::Kind)->setCurrentIndex(settings.kind);
+    auto* spin = GetDlgItemAs<QSpinBox>(ctl::staffSet::SplitSpin);
     const QSignalBlocker quiet(spin);
     spin->setValue(settings.splitKey);
-    GetDlgItemAs<QLineEdit>(IDC_SPLIT_KEY)->setText(QString::number(settings.splitKey));
+    GetDlgItemAs<QLineEdit>(ctl::staffSet::SplitKey)->setText(QString::number(settings.splitKey));
 }
 
 void CStaffSetDlg::SetSplitKey(const QString& text) {
@@ -97,7 +99,7 @@ void CStaffSetDlg::SetSplitKey(const QString& text) {
 }
 
 void CStaffSetDlg::OnOK() {
-    const auto* shown = GetDlgItemAs<QListWidget>(IDC_SHOWN);
+    const auto* shown = GetDlgItemAs<QListWidget>(ctl::staffSet::Shown);
     std::array<bool, 256> chosen{};
     int count = 0, last = -1;
     for (int row = 0; row < shown->count(); ++row) {
@@ -108,7 +110,7 @@ void CStaffSetDlg::OnOK() {
         }
     }
     if (count == 0 || (count == 1 && m_song != nullptr && last == m_song->GetLyricTrack())) {
-        platform::MessageBox(this, m_bundle, IDS_NO_TRACK_SHOWN, 0, MB_ICONERROR);
+        platform::MessageBox(this, m_bundle, str::NoTrackShown, 0, MB_ICONERROR);
         m_refused = 1;
         return;
     }

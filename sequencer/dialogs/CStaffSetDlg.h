@@ -18,16 +18,6 @@ class CMusic;
 
 class CStaffSetDlg : public platform::PropertyPage {
 public:
-    enum : int {
-        IDD = 135,
-        IDC_SHOWN = 1089,
-        IDC_TRACK = 1066,
-        IDC_KIND = 1065,
-        IDC_SPLIT_KEY = 1131,
-        IDC_SPLIT_SPIN = 1075,
-    };
-    static constexpr UINT IDS_NO_TRACK_SHOWN = 61220;
-
     CStaffSetDlg(const platform::ResourceBundle& bundle, CStaffView* view);
 
     // The page's copy of the 256 records, as the score keeps them (16 bytes per track).

@@ -1,17 +1,18 @@
 #include "CSyncWaitDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/MidiInputRelay.h"
 
 namespace {
 
-constexpr UINT IDT_SYNC_WAIT = 219;
 constexpr DWORD MIDI_START = 0xFA;
 constexpr DWORD MIDI_CONTINUE = 0xFB;
 
 } // namespace
 
 CSyncWaitDlg::CSyncWaitDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, IDT_SYNC_WAIT, parent), m_song(song) {}
+    : TemplateDialog(bundle, dlg::SyncWait, parent), m_song(song) {}
 
 CSyncWaitDlg::~CSyncWaitDlg() = default;
 

@@ -1,5 +1,7 @@
 #include "dialogs/CSysExReceiveDlg.h"
 
+#include "rOstraIds.h"
+
 #include "grid/CSysExView.h"
 
 #include "common/MidiInputRelay.h"
@@ -12,16 +14,9 @@
 
 #include <QLabel>
 
-namespace {
-
-constexpr UINT IDS_RECEIVED = 61265;
-
-} // namespace
-
 CSysExReceiveDlg::CSysExReceiveDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                    QWidget* parent)
-    : TemplateDialog(bundle, sysex_ids::IDT_SYSEX_RECEIVE, parent), m_bundle(bundle), m_song(song) {
-}
+    : TemplateDialog(bundle, dlg::SysexReceive, parent), m_bundle(bundle), m_song(song) {}
 
 CSysExReceiveDlg::~CSysExReceiveDlg() {
     ReturnBuffers();
@@ -47,8 +42,8 @@ void CSysExReceiveDlg::OnInput(const MidiInput& input) {
         return;
     m_captured = input.bytes;
     GetDlgItem(IDOK)->setEnabled(true);
-    GetDlgItemAs<QLabel>(sysex_ids::IDC_RECEIVED)
-        ->setText(settings::FormatString(m_bundle.LoadString(IDS_RECEIVED),
+    GetDlgItemAs<QLabel>(ctl::sysex::Received)
+        ->setText(settings::FormatString(m_bundle.LoadString(str::Received),
                                          {QString::number(m_captured.size())}));
 }
 

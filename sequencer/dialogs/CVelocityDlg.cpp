@@ -1,5 +1,7 @@
 #include "CVelocityDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/ProgramHelp.h"
 #include "common/WaitCursor.h"
 #include "settings/SettingsSupport.h"
@@ -9,29 +11,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
-namespace {
-
-constexpr UINT IDT_VELOCITY = 105;
-constexpr int IDC_VELOCITY_ON = 1097;
-constexpr int IDC_RAMP = 1044;
-constexpr int IDC_AMOUNT = 1048;
-constexpr int IDC_START = 1033;
-constexpr int IDC_END = 1035;
-constexpr int IDC_VALUE_OR_PLUS = 1038;
-constexpr int IDC_PERCENT_OR_MINUS = 1037;
-constexpr int IDC_KEY_ON = 1041;
-constexpr int IDC_KEY_AMOUNT = 1029;
-constexpr int IDC_KEY_UP = 1031;
-constexpr int IDC_KEY_DOWN = 1032;
-constexpr int IDC_LENGTH_ON = 1042;
-constexpr int IDC_LENGTH = 1109;
-constexpr int IDC_START_LABEL = 1252;
-constexpr int IDC_END_LABEL = 1253;
-
-} // namespace
-
 CVelocityDlg::CVelocityDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, IDT_VELOCITY, parent), m_song(song) {}
+    : TemplateDialog(bundle, dlg::Velocity, parent), m_song(song) {}
 
 QButtonGroup* CVelocityDlg::Pair(int first, int second) {
     // Radios of one group box belong to two choices here: each pair is its own group.
@@ -42,21 +23,21 @@ QButtonGroup* CVelocityDlg::Pair(int first, int second) {
 }
 
 bool CVelocityDlg::OnInitDialog() {
-    platform::SetDlgItemNumber(Page(), IDC_START, 0, 127, m_params.start);
-    platform::SetDlgItemNumber(Page(), IDC_END, 0, 127, m_params.end);
-    platform::SetDlgItemNumber(Page(), IDC_KEY_AMOUNT, 0, 127, m_params.keyAmount);
-    platform::SetDlgItemNumber(Page(), IDC_LENGTH, 0, 1000, m_params.lengthPercent);
-    Pair(IDC_RAMP, IDC_AMOUNT);
-    Pair(IDC_VALUE_OR_PLUS, IDC_PERCENT_OR_MINUS);
-    Pair(IDC_KEY_UP, IDC_KEY_DOWN);
-    GetDlgItemAs<QRadioButton>(IDC_RAMP)->setChecked(true);
-    GetDlgItemAs<QRadioButton>(IDC_VALUE_OR_PLUS)->setChecked(true);
-    GetDlgItemAs<QRadioButton>(IDC_KEY_UP)->setChecked(true);
-    connect(GetDlgItemAs<QRadioButton>(IDC_RAMP), &QRadioButton::clicked, this,
+    platform::SetDlgItemNumber(Page(), ctl::velocity::Start, 0, 127, m_params.start);
+    platform::SetDlgItemNumber(Page(), ctl::velocity::End, 0, 127, m_params.end);
+    platform::SetDlgItemNumber(Page(), ctl::velocity::KeyAmount, 0, 127, m_params.keyAmount);
+    platform::SetDlgItemNumber(Page(), ctl::velocity::Length, 0, 1000, m_params.lengthPercent);
+    Pair(ctl::velocity::Ramp, ctl::velocity::Amount);
+    Pair(ctl::velocity::ValueOrPlus, ctl::velocity::PercentOrMinus);
+    Pair(ctl::velocity::KeyUp, ctl::velocity::KeyDown);
+    GetDlgItemAs<QRadioButton>(ctl::velocity::Ramp)->setChecked(true);
+    GetDlgItemAs<QRadioButton>(ctl::velocity::ValueOrPlus)->setChecked(true);
+    GetDlgItemAs<QRadioButton>(ctl::velocity::KeyUp)->setChecked(true);
+    connect(GetDlgItemAs<QRadioButton>(ctl::velocity::Ramp), &QRadioButton::clicked, this,
             [this] { ShowRampMode(true); });
-    connect(GetDlgItemAs<QRadioButton>(IDC_AMOUNT), &QRadioButton::clicked, this,
+    connect(GetDlgItemAs<QRadioButton>(ctl::velocity::Amount), &QRadioButton::clicked, this,
             [this] { ShowRampMode(false); });
-    for (int id : {IDC_VELOCITY_ON, IDC_KEY_ON, IDC_LENGTH_ON})
+    for (int id : {ctl::velocity::VelocityOn, ctl::velocity::KeyOn, ctl::velocity::LengthOn})
         connect(GetDlgItemAs<QCheckBox>(id), &QCheckBox::toggled, this, [this] { EnableGroups(); });
     ShowRampMode(true);
     SetHelpContext(ProgramHelpFile(), help::Velocity);
@@ -64,41 +45,43 @@ bool CVelocityDlg::OnInitDialog() {
 }
 
 void CVelocityDlg::ShowRampMode(bool ramp) {
-    GetDlgItemAs<QLabel>(IDC_START_LABEL)->setText(ramp ? tr("Start") : tr("Amount"));
-    GetDlgItemAs<QLabel>(IDC_END_LABEL)->setText(tr("End"));
-    GetDlgItemAs<QRadioButton>(IDC_VALUE_OR_PLUS)
+    GetDlgItemAs<QLabel>(ctl::velocity::StartLabel)->setText(ramp ? tr("Start") : tr("Amount"));
+    GetDlgItemAs<QLabel>(ctl::velocity::EndLabel)->setText(tr("End"));
+    GetDlgItemAs<QRadioButton>(ctl::velocity::ValueOrPlus)
         ->setText(ramp ? tr("Velocity value") : tr("Plus"));
-    GetDlgItemAs<QRadioButton>(IDC_PERCENT_OR_MINUS)
+    GetDlgItemAs<QRadioButton>(ctl::velocity::PercentOrMinus)
         ->setText(ramp ? tr("Percentage") : tr("Minus"));
     EnableGroups();
 }
 
 void CVelocityDlg::EnableGroups() {
-    const bool velocity = GetDlgItemAs<QCheckBox>(IDC_VELOCITY_ON)->isChecked();
-    const bool ramp = GetDlgItemAs<QRadioButton>(IDC_RAMP)->isChecked();
-    for (int id : {IDC_RAMP, IDC_AMOUNT, IDC_START, IDC_START_LABEL, IDC_VALUE_OR_PLUS,
-                   IDC_PERCENT_OR_MINUS})
+    const bool velocity = GetDlgItemAs<QCheckBox>(ctl::velocity::VelocityOn)->isChecked();
+    const bool ramp = GetDlgItemAs<QRadioButton>(ctl::velocity::Ramp)->isChecked();
+    for (int id :
+         {ctl::velocity::Ramp, ctl::velocity::Amount, ctl::velocity::Start,
+          ctl::velocity::StartLabel, ctl::velocity::ValueOrPlus, ctl::velocity::PercentOrMinus})
         GetDlgItem(id)->setEnabled(velocity);
-    for (int id : {IDC_END, IDC_END_LABEL})
+    for (int id : {ctl::velocity::End, ctl::velocity::EndLabel})
         GetDlgItem(id)->setEnabled(velocity && ramp);
-    const bool key = GetDlgItemAs<QCheckBox>(IDC_KEY_ON)->isChecked();
-    for (int id : {IDC_KEY_AMOUNT, IDC_KEY_UP, IDC_KEY_DOWN})
+    const bool key = GetDlgItemAs<QCheckBox>(ctl::velocity::KeyOn)->isChecked();
+    for (int id : {ctl::velocity::KeyAmount, ctl::velocity::KeyUp, ctl::velocity::KeyDown})
         GetDlgItem(id)->setEnabled(key);
-    GetDlgItem(IDC_LENGTH)->setEnabled(GetDlgItemAs<QCheckBox>(IDC_LENGTH_ON)->isChecked());
+    GetDlgItem(ctl::velocity::Length)
+        ->setEnabled(GetDlgItemAs<QCheckBox>(ctl::velocity::LengthOn)->isChecked());
 }
 
 void CVelocityDlg::OnOK() {
     auto checked = [this](int id) { return GetDlgItemAs<QAbstractButton>(id)->isChecked(); };
-    m_params.velocityOn = checked(IDC_VELOCITY_ON);
-    m_params.ramp = checked(IDC_RAMP);
-    m_params.percentOrMinus = checked(IDC_PERCENT_OR_MINUS);
-    m_params.start = platform::GetDlgItemNumber(Page(), IDC_START);
-    m_params.end = platform::GetDlgItemNumber(Page(), IDC_END);
-    m_params.keyOn = checked(IDC_KEY_ON);
-    m_params.keyAmount = platform::GetDlgItemNumber(Page(), IDC_KEY_AMOUNT);
-    m_params.keyUp = checked(IDC_KEY_UP);
-    m_params.lengthOn = checked(IDC_LENGTH_ON);
-    m_params.lengthPercent = platform::GetDlgItemNumber(Page(), IDC_LENGTH);
+    m_params.velocityOn = checked(ctl::velocity::VelocityOn);
+    m_params.ramp = checked(ctl::velocity::Ramp);
+    m_params.percentOrMinus = checked(ctl::velocity::PercentOrMinus);
+    m_params.start = platform::GetDlgItemNumber(Page(), ctl::velocity::Start);
+    m_params.end = platform::GetDlgItemNumber(Page(), ctl::velocity::End);
+    m_params.keyOn = checked(ctl::velocity::KeyOn);
+    m_params.keyAmount = platform::GetDlgItemNumber(Page(), ctl::velocity::KeyAmount);
+    m_params.keyUp = checked(ctl::velocity::KeyUp);
+    m_params.lengthOn = checked(ctl::velocity::LengthOn);
+    m_params.lengthPercent = platform::GetDlgItemNumber(Page(), ctl::velocity::Length);
     TemplateDialog::OnOK();
 }
 

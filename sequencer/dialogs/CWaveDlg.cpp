@@ -1,5 +1,7 @@
 #include "dialogs/CWaveDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/ProgramHelp.h"
 #include "common/WaitCursor.h"
 #include "document/COstraDoc.h"
@@ -22,7 +24,6 @@
 #include <string>
 
 namespace {
-constexpr UINT IDS_WAVE_FILTER = 4;
 constexpr int NAME_EDIT_LIMIT = 32;
 constexpr int NAME_LENGTH = 31;
 constexpr DWORD KILOBYTE_THRESHOLD = 10240;
@@ -37,7 +38,7 @@ CWavePlay* Player() {
 } // namespace
 
 CWaveDlg::CWaveDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, wave_ids::IDT_WAVES, parent), m_bundle(bundle), m_song(song) {}
+    : TemplateDialog(bundle, dlg::Waves, parent), m_bundle(bundle), m_song(song) {}
 
 QString CWaveDlg::SlotLine(CMusic* song, int slot) {
     const tagWAVE* wave = song->GetWave(BYTE(slot));
@@ -64,10 +65,10 @@ QString CWaveDlg::FormatText(CMusic* song, int slot) {
 }
 
 bool CWaveDlg::OnInitDialog() {
-    auto* list = GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS);
+    auto* list = GetDlgItemAs<QListWidget>(ctl::wave::Slots);
     for (int slot = 0; slot < MAX_WAVES; ++slot)
         list->addItem(SlotLine(m_song, slot));
-    GetDlgItemAs<QLineEdit>(wave_ids::IDC_NAME)->setMaxLength(NAME_EDIT_LIMIT);
+    GetDlgItemAs<QLineEdit>(ctl::wave::Name)->setMaxLength(NAME_EDIT_LIMIT);
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             g_lastSlot = row;
@@ -75,36 +76,35 @@ bool CWaveDlg::OnInitDialog() {
     });
     connect(list, &QListWidget::itemDoubleClicked, this, &CWaveDlg::LoadWave);
     list->setCurrentRow(g_lastSlot);
-    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_LOAD), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::wave::Load), &QPushButton::clicked, this,
             &CWaveDlg::LoadWave);
-    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_PLAY), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::wave::Play), &QPushButton::clicked, this,
             &CWaveDlg::PlayWave);
-    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_STOP), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::wave::Stop), &QPushButton::clicked, this,
             &CWaveDlg::StopWave);
-    connect(GetDlgItemAs<QPushButton>(wave_ids::IDC_DELETE), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::wave::Delete), &QPushButton::clicked, this,
             &CWaveDlg::DeleteWave);
-    connect(GetDlgItemAs<QLineEdit>(wave_ids::IDC_NAME), &QLineEdit::textEdited, this,
+    connect(GetDlgItemAs<QLineEdit>(ctl::wave::Name), &QLineEdit::textEdited, this,
             &CWaveDlg::RenameWave);
     SetHelpContext(ProgramHelpFile(), help::Waves);
     return true;
 }
 
 int CWaveDlg::SelectedSlot() const {
-    return GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS)->currentRow();
+    return GetDlgItemAs<QListWidget>(ctl::wave::Slots)->currentRow();
 }
 
 void CWaveDlg::ShowSlot() {
     const int slot = SelectedSlot();
     if (slot < 0)
         return;
-    GetDlgItemAs<QLabel>(wave_ids::IDC_FORMAT)->setText(FormatText(m_song, slot));
+    GetDlgItemAs<QLabel>(ctl::wave::Format)->setText(FormatText(m_song, slot));
     if (const tagWAVE* wave = m_song->GetWave(BYTE(slot)))
-        GetDlgItemAs<QLineEdit>(wave_ids::IDC_NAME)
-            ->setText(platform::SongTextToString(wave->name));
+        GetDlgItemAs<QLineEdit>(ctl::wave::Name)->setText(platform::SongTextToString(wave->name));
 }
 
 void CWaveDlg::RebuildLine(int slot) {
-    GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS)->item(slot)->setText(SlotLine(m_song, slot));
+    GetDlgItemAs<QListWidget>(ctl::wave::Slots)->item(slot)->setText(SlotLine(m_song, slot));
 }
 
 void CWaveDlg::LoadWave() {
@@ -113,8 +113,8 @@ void CWaveDlg::LoadWave() {
         return;
     platform::FileDialogRequest request;
     request.parent = this;
-    request.filter = m_bundle.LoadString(IDS_WAVE_FILTER);
-    request.filterId = IDS_WAVE_FILTER;
+    request.filter = m_bundle.LoadString(str::WaveFilter);
+    request.filterId = str::WaveFilter;
     request.filterIndex = m_loadFilter;
     const platform::FileDialogResult chosen = platform::ChooseFile(request);
     if (!chosen.ok)
@@ -143,7 +143,7 @@ void CWaveDlg::LoadWave() {
     m_song->SetWaveName(BYTE(slot),
                         name.substr(0, platform::CutToWidth(name, NAME_LENGTH)).c_str());
     RebuildLine(slot);
-    GetDlgItemAs<QListWidget>(wave_ids::IDC_SLOTS)->setCurrentRow(slot);
+    GetDlgItemAs<QListWidget>(ctl::wave::Slots)->setCurrentRow(slot);
     ShowSlot();
 }
 

@@ -10,17 +10,6 @@
 class CMusic;
 class COstraDoc;
 
-namespace wave_ids {
-constexpr UINT IDT_WAVES = 143;
-constexpr int IDC_SLOTS = 1011;
-constexpr int IDC_STOP = 1018;
-constexpr int IDC_LOAD = 1019;
-constexpr int IDC_DELETE = 1020;
-constexpr int IDC_NAME = 1041;
-constexpr int IDC_FORMAT = 1042;
-constexpr int IDC_PLAY = 1055;
-} // namespace wave_ids
-
 class CWaveDlg : public platform::TemplateDialog {
 public:
     CWaveDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "EditingDialogsService.h"
 
+#include "rOstraIds.h"
+
 #include "CAboutDlg.h"
 #include "CChangeChannelDlg.h"
 #include "CGrooveQuantizeDlg.h"
@@ -123,42 +125,42 @@ std::optional<std::vector<BYTE>> CEditingDialogsService::ViewSettings(QWidget* o
 
 int CEditingDialogsService::SongCommand(QWidget* owner, CMusic* song, UINT command) {
     switch (command) {
-    case 32876:
+    case cmd::ControllerRamp:
         return Run<CControllerRampDlg>(m_bundle, song, owner);
-    case 32877:
+    case cmd::TempoRamp:
         return Run<CTempoRampDlg>(m_bundle, song, owner);
-    case 32815:
+    case cmd::Randomize:
         return Run<CRandomizeDlg>(m_bundle, song, owner);
-    case 32878:
+    case cmd::ThinOut:
         return Run<CThinOutDlg>(m_bundle, song, owner);
-    case 32846:
+    case cmd::TempoList:
         return Run<CTempoListDlg>(m_bundle, song, owner);
-    case 32831:
+    case cmd::MeterKeyList:
         return Run<CMeterKeyListDlg>(m_bundle, song, owner);
-    case 32879:
+    case cmd::InputFilter:
         return Run<CEventFilterDlg>(m_bundle, song, owner);
-    case 32847:
+    case cmd::GotoPosition:
         return Run<CGotoPositionDlg>(m_bundle, song, owner);
-    case 32790:
+    case cmd::SongInfo:
         return Run<CSongInfoDlg>(m_bundle, song, owner);
-    case 32816:
+    case cmd::ShiftTime:
         return Run<CShiftTimeDlg>(m_bundle, song, owner);
-    case 32902:
+    case cmd::ChangeChannel:
         return Run<CChangeChannelDlg>(m_bundle, song, owner);
-    case 32817: {
+    case cmd::Velocity: {
         CVelocityDlg dialog(m_bundle, song, owner);
         const int answer = dialog.DoModal();
         if (answer == IDOK)
             dialog.ApplyToSelection();
         return answer;
     }
-    case 32818:
+    case cmd::RemapValues:
         return Run<CInterpolateSheet>(m_bundle, song, owner);
-    case 32813:
+    case cmd::GrooveQuantize:
         return Run<CGrooveQuantizeDlg>(m_bundle, song, owner);
-    case 32819:
+    case cmd::NrpnDefinitions:
         return Run<CNrpnDefineDlg>(m_bundle, song, owner);
-    case 32775:
+    case cmd::About:
         return Run<CAboutDlg>(m_bundle, owner);
     default:
         return IDCANCEL;

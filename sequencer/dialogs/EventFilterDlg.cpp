@@ -1,5 +1,7 @@
 #include "EventFilterDlg.h"
 
+#include "rOstraIds.h"
+
 #include "DialogConventions.h"
 #include "EditingDialog.h"
 #include "common/ProgramHelp.h"
@@ -11,10 +13,6 @@
 
 namespace {
 
-constexpr UINT IDD_FILTER_CHANNELS = 215;
-constexpr UINT IDD_FILTER_KINDS = 216;
-constexpr int IDC_FIRST_CHANNEL = 1700;
-constexpr int IDC_FIRST_KIND = 1311;
 constexpr int KINDS = 6;
 
 void SetCheck(const platform::PropertyPage& page, int id, bool on) {
@@ -30,40 +28,42 @@ bool IsChecked(const platform::PropertyPage& page, int id) {
 } // namespace
 
 CFilterChannelPage::CFilterChannelPage(const platform::ResourceBundle& bundle, CMusic* song)
-    : PropertyPage(bundle, IDD_FILTER_CHANNELS), m_song(song) {
+    : PropertyPage(bundle, dlg::FilterChannels), m_song(song) {
     SetHelpContext(ProgramHelpFile(), help::FilterChannels);
 }
 
 bool CFilterChannelPage::OnInitDialog() {
     for (int channel = 0; channel < 16; ++channel)
-        SetCheck(*this, IDC_FIRST_CHANNEL + channel, m_song->IsEnableChannelFilter(channel));
+        SetCheck(*this, ctl::eventFilter::FirstChannel + channel,
+                 m_song->IsEnableChannelFilter(channel));
     return true;
 }
 
 void CFilterChannelPage::OnOK() {
     for (int channel = 0; channel < 16; ++channel)
-        m_song->EnableChannelFilter(channel, IsChecked(*this, IDC_FIRST_CHANNEL + channel));
+        m_song->EnableChannelFilter(channel,
+                                    IsChecked(*this, ctl::eventFilter::FirstChannel + channel));
 }
 
 CFilterTypePage::CFilterTypePage(const platform::ResourceBundle& bundle, CMusic* song)
-    : PropertyPage(bundle, IDD_FILTER_KINDS), m_song(song) {
+    : PropertyPage(bundle, dlg::FilterKinds), m_song(song) {
     SetHelpContext(ProgramHelpFile(), help::FilterKinds);
 }
 
 bool CFilterTypePage::OnInitDialog() {
     for (int kind = 0; kind < KINDS; ++kind)
-        SetCheck(*this, IDC_FIRST_KIND + kind, m_song->IsEnableTypeFilter(kind));
+        SetCheck(*this, ctl::eventFilter::FirstKind + kind, m_song->IsEnableTypeFilter(kind));
     return true;
 }
 
 void CFilterTypePage::OnOK() {
     for (int kind = 0; kind < KINDS; ++kind)
-        m_song->EnableTypeFilter(kind, IsChecked(*this, IDC_FIRST_KIND + kind));
+        m_song->EnableTypeFilter(kind, IsChecked(*this, ctl::eventFilter::FirstKind + kind));
 }
 
 CEventFilterDlg::CEventFilterDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                  QWidget* parent, int firstPage)
-    : PropertySheet(bundle.LoadString(dialogs::IDS_FILTER_CAPTION), parent, firstPage) {
+    : PropertySheet(bundle.LoadString(str::FilterCaption), parent, firstPage) {
     AddPage(new CFilterChannelPage(bundle, song));
     AddPage(new CFilterTypePage(bundle, song));
     SetHelpButton(true);

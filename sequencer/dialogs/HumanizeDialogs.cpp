@@ -1,5 +1,7 @@
 #include "HumanizeDialogs.h"
 
+#include "rOstraIds.h"
+
 #include "DialogConventions.h"
 
 #include "common/ControllerNames.h"
@@ -12,9 +14,6 @@
 
 namespace {
 
-constexpr UINT IDD_RANDOMIZE = 213;
-constexpr UINT IDD_THIN_OUT = 214;
-
 // Randomise: a check, an amount edit and its spin per option.
 struct Option {
     int check, edit, spin, high, amount;
@@ -22,16 +21,6 @@ struct Option {
 constexpr Option TIME = {1363, 1131, 1111, 32766, 5};
 constexpr Option VELOCITY = {1364, 1132, 1112, 127, 10};
 constexpr Option LENGTH = {1365, 1133, 1113, 32766, 10};
-
-constexpr int IDC_THIN_CONTROLLER_RADIO = 1367;
-constexpr int IDC_THIN_WHEEL_RADIO = 1366;
-constexpr int IDC_THIN_CONTROLLER = 1370;
-constexpr int IDC_BY_COUNT = 1368;
-constexpr int IDC_BY_THRESHOLD = 1369;
-constexpr int IDC_COUNT = 1131;
-constexpr int IDC_COUNT_SPIN = 1111;
-constexpr int IDC_THRESHOLD = 1371;
-constexpr int IDC_THRESHOLD_SPIN = 1075;
 
 // A number edit with a spin that writes it.
 void NumberWithSpin(CEditingDialog& dialog, int editId, int spinId, int high, int value) {
@@ -47,7 +36,7 @@ void NumberWithSpin(CEditingDialog& dialog, int editId, int spinId, int high, in
 } // namespace
 
 CRandomizeDlg::CRandomizeDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_RANDOMIZE, song, help::Randomize, parent) {}
+    : CEditingDialog(bundle, dlg::Randomize, song, help::Randomize, parent) {}
 
 bool CRandomizeDlg::OnInitDialog() {
     for (const Option& option : {TIME, VELOCITY, LENGTH}) {
@@ -74,20 +63,20 @@ void CRandomizeDlg::OnOK() {
 }
 
 CThinOutDlg::CThinOutDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_THIN_OUT, song, help::ThinOut, parent) {}
+    : CEditingDialog(bundle, dlg::ThinOut, song, help::ThinOut, parent) {}
 
 bool CThinOutDlg::OnInitDialog() {
-    SetCheck(IDC_THIN_CONTROLLER_RADIO, true);
-    SetCheck(IDC_BY_COUNT, true);
-    if (auto* controllers = GetDlgItemAs<QComboBox>(IDC_THIN_CONTROLLER)) {
+    SetCheck(ctl::thinOut::ThinControllerRadio, true);
+    SetCheck(ctl::thinOut::ByCount, true);
+    if (auto* controllers = GetDlgItemAs<QComboBox>(ctl::thinOut::ThinController)) {
         for (int number = 0; number < CONTROLLER_COUNT; ++number)
             controllers->addItem(ControllerEntry(number));
         controllers->setCurrentIndex(0);
     }
-    NumberWithSpin(*this, IDC_COUNT, IDC_COUNT_SPIN, 32766, 2);
+    NumberWithSpin(*this, ctl::thinOut::Count, ctl::thinOut::CountSpin, 32766, 2);
     UseWheel(false);
-    for (auto [id, wheel] :
-         {std::pair{IDC_THIN_CONTROLLER_RADIO, false}, std::pair{IDC_THIN_WHEEL_RADIO, true}}) {
+    for (auto [id, wheel] : {std::pair{ctl::thinOut::ThinControllerRadio, false},
+                             std::pair{ctl::thinOut::ThinWheelRadio, true}}) {
         if (auto* radio = GetDlgItemAs<QAbstractButton>(id))
             connect(radio, &QAbstractButton::clicked, this,
                     [this, wheel = wheel] { UseWheel(wheel); });
@@ -96,18 +85,19 @@ bool CThinOutDlg::OnInitDialog() {
 }
 
 void CThinOutDlg::UseWheel(bool wheel) {
-    NumberWithSpin(*this, IDC_THRESHOLD, IDC_THRESHOLD_SPIN, wheel ? 8191 : 127, wheel ? 500 : 5);
-    Enable(IDC_THIN_CONTROLLER, !wheel);
+    NumberWithSpin(*this, ctl::thinOut::Threshold, ctl::thinOut::ThresholdSpin, wheel ? 8191 : 127,
+                   wheel ? 500 : 5);
+    Enable(ctl::thinOut::ThinController, !wheel);
 }
 
 ThinOutParams CThinOutDlg::GetParams() const {
     ThinOutParams p;
-    p.wheel = IsChecked(IDC_THIN_WHEEL_RADIO);
-    const auto* controller = GetDlgItemAs<QComboBox>(IDC_THIN_CONTROLLER);
+    p.wheel = IsChecked(ctl::thinOut::ThinWheelRadio);
+    const auto* controller = GetDlgItemAs<QComboBox>(ctl::thinOut::ThinController);
     p.controller = controller != nullptr ? std::max(controller->currentIndex(), 0) : 0;
-    p.byCount = !IsChecked(IDC_BY_THRESHOLD);
-    p.count = GetInt(IDC_COUNT);
-    p.threshold = GetInt(IDC_THRESHOLD);
+    p.byCount = !IsChecked(ctl::thinOut::ByThreshold);
+    p.count = GetInt(ctl::thinOut::Count);
+    p.threshold = GetInt(ctl::thinOut::Threshold);
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "SelectDialogs.h"
 
+#include "rOstraIds.h"
+
 #include "DialogConventions.h"
 
 #include "common/NoteNames.h"
@@ -16,12 +18,6 @@
 #include <array>
 
 namespace {
-
-constexpr UINT IDD_SELECT_EVENTS = 909;
-constexpr UINT IDD_BEAT_SELECT = 910;
-
-constexpr int IDC_CLEAR = 3;
-constexpr int IDC_ALL = 4;
 
 // A range bar and its condition check; group is the group check (0 for none).
 struct Bar {
@@ -44,18 +40,11 @@ constexpr Bar SELECT_BARS[] = {
     {1014, 1, 99, 0, 1032, 0},     {1015, 0, TICKS, 0, 1033, 0},
 };
 constexpr LengthControls SELECT_LENGTH = {1036, 1037, 1041, 1042, 1019};
-constexpr int IDC_NOTES = 1016;
-constexpr int SELECT_GROUPS[] = {IDC_NOTES, 1020, 1023, 1026};
-constexpr int IDC_OTHER = 1035;
-constexpr int IDC_SELECT_SCOPE = 1072;
+constexpr int SELECT_GROUPS[] = {ctl::selectEvents::Notes, 1020, 1023, 1026};
 
 constexpr Bar BEAT_BARS[] = {{1059, 1, 99, 0, 1062, 0}, {1060, 0, TICKS, 0, 1061, 0}};
 constexpr LengthControls BEAT_LENGTH = {1048, 1051, 1050, 1049, 1071};
-constexpr int IDC_SYLLABLES = 1066;
 constexpr int BEAT_KINDS[] = {1056, 1052, 1055, 1066, 1068, 1070, 1072, 1076, 1053, 1054, 1063};
-constexpr int IDC_BEAT_SCOPE = 1080;
-constexpr int IDC_BEAT_ALL = 1073;
-constexpr int IDC_BEAT_CLEAR = 1074;
 
 CZelRegion* RegionOf(const CEditingDialog& dialog, int id) {
     return QueryControl<CZelRegion>(dialog.GetDlgItem(id));
@@ -154,12 +143,12 @@ long LongestLength(CMusic* song) {
 
 CSelectEventsDlg::CSelectEventsDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                    QWidget* parent)
-    : CEditingDialog(bundle, IDD_SELECT_EVENTS, song, help::SelectEvents, parent) {}
+    : CEditingDialog(bundle, dlg::SelectEvents, song, help::SelectEvents, parent) {}
 
 bool CSelectEventsDlg::OnInitDialog() {
     SetUpBars(*this, SELECT_BARS);
     SetUpLength(*this, SELECT_LENGTH, LongestLength(GetMusic()));
-    SetCheck(IDC_SELECT_SCOPE, true);
+    SetCheck(ctl::selectEvents::SelectScope, true);
     for (int group : SELECT_GROUPS)
         Connect(*this, group, [this, group](bool on) { GroupClicked(group, on); });
     for (const Bar& b : SELECT_BARS)
@@ -167,8 +156,8 @@ bool CSelectEventsDlg::OnInitDialog() {
                 [this, id = b.condition](bool on) { ConditionClicked(id, on); });
     Connect(*this, SELECT_LENGTH.condition,
             [this](bool on) { ConditionClicked(SELECT_LENGTH.condition, on); });
-    Connect(*this, IDC_CLEAR, [this](bool) { ClearAll(false); });
-    Connect(*this, IDC_ALL, [this](bool) { ClearAll(true); });
+    Connect(*this, ctl::selectEvents::Clear, [this](bool) { ClearAll(false); });
+    Connect(*this, ctl::selectEvents::All, [this](bool) { ClearAll(true); });
     ClearAll(false);
     return true;
 }
@@ -178,7 +167,7 @@ void CSelectEventsDlg::ClearAll(bool all) {
     for (int group : SELECT_GROUPS)
         SetCheck(group, all);
     SetCheck(SELECT_LENGTH.condition, all);
-    SetCheck(IDC_OTHER, all);
+    SetCheck(ctl::selectEvents::Other, all);
     EnableLength(*this, SELECT_LENGTH, all);
 }
 
@@ -188,7 +177,7 @@ void CSelectEventsDlg::GroupClicked(int group, bool on) {
         if (b.group == group)
             conditions.push_back(b.condition);
     }
-    if (group == IDC_NOTES) // the notes group also holds the length condition
+    if (group == ctl::selectEvents::Notes) // the notes group also holds the length condition
         conditions.push_back(SELECT_LENGTH.condition);
     const bool anyOn =
         std::any_of(conditions.begin(), conditions.end(), [this](int id) { return IsChecked(id); });
@@ -211,7 +200,7 @@ void CSelectEventsDlg::ConditionClicked(int condition, bool on) {
     }
     if (condition == SELECT_LENGTH.condition) {
         EnableLength(*this, SELECT_LENGTH, on);
-        group = IDC_NOTES;
+        group = ctl::selectEvents::Notes;
     }
     if (group == 0)
         return;
@@ -219,7 +208,7 @@ void CSelectEventsDlg::ConditionClicked(int condition, bool on) {
         SetCheck(group, true);
         return;
     }
-    bool anyOn = IsChecked(SELECT_LENGTH.condition) && group == IDC_NOTES;
+    bool anyOn = IsChecked(SELECT_LENGTH.condition) && group == ctl::selectEvents::Notes;
     for (const Bar& b : SELECT_BARS)
         anyOn = anyOn || (b.group == group && IsChecked(b.condition));
     if (!anyOn)
@@ -228,9 +217,9 @@ void CSelectEventsDlg::ConditionClicked(int condition, bool on) {
 
 SelectEventsParams CSelectEventsDlg::GetParams() const {
     SelectEventsParams p;
-    p.scope = ScopeOf(*this, IDC_SELECT_SCOPE);
-    p.other = IsChecked(IDC_OTHER);
-    p.notes = IsChecked(IDC_NOTES);
+    p.scope = ScopeOf(*this, ctl::selectEvents::SelectScope);
+    p.other = IsChecked(ctl::selectEvents::Other);
+    p.notes = IsChecked(ctl::selectEvents::Notes);
     p.noteKey = IsChecked(1017);
     p.noteVelocity = IsChecked(1018);
     p.noteLength = IsChecked(1019);
@@ -275,27 +264,27 @@ void CSelectEventsDlg::OnOK() {
 
 CBeatSelectDlg::CBeatSelectDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                QWidget* parent)
-    : CEditingDialog(bundle, IDD_BEAT_SELECT, song, help::BeatSelect, parent) {}
+    : CEditingDialog(bundle, dlg::BeatSelect, song, help::BeatSelect, parent) {}
 
 bool CBeatSelectDlg::OnInitDialog() {
     SetUpBars(*this, BEAT_BARS);
     SetUpLength(*this, BEAT_LENGTH, LongestLength(GetMusic()));
-    SetCheck(IDC_BEAT_SCOPE, true);
+    SetCheck(ctl::beatSelect::BeatScope, true);
     for (const Bar& b : BEAT_BARS)
         Connect(*this, b.condition, [this, id = b.bar](bool on) { Enable(id, on); });
     Connect(*this, BEAT_LENGTH.condition, [this](bool on) {
         if (on)
-            SetCheck(IDC_SYLLABLES, true);
+            SetCheck(ctl::beatSelect::Syllables, true);
         EnableLength(on);
     });
-    Connect(*this, IDC_SYLLABLES, [this](bool on) {
+    Connect(*this, ctl::beatSelect::Syllables, [this](bool on) {
         if (!on) {
             SetCheck(BEAT_LENGTH.condition, false);
             EnableLength(false);
         }
     });
-    Connect(*this, IDC_BEAT_CLEAR, [this](bool) { ClearAll(false); });
-    Connect(*this, IDC_BEAT_ALL, [this](bool) { ClearAll(true); });
+    Connect(*this, ctl::beatSelect::BeatClear, [this](bool) { ClearAll(false); });
+    Connect(*this, ctl::beatSelect::BeatAll, [this](bool) { ClearAll(true); });
     ClearAll(false);
     return true;
 }
@@ -314,7 +303,7 @@ void CBeatSelectDlg::ClearAll(bool all) {
 
 BeatSelectParams CBeatSelectDlg::GetParams() const {
     BeatSelectParams p;
-    p.scope = ScopeOf(*this, IDC_BEAT_SCOPE);
+    p.scope = ScopeOf(*this, ctl::beatSelect::BeatScope);
     p.beat = IsChecked(1062);
     p.beats = ReadRegions(*this, 1059);
     p.tick = IsChecked(1061);

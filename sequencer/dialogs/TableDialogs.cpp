@@ -1,5 +1,7 @@
 #include "TableDialogs.h"
 
+#include "rOstraIds.h"
+
 #include "DialogConventions.h"
 
 #include "common/WaitCursor.h"
@@ -17,36 +19,13 @@
 
 namespace {
 
-constexpr UINT IDD_TEMPO_ENTRY = 904;
-constexpr UINT IDD_TEMPO_LIST = 187;
-constexpr UINT IDD_METER_KEY_ENTRY = 905;
-constexpr UINT IDD_METER_KEY_LIST = 906;
-
-constexpr int IDC_ADD = 3;
-constexpr int IDC_DELETE = 4;
-constexpr int IDC_CHANGE = 5;
-
-constexpr int IDC_TEMPO_POSITION = 1208;
-constexpr int IDC_TEMPO_MEASURE = 1207;
-constexpr int IDC_TEMPO = 1204;
-constexpr int IDC_TEMPO_SPIN = 1206;
-constexpr int IDC_TEMPO_LIST = 1209;
-
-constexpr int IDC_METER_ON = 1331;
-constexpr int IDC_KEY_ON = 1332;
-constexpr int IDC_METER_MEASURE = 1214;
-constexpr int IDC_METER_MEASURE_SPIN = 1215;
-constexpr int IDC_NUMERATOR = 1216;
-constexpr int IDC_NUMERATOR_SPIN = 1217;
-constexpr int IDC_DENOMINATOR = 1218;
-constexpr int IDC_KEY_MEASURE = 1219;
-constexpr int IDC_KEY_MEASURE_SPIN = 1224;
-constexpr int IDC_KEY = 1223;
-constexpr int METER_PART[] = {1333, 1220, 1221, IDC_NUMERATOR, IDC_NUMERATOR_SPIN, IDC_DENOMINATOR};
-constexpr int KEY_PART[] = {1334, 1222, IDC_KEY};
-
-constexpr int IDC_METER_LIST = 1213;
-constexpr int IDC_KEY_LIST = 1214;
+constexpr int METER_PART[] = {1333,
+                              1220,
+                              1221,
+                              ctl::meterKeyEntry::Numerator,
+                              ctl::meterKeyEntry::NumeratorSpin,
+                              ctl::meterKeyEntry::Denominator};
+constexpr int KEY_PART[] = {1334, 1222, ctl::meterKeyEntry::Key};
 
 constexpr int MAX_MEASURE = 32767;
 
@@ -69,58 +48,59 @@ void ConnectClicked(CEditingDialog& dialog, int id, std::function<void()> clicke
 
 CTempoEntryDlg::CTempoEntryDlg(const platform::ResourceBundle& bundle,
                                const TempoEntryChoices& entry, QWidget* parent)
-    : CEditingDialog(bundle, IDD_TEMPO_ENTRY, nullptr, help::TempoEntry, parent), m_entry(entry) {}
+    : CEditingDialog(bundle, dlg::TempoEntry, nullptr, help::TempoEntry, parent), m_entry(entry) {}
 
 bool CTempoEntryDlg::OnInitDialog() {
     const MeasBeatTick position{m_entry.measure, m_entry.beat, m_entry.tick};
-    SetText(IDC_TEMPO_POSITION, FormatPosition(position, PositionForm::PADDED));
-    SetText(IDC_TEMPO, QString::asprintf("%3.2f", double(m_entry.tempo)));
-    SetSpin(IDC_TEMPO_MEASURE, 1, MAX_MEASURE, m_entry.measure);
-    SetSpin(IDC_TEMPO_SPIN, 1, 250, int(std::lround(m_entry.tempo)));
+    SetText(ctl::tempoEntry::TempoPosition, FormatPosition(position, PositionForm::PADDED));
+    SetText(ctl::tempoEntry::Tempo, QString::asprintf("%3.2f", double(m_entry.tempo)));
+    SetSpin(ctl::tempoEntry::TempoMeasure, 1, MAX_MEASURE, m_entry.measure);
+    SetSpin(ctl::tempoEntry::TempoSpin, 1, 250, int(std::lround(m_entry.tempo)));
     const bool songStart = m_entry.measure == 1 && m_entry.beat == 1 && m_entry.tick == 0;
     const bool movable = m_entry.movable && !songStart;
-    Enable(IDC_TEMPO_POSITION, movable);
-    Enable(IDC_TEMPO_MEASURE, movable);
-    BindMeasureSpin(IDC_TEMPO_MEASURE, IDC_TEMPO_POSITION, PositionForm::PADDED, true);
-    if (auto* spin = GetDlgItemAs<QSpinBox>(IDC_TEMPO_SPIN))
+    Enable(ctl::tempoEntry::TempoPosition, movable);
+    Enable(ctl::tempoEntry::TempoMeasure, movable);
+    BindMeasureSpin(ctl::tempoEntry::TempoMeasure, ctl::tempoEntry::TempoPosition,
+                    PositionForm::PADDED, true);
+    if (auto* spin = GetDlgItemAs<QSpinBox>(ctl::tempoEntry::TempoSpin))
         connect(spin, &QSpinBox::valueChanged, this, [this](int tempo) {
             m_entry.tempo = float(tempo);
-            SetText(IDC_TEMPO, QString::asprintf("%3.2f", double(tempo)));
+            SetText(ctl::tempoEntry::Tempo, QString::asprintf("%3.2f", double(tempo)));
         });
-    if (auto* edit = GetDlgItemAs<QLineEdit>(IDC_TEMPO_POSITION))
+    if (auto* edit = GetDlgItemAs<QLineEdit>(ctl::tempoEntry::TempoPosition))
         connect(edit, &QLineEdit::textEdited, this, [this] { PositionEdited(); });
-    if (auto* edit = GetDlgItemAs<QLineEdit>(IDC_TEMPO))
+    if (auto* edit = GetDlgItemAs<QLineEdit>(ctl::tempoEntry::Tempo))
         connect(edit, &QLineEdit::textEdited, this, [this] { TempoEdited(); });
     return true;
 }
 
 void CTempoEntryDlg::PositionEdited() {
     MeasBeatTick p;
-    if (!ParseMeasBeatTick(GetText(IDC_TEMPO_POSITION).toLatin1().constData(), &p.measure, &p.beat,
-                           &p.tick)) {
-        Message(dialogs::IDS_BAD_POSITION, MB_ICONERROR);
+    if (!ParseMeasBeatTick(GetText(ctl::tempoEntry::TempoPosition).toLatin1().constData(),
+                           &p.measure, &p.beat, &p.tick)) {
+        Message(str::BadPosition, MB_ICONERROR);
         return;
     }
-    SetSpin(IDC_TEMPO_MEASURE, 1, MAX_MEASURE, p.measure);
+    SetSpin(ctl::tempoEntry::TempoMeasure, 1, MAX_MEASURE, p.measure);
 }
 
 void CTempoEntryDlg::TempoEdited() {
     float tempo = 0;
-    if (!ParseTempo(GetText(IDC_TEMPO), &tempo)) {
-        Message(dialogs::IDS_BAD_TEMPO, MB_ICONERROR);
+    if (!ParseTempo(GetText(ctl::tempoEntry::Tempo), &tempo)) {
+        Message(str::BadTempo, MB_ICONERROR);
         return;
     }
     m_entry.tempo = ClampTempo(tempo);
-    SetSpin(IDC_TEMPO_SPIN, 1, 250, int(std::lround(m_entry.tempo)));
+    SetSpin(ctl::tempoEntry::TempoSpin, 1, 250, int(std::lround(m_entry.tempo)));
 }
 
 void CTempoEntryDlg::OnOK() {
     MeasBeatTick p;
     float tempo = 0;
-    if (!ParseMeasBeatTick(GetText(IDC_TEMPO_POSITION).toLatin1().constData(), &p.measure, &p.beat,
-                           &p.tick) ||
-        !ParseTempo(GetText(IDC_TEMPO), &tempo)) {
-        Message(dialogs::IDS_BAD_POSITION, MB_ICONERROR);
+    if (!ParseMeasBeatTick(GetText(ctl::tempoEntry::TempoPosition).toLatin1().constData(),
+                           &p.measure, &p.beat, &p.tick) ||
+        !ParseTempo(GetText(ctl::tempoEntry::Tempo), &tempo)) {
+        Message(str::BadPosition, MB_ICONERROR);
         return;
     }
     m_entry.measure = short(p.measure);
@@ -134,7 +114,7 @@ void CTempoEntryDlg::OnOK() {
 
 CMeterKeyEntryDlg::CMeterKeyEntryDlg(const platform::ResourceBundle& bundle,
                                      const MeterKeyChoices& entry, QWidget* parent)
-    : CEditingDialog(bundle, IDD_METER_KEY_ENTRY, nullptr, help::MeterKeyEntry, parent),
+    : CEditingDialog(bundle, dlg::MeterKeyEntry, nullptr, help::MeterKeyEntry, parent),
       m_entry(entry) {}
 
 int CMeterKeyEntryDlg::MinimumMeasure(bool kindOn, int measure) const {
@@ -142,36 +122,38 @@ int CMeterKeyEntryDlg::MinimumMeasure(bool kindOn, int measure) const {
 }
 
 bool CMeterKeyEntryDlg::OnInitDialog() {
-    SetSpin(IDC_NUMERATOR_SPIN, 1, 99, m_entry.numerator);
-    SetText(IDC_NUMERATOR, QString::number(m_entry.numerator));
-    if (auto* combo = GetDlgItemAs<QComboBox>(IDC_DENOMINATOR))
+    SetSpin(ctl::meterKeyEntry::NumeratorSpin, 1, 99, m_entry.numerator);
+    SetText(ctl::meterKeyEntry::Numerator, QString::number(m_entry.numerator));
+    if (auto* combo = GetDlgItemAs<QComboBox>(ctl::meterKeyEntry::Denominator))
         combo->setCurrentIndex(m_entry.denominatorIndex);
-    if (auto* combo = GetDlgItemAs<QComboBox>(IDC_KEY))
+    if (auto* combo = GetDlgItemAs<QComboBox>(ctl::meterKeyEntry::Key))
         combo->setCurrentIndex(m_entry.key + 7);
-    SetSpin(IDC_METER_MEASURE_SPIN, MinimumMeasure(m_entry.meterOn, m_entry.meterMeasure),
-            MAX_MEASURE, m_entry.meterMeasure);
-    SetText(IDC_METER_MEASURE, QString::number(m_entry.meterMeasure));
-    SetSpin(IDC_KEY_MEASURE_SPIN, MinimumMeasure(m_entry.keyOn, m_entry.keyMeasure), MAX_MEASURE,
-            m_entry.keyMeasure);
-    SetText(IDC_KEY_MEASURE, QString::number(m_entry.keyMeasure));
-    for (auto [spinId, editId] : {std::pair{IDC_NUMERATOR_SPIN, IDC_NUMERATOR},
-                                  std::pair{IDC_METER_MEASURE_SPIN, IDC_METER_MEASURE},
-                                  std::pair{IDC_KEY_MEASURE_SPIN, IDC_KEY_MEASURE}}) {
+    SetSpin(ctl::meterKeyEntry::MeterMeasureSpin,
+            MinimumMeasure(m_entry.meterOn, m_entry.meterMeasure), MAX_MEASURE,
+            m_entry.meterMeasure);
+    SetText(ctl::meterKeyEntry::MeterMeasure, QString::number(m_entry.meterMeasure));
+    SetSpin(ctl::meterKeyEntry::KeyMeasureSpin, MinimumMeasure(m_entry.keyOn, m_entry.keyMeasure),
+            MAX_MEASURE, m_entry.keyMeasure);
+    SetText(ctl::meterKeyEntry::KeyMeasure, QString::number(m_entry.keyMeasure));
+    for (auto [spinId, editId] :
+         {std::pair{ctl::meterKeyEntry::NumeratorSpin, ctl::meterKeyEntry::Numerator},
+          std::pair{ctl::meterKeyEntry::MeterMeasureSpin, ctl::meterKeyEntry::MeterMeasure},
+          std::pair{ctl::meterKeyEntry::KeyMeasureSpin, ctl::meterKeyEntry::KeyMeasure}}) {
         if (auto* spin = GetDlgItemAs<QSpinBox>(spinId))
             connect(spin, &QSpinBox::valueChanged, this,
                     [this, editId = editId](int v) { SetText(editId, QString::number(v)); });
     }
-    SetCheck(IDC_METER_ON, m_entry.meterOn);
-    SetCheck(IDC_KEY_ON, m_entry.keyOn);
-    ConnectClicked(*this, IDC_METER_ON, [this] { KindClicked(true); });
-    ConnectClicked(*this, IDC_KEY_ON, [this] { KindClicked(false); });
+    SetCheck(ctl::meterKeyEntry::MeterOn, m_entry.meterOn);
+    SetCheck(ctl::meterKeyEntry::KeyOn, m_entry.keyOn);
+    ConnectClicked(*this, ctl::meterKeyEntry::MeterOn, [this] { KindClicked(true); });
+    ConnectClicked(*this, ctl::meterKeyEntry::KeyOn, [this] { KindClicked(false); });
     ApplyEnabling();
     return true;
 }
 
 void CMeterKeyEntryDlg::KindClicked(bool meter) {
-    const int clicked = meter ? IDC_METER_ON : IDC_KEY_ON;
-    const int other = meter ? IDC_KEY_ON : IDC_METER_ON;
+    const int clicked = meter ? ctl::meterKeyEntry::MeterOn : ctl::meterKeyEntry::KeyOn;
+    const int other = meter ? ctl::meterKeyEntry::KeyOn : ctl::meterKeyEntry::MeterOn;
     if (!IsChecked(clicked)) {
         if (m_entry.exclusive)
             SetCheck(other, true);
@@ -182,37 +164,37 @@ void CMeterKeyEntryDlg::KindClicked(bool meter) {
 }
 
 void CMeterKeyEntryDlg::ApplyEnabling() {
-    const bool meterOn = IsChecked(IDC_METER_ON);
-    const bool keyOn = IsChecked(IDC_KEY_ON);
+    const bool meterOn = IsChecked(ctl::meterKeyEntry::MeterOn);
+    const bool keyOn = IsChecked(ctl::meterKeyEntry::KeyOn);
     for (int id : METER_PART)
         Enable(id, meterOn);
     for (int id : KEY_PART)
         Enable(id, keyOn);
     const bool meterMovable = meterOn && m_entry.meterMeasure != 1 && m_entry.movable;
     const bool keyMovable = keyOn && m_entry.keyMeasure != 1 && m_entry.movable;
-    Enable(IDC_METER_MEASURE, meterMovable);
-    Enable(IDC_METER_MEASURE_SPIN, meterMovable);
-    Enable(IDC_KEY_MEASURE, keyMovable);
-    Enable(IDC_KEY_MEASURE_SPIN, keyMovable);
-    Enable(IDC_METER_ON, !m_entry.exclusive);
-    Enable(IDC_KEY_ON, !m_entry.exclusive);
+    Enable(ctl::meterKeyEntry::MeterMeasure, meterMovable);
+    Enable(ctl::meterKeyEntry::MeterMeasureSpin, meterMovable);
+    Enable(ctl::meterKeyEntry::KeyMeasure, keyMovable);
+    Enable(ctl::meterKeyEntry::KeyMeasureSpin, keyMovable);
+    Enable(ctl::meterKeyEntry::MeterOn, !m_entry.exclusive);
+    Enable(ctl::meterKeyEntry::KeyOn, !m_entry.exclusive);
 }
 
 void CMeterKeyEntryDlg::OnOK() {
-    m_entry.meterOn = IsChecked(IDC_METER_ON);
-    m_entry.keyOn = IsChecked(IDC_KEY_ON);
-    m_entry.meterMeasure =
-        std::max(GetInt(IDC_METER_MEASURE), MinimumMeasure(m_entry.meterOn, m_entry.meterMeasure));
-    m_entry.keyMeasure =
-        std::max(GetInt(IDC_KEY_MEASURE), MinimumMeasure(m_entry.keyOn, m_entry.keyMeasure));
-    const int numerator = GetInt(IDC_NUMERATOR);
+    m_entry.meterOn = IsChecked(ctl::meterKeyEntry::MeterOn);
+    m_entry.keyOn = IsChecked(ctl::meterKeyEntry::KeyOn);
+    m_entry.meterMeasure = std::max(GetInt(ctl::meterKeyEntry::MeterMeasure),
+                                    MinimumMeasure(m_entry.meterOn, m_entry.meterMeasure));
+    m_entry.keyMeasure = std::max(GetInt(ctl::meterKeyEntry::KeyMeasure),
+                                  MinimumMeasure(m_entry.keyOn, m_entry.keyMeasure));
+    const int numerator = GetInt(ctl::meterKeyEntry::Numerator);
     m_entry.numerator = BYTE(numerator == 0                      ? 1
                              : numerator < 0 || numerator >= 100 ? 99
                                                                  : numerator);
-    const auto* denominator = GetDlgItemAs<QComboBox>(IDC_DENOMINATOR);
+    const auto* denominator = GetDlgItemAs<QComboBox>(ctl::meterKeyEntry::Denominator);
     const int index = denominator != nullptr ? denominator->currentIndex() : -1;
     m_entry.denominatorIndex = BYTE(index < 0 ? 2 : index);
-    const auto* key = GetDlgItemAs<QComboBox>(IDC_KEY);
+    const auto* key = GetDlgItemAs<QComboBox>(ctl::meterKeyEntry::Key);
     const int item = key != nullptr ? key->currentIndex() : -1;
     m_entry.key = static_cast<signed char>(item < 0 ? 0 : item - 7);
     CEditingDialog::OnOK();
@@ -221,12 +203,12 @@ void CMeterKeyEntryDlg::OnOK() {
 // ---- Tempo list ----
 
 CTempoListDlg::CTempoListDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : CEditingDialog(bundle, IDD_TEMPO_LIST, song, help::TempoList, parent) {}
+    : CEditingDialog(bundle, dlg::TempoList, song, help::TempoList, parent) {}
 
 CTempoListDlg::~CTempoListDlg() = default;
 
 QListWidget* CTempoListDlg::List() const {
-    return GetDlgItemAs<QListWidget>(IDC_TEMPO_LIST);
+    return GetDlgItemAs<QListWidget>(ctl::tempoEntry::TempoList);
 }
 
 bool CTempoListDlg::OnInitDialog() {
@@ -237,9 +219,9 @@ bool CTempoListDlg::OnInitDialog() {
         connect(list, &QListWidget::currentRowChanged, this, [this] { SelectionChanged(); });
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnChange(); });
     }
-    ConnectClicked(*this, IDC_ADD, [this] { OnAdd(); });
-    ConnectClicked(*this, IDC_CHANGE, [this] { OnChange(); });
-    ConnectClicked(*this, IDC_DELETE, [this] { OnDelete(); });
+    ConnectClicked(*this, ctl::tableList::Add, [this] { OnAdd(); });
+    ConnectClicked(*this, ctl::tableList::Change, [this] { OnChange(); });
+    ConnectClicked(*this, ctl::tableList::Delete, [this] { OnDelete(); });
     return true;
 }
 
@@ -259,8 +241,8 @@ void CTempoListDlg::Fill(long selected) {
 
 void CTempoListDlg::SelectionChanged() {
     const int row = List() != nullptr ? List()->currentRow() : -1;
-    Enable(IDC_CHANGE, row >= 0);
-    Enable(IDC_DELETE, row > 0 && GetMusic()->GetNumTempos() > 1);
+    Enable(ctl::tableList::Change, row >= 0);
+    Enable(ctl::tableList::Delete, row > 0 && GetMusic()->GetNumTempos() > 1);
 }
 
 void CTempoListDlg::OnAdd() {
@@ -320,7 +302,7 @@ void CTempoListDlg::OnCancel() {
 
 CMeterKeyListDlg::CMeterKeyListDlg(const platform::ResourceBundle& bundle, CMusic* song,
                                    QWidget* parent)
-    : CEditingDialog(bundle, IDD_METER_KEY_LIST, song, help::MeterKeyList, parent) {}
+    : CEditingDialog(bundle, dlg::MeterKeyList, song, help::MeterKeyList, parent) {}
 
 CMeterKeyListDlg::~CMeterKeyListDlg() = default;
 
@@ -329,8 +311,8 @@ bool CMeterKeyListDlg::OnInitDialog() {
         GetMusic(), MapListSession::METER | MapListSession::KEY, dialogs::UNDO_METER_KEY_LIST);
     FillMeters(0);
     FillKeys(-1);
-    for (auto [id, other] :
-         {std::pair{IDC_METER_LIST, IDC_KEY_LIST}, std::pair{IDC_KEY_LIST, IDC_METER_LIST}}) {
+    for (auto [id, other] : {std::pair{ctl::meterKeyList::MeterList, ctl::meterKeyList::KeyList},
+                             std::pair{ctl::meterKeyList::KeyList, ctl::meterKeyList::MeterList}}) {
         auto* list = GetDlgItemAs<QListWidget>(id);
         if (list == nullptr)
             continue;
@@ -345,15 +327,15 @@ bool CMeterKeyListDlg::OnInitDialog() {
         });
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnChange(); });
     }
-    ConnectClicked(*this, IDC_ADD, [this] { OnAdd(); });
-    ConnectClicked(*this, IDC_CHANGE, [this] { OnChange(); });
-    ConnectClicked(*this, IDC_DELETE, [this] { OnDelete(); });
+    ConnectClicked(*this, ctl::tableList::Add, [this] { OnAdd(); });
+    ConnectClicked(*this, ctl::tableList::Change, [this] { OnChange(); });
+    ConnectClicked(*this, ctl::tableList::Delete, [this] { OnDelete(); });
     UpdateButtons();
     return true;
 }
 
 void CMeterKeyListDlg::FillMeters(long selected) {
-    auto* list = GetDlgItemAs<QListWidget>(IDC_METER_LIST);
+    auto* list = GetDlgItemAs<QListWidget>(ctl::meterKeyList::MeterList);
     if (list == nullptr)
         return;
     WaitCursor wait;
@@ -366,7 +348,7 @@ void CMeterKeyListDlg::FillMeters(long selected) {
 }
 
 void CMeterKeyListDlg::FillKeys(long selected) {
-    auto* list = GetDlgItemAs<QListWidget>(IDC_KEY_LIST);
+    auto* list = GetDlgItemAs<QListWidget>(ctl::meterKeyList::KeyList);
     if (list == nullptr)
         return;
     WaitCursor wait;
@@ -379,7 +361,8 @@ void CMeterKeyListDlg::FillKeys(long selected) {
 }
 
 QListWidget* CMeterKeyListDlg::Selected(bool* meters, int* row) const {
-    for (auto [id, isMeter] : {std::pair{IDC_METER_LIST, true}, std::pair{IDC_KEY_LIST, false}}) {
+    for (auto [id, isMeter] : {std::pair{ctl::meterKeyList::MeterList, true},
+                               std::pair{ctl::meterKeyList::KeyList, false}}) {
         auto* list = GetDlgItemAs<QListWidget>(id);
         if (list != nullptr && list->currentRow() >= 0) {
             *meters = isMeter;
@@ -395,8 +378,8 @@ void CMeterKeyListDlg::UpdateButtons() {
     int row = -1;
     const QListWidget* list = Selected(&meters, &row);
     const DWORD count = meters ? GetMusic()->GetNumMeters() : GetMusic()->GetNumKeys();
-    Enable(IDC_CHANGE, list != nullptr);
-    Enable(IDC_DELETE, list != nullptr && row > 0 && count > 1);
+    Enable(ctl::tableList::Change, list != nullptr);
+    Enable(ctl::tableList::Delete, list != nullptr && row > 0 && count > 1);
 }
 
 MeterKeyChoices CMeterKeyListDlg::EntryOf(bool meter, int row) const {

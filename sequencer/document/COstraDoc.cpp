@@ -1,7 +1,8 @@
 #include "COstraDoc.h"
 
+#include "rOstraIds.h"
+
 #include "common/ConfigSettings.h"
-#include "common/ProgramStrings.h"
 #include "common/RecentFileLabel.h"
 #include "common/WaitCursor.h"
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr UINT ID_FILE_MRU_FIRST = 32870;
 constexpr int kFileMenuItems = 16;
 
 // Kind and version of a Save As filter, and its default extension.
@@ -132,13 +132,13 @@ int COstraDoc::Message(UINT textId, UINT style, const QString& more) const {
 void COstraDoc::ReportReadFailure(long result, const QString& path) const {
     switch (result) {
     case 0:
-        Message(IDS_NOT_A_SONG, MB_ICONWARNING, path);
+        Message(str::NotASong, MB_ICONWARNING, path);
         break;
     case 2:
-        Message(IDS_NEWER_VERSION, MB_ICONWARNING, path);
+        Message(str::NewerVersion, MB_ICONWARNING, path);
         break;
     default:
-        Message(IDS_CANNOT_READ, MB_ICONERROR, path);
+        Message(str::CannotRead, MB_ICONERROR, path);
         break;
     }
 }
@@ -168,7 +168,7 @@ bool COstraDoc::ChooseFile(bool save, UINT filterId, int& filterIndex, const QSt
 bool COstraDoc::SavePrompt(UINT icon) {
     if (!m_song->IsDataChange())
         return true;
-    switch (Message(IDS_SAVE_CHANGES, MB_YESNOCANCEL | icon)) {
+    switch (Message(str::SaveChanges, MB_YESNOCANCEL | icon)) {
     case IDCANCEL:
         return false;
     case IDYES:
@@ -208,7 +208,7 @@ void COstraDoc::OnFileOpen(UINT) {
     if (!SavePrompt())
         return;
     QString path;
-    if (!ChooseFile(false, IDS_OPEN_FILTER, m_openFilter, {}, {}, m_frame, &path))
+    if (!ChooseFile(false, str::OpenFilter, m_openFilter, {}, {}, m_frame, &path))
         return;
     OpenFile(QFile::encodeName(path).constData());
 }
@@ -216,7 +216,7 @@ void COstraDoc::OnFileOpen(UINT) {
 void COstraDoc::OnOpenInNewWindow(UINT) {
     int filter = m_openFilter;
     QString path;
-    if (ChooseFile(false, IDS_OPEN_FILTER, filter, {}, {}, m_frame, &path))
+    if (ChooseFile(false, str::OpenFilter, filter, {}, {}, m_frame, &path))
         m_openInNewWindow(path);
 }
 
@@ -260,7 +260,7 @@ int COstraDoc::SaveSong(const char* path, BYTE kind, short version) {
     if (!saved) {
         const QString target = QFile::decodeName(path ? path : m_song->GetFilePath(nullptr));
         const QString reason = WriteFailureReason(target);
-        Message(IDS_CANNOT_WRITE, MB_ICONERROR,
+        Message(str::CannotWrite, MB_ICONERROR,
                 reason.isEmpty() ? target : target + QLatin1Char('\n') + reason);
         return 0;
     }
@@ -270,13 +270,13 @@ int COstraDoc::SaveSong(const char* path, BYTE kind, short version) {
 int COstraDoc::SaveSongAs(QWidget* owner) {
     const QString proposed = QFile::decodeName(m_song->GetFileName(nullptr)).section('.', 0, 0);
     QString path;
-    if (!ChooseFile(true, IDS_SAVE_FILTER, m_saveAsFilter, proposed,
+    if (!ChooseFile(true, str::SaveFilter, m_saveAsFilter, proposed,
                     QString::fromLatin1(SaveFormatOf(m_saveAsFilter).extension), owner, &path))
         return 0;
     m_saveAsFilter = FilterForName(m_saveAsFilter, path);
     const SaveFormat format = SaveFormatOf(m_saveAsFilter);
     if (m_saveAsFilter == 10 && !m_song->HasLyric()) {
-        Message(IDS_CANNOT_WRITE, MB_ICONERROR, m_strings.LoadString(IDS_NO_LYRICS) + '\n' + path);
+        Message(str::CannotWrite, MB_ICONERROR, m_strings.LoadString(str::NoLyrics) + '\n' + path);
         return 0;
     }
     const QByteArray file = QFile::encodeName(path);
@@ -287,7 +287,7 @@ int COstraDoc::SaveSongAs(QWidget* owner) {
     }
     if (!saved) {
         const QString reason = WriteFailureReason(path);
-        Message(IDS_CANNOT_WRITE, MB_ICONERROR,
+        Message(str::CannotWrite, MB_ICONERROR,
                 reason.isEmpty() ? path : path + QLatin1Char('\n') + reason);
         return 0;
     }
@@ -334,14 +334,14 @@ void COstraDoc::RebuildRecentFileMenu(QMenu* fileMenu) {
         const QString path = QString::fromLocal8Bit(m_settings.recentFiles[i].c_str());
         QAction* item = fileMenu->addAction(RecentFileLabel(i + 1, path));
         item->setStatusTip(path);
-        item->setData(ID_FILE_MRU_FIRST + i);
+        item->setData(cmd::FileMruFirst + i);
         QObject::connect(item, &QAction::triggered, fileMenu,
-                         [this, id = ID_FILE_MRU_FIRST + i] { OnRecentFile(id); });
+                         [this, id = cmd::FileMruFirst + i] { OnRecentFile(id); });
     }
 }
 
 void COstraDoc::OnRecentFile(UINT id) {
-    const int index = int(id - ID_FILE_MRU_FIRST);
+    const int index = int(id - cmd::FileMruFirst);
     if (index < 0 || index >= m_settings.recentFileCount)
         return;
     const std::string path = m_settings.recentFiles[index];

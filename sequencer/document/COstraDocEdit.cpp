@@ -2,8 +2,9 @@
 // lyric commands.
 #include "COstraDoc.h"
 
+#include "rOstraIds.h"
+
 #include "EditingDialogs.h"
-#include "common/ProgramStrings.h"
 #include "common/WaitCursor.h"
 
 #include "platform/MessageBox.h"
@@ -148,7 +149,7 @@ void COstraDoc::OnEditPaste(UINT) {
     if (!choices)
         return;
     if (!choices->valid) {
-        Message(IDS_INVALID_PASTE, MB_ICONWARNING);
+        Message(str::InvalidPaste, MB_ICONWARNING);
         return;
     }
     DWORD flags = KindFlags(choices->kinds);
@@ -207,7 +208,7 @@ void COstraDoc::OnFromThru(UINT) {
 void COstraDoc::OnExportLyric(UINT) {
     int filter = 1;
     QString path;
-    if (!ChooseFile(true, IDS_LYRIC_EXPORT_FILTER, filter, {}, QStringLiteral("zi3"), m_frame,
+    if (!ChooseFile(true, str::LyricExportFilter, filter, {}, QStringLiteral("zi3"), m_frame,
                     &path))
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -222,12 +223,12 @@ void COstraDoc::OnExportLyric(UINT) {
             failed = m_song->ExportLyricTrackAsIChg(file.constData(), filter == 2 ? 1 : 0) == -1;
     }
     if (failed)
-        Message(IDS_CANNOT_WRITE, MB_ICONERROR, path);
+        Message(str::CannotWrite, MB_ICONERROR, path);
 }
 
 void COstraDoc::OnImportLyric(UINT) {
     QString path;
-    if (!ChooseFile(false, IDS_LYRIC_IMPORT_FILTER, m_lyricFilter, {}, {}, m_frame, &path))
+    if (!ChooseFile(false, str::LyricImportFilter, m_lyricFilter, {}, {}, m_frame, &path))
         return;
     if (m_song->IsPlay() && !m_song->Stop(1, 1))
         return;
@@ -239,9 +240,9 @@ void COstraDoc::OnImportLyric(UINT) {
                                              m_lyricFilter == kPlainTextFilter ? 1 : 0);
     }
     if (result == -3)
-        Message(IDS_NO_FREE_TRACK, MB_ICONWARNING);
+        Message(str::NoFreeTrack, MB_ICONWARNING);
     else if (result == -4)
-        Message(IDS_NOT_KARAOKE, MB_ICONWARNING);
+        Message(str::NotKaraoke, MB_ICONWARNING);
     else if (result != 1)
         ReportReadFailure(result, path);
     UpdateAllViews(nullptr, HINT_ALL);
@@ -251,7 +252,7 @@ void COstraDoc::OnAutoImageChanges(UINT) {
     const std::vector<CTrack*> tracks = LyricTracks(m_song);
     if (tracks.empty())
         return;
-    const int answer = Message(IDS_DELETE_IMAGE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer = Message(str::DeleteImageChanges, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return;
     if (answer == IDYES) {

@@ -1,5 +1,7 @@
 #include "CNoteEditDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/NoteNames.h"
 
 #include "platform/MessageBox.h"
@@ -60,25 +62,26 @@ void ReadThreeNumbers(const QString& text, int numbers[3]) {
 }
 
 CNoteEditDlg::CNoteEditDlg(const platform::ResourceBundle& bundle, QWidget* parent)
-    : TemplateDialog(bundle, IDD, parent), m_bundle(bundle) {}
+    : TemplateDialog(bundle, dlg::NoteEdit, parent), m_bundle(bundle) {}
 
 bool CNoteEditDlg::OnInitDialog() {
-    if (auto* position = GetDlgItemAs<QLineEdit>(IDC_POSITION)) {
+    if (auto* position = GetDlgItemAs<QLineEdit>(ctl::noteEdit::Position)) {
         position->setMaxLength(kMaxPositionText);
         position->setText(QString::asprintf("%d:%2d:%3d", m_measure, m_beat, m_tick));
     }
-    if (auto* keySpin = GetDlgItemAs<QSpinBox>(IDC_KEY_SPIN)) {
+    if (auto* keySpin = GetDlgItemAs<QSpinBox>(ctl::noteEdit::KeySpin)) {
         keySpin->setRange(1, 127);
         keySpin->setValue(std::clamp(m_key, 1, 127));
         connect(keySpin, &QSpinBox::valueChanged, this, [this](int key) { ShowKeyText(key); });
     }
     ShowKeyText(m_key);
-    auto* velocity = GetDlgItemAs<QLineEdit>(IDC_VELOCITY);
-    auto* length = GetDlgItemAs<QLineEdit>(IDC_LENGTH);
-    auto* channel = GetDlgItemAs<QLineEdit>(IDC_CHANNEL);
-    BindSpin(GetDlgItemAs<QSpinBox>(IDC_VELOCITY_SPIN), velocity, 1, 127, m_velocity);
-    BindSpin(GetDlgItemAs<QSpinBox>(IDC_LENGTH_SPIN), length, 1, kMaxLengthSpin, m_length);
-    BindSpin(GetDlgItemAs<QSpinBox>(IDC_CHANNEL_SPIN), channel, 1, 16, m_channel);
+    auto* velocity = GetDlgItemAs<QLineEdit>(ctl::noteEdit::Velocity);
+    auto* length = GetDlgItemAs<QLineEdit>(ctl::noteEdit::Length);
+    auto* channel = GetDlgItemAs<QLineEdit>(ctl::noteEdit::Channel);
+    BindSpin(GetDlgItemAs<QSpinBox>(ctl::noteEdit::VelocitySpin), velocity, 1, 127, m_velocity);
+    BindSpin(GetDlgItemAs<QSpinBox>(ctl::noteEdit::LengthSpin), length, 1, kMaxLengthSpin,
+             m_length);
+    BindSpin(GetDlgItemAs<QSpinBox>(ctl::noteEdit::ChannelSpin), channel, 1, 16, m_channel);
     // The edits show the values themselves, a length beyond the spin's range included.
     if (velocity != nullptr)
         velocity->setText(QString::number(m_velocity));
@@ -90,7 +93,7 @@ bool CNoteEditDlg::OnInitDialog() {
 }
 
 void CNoteEditDlg::ShowKeyText(int key) {
-    if (auto* text = GetDlgItemAs<QLineEdit>(IDC_KEY_TEXT)) {
+    if (auto* text = GetDlgItemAs<QLineEdit>(ctl::noteEdit::KeyText)) {
         char name[8] = {};
         NoteNumberToName(BYTE(std::clamp(key, 0, 127)), name);
         text->setText(QString::asprintf("%d %s", key, name));
@@ -107,23 +110,23 @@ void CNoteEditDlg::OnOK() {
         return edit != nullptr ? edit->text() : QString();
     };
     int position[3];
-    ReadThreeNumbers(text(IDC_POSITION).left(kMaxPositionText), position);
+    ReadThreeNumbers(text(ctl::noteEdit::Position).left(kMaxPositionText), position);
     m_measure = position[0];
     m_beat = position[1] == 0 ? 1 : position[1];
     m_tick = position[2];
     if (m_measure < 1 || m_beat > 99 || m_tick > 999)
-        return Refuse(IDS_BAD_POSITION);
-    m_key = LeadingNumber(text(IDC_KEY_TEXT).section(' ', 0, 0));
+        return Refuse(str::BadPosition);
+    m_key = LeadingNumber(text(ctl::noteEdit::KeyText).section(' ', 0, 0));
     if (m_key < 1 || m_key > 127)
-        return Refuse(IDS_BAD_KEY);
-    m_velocity = LeadingNumber(text(IDC_VELOCITY));
+        return Refuse(str::BadKey);
+    m_velocity = LeadingNumber(text(ctl::noteEdit::Velocity));
     if (m_velocity < 1 || m_velocity > 127)
-        return Refuse(IDS_BAD_VELOCITY);
-    m_length = LeadingNumber(text(IDC_LENGTH));
+        return Refuse(str::BadVelocity);
+    m_length = LeadingNumber(text(ctl::noteEdit::Length));
     if (m_length < 1)
-        return Refuse(IDS_BAD_LENGTH);
-    m_channel = LeadingNumber(text(IDC_CHANNEL));
+        return Refuse(str::BadLength);
+    m_channel = LeadingNumber(text(ctl::noteEdit::Channel));
     if (m_channel < 1 || m_channel > 16)
-        return Refuse(IDS_BAD_CHANNEL);
+        return Refuse(str::BadChannel);
     TemplateDialog::OnOK();
 }

@@ -9,26 +9,7 @@
 
 class CNoteEditDlg : public platform::TemplateDialog {
 public:
-    enum : UINT { IDD = 153 };
-    enum : int {
-        IDC_CHANNEL = 1034,
-        IDC_CHANNEL_SPIN = 1092,
-        IDC_KEY_SPIN = 1094,
-        IDC_KEY_TEXT = 1095,
-        IDC_VELOCITY_SPIN = 1096,
-        IDC_VELOCITY = 1097,
-        IDC_POSITION = 1106,
-        IDC_LENGTH = 1109,
-        IDC_LENGTH_SPIN = 1113,
-    };
     // Messages of refused values.
-    enum : UINT {
-        IDS_BAD_POSITION = 61221,
-        IDS_BAD_KEY = 61222,
-        IDS_BAD_VELOCITY = 61223,
-        IDS_BAD_LENGTH = 61224,
-        IDS_BAD_CHANNEL = 61225,
-    };
 
     CNoteEditDlg(const platform::ResourceBundle& bundle, QWidget* parent = nullptr);
 

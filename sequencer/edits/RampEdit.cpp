@@ -1,5 +1,7 @@
 #include "edits/RampEdit.h"
 
+#include "rOstraIds.h"
+
 #include "dialogs/DialogConventions.h"
 #include "edits/SongEditScope.h"
 
@@ -36,12 +38,11 @@ void BuildRamp(long from, long thru, double start, double end, double step, doub
 }
 
 UINT CheckControllerRamp(const ControllerRampParams& params) {
-    const UINT refusal =
-        params.wheel ? dialogs::IDS_BAD_WHEEL_RAMP : dialogs::IDS_BAD_CONTROLLER_RAMP;
+    const UINT refusal = params.wheel ? str::BadWheelRamp : str::BadControllerRamp;
     if (params.start == params.end)
         return refusal;
     if (params.from >= params.thru)
-        return dialogs::IDS_END_BEFORE_START;
+        return str::EndBeforeStart;
     const int low = params.wheel ? -8192 : 0;
     const int high = params.wheel ? 8191 : 127;
     if (params.start < low || params.start > high || params.end < low || params.end > high)
@@ -51,10 +52,10 @@ UINT CheckControllerRamp(const ControllerRampParams& params) {
 
 UINT CheckTempoRamp(const TempoRampParams& params) {
     if (params.from >= params.thru)
-        return dialogs::IDS_END_BEFORE_START;
+        return str::EndBeforeStart;
     const auto inRange = [](float tempo) { return tempo >= 1.0f && tempo <= 250.0f; };
     if (!inRange(params.start) || !inRange(params.end) || params.start == params.end)
-        return dialogs::IDS_BAD_TEMPO_RAMP;
+        return str::BadTempoRamp;
     return 0;
 }
 

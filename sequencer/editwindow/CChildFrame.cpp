@@ -1,11 +1,12 @@
 #include "CChildFrame.h"
 
+#include "rOstraIds.h"
+
 #include "grid/CGridView.h"
 #include "grid/TrackWindowPane.h"
 
 #include "app/CSequencerApp.h"
 #include "common/ConfigSettings.h"
-#include "common/WindowIcons.h"
 #include "document/COstraDoc.h"
 #include "songwindow/CMusicFrame.h"
 #include "toolbars/CEditToolBar.h"
@@ -27,17 +28,6 @@
 namespace {
 
 // Caption texts of the program's strings.
-constexpr UINT IDS_TRACK_WINDOW = 61231;
-constexpr UINT IDS_EDIT_WINDOW = 61232;
-constexpr UINT IDS_SYSEX_WINDOW = 315;
-constexpr UINT IDS_LABEL_MEASURES = 61241;
-constexpr UINT IDS_LABEL_TRACKS = 61242;
-constexpr UINT IDS_LABEL_EVENT_LIST = 61244;
-constexpr UINT IDS_LABEL_STAFF = 61245;
-constexpr UINT IDS_LABEL_PIANO_ROLL = 61246;
-constexpr UINT IDS_LABEL_CONTROLLER = 61247;
-constexpr UINT IDS_LABEL_NONE = 61264;
-constexpr UINT IDS_TRACK = 311;
 
 constexpr DWORD kTrackWindowMask =
     MCB_POSITION | MCB_STATUS | MCB_FROM_THRU | MCB_ACTIVE_TRACK | MCB_LENGTH;
@@ -46,11 +36,11 @@ constexpr DWORD kChildMask = MCB_POSITION | MCB_STATUS | MCB_ACTIVE_TRACK | MCB_
 UINT IconOfKind(int kind) {
     switch (kind) {
     case CChildFrame::TRACK:
-        return IDI_TRACK_WINDOW;
+        return icon::TrackWindow;
     case CChildFrame::EDIT:
-        return IDI_EDIT_WINDOW;
+        return icon::EditWindow;
     default:
-        return IDI_SYSEX_WINDOW;
+        return icon::SysexWindow;
     }
 }
 
@@ -206,7 +196,6 @@ void CChildFrame::SetProportions(ChildTemplate from) {
 }
 
 void CChildFrame::CreateEditWindow() {
-    constexpr UINT IDD_EDIT_BAR = 103;
     SetProportions(m_template);
     // The edit tool bar at the top, the panes below it.
     auto* client = new QWidget;
@@ -249,7 +238,7 @@ void CChildFrame::CreateEditWindow() {
     }
     // The bar has its panes before it is made.
     m_editToolBar->SetPanes(m_editPanes);
-    m_editToolBar->Create(client, IDD_EDIT_BAR, IDD_EDIT_BAR, 1, &m_frame->Strings());
+    m_editToolBar->Create(client, dlg::EditBar, dlg::EditBar, 1, &m_frame->Strings());
     m_editToolBar->WrapToParent();
     ApplyProportions();
     switch (m_template) {
@@ -365,41 +354,41 @@ void CChildFrame::UpdateTitle() {
     case TRACK: {
         QString label;
         if (active == PaneKind::MEASURE_GRID)
-            label = Caption(IDS_LABEL_MEASURES);
+            label = Caption(str::LabelMeasures);
         else if (active == PaneKind::TRACK_LIST)
-            label = Caption(IDS_LABEL_TRACKS);
-        m_caption = Caption(IDS_TRACK_WINDOW) + QStringLiteral(" [") + label + QLatin1Char(']');
+            label = Caption(str::LabelTracks);
+        m_caption = Caption(str::TrackWindow) + QStringLiteral(" [") + label + QLatin1Char(']');
         char title[MUSIC_TEXT_LENGTH + 1] = {};
         if (m_song != nullptr && m_song->GetText(0, title) != nullptr && title[0] != '\0')
             m_caption += QStringLiteral(" - ") + QString::fromLocal8Bit(title);
         break;
     }
     case EDIT: {
-        UINT label = IDS_LABEL_NONE;
+        UINT label = str::LabelNone;
         switch (active) {
         case PaneKind::EVENT_LIST:
-            label = IDS_LABEL_EVENT_LIST;
+            label = str::LabelEventList;
             break;
         case PaneKind::PIANO_ROLL:
-            label = IDS_LABEL_PIANO_ROLL;
+            label = str::LabelPianoRoll;
             break;
         case PaneKind::STAFF:
-            label = IDS_LABEL_STAFF;
+            label = str::LabelStaff;
             break;
         case PaneKind::CONTROLLER:
-            label = IDS_LABEL_CONTROLLER;
+            label = str::LabelController;
             break;
         default:
             break;
         }
         m_caption =
-            Caption(IDS_EDIT_WINDOW) + QStringLiteral(" [") + Caption(label) + QStringLiteral("] ");
+            Caption(str::EditWindow) + QStringLiteral(" [") + Caption(label) + QStringLiteral("] ");
         const EventListPane* list = m_editPanes.eventList;
         CTrack* track = list != nullptr && m_song != nullptr
                             ? m_song->GetTrack(short(list->m_currentTrack))
                             : nullptr;
         if (track != nullptr) {
-            m_caption += Caption(IDS_TRACK) + QStringLiteral(" %1").arg(list->m_currentTrack + 1);
+            m_caption += Caption(str::Track) + QStringLiteral(" %1").arg(list->m_currentTrack + 1);
             char name[MUSIC_TEXT_LENGTH + 1] = {};
             if (track->GetName(name) != nullptr && name[0] != '\0')
                 m_caption += QStringLiteral(". ") + QString::fromLocal8Bit(name);
@@ -407,7 +396,7 @@ void CChildFrame::UpdateTitle() {
         break;
     }
     default:
-        m_caption = Caption(IDS_SYSEX_WINDOW);
+        m_caption = Caption(str::SysexWindow);
         break;
     }
     setWindowTitle(m_caption);

@@ -1,5 +1,7 @@
 #include "grid/CEListView.h"
 
+#include "rOstraIds.h"
+
 #include "grid/CGridEditors.h"
 #include "grid/EventListRows.h"
 
@@ -21,7 +23,6 @@ namespace {
 
 using namespace event_list;
 
-constexpr UINT IDS_TRACK_TITLE = 11928;
 constexpr int kMinHeight = 10;
 constexpr int kMaxHeight = 200;
 // Titles of the seven columns.
@@ -111,7 +112,7 @@ void CEListView::SetUpColumns() {
     // The row header's title names the current track ("Track:256" at the widest).
     SetColumn(-1,
               FitColumnWidth(settings.eventListView[ConfigSettings::EV_NUMBER_WIDTH],
-                             {strings.LoadString(IDS_TRACK_TITLE) + QStringLiteral(":256")}),
+                             {strings.LoadString(str::TrackTitle) + QStringLiteral(":256")}),
               "", 0);
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         const QString title = strings.LoadString(kColumnTitles[column]);
@@ -166,7 +167,7 @@ void CEListView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
 
 void CEListView::OnDraw(QPainter& dc) {
     if (m_song != nullptr) {
-        const std::string title = Latin(Document()->Strings().LoadString(IDS_TRACK_TITLE) +
+        const std::string title = Latin(Document()->Strings().LoadString(str::TrackTitle) +
                                         QStringLiteral(":%1").arg(m_currentTrack + 1));
         SetColumnTitle(-1, title.c_str());
     }

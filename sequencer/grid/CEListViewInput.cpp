@@ -3,6 +3,8 @@
 
 #include "grid/CEListView.h"
 
+#include "rOstraIds.h"
+
 #include "common/ProgramHelp.h"
 #include "grid/CGridEditors.h"
 #include "grid/EventListRows.h"
@@ -25,7 +27,6 @@ namespace {
 
 using namespace event_list;
 
-constexpr UINT IDS_CHANNEL_ENTRY = 61287;
 constexpr int LIST_HEIGHT = 500;
 constexpr int SHORT_LIST_HEIGHT = 200;
 constexpr int CHANNEL_LIST_WIDTH = 80;
@@ -48,16 +49,6 @@ constexpr const char* kKindNames[KIND_COUNT] = {"Note",
                                                 "Singer",
                                                 "Text",
                                                 "Text MID Lyric"};
-
-enum FromThruCommand : UINT {
-    ID_FROM_HERE = 32882,
-    ID_FROM_START = 32883,
-    ID_THRU_HERE = 32884,
-    ID_THRU_END = 32885,
-    ID_HELP_EVENT_LIST = 32903,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_PREVIEW = 57609,
-};
 
 bool IsChannelMessage(const tagEVENT& e) {
     return e.type == EVT_CHANNEL && (e.msg & 0xF0) >= 0x80 && (e.msg & 0xF0) < 0xF0;
@@ -103,7 +94,7 @@ void CEListView::BeginEdit(int ch, bool byDoubleClick) {
             return;
         if (byDoubleClick) {
             QStringList channels;
-            const QString format = Document()->Strings().LoadString(IDS_CHANNEL_ENTRY);
+            const QString format = Document()->Strings().LoadString(str::ChannelEntry);
             for (int c = 1; c <= 16; ++c)
                 channels << settings::FormatString(format, {QString::number(c)});
             ShowComboBox(row, column, int(e.msg & 0x0F), channels, CHANNEL_LIST_WIDTH,
@@ -525,20 +516,20 @@ int CEListView::OnGridNotify(int code, LPARAM a, LPARAM b) {
 
 bool CEListView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     switch (id) {
-    case ID_FROM_HERE:
-    case ID_FROM_START:
-    case ID_THRU_HERE:
-    case ID_THRU_END:
+    case cmd::FromToPosition:
+    case cmd::FromToStart:
+    case cmd::ThruToPosition:
+    case cmd::ThruToEnd:
         if (ui == nullptr)
             OnFromThruCommand(id);
         return true;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW: {
+    case cmd::FilePrint:
+    case cmd::FilePrintPreview: {
         // The list itself is not printed: its edit window's score is.
         StaffPane* staff = m_editToolBar != nullptr ? m_editToolBar->GetPanes().staff : nullptr;
         return staff != nullptr && staff->OnCmdMsg(id, ui);
     }
-    case ID_HELP_EVENT_LIST:
+    case cmd::Help:
         if (ui == nullptr)
             ShowProgramHelp(this, help::EventList);
         return true;
@@ -550,19 +541,19 @@ bool CEListView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
 void CEListView::OnFromThruCommand(UINT id) {
     const long now = m_song->GetPosition();
     switch (id) {
-    case ID_FROM_HERE:
+    case cmd::FromToPosition:
         m_song->SetFrom(now, 1);
         if (m_song->GetThru() <= now)
             m_song->SetThru(now, 1);
         break;
-    case ID_FROM_START:
+    case cmd::FromToStart:
         m_song->SetFrom(0, 1);
         if (m_song->GetThru() <= 0)
             m_song->SetThru(0, 1);
         break;
-    case ID_THRU_HERE:
-    case ID_THRU_END: {
-        const long thru = id == ID_THRU_HERE ? now : m_song->GetTotalTS();
+    case cmd::ThruToPosition:
+    case cmd::ThruToEnd: {
+        const long thru = id == cmd::ThruToPosition ? now : m_song->GetTotalTS();
         m_song->SetThru(thru, 1);
         if (m_song->GetFrom() >= thru)
             m_song->SetFrom(thru, 1);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr UINT IDR_MEASURE_GRID_MENU = 320;
-
 // Whether an event's flags byte is its selection (display commands keep their number there).
 bool IsSelectedEvent(const tagEVENT& e) {
     return e.type != EVT_DISPLAY && (e.flags & EVENT_SELECTED) != 0;
@@ -95,7 +93,7 @@ void CMeasureView::ApplySettings() {
         m_rowHeight = short(tallest);
     m_uniformWidth = std::max<short>(m_uniformWidth, 4);
     m_rowHeight = std::max<short>(m_rowHeight, 4);
-    SetColumnTitle(-1, doc->Strings().LoadString(11928).toLocal8Bit().constData());
+    SetColumnTitle(-1, doc->Strings().LoadString(str::TrackTitle).toLocal8Bit().constData());
 }
 
 void CMeasureView::OnInitialUpdate() {
@@ -419,12 +417,12 @@ void CMeasureView::SetViewMode(int mode) {
 
 bool CMeasureView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
     switch (id) {
-    case ID_MEASURE_GRAPH_STYLE:
-    case ID_MEASURE_ICON_STYLE:
+    case cmd::MeasureGraphStyle:
+    case cmd::MeasureIconStyle:
         if (ui != nullptr)
-            ui->SetCheck((id == ID_MEASURE_ICON_STYLE) == (m_viewMode == ICON_STYLE));
+            ui->SetCheck((id == cmd::MeasureIconStyle) == (m_viewMode == ICON_STYLE));
         else
-            SetViewMode(id == ID_MEASURE_ICON_STYLE ? ICON_STYLE : GRAPH_STYLE);
+            SetViewMode(id == cmd::MeasureIconStyle ? ICON_STYLE : GRAPH_STYLE);
         return true;
     default:
         return (m_trackView != nullptr && m_trackView->OnTrackCommand(id, ui, GetFocusRow())) ||
@@ -598,6 +596,6 @@ void CMeasureView::contextMenuEvent(QContextMenuEvent* event) {
     if (CellFromPoint(&row, &column, at.x(), at.y()))
         SetFocusCell(row, GetFocusColumn());
     m_song->SetActiveTrack(BYTE(GetFocusRow()), 1);
-    if (const std::unique_ptr<QMenu> menu = BuildContextMenu(IDR_MEASURE_GRID_MENU))
+    if (const std::unique_ptr<QMenu> menu = BuildContextMenu(menu::MeasureGridMenu))
         menu->exec(event->globalPos());
 }

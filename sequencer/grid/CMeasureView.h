@@ -36,22 +36,6 @@ struct MeasureSummary {
     BYTE iconCode; // program 0..127, 128 drums, 129 wave, 130 MCI, 131 lyric
 };
 
-// The commands of the track window's grids.
-enum TrackWindowCommand : UINT {
-    ID_TRACK_OPEN_EDIT = 32889,
-    ID_TRACK_OPEN_EVENT_LIST = 32890,
-    ID_TRACK_OPEN_PIANO_ROLL = 32891,
-    ID_TRACK_OPEN_STAFF = 32892,
-    ID_TRACK_OPEN_CONTROLLER = 32893,
-    ID_MEASURE_GRAPH_STYLE = 32894,
-    ID_MEASURE_ICON_STYLE = 32895,
-    ID_TRACK_ADD = 32897,
-    ID_TRACK_DELETE = 32898,
-    ID_TRACK_SOLO = 32899,
-    ID_TRACK_UNMUTE_ALL = 32900,
-    ID_TRACK_MUTE = 32901,
-};
-
 inline constexpr int kTrackSlots = 256;
 inline constexpr int kMarkedMeasures = 5000;
 class CMeasureView : public CGridView, public TrackWindowPane {

@@ -1,5 +1,7 @@
 #include "grid/CSysExView.h"
 
+#include "rOstraIds.h"
+
 #include "dialogs/CSysExReceiveDlg.h"
 #include "grid/SysExText.h"
 
@@ -35,26 +37,14 @@
 
 namespace {
 
-using namespace sysex_ids;
-
-constexpr UINT IDS_SYSEX_FILTER = 8;
-constexpr UINT IDS_OVERWRITE = 22;
-constexpr UINT IDS_AUTO_MARK = 61233;
-constexpr UINT IDS_PORT_LABEL = 61235;
-constexpr UINT IDS_BAD_HEX = 61236;
-constexpr UINT IDS_NO_F0 = 61237;
-constexpr UINT IDS_NO_F7 = 61238;
-constexpr UINT IDS_CHECKSUM = 61239;
-constexpr UINT IDS_NO_PRINTING = 61280;
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 constexpr WPARAM LABEL_EDIT = 40;
 constexpr WPARAM LABEL_DELETE = 41;
 constexpr WPARAM LABEL_DELETE_ALL = 50;
 constexpr WPARAM LABEL_RECEIVE = 51;
 
 // The controls an edit opens and closes.
-constexpr int kEditFields[] = {IDC_PORT, IDC_AUTO, IDC_CHECKSUM, IDC_APPLY, IDC_CANCEL, IDC_FRAME};
+constexpr int kEditFields[] = {ctl::sysex::Port,  ctl::sysex::Auto,   ctl::sysex::Checksum,
+                               ctl::sysex::Apply, ctl::sysex::Cancel, ctl::sysex::Frame};
 
 QString Hex2(int value) {
     return QStringLiteral("%1").arg(value, 2, 16, QChar('0')).toUpper();
@@ -80,7 +70,7 @@ QWidget* CSysExView::Item(int id) const {
 void CSysExView::OnInitialUpdate() {
     auto* document = static_cast<COstraDoc*>(GetDocument());
     m_song = document->GetMusic();
-    m_page = Strings().LoadDialog(IDT_SYSEX_VIEW, this);
+    m_page = Strings().LoadDialog(dlg::SysexView, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
@@ -96,22 +86,26 @@ void CSysExView::OnInitialUpdate() {
         m_entry->raise();
     }
 
-    auto* list = ItemAs<QListWidget>(IDC_SLOTS);
+    auto* list = ItemAs<QListWidget>(ctl::sysex::Slots);
     connect(list, &QListWidget::currentRowChanged, this, &CSysExView::OnSelectionChange);
     const struct {
         int id;
         void (CSysExView::*command)();
     } buttons[] = {
-        {IDC_EDIT, &CSysExView::OnEdit},         {IDC_APPLY, &CSysExView::OnApply},
-        {IDC_CANCEL, &CSysExView::OnCancelEdit}, {IDC_SEND, &CSysExView::OnSend},
-        {IDC_SEND_ALL, &CSysExView::OnSendAll},  {IDC_RECEIVE, &CSysExView::OnReceive},
-        {IDC_DELETE, &CSysExView::OnDelete},     {IDC_DELETE_ALL, &CSysExView::OnDeleteAll},
-        {IDC_IMPORT, &CSysExView::OnImport},     {IDC_EXPORT, &CSysExView::OnExport},
+        {ctl::sysex::Edit, &CSysExView::OnEdit},
+        {ctl::sysex::Apply, &CSysExView::OnApply},
+        {ctl::sysex::Cancel, &CSysExView::OnCancelEdit},
+        {ctl::sysex::Send, &CSysExView::OnSend},
+        {ctl::sysex::SendAll, &CSysExView::OnSendAll},
+        {ctl::sysex::Receive, &CSysExView::OnReceive},
+        {ctl::sysex::Delete, &CSysExView::OnDelete},
+        {ctl::sysex::DeleteAll, &CSysExView::OnDeleteAll},
+        {ctl::sysex::Import, &CSysExView::OnImport},
+        {ctl::sysex::Export, &CSysExView::OnExport},
     };
     for (const auto& button : buttons)
         connect(ItemAs<QPushButton>(button.id), &QPushButton::clicked, this, button.command);
-    platform::ConnectHelpButton(m_page, settings::IDC_HELP, ProgramHelpFile,
-                                [] { return help::SysEx; });
+    platform::ConnectHelpButton(m_page, ctl::Help, ProgramHelpFile, [] { return help::SysEx; });
 
     FillList(-1);
     SelectSlot(0);
@@ -124,7 +118,7 @@ void CSysExView::OnInitialUpdate() {
     OnSelectionChange();
     if (m_song->IsPlay() || m_song->IsRecord())
         EnableControls(CS_PLAYING);
-    ItemAs<QCheckBox>(IDC_CHECKSUM)->setChecked(true);
+    ItemAs<QCheckBox>(ctl::sysex::Checksum)->setChecked(true);
     m_statusKey = m_song->RegisterCallback(MCB_STATUS, &CSysExView::StatusProc, this);
 }
 
@@ -146,10 +140,10 @@ bool CSysExView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CSysExView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
-    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+    if (id != cmd::FilePrint && id != cmd::FilePrintPreview)
         return false;
     if (ui == nullptr)
-        platform::MessageBox(this, Strings(), IDS_NO_PRINTING, 0, MB_OK | MB_ICONERROR);
+        platform::MessageBox(this, Strings(), str::NoPrintingSysEx, 0, MB_OK | MB_ICONERROR);
     return true;
 }
 
@@ -175,14 +169,14 @@ QString CSysExView::SlotLine(CMusic* song, const platform::ResourceBundle& strin
     const QString port =
         QStringLiteral("%1").arg(song->GetSysExPort(WORD(slot)) + 1, 3, 10, QChar('0'));
     const QString name = platform::SongTextToString(song->GetSysExName(WORD(slot), nullptr));
-    QString line = number + " - " + strings.LoadString(IDS_PORT_LABEL) + " " + port + " - ";
+    QString line = number + " - " + strings.LoadString(str::PortLabel) + " " + port + " - ";
     if (song->IsSysExAuto(WORD(slot)))
-        line += "[" + strings.LoadString(IDS_AUTO_MARK) + "] - ";
+        line += "[" + strings.LoadString(str::AutoMark) + "] - ";
     return line + name;
 }
 
 void CSysExView::FillList(int slot) {
-    auto* list = ItemAs<QListWidget>(IDC_SLOTS);
+    auto* list = ItemAs<QListWidget>(ctl::sysex::Slots);
     const QSignalBlocker quiet(list);
     if (slot < 0) {
         const int selected = list->currentRow();
@@ -196,8 +190,8 @@ void CSysExView::FillList(int slot) {
     bool anyUsed = false;
     for (int i = 0; i < SYSEX_SLOTS && !anyUsed; ++i)
         anyUsed = m_song->IsSysExUsed(WORD(i));
-    Item(IDC_SEND_ALL)->setEnabled(anyUsed);
-    Item(IDC_DELETE_ALL)->setEnabled(anyUsed);
+    Item(ctl::sysex::SendAll)->setEnabled(anyUsed);
+    Item(ctl::sysex::DeleteAll)->setEnabled(anyUsed);
     if (const int selected = SelectedSlot(); selected >= 0) {
         list->setCurrentRow(selected);
         EnableControls(m_song->IsSysExUsed(WORD(selected)) ? CS_USED : CS_UNUSED);
@@ -210,17 +204,17 @@ void CSysExView::ShowSlot(int slot) {
     if (slot < 0)
         return;
     const auto entry = WORD(slot);
-    ItemAs<QLineEdit>(IDC_NAME)->setText(
-        platform::SongTextToString(m_song->GetSysExName(entry, nullptr)));
-    ItemAs<QCheckBox>(IDC_AUTO)->setChecked(m_song->IsSysExUsed(entry) &&
-                                            m_song->IsSysExAuto(entry));
-    auto* ports = ItemAs<QComboBox>(IDC_PORT);
+    ItemAs<QLineEdit>(ctl::sysex::Name)
+        ->setText(platform::SongTextToString(m_song->GetSysExName(entry, nullptr)));
+    ItemAs<QCheckBox>(ctl::sysex::Auto)
+        ->setChecked(m_song->IsSysExUsed(entry) && m_song->IsSysExAuto(entry));
+    auto* ports = ItemAs<QComboBox>(ctl::sysex::Port);
     const int port = m_song->GetSysExPort(entry);
     ports->setCurrentIndex(port < ports->count() ? port : -1);
     const BYTE* data = m_song->IsSysExUsed(entry) ? m_song->GetSysExData(entry, 1) : nullptr;
     const std::string hex = data ? sysex_text::HexText(data, m_song->GetSysExSize(entry)) : "";
     m_shownHex = QString::fromLatin1(hex.data(), qsizetype(hex.size()));
-    ItemAs<QPlainTextEdit>(IDC_HEX)->setPlainText(m_shownHex);
+    ItemAs<QPlainTextEdit>(ctl::sysex::Hex)->setPlainText(m_shownHex);
 }
 
 void CSysExView::EnableControls(UINT state) {
@@ -229,19 +223,19 @@ void CSysExView::EnableControls(UINT state) {
             Item(id)->setEnabled(on);
     };
     const auto setEditing = [this](bool on) {
-        ItemAs<QLineEdit>(IDC_NAME)->setReadOnly(!on);
-        ItemAs<QPlainTextEdit>(IDC_HEX)->setReadOnly(!on);
+        ItemAs<QLineEdit>(ctl::sysex::Name)->setReadOnly(!on);
+        ItemAs<QPlainTextEdit>(ctl::sysex::Hex)->setReadOnly(!on);
         for (int id : kEditFields)
             Item(id)->setEnabled(on);
         m_editMode = on;
     };
     switch (state) {
     case CS_PLAYING:
-        enable({IDC_RECEIVE}, false);
+        enable({ctl::sysex::Receive}, false);
         [[fallthrough]];
     case CS_LOCK:
-        enable({IDC_SLOTS, IDC_SEND, IDC_SEND_ALL, IDC_DELETE, IDC_DELETE_ALL, IDC_EDIT, IDC_IMPORT,
-                IDC_EXPORT},
+        enable({ctl::sysex::Slots, ctl::sysex::Send, ctl::sysex::SendAll, ctl::sysex::Delete,
+                ctl::sysex::DeleteAll, ctl::sysex::Edit, ctl::sysex::Import, ctl::sysex::Export},
                false);
         [[fallthrough]];
     case CS_LEAVE_EDIT:
@@ -253,16 +247,16 @@ void CSysExView::EnableControls(UINT state) {
             setEditing(true);
         break;
     case CS_STOPPED:
-        enable({IDC_RECEIVE}, true);
+        enable({ctl::sysex::Receive}, true);
         [[fallthrough]];
     case CS_UNLOCK:
-        enable({IDC_SLOTS, IDC_EDIT, IDC_IMPORT}, true);
+        enable({ctl::sysex::Slots, ctl::sysex::Edit, ctl::sysex::Import}, true);
         break;
     case CS_USED:
-        enable({IDC_SEND, IDC_DELETE, IDC_EXPORT}, true);
+        enable({ctl::sysex::Send, ctl::sysex::Delete, ctl::sysex::Export}, true);
         break;
     case CS_UNUSED:
-        enable({IDC_SEND, IDC_DELETE, IDC_EXPORT}, false);
+        enable({ctl::sysex::Send, ctl::sysex::Delete, ctl::sysex::Export}, false);
         break;
     default:
         break;
@@ -270,11 +264,11 @@ void CSysExView::EnableControls(UINT state) {
 }
 
 int CSysExView::SelectedSlot() const {
-    return ItemAs<QListWidget>(IDC_SLOTS)->currentRow();
+    return ItemAs<QListWidget>(ctl::sysex::Slots)->currentRow();
 }
 
 void CSysExView::SelectSlot(int slot) {
-    auto* list = ItemAs<QListWidget>(IDC_SLOTS);
+    auto* list = ItemAs<QListWidget>(ctl::sysex::Slots);
     const QSignalBlocker quiet(list);
     list->setCurrentRow(slot);
 }
@@ -289,7 +283,7 @@ void CSysExView::OnSelectionChange() {
 }
 
 void CSysExView::FillPorts() {
-    auto* ports = ItemAs<QComboBox>(IDC_PORT);
+    auto* ports = ItemAs<QComboBox>(ctl::sysex::Port);
     ports->clear();
     settings::AddPortEntries(ports, m_song);
 }
@@ -299,12 +293,12 @@ void CSysExView::OnEdit() {
         return;
     EnableControls(CS_EDIT);
     EnableControls(CS_UNUSED);
-    Item(IDC_NAME)->setFocus();
+    Item(ctl::sysex::Name)->setFocus();
 }
 
 void CSysExView::OnCancelEdit() {
     EnableControls(CS_LEAVE_EDIT);
-    Item(IDC_SLOTS)->setFocus();
+    Item(ctl::sysex::Slots)->setFocus();
 }
 
 int CSysExView::Ask(UINT textId, const QString& text) {
@@ -312,30 +306,30 @@ int CSysExView::Ask(UINT textId, const QString& text) {
     request.parent = this;
     request.textId = textId;
     request.text = text.isEmpty() ? Strings().LoadString(textId) : text;
-    request.style = MB_YESNO | (textId == IDS_OVERWRITE ? MB_ICONQUESTION : MB_ICONWARNING);
+    request.style = MB_YESNO | (textId == str::Overwrite ? MB_ICONQUESTION : MB_ICONWARNING);
     return platform::MessageBox(request);
 }
 
 bool CSysExView::EditedBytes(std::vector<BYTE>& bytes) {
-    const std::string text = ItemAs<QPlainTextEdit>(IDC_HEX)->toPlainText().toStdString();
+    const std::string text = ItemAs<QPlainTextEdit>(ctl::sysex::Hex)->toPlainText().toStdString();
     if (!sysex_text::IsHexText(text)) {
-        platform::MessageBox(this, Strings(), IDS_BAD_HEX, 0, MB_OK | MB_ICONERROR);
+        platform::MessageBox(this, Strings(), str::BadHex, 0, MB_OK | MB_ICONERROR);
         ShowSlot(-1);
         return false;
     }
     bytes = sysex_text::ParseHexText(text);
     if (bytes.empty())
         return true;
-    if (bytes.front() != 0xF0 && Ask(IDS_NO_F0) == IDYES)
+    if (bytes.front() != 0xF0 && Ask(str::NoF0) == IDYES)
         bytes.insert(bytes.begin(), 0xF0);
-    if (bytes.back() != 0xF7 && Ask(IDS_NO_F7) == IDYES)
+    if (bytes.back() != 0xF7 && Ask(str::NoF7) == IDYES)
         bytes.push_back(0xF7);
-    if (ItemAs<QCheckBox>(IDC_CHECKSUM)->isChecked()) {
+    if (ItemAs<QCheckBox>(ctl::sysex::Checksum)->isChecked()) {
         if (const auto fix = sysex_text::ChecksumFix(bytes)) {
             BYTE& present = bytes[bytes.size() - 2];
-            const QString question = settings::FormatString(Strings().LoadString(IDS_CHECKSUM),
+            const QString question = settings::FormatString(Strings().LoadString(str::Checksum),
                                                             {Hex2(present), Hex2(*fix)});
-            if (Ask(IDS_CHECKSUM, question) == IDYES)
+            if (Ask(str::Checksum, question) == IDYES)
                 present = *fix;
         }
     }
@@ -348,17 +342,17 @@ void CSysExView::OnApply() {
         return;
     const auto entry = WORD(slot);
     // The text is checked, and every question answered, before the song changes.
-    const bool textChanged = ItemAs<QPlainTextEdit>(IDC_HEX)->toPlainText() != m_shownHex;
+    const bool textChanged = ItemAs<QPlainTextEdit>(ctl::sysex::Hex)->toPlainText() != m_shownHex;
     std::vector<BYTE> bytes;
     if (textChanged && !EditedBytes(bytes))
         return;
 
     SysExEntryFields fields;
-    fields.name = platform::StringToSongText(ItemAs<QLineEdit>(IDC_NAME)->text());
-    fields.autoSend = ItemAs<QCheckBox>(IDC_AUTO)->isChecked();
+    fields.name = platform::StringToSongText(ItemAs<QLineEdit>(ctl::sysex::Name)->text());
+    fields.autoSend = ItemAs<QCheckBox>(ctl::sysex::Auto)->isChecked();
     if (textChanged)
         fields.bytes = std::move(bytes);
-    if (const int port = ItemAs<QComboBox>(IDC_PORT)->currentIndex(); port >= 0)
+    if (const int port = ItemAs<QComboBox>(ctl::sysex::Port)->currentIndex(); port >= 0)
         fields.port = WORD(port);
     if (!ApplySysExEntry(m_song, entry, fields, LABEL_EDIT))
         return;
@@ -368,7 +362,7 @@ void CSysExView::OnApply() {
     FillList(slot);
     ShowSlot(slot);
     SelectSlot(slot);
-    Item(IDC_SLOTS)->setFocus();
+    Item(ctl::sysex::Slots)->setFocus();
 }
 
 void CSysExView::SendEntry(int slot) {
@@ -418,7 +412,7 @@ void CSysExView::OnDeleteAll() {
 
 bool CSysExView::ReplaceEntry(int slot, const std::vector<BYTE>& bytes) {
     const auto entry = WORD(slot);
-    if (m_song->IsSysExUsed(entry) && Ask(IDS_OVERWRITE) != IDYES)
+    if (m_song->IsSysExUsed(entry) && Ask(str::Overwrite) != IDYES)
         return false;
     if (!ReplaceSysExEntry(m_song, entry, bytes, LABEL_RECEIVE))
         return false;
@@ -439,15 +433,15 @@ void CSysExView::OnReceive() {
         return;
     // The new entry is open for its name.
     EnableControls(CS_EDIT);
-    Item(IDC_NAME)->setFocus();
+    Item(ctl::sysex::Name)->setFocus();
 }
 
 platform::FileDialogRequest CSysExView::FileRequest(bool save) {
     platform::FileDialogRequest request;
     request.parent = this;
     request.save = save;
-    request.filter = Strings().LoadString(IDS_SYSEX_FILTER);
-    request.filterId = IDS_SYSEX_FILTER;
+    request.filter = Strings().LoadString(str::SysexFilter);
+    request.filterId = str::SysexFilter;
     if (save)
         request.defaultExtension = QStringLiteral("syx");
     return request;

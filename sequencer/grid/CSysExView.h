@@ -25,30 +25,6 @@ class ResourceBundle;
 struct FileDialogRequest;
 } // namespace platform
 
-namespace sysex_ids {
-constexpr UINT IDT_SYSEX_VIEW = 185;
-constexpr UINT IDT_SYSEX_RECEIVE = 186;
-constexpr int IDC_NAME = 1131;
-constexpr int IDC_SLOTS = 1204;
-constexpr int IDC_EDIT = 1205;
-constexpr int IDC_DELETE = 1206;
-constexpr int IDC_IMPORT = 1207;
-constexpr int IDC_EXPORT = 1208;
-constexpr int IDC_APPLY = 1209;
-constexpr int IDC_HEX = 1210;
-constexpr int IDC_AUTO = 1211;
-constexpr int IDC_SEND = 1212;
-constexpr int IDC_SEND_ALL = 1213;
-constexpr int IDC_FRAME = 1214;
-constexpr int IDC_PORT = 1215;
-constexpr int IDC_DELETE_ALL = 1216;
-constexpr int IDC_RECEIVE = 1218;
-constexpr int IDC_CANCEL = 1219;
-constexpr int IDC_HELP = 1227;
-constexpr int IDC_RECEIVED = 1263;
-constexpr int IDC_CHECKSUM = 1288;
-} // namespace sysex_ids
-
 class CSysExView : public QWidget, public SongPane {
 public:
     // The states of EnableControls.

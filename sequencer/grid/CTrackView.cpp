@@ -36,8 +36,6 @@ constexpr ColumnSetUp kColumns[CTrackView::COL_COUNT] = {
     {11931, ConfigSettings::TV_LYRIC_WIDTH},
 };
 
-constexpr UINT IDR_TRACK_LIST_MENU = 319;
-
 // Alignment of each column's text: 0 left, 1 centre, 2 right.
 constexpr UINT kAlign[CTrackView::COL_COUNT] = {0, 0, 0, 2, 0, 2, 2, 2, 2, 1, 1};
 
@@ -95,7 +93,7 @@ void CTrackView::ApplySettings() {
     m_headerHeight = short(std::max(tv[ConfigSettings::TV_NUMBER_HEIGHT], 10));
     m_meterType = std::clamp(tv[ConfigSettings::TV_LEVEL_METER_TYPE], 0, 4);
     // The saved widths, widened where they would cut a title or a cell.
-    const QString corner = doc->Strings().LoadString(11928);
+    const QString corner = doc->Strings().LoadString(str::TrackTitle);
     SetColumn(
         -1,
         FitColumnWidth(tv[ConfigSettings::TV_NUMBER_WIDTH], {corner, QString::number(kTrackSlots)}),
@@ -465,19 +463,19 @@ bool CTrackView::OnTrackCommand(UINT id, platform::CommandUI* ui, int row) {
         someMuted |= track != nullptr && track->IsMute();
     }
     switch (id) {
-    case ID_TRACK_ADD:
+    case cmd::TrackAdd:
         if (ui != nullptr)
             ui->Enable(!hasTrack);
         else
             AddTrack(row);
         return true;
-    case ID_TRACK_DELETE:
+    case cmd::TrackDelete:
         if (ui != nullptr)
             ui->Enable(hasTrack);
         else
             DeleteTrack(row);
         return true;
-    case ID_TRACK_MUTE:
+    case cmd::TrackMute:
         if (ui != nullptr) {
             ui->Enable(hasTrack);
             ui->SetCheck(hasTrack && m_song->GetTrack(row)->IsMute());
@@ -485,13 +483,13 @@ bool CTrackView::OnTrackCommand(UINT id, platform::CommandUI* ui, int row) {
             ToggleMute(row);
         }
         return true;
-    case ID_TRACK_SOLO:
+    case cmd::TrackSolo:
         if (ui != nullptr)
             ui->Enable(m_song->GetNumTracks() > 0);
         else
             SoloTrack(row);
         return true;
-    case ID_TRACK_UNMUTE_ALL:
+    case cmd::TrackUnmuteAll:
         if (ui != nullptr)
             ui->Enable(someMuted);
         else
@@ -511,6 +509,6 @@ void CTrackView::contextMenuEvent(QContextMenuEvent* event) {
     CellFromPoint(&row, &column, at.x(), at.y());
     SetFocusCell(row, GetFocusColumn());
     m_song->SetActiveTrack(BYTE(GetFocusRow()), 1);
-    if (const std::unique_ptr<QMenu> menu = BuildContextMenu(IDR_TRACK_LIST_MENU))
+    if (const std::unique_ptr<QMenu> menu = BuildContextMenu(menu::TrackListMenu))
         menu->exec(event->globalPos());
 }

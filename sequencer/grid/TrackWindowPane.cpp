@@ -1,5 +1,7 @@
 #include "TrackWindowPane.h"
 
+#include "rOstraIds.h"
+
 #include "common/ProgramHelp.h"
 #include "document/COstraDoc.h"
 #include "settings/SettingsSupport.h"
@@ -20,15 +22,13 @@
 
 namespace {
 
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-constexpr UINT ID_PANE_HELP = 32903;
 // The track window's own refusal: the shared one names the system-exclusive window.
-constexpr UINT IDS_NO_PRINTING = 61342;
 
 // The pane's commands that open a window of the song window, and the song window's own.
 constexpr std::pair<UINT, UINT> kOpenWindow[] = {
-    {32889, 32785}, {32890, 32825}, {32891, 32826}, {32892, 32827}, {32893, 32828},
+    {cmd::TrackOpenEdit, cmd::OpenEditWindow},       {cmd::TrackOpenEventList, cmd::OpenEventList},
+    {cmd::TrackOpenPianoRoll, cmd::OpenPianoRoll},   {cmd::TrackOpenStaff, cmd::OpenScore},
+    {cmd::TrackOpenController, cmd::OpenController},
 };
 
 } // namespace
@@ -89,14 +89,14 @@ bool TrackWindowPane::OnPaneCommand(UINT id, platform::CommandUI* ui, DWORD help
         return true;
     }
     switch (id) {
-    case ID_PANE_HELP:
+    case cmd::Help:
         if (ui == nullptr)
             ShowProgramHelp(Widget(), helpContext);
         return true;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW:
+    case cmd::FilePrint:
+    case cmd::FilePrintPreview:
         if (ui == nullptr && doc != nullptr)
-            platform::MessageBox(Widget(), doc->Strings(), IDS_NO_PRINTING, 0,
+            platform::MessageBox(Widget(), doc->Strings(), str::NoPrintingTrack, 0,
                                  MB_OK | MB_ICONERROR);
         return true;
     default:

@@ -1,9 +1,10 @@
 #include "settings/MIDIDevicePages.h"
 
+#include "rOstraIds.h"
+
 #include "common/ConfigSettings.h"
 #include "common/ProgramHelp.h"
 #include "common/WaitCursor.h"
-#include "settings/ControlIds.h"
 #include "settings/SettingsSupport.h"
 
 #include "platform/ResourceBundle.h"
@@ -19,14 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-using namespace device_ids;
-
-constexpr UINT IDS_OTHER_SONG = 61226;
-constexpr UINT IDS_OUT_CANNOT_OPEN = 61227;
-constexpr UINT IDS_IN_CANNOT_OPEN = 61228;
-constexpr UINT IDS_USABLE = 61229;
-constexpr UINT IDS_PORT_OF_SONG = 61230;
 
 constexpr DWORD RETRIGGER_FLAG = 1;
 constexpr int NO_DEVICE = -2;
@@ -49,10 +42,11 @@ CMIDIDevicePage::CMIDIDevicePage(const platform::ResourceBundle& bundle, UINT te
       m_controls(controls) {}
 
 bool CMIDIDevicePage::OnInitDialog() {
-    connect(GetDlgItemAs<QPushButton>(IDC_ADD), &QPushButton::clicked, this, &CMIDIDevicePage::Add);
-    connect(GetDlgItemAs<QPushButton>(IDC_REMOVE), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::device::Add), &QPushButton::clicked, this,
+            &CMIDIDevicePage::Add);
+    connect(GetDlgItemAs<QPushButton>(ctl::device::Remove), &QPushButton::clicked, this,
             &CMIDIDevicePage::Remove);
-    connect(GetDlgItemAs<QPushButton>(IDC_REMOVE_ALL), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::device::RemoveAll), &QPushButton::clicked, this,
             &CMIDIDevicePage::RemoveAll);
     connect(DeviceList(), &QListWidget::itemDoubleClicked, this, &CMIDIDevicePage::Add);
     connect(PortList(), &QListWidget::itemDoubleClicked, this, &CMIDIDevicePage::Remove);
@@ -90,8 +84,8 @@ bool CMIDIDevicePage::InMap(int device) const {
 
 UINT CMIDIDevicePage::StateOf(int device) const {
     if (IsOpen(device))
-        return IsOtherUsed(device) ? IDS_OTHER_SONG : IDS_USABLE;
-    return CanOpen(device) ? IDS_USABLE : m_controls.cannotOpen;
+        return IsOtherUsed(device) ? str::OtherSong : str::Usable;
+    return CanOpen(device) ? str::Usable : m_controls.cannotOpen;
 }
 
 bool CMIDIDevicePage::MayAdd(int device) const {
@@ -116,7 +110,7 @@ void CMIDIDevicePage::Rebuild() {
         }
         devices->clear();
         for (int device = m_controls.firstDevice; device < DeviceCount(); ++device) {
-            const UINT state = InMap(device) ? IDS_PORT_OF_SONG : StateOf(device);
+            const UINT state = InMap(device) ? str::PortOfSong : StateOf(device);
             devices->addItem(QStringLiteral("[%1] %2").arg(Text(state), Name(device)));
         }
         devices->setCurrentRow(keep);
@@ -125,9 +119,9 @@ void CMIDIDevicePage::Rebuild() {
 }
 
 void CMIDIDevicePage::UpdateControls() {
-    GetDlgItem(IDC_ADD)->setEnabled(MayAdd(SelectedDevice()));
-    GetDlgItem(IDC_REMOVE)->setEnabled(SelectedPort() >= 0);
-    GetDlgItem(IDC_REMOVE_ALL)->setEnabled(!m_ports.empty());
+    GetDlgItem(ctl::device::Add)->setEnabled(MayAdd(SelectedDevice()));
+    GetDlgItem(ctl::device::Remove)->setEnabled(SelectedPort() >= 0);
+    GetDlgItem(ctl::device::RemoveAll)->setEnabled(!m_ports.empty());
 }
 
 void CMIDIDevicePage::Add() {
@@ -156,9 +150,9 @@ void CMIDIDevicePage::RemoveAll() {
 
 CSelectMIDIOutDevicePage::CSelectMIDIOutDevicePage(const platform::ResourceBundle& bundle,
                                                    CMusic* song, ConfigSettings& settings)
-    : CMIDIDevicePage(bundle, IDT_MIDI_OUT, song, settings,
-                      {IDC_OUT_DEVICES, IDC_OUT_PORTS, CMIDIOutDeviceManager::MAPPER,
-                       IDS_OUT_CANNOT_OPEN, true}) {
+    : CMIDIDevicePage(bundle, dlg::MidiOut, song, settings,
+                      {ctl::device::OutDevices, ctl::device::OutPorts,
+                       CMIDIOutDeviceManager::MAPPER, str::OutCannotOpen, true}) {
     SetHelpContext(ProgramHelpFile(), help::MidiOut);
 }
 
@@ -170,9 +164,9 @@ bool CSelectMIDIOutDevicePage::OnInitDialog() {
     // so that OK alone gives sound.
     if (m_ports.empty())
         m_ports.push_back(CMIDIOutDeviceManager::MAPPER);
-    connect(GetDlgItemAs<QPushButton>(IDC_FIRST), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::device::First), &QPushButton::clicked, this,
             &CSelectMIDIOutDevicePage::MakeFirst);
-    connect(GetDlgItemAs<QCheckBox>(IDC_RETRIGGER), &QCheckBox::clicked, this,
+    connect(GetDlgItemAs<QCheckBox>(ctl::device::Retrigger), &QCheckBox::clicked, this,
             &CSelectMIDIOutDevicePage::SetRetrigger);
     return CMIDIDevicePage::OnInitDialog();
 }
@@ -204,8 +198,8 @@ QString CSelectMIDIOutDevicePage::Name(int device) const {
 void CSelectMIDIOutDevicePage::UpdateControls() {
     CMIDIDevicePage::UpdateControls();
     const int port = SelectedPort();
-    auto* retrigger = GetDlgItemAs<QCheckBox>(IDC_RETRIGGER);
-    GetDlgItem(IDC_FIRST)->setEnabled(port >= 0);
+    auto* retrigger = GetDlgItemAs<QCheckBox>(ctl::device::Retrigger);
+    GetDlgItem(ctl::device::First)->setEnabled(port >= 0);
     retrigger->setEnabled(port >= 0);
     if (port >= 0)
         retrigger->setChecked(
@@ -258,8 +252,8 @@ void CSelectMIDIOutDevicePage::OnOK() {
 
 CSelectMIDIInDevicePage::CSelectMIDIInDevicePage(const platform::ResourceBundle& bundle,
                                                  CMusic* song, ConfigSettings& settings)
-    : CMIDIDevicePage(bundle, IDT_MIDI_IN, song, settings,
-                      {IDC_IN_DEVICES, IDC_IN_PORTS, 0, IDS_IN_CANNOT_OPEN, false}) {
+    : CMIDIDevicePage(bundle, dlg::MidiIn, song, settings,
+                      {ctl::device::InDevices, ctl::device::InPorts, 0, str::InCannotOpen, false}) {
     SetHelpContext(ProgramHelpFile(), help::MidiIn);
 }
 
@@ -292,7 +286,7 @@ QString CSelectMIDIInDevicePage::Name(int device) const {
 
 bool CSelectMIDIInDevicePage::MayAdd(int device) const {
     return CMIDIDevicePage::MayAdd(device) && int(m_ports.size()) < DeviceCount() &&
-           StateOf(device) == IDS_USABLE;
+           StateOf(device) == str::Usable;
 }
 
 // Giving the song its new ports closes the input devices it no longer uses.

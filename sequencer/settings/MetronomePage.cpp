@@ -1,9 +1,10 @@
 #include "settings/MetronomePage.h"
 
+#include "rOstraIds.h"
+
 #include "common/NoteNames.h"
 #include "common/ProgramHelp.h"
 #include "common/WaitCursor.h"
-#include "settings/ControlIds.h"
 #include "settings/SettingsSupport.h"
 
 #include "platform/Clock.h"
@@ -33,8 +34,6 @@ struct CMetronomePage::Click {
 
 namespace {
 
-using namespace metronome_ids;
-
 constexpr std::uint32_t FLAG_ACCENT = 1;
 constexpr std::uint32_t FLAG_WHILE_RECORDING = 2;
 constexpr std::uint32_t FLAG_ALWAYS = 4;
@@ -42,8 +41,6 @@ constexpr int MAX_COUNT_IN = 16;
 constexpr int MAX_DURATION = 999;
 constexpr std::int64_t TEST_CLICK_MS = 600;
 constexpr int TEST_BEATS = 3;
-
-constexpr UINT IDS_NOT_A_KEY = 61295;
 
 BYTE KeyOf(const QLineEdit* edit) {
     return NoteNameToNumber(edit->text().toLatin1().constData());
@@ -58,36 +55,40 @@ QString NameOf(int key) {
 } // namespace
 
 const CMetronomePage::Click& CMetronomePage::Beat() {
-    static const Click click{IDC_BEAT_GROUP,   IDC_BEAT_PORT,     IDC_BEAT_KEY_NAME, IDC_BEAT_KEY,
-                             IDC_BEAT_CHANNEL, IDC_BEAT_VELOCITY, IDC_BEAT_DURATION};
+    static const Click click{ctl::metronome::BeatGroup,   ctl::metronome::BeatPort,
+                             ctl::metronome::BeatKeyName, ctl::metronome::BeatKey,
+                             ctl::metronome::BeatChannel, ctl::metronome::BeatVelocity,
+                             ctl::metronome::BeatDuration};
     return click;
 }
 
 const CMetronomePage::Click& CMetronomePage::Accent() {
-    static const Click click{IDC_ACCENT_GROUP,   IDC_ACCENT_PORT,    IDC_ACCENT_KEY_NAME,
-                             IDC_ACCENT_KEY,     IDC_ACCENT_CHANNEL, IDC_ACCENT_VELOCITY,
-                             IDC_ACCENT_DURATION};
+    static const Click click{ctl::metronome::AccentGroup,   ctl::metronome::AccentPort,
+                             ctl::metronome::AccentKeyName, ctl::metronome::AccentKey,
+                             ctl::metronome::AccentChannel, ctl::metronome::AccentVelocity,
+                             ctl::metronome::AccentDuration};
     return click;
 }
 
 CMetronomePage::CMetronomePage(const platform::ResourceBundle& bundle, CMusic* song)
-    : PropertyPage(bundle, IDT_METRONOME), m_bundle(bundle), m_song(song) {
+    : PropertyPage(bundle, dlg::Metronome), m_bundle(bundle), m_song(song) {
     SetHelpContext(ProgramHelpFile(), help::Metronome);
 }
 
 bool CMetronomePage::OnInitDialog() {
     m_song->GetMetronome(&m_metronome);
-    GetDlgItemAs<QCheckBox>(IDC_ACCENT)->setChecked(m_metronome.flags & FLAG_ACCENT);
-    GetDlgItemAs<QCheckBox>(IDC_ALWAYS)->setChecked(m_metronome.flags & FLAG_ALWAYS);
-    GetDlgItemAs<QCheckBox>(IDC_WHILE_RECORDING)
+    GetDlgItemAs<QCheckBox>(ctl::metronome::Accent)->setChecked(m_metronome.flags & FLAG_ACCENT);
+    GetDlgItemAs<QCheckBox>(ctl::metronome::Always)->setChecked(m_metronome.flags & FLAG_ALWAYS);
+    GetDlgItemAs<QCheckBox>(ctl::metronome::WhileRecording)
         ->setChecked(m_metronome.flags & FLAG_WHILE_RECORDING);
     InitClick(Beat(), m_metronome.beatClick, m_metronome.beatPort);
     InitClick(Accent(), m_metronome.accentClick, m_metronome.accentPort);
-    platform::SetDlgItemNumber(this, IDC_COUNT_IN, 0, MAX_COUNT_IN, m_song->GetRecordCountIn());
-    for (int id : {IDC_ACCENT, IDC_ALWAYS, IDC_WHILE_RECORDING})
+    platform::SetDlgItemNumber(this, ctl::metronome::CountIn, 0, MAX_COUNT_IN,
+                               m_song->GetRecordCountIn());
+    for (int id : {ctl::metronome::Accent, ctl::metronome::Always, ctl::metronome::WhileRecording})
         connect(GetDlgItemAs<QCheckBox>(id), &QCheckBox::toggled, this,
                 &CMetronomePage::EnableGroups);
-    connect(GetDlgItemAs<QAbstractButton>(IDC_TEST), &QAbstractButton::clicked, this,
+    connect(GetDlgItemAs<QAbstractButton>(ctl::metronome::Test), &QAbstractButton::clicked, this,
             &CMetronomePage::Test);
     EnableGroups();
     return true;
@@ -118,10 +119,10 @@ void CMetronomePage::InitClick(const Click& controls, const tagEVENT& click, int
 }
 
 void CMetronomePage::EnableGroups() {
-    const bool clicks = GetDlgItemAs<QCheckBox>(IDC_ALWAYS)->isChecked() ||
-                        GetDlgItemAs<QCheckBox>(IDC_WHILE_RECORDING)->isChecked();
-    const bool accent = clicks && GetDlgItemAs<QCheckBox>(IDC_ACCENT)->isChecked();
-    for (int id : {IDC_TEST, IDC_ACCENT, Beat().group})
+    const bool clicks = GetDlgItemAs<QCheckBox>(ctl::metronome::Always)->isChecked() ||
+                        GetDlgItemAs<QCheckBox>(ctl::metronome::WhileRecording)->isChecked();
+    const bool accent = clicks && GetDlgItemAs<QCheckBox>(ctl::metronome::Accent)->isChecked();
+    for (int id : {ctl::metronome::Test, ctl::metronome::Accent, Beat().group})
         GetDlgItem(id)->setEnabled(clicks);
     GetDlgItem(Accent().group)->setEnabled(accent);
 }
@@ -131,7 +132,7 @@ bool CMetronomePage::ReadClick(const Click& controls, tagEVENT& click, std::int1
     auto* name = GetDlgItemAs<QLineEdit>(controls.keyName);
     const BYTE key = KeyOf(name);
     if (key > 127) {
-        platform::MessageBox(this, m_bundle, IDS_NOT_A_KEY, 0, MB_ICONWARNING);
+        platform::MessageBox(this, m_bundle, str::NotAKey, 0, MB_ICONWARNING);
         name->setFocus();
         name->selectAll();
         return false;
@@ -151,9 +152,10 @@ bool CMetronomePage::ReadClick(const Click& controls, tagEVENT& click, std::int1
 bool CMetronomePage::ReadControls() {
     tagMETRONOME read = m_metronome;
     read.flags =
-        (GetDlgItemAs<QCheckBox>(IDC_ACCENT)->isChecked() ? FLAG_ACCENT : 0) |
-        (GetDlgItemAs<QCheckBox>(IDC_WHILE_RECORDING)->isChecked() ? FLAG_WHILE_RECORDING : 0) |
-        (GetDlgItemAs<QCheckBox>(IDC_ALWAYS)->isChecked() ? FLAG_ALWAYS : 0);
+        (GetDlgItemAs<QCheckBox>(ctl::metronome::Accent)->isChecked() ? FLAG_ACCENT : 0) |
+        (GetDlgItemAs<QCheckBox>(ctl::metronome::WhileRecording)->isChecked() ? FLAG_WHILE_RECORDING
+                                                                              : 0) |
+        (GetDlgItemAs<QCheckBox>(ctl::metronome::Always)->isChecked() ? FLAG_ALWAYS : 0);
     if (!ReadClick(Beat(), read.beatClick, read.beatPort, read.beatDevice) ||
         !ReadClick(Accent(), read.accentClick, read.accentPort, read.accentDevice))
         return false;
@@ -188,5 +190,5 @@ bool CMetronomePage::OnKillActive() {
 void CMetronomePage::OnOK() {
     m_song->SetMetronome(&m_metronome);
     m_song->SetRecordCountIn(
-        WORD(std::min(platform::GetDlgItemNumber(this, IDC_COUNT_IN), MAX_COUNT_IN)));
+        WORD(std::min(platform::GetDlgItemNumber(this, ctl::metronome::CountIn), MAX_COUNT_IN)));
 }

@@ -1,8 +1,9 @@
 #include "settings/ProgramSettingSheet.h"
 
+#include "rOstraIds.h"
+
 #include "common/ConfigSettings.h"
 #include "common/ProgramHelp.h"
-#include "settings/ControlIds.h"
 #include "settings/SettingsSupport.h"
 
 #include "platform/MessageBox.h"
@@ -15,26 +16,22 @@
 
 namespace {
 
-using namespace timer_ids;
-
 constexpr int KIND_32_BIT = 2;
-constexpr UINT IDS_TO_32_BIT = 61261;
-constexpr UINT IDS_FROM_32_BIT = 61262;
 
 } // namespace
 
 CTimerPage::CTimerPage(const platform::ResourceBundle& bundle, ConfigSettings& settings)
-    : PropertyPage(bundle, IDT_TIMER), m_bundle(bundle), m_settings(settings) {
+    : PropertyPage(bundle, dlg::Timer), m_bundle(bundle), m_settings(settings) {
     SetHelpContext(ProgramHelpFile(), help::Timer);
 }
 
 bool CTimerPage::OnInitDialog() {
     const CEngine* engine = GetEngine();
-    platform::SetDlgItemNumber(this, IDC_DELAY, int(CEngine::MIN_TIMER_DELAY),
+    platform::SetDlgItemNumber(this, ctl::timer::Delay, int(CEngine::MIN_TIMER_DELAY),
                                int(CEngine::MAX_TIMER_DELAY), int(engine->GetTimerDelay()));
     m_kind = int(engine->GetTimer());
     for (int kind = 0; kind <= KIND_32_BIT; ++kind) {
-        auto* button = GetDlgItemAs<QRadioButton>(IDC_KIND_FIRST + kind);
+        auto* button = GetDlgItemAs<QRadioButton>(ctl::timer::KindFirst + kind);
         button->setChecked(kind == m_kind);
         connect(button, &QRadioButton::clicked, this, [this, kind] { Choose(kind); });
     }
@@ -46,15 +43,15 @@ void CTimerPage::Choose(int kind) {
     if (kind == m_kind)
         return;
     if (kind == KIND_32_BIT)
-        platform::MessageBox(this, m_bundle, IDS_TO_32_BIT, 0, MB_ICONINFORMATION);
+        platform::MessageBox(this, m_bundle, str::To32Bit, 0, MB_ICONINFORMATION);
     else if (m_kind == KIND_32_BIT)
-        platform::MessageBox(this, m_bundle, IDS_FROM_32_BIT, 0, MB_ICONINFORMATION);
+        platform::MessageBox(this, m_bundle, str::From32Bit, 0, MB_ICONINFORMATION);
     m_kind = kind;
 }
 
 void CTimerPage::OnOK() {
     CEngine* engine = GetEngine();
-    const int delay = platform::GetDlgItemNumber(this, IDC_DELAY);
+    const int delay = platform::GetDlgItemNumber(this, ctl::timer::Delay);
     if (m_kind != KIND_32_BIT)
         engine->SetTimer(UINT(m_kind));
     m_settings.timerType = m_kind;

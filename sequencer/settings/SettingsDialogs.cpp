@@ -1,5 +1,7 @@
 #include "SettingsDialogs.h"
 
+#include "rOstraIds.h"
+
 #include "common/ConfigSettings.h"
 #include "common/WaitCursor.h"
 #include "document/COstraDoc.h"
@@ -14,11 +16,6 @@
 #include "seqcore/CMusic.h"
 
 namespace {
-
-constexpr UINT IDS_DEVICES_CAPTION = 61256;
-constexpr UINT IDS_PROGRAM_CAPTION = 61257;
-constexpr UINT IDS_SETTINGS_CAPTION = 61258;
-constexpr UINT IDS_RECORD_CAPTION = 61289;
 
 // Pauses a playing song for as long as it lives; the song plays on afterwards.
 class PausedSong {
@@ -56,7 +53,7 @@ int RunSongSheet(COstraDoc& document, UINT captionId, QWidget* parent) {
 int SelectMIDIDevices(COstraDoc& document, QWidget* parent) {
     CMusic* song = document.GetMusic();
     CSelectMIDIDevicesSheet sheet(document.Strings(), song, document.Settings(),
-                                  IDS_DEVICES_CAPTION, parent);
+                                  str::DevicesCaption, parent);
     const PausedSong paused(song);
     const int result = sheet.DoModal();
     if (result == IDOK) {
@@ -70,7 +67,7 @@ int SelectMIDIDevices(COstraDoc& document, QWidget* parent) {
 }
 
 int RunProgramSettings(COstraDoc& document, QWidget* parent) {
-    CProgramSettingSheet sheet(document.Strings(), document.Settings(), IDS_PROGRAM_CAPTION,
+    CProgramSettingSheet sheet(document.Strings(), document.Settings(), str::ProgramCaption,
                                parent);
     const int result = sheet.DoModal();
     if (result == IDOK)
@@ -79,11 +76,11 @@ int RunProgramSettings(COstraDoc& document, QWidget* parent) {
 }
 
 int RunRecordSettings(COstraDoc& document, QWidget* parent) {
-    return RunSongSheet<CRecordSettingSheet>(document, IDS_RECORD_CAPTION, parent);
+    return RunSongSheet<CRecordSettingSheet>(document, str::RecordCaption, parent);
 }
 
 int RunSongSettings(COstraDoc& document, QWidget* parent) {
-    return RunSongSheet<CSettingSheet>(document, IDS_SETTINGS_CAPTION, parent);
+    return RunSongSheet<CSettingSheet>(document, str::SettingsCaption, parent);
 }
 
 int RunTimebase(COstraDoc& document, QWidget* parent) {

@@ -17,7 +17,6 @@ class QComboBox;
 namespace settings {
 
 // The Help button of the small dialogs.
-inline constexpr int IDC_HELP = 1227;
 
 // Adds one "%d: %s" entry per output port of song: the port from 1 and its device's name.
 void AddPortEntries(QComboBox* combo, CMusic* song);

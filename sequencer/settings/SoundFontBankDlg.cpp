@@ -1,8 +1,9 @@
 #include "settings/SoundFontBankDlg.h"
+
 #include "common/ProgramHelp.h"
+#include "rOstraIds.h"
 
 #include "common/WaitCursor.h"
-#include "settings/ControlIds.h"
 #include "settings/SettingsSupport.h"
 
 #include "platform/MessageBox.h"
@@ -18,15 +19,8 @@
 
 namespace {
 
-using namespace soundfont_ids;
-
 constexpr int FIRST_BANK = 1;
 constexpr int LAST_BANK = MAX_SOUNDFONTS - 1;
-constexpr UINT IDS_BANK_FILTER = 16;
-constexpr UINT IDS_LINK_CAPTION = 11924;
-constexpr UINT IDS_LINK_QUESTION = 11925;
-constexpr UINT IDS_HELD_IN_SONG = 11926;
-constexpr UINT IDS_LINKED_LINE = 11927;
 constexpr int HELD_IN_SONG_LENGTH = 63;
 constexpr int LINKED_LINE_LENGTH = 31;
 
@@ -41,7 +35,7 @@ bool IsFile(BYTE flags) {
 } // namespace
 
 CSoundFontBankDlg::CSoundFontBankDlg(const platform::ResourceBundle& bundle, QWidget* parent)
-    : TemplateDialog(bundle, IDT_SOUNDFONT, parent), m_bundle(bundle) {}
+    : TemplateDialog(bundle, dlg::Soundfont, parent), m_bundle(bundle) {}
 
 bool CSoundFontBankDlg::OnInitDialog() {
     const WaitCursor wait;
@@ -54,35 +48,35 @@ bool CSoundFontBankDlg::OnInitDialog() {
     }
     m_synthMode = m_song->GetSynthMode();
     ShowBanks();
-    auto* list = GetDlgItemAs<QListWidget>(IDC_BANKS);
+    auto* list = GetDlgItemAs<QListWidget>(ctl::soundfont::Banks);
     list->setCurrentRow(0);
-    auto* mode = GetDlgItemAs<QComboBox>(IDC_SYNTH_MODE);
+    auto* mode = GetDlgItemAs<QComboBox>(ctl::soundfont::SynthMode);
     mode->setCurrentIndex(m_synthMode == SBANK_UNCHANGED || m_synthMode >= 3 ? 0 : m_synthMode + 1);
     // Only the user's choice changes the mode: a song of mode 3 keeps it unless one is made.
     connect(mode, &QComboBox::activated, this,
             [this](int entry) { m_synthMode = entry == 0 ? SBANK_UNCHANGED : SBANK(entry - 1); });
     connect(list, &QListWidget::itemDoubleClicked, this, &CSoundFontBankDlg::AskAndLoad);
-    connect(GetDlgItemAs<QPushButton>(IDC_LOAD_HELD), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::soundfont::LoadHeld), &QPushButton::clicked, this,
             [this] { LoadBankFile(false); });
-    connect(GetDlgItemAs<QPushButton>(IDC_LOAD_LINKED), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::soundfont::LoadLinked), &QPushButton::clicked, this,
             [this] { LoadBankFile(true); });
-    connect(GetDlgItemAs<QPushButton>(IDC_CLEAR), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::soundfont::Clear), &QPushButton::clicked, this,
             &CSoundFontBankDlg::ClearBank);
-    connect(GetDlgItemAs<QPushButton>(IDC_EXPORT), &QPushButton::clicked, this,
+    connect(GetDlgItemAs<QPushButton>(ctl::soundfont::Export), &QPushButton::clicked, this,
             &CSoundFontBankDlg::ExportBank);
     SetHelpContext(ProgramHelpFile(), help::SoundFontBanks);
     return true;
 }
 
 int CSoundFontBankDlg::SelectedBank() const {
-    const int row = GetDlgItemAs<QListWidget>(IDC_BANKS)->currentRow();
+    const int row = GetDlgItemAs<QListWidget>(ctl::soundfont::Banks)->currentRow();
     return row < 0 ? 0 : row + FIRST_BANK;
 }
 
 void CSoundFontBankDlg::ShowBanks() {
-    auto* list = GetDlgItemAs<QListWidget>(IDC_BANKS);
-    const QString heldInSong = m_bundle.LoadString(IDS_HELD_IN_SONG).left(HELD_IN_SONG_LENGTH);
-    const QString linkedLine = m_bundle.LoadString(IDS_LINKED_LINE).left(LINKED_LINE_LENGTH);
+    auto* list = GetDlgItemAs<QListWidget>(ctl::soundfont::Banks);
+    const QString heldInSong = m_bundle.LoadString(str::HeldInSong).left(HELD_IN_SONG_LENGTH);
+    const QString linkedLine = m_bundle.LoadString(str::LinkedLine).left(LINKED_LINE_LENGTH);
     for (int bank = FIRST_BANK; bank <= LAST_BANK; ++bank) {
         const Bank& entry = m_banks[std::size_t(bank)];
         const QString number = QString::number(bank);
@@ -103,15 +97,15 @@ void CSoundFontBankDlg::ShowBanks() {
 
 void CSoundFontBankDlg::AskAndLoad() {
     const int answer =
-        platform::MessageBox(this, m_bundle, IDS_LINK_QUESTION, IDS_LINK_CAPTION, MB_YESNO);
+        platform::MessageBox(this, m_bundle, str::LinkQuestion, str::LinkCaption, MB_YESNO);
     LoadBankFile(answer == IDYES);
 }
 
 platform::FileDialogRequest CSoundFontBankDlg::BankFileRequest(int filterIndex) {
     platform::FileDialogRequest request;
     request.parent = this;
-    request.filter = m_bundle.LoadString(IDS_BANK_FILTER);
-    request.filterId = IDS_BANK_FILTER;
+    request.filter = m_bundle.LoadString(str::BankFilter);
+    request.filterId = str::BankFilter;
     request.filterIndex = filterIndex;
     return request;
 }

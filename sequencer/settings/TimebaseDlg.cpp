@@ -1,7 +1,8 @@
 #include "settings/TimebaseDlg.h"
-#include "common/ProgramHelp.h"
 
-#include "settings/ControlIds.h"
+#include "common/ProgramHelp.h"
+#include "rOstraIds.h"
+
 #include "settings/SettingsSupport.h"
 
 #include "platform/ResourceBundle.h"
@@ -10,25 +11,18 @@
 #include <QLabel>
 #include <QListWidget>
 
-namespace {
-
-using namespace timebase_ids;
-
-constexpr UINT IDS_SONG_TIMEBASE = 61277;
-constexpr UINT IDS_NEW_TIMEBASE = 61278;
-
-} // namespace
+namespace {} // namespace
 
 CTimebaseDlg::CTimebaseDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent)
-    : TemplateDialog(bundle, IDT_TIMEBASE, parent), m_bundle(bundle), m_song(song) {}
+    : TemplateDialog(bundle, dlg::Timebase, parent), m_bundle(bundle), m_song(song) {}
 
 bool CTimebaseDlg::OnInitDialog() {
     m_timebase = m_song->GetTimebase();
     const QString timebase = QString::number(m_timebase);
-    GetDlgItemAs<QLabel>(IDC_SONG_TIMEBASE)
-        ->setText(settings::FormatString(m_bundle.LoadString(IDS_SONG_TIMEBASE), {timebase}));
+    GetDlgItemAs<QLabel>(ctl::timebase::SongTimebase)
+        ->setText(settings::FormatString(m_bundle.LoadString(str::SongTimebase), {timebase}));
     ShowChosen();
-    auto* list = GetDlgItemAs<QListWidget>(IDC_TIMEBASES);
+    auto* list = GetDlgItemAs<QListWidget>(ctl::timebase::Timebases);
     for (WORD offered : TIMEBASES) {
         list->addItem(QString::number(offered));
         if (offered == m_timebase)
@@ -45,7 +39,7 @@ bool CTimebaseDlg::OnInitDialog() {
 }
 
 void CTimebaseDlg::ShowChosen() {
-    GetDlgItemAs<QLabel>(IDC_NEW_TIMEBASE)
-        ->setText(settings::FormatString(m_bundle.LoadString(IDS_NEW_TIMEBASE),
+    GetDlgItemAs<QLabel>(ctl::timebase::NewTimebase)
+        ->setText(settings::FormatString(m_bundle.LoadString(str::NewTimebase),
                                          {QString::number(m_timebase)}));
 }

@@ -1,9 +1,10 @@
 #include "CMusicFrame.h"
 
+#include "rOstraIds.h"
+
 #include "app/CSequencerApp.h"
 #include "common/LockPanes.h"
 #include "common/WaitCursor.h"
-#include "common/WindowIcons.h"
 #include "document/COstraDoc.h"
 #include "toolbars/CPlayToolBar.h"
 
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr UINT IDR_SONG_WINDOW = 128;
-constexpr UINT IDR_TOOL_BAR = 128;
 constexpr int kPlugInMenu = 6;
 constexpr DWORD kFrameMask = MCB_DATA_UPDATE | MCB_BUSY;
 constexpr UINT CBRS_SIDES = 0xFF00;
@@ -135,7 +134,7 @@ bool CMusicFrame::Create() {
         setWindowTitle(QStringLiteral("%1 - Velotta").arg(title));
     });
     setWindowTitle(QStringLiteral("%1 - Velotta").arg(m_document->GetTitle()));
-    setWindowIcon(Strings().LoadIcon(IDI_PROGRAM));
+    setWindowIcon(Strings().LoadIcon(icon::Program));
 
     m_trackWindow = OpenChildWindow(ChildTemplate::TRACK_WINDOW);
     m_trackWindow->RegisterMusic(m_song);
@@ -178,7 +177,7 @@ void CMusicFrame::RegisterNotices(bool on) {
 }
 
 void CMusicFrame::BuildMenu() {
-    const std::optional<platform::MenuTemplate> menu = Strings().LoadMenu(IDR_SONG_WINDOW);
+    const std::optional<platform::MenuTemplate> menu = Strings().LoadMenu(menu::SongWindow);
     if (!menu)
         return;
     platform::FillMenuBar(menuBar(), *menu, [this](const platform::MenuItem& item) {
@@ -204,12 +203,11 @@ void CMusicFrame::BuildMenu() {
 }
 
 bool CMusicFrame::CreatePlayToolBar() {
-    constexpr UINT IDD_PLAY_HORZ = 900;
-    constexpr UINT IDD_PLAY_VERT = 901;
     const ConfigSettings& settings = m_app.Settings();
     m_playToolBar = new CPlayToolBar(m_document.get(), this);
     m_playToolBar->setObjectName(QStringLiteral("PlayToolBar"));
-    if (!m_playToolBar->Create(this, IDD_PLAY_HORZ, IDD_PLAY_VERT, 1, m_app.ToolBarResources()))
+    if (!m_playToolBar->Create(this, dlg::PlayBar, dlg::PlayBarVertical, 1,
+                               m_app.ToolBarResources()))
         return false;
     addToolBar(PlayToolBarArea(UINT(settings.playToolStyle)), m_playToolBar);
     m_playToolBar->WatchButtons(*m_router);
@@ -219,7 +217,7 @@ bool CMusicFrame::CreatePlayToolBar() {
 
 bool CMusicFrame::CreateToolBar() {
     const std::optional<QByteArray> buttons =
-        Strings().LoadData(QStringLiteral("TOOLBAR"), IDR_TOOL_BAR);
+        Strings().LoadData(QStringLiteral("TOOLBAR"), menu::SongWindow);
     if (!buttons)
         return false;
     m_toolBar = new QToolBar(this);
@@ -271,9 +269,10 @@ void CMusicFrame::AddPlugInMenu() {
         CPlugIn* plugIn = manager->GetPlugIn(i);
         const QString text = QString::fromLocal8Bit(plugIn != nullptr ? plugIn->GetName(name) : "");
         // Past the twentieth, no command takes the id: the item stays disabled.
-        const UINT id = ID_PLUGIN_FIRST + UINT(i);
-        QAction* action = id <= ID_PLUGIN_LAST ? m_router->Action(id, text) : menu->addAction(text);
-        if (id > ID_PLUGIN_LAST)
+        const UINT id = cmd::PluginFirst + UINT(i);
+        QAction* action =
+            id <= cmd::PluginLast ? m_router->Action(id, text) : menu->addAction(text);
+        if (id > cmd::PluginLast)
             action->setEnabled(false);
         else
             menu->addAction(action);

@@ -49,9 +49,6 @@ class CMusicFrame : public QMainWindow,
                     public platform::MessageWindow {
     Q_OBJECT
 public:
-    static constexpr UINT ID_PLUGIN_FIRST = 10001;
-    static constexpr UINT ID_PLUGIN_LAST = 10020;
-
     // Not valid (IsValid false) when its document could not make a song or a bar failed.
     CMusicFrame(CSequencerApp& app, int slot);
     ~CMusicFrame() override;

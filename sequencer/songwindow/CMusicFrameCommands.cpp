@@ -2,6 +2,8 @@
 // of its document.
 #include "CMusicFrame.h"
 
+#include "rOstraIds.h"
+
 #include "dialogs/CQuantizeDlg.h"
 
 #include "app/CSequencerApp.h"
@@ -30,50 +32,16 @@
 
 namespace {
 
-constexpr UINT ID_PLAY_PAUSE = 32781;
-constexpr UINT ID_LYRIC_SYNC = 32788;
-constexpr UINT ID_TO_FROM = 32848;
-constexpr UINT ID_TO_THRU = 32849;
-constexpr UINT ID_TO_START = 32886;
-constexpr UINT ID_TO_END = 32887;
-constexpr UINT ID_FROM_TO_POSITION = 32882;
-constexpr UINT ID_FROM_TO_START = 32883;
-constexpr UINT ID_THRU_TO_POSITION = 32884;
-constexpr UINT ID_THRU_TO_END = 32885;
-constexpr UINT ID_METER_KEY_LIST = 32831;
-constexpr UINT ID_TEMPO_LIST = 32846;
-constexpr UINT ID_INPUT_FILTER = 32879;
-constexpr UINT ID_SONG_INFO = 32790;
-constexpr UINT ID_ABOUT = 32775;
-constexpr UINT ID_GOTO_POSITION = 32847;
-constexpr UINT ID_RANDOMIZE = 32815;
-constexpr UINT ID_THIN_OUT = 32878;
-constexpr UINT ID_CONTROLLER_RAMP = 32876;
-constexpr UINT ID_TEMPO_RAMP = 32877;
-constexpr UINT ID_GROOVE_QUANTIZE = 32813;
-constexpr UINT ID_SHIFT_TIME = 32816;
-constexpr UINT ID_VELOCITY = 32817;
-constexpr UINT ID_REMAP_VALUES = 32818;
-constexpr UINT ID_CHANGE_CHANNEL = 32902;
-constexpr UINT ID_VIEW_TOOLBAR = 59392;
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
-constexpr UINT ID_UNDO = 57643;
-constexpr UINT IDS_PLAY = 61275;
-constexpr UINT IDS_PAUSE = 61276;
-constexpr UINT IDS_UNDO = 61268;
-constexpr UINT IDS_REDO = 61269;
-constexpr UINT IDS_MANUAL = 61288;
-
 // The document commands that run one of the editing dialogs.
 bool NeedsDialogs(UINT id) {
     switch (id) {
-    case 57632:
-    case 57634:
-    case 57635:
-    case 57637:
-    case 32805:
-    case 32807:
-    case 32867:
+    case cmd::EditClear:
+    case cmd::EditCopy:
+    case cmd::EditCut:
+    case cmd::EditPaste:
+    case cmd::FromThru:
+    case cmd::SelectEvents:
+    case cmd::SelectBeats:
         return true;
     default:
         return false;
@@ -84,69 +52,90 @@ using FrameCommandMap = platform::CommandMap<CMusicFrame>;
 
 const FrameCommandMap& FrameCommands() {
     static const FrameCommandMap map{
-        {101, 101, &CMusicFrame::OnClose, nullptr},
-        {106, 106, &CMusicFrame::OnSelectDevices, &CMusicFrame::OnUpdateNotPlaying},
-        {32792, 32792, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
-        {32834, 32834, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
-        {32844, 32844, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
-        {32868, 32868, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
-        {32869, 32869, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateTimerStopped},
-        {32880, 32880, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
-        {32795, 32795, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
-        {32781, 32781, &CMusicFrame::OnTogglePlay, &CMusicFrame::OnUpdateTogglePlay},
-        {32782, 32782, &CMusicFrame::OnStop, &CMusicFrame::OnUpdateStop},
-        {32784, 32784, &CMusicFrame::OnRecord, &CMusicFrame::OnUpdateNotRecording},
-        {32785, 32785, &CMusicFrame::OnOpenWindow, nullptr},
-        {32787, 32787, &CMusicFrame::OnPanic, nullptr},
-        {32788, 32788, &CMusicFrame::OnLyricSync, &CMusicFrame::OnUpdateLyricSync},
-        {32794, 32794, &CMusicFrame::OnLyricDisplay, nullptr},
-        {32825, 32828, &CMusicFrame::OnOpenWindow, nullptr},
-        {32832, 32832, &CMusicFrame::OnOpenWindow, nullptr},
-        {32848, 32849, &CMusicFrame::OnSetPosition, nullptr},
-        {32850, 32850, &CMusicFrame::OnNextMeasure, &CMusicFrame::OnUpdateNextMeasure},
-        {32851, 32851, &CMusicFrame::OnPrevMeasure, &CMusicFrame::OnUpdatePrevMeasure},
-        {32854, 32854, &CMusicFrame::OnRecordRegion, &CMusicFrame::OnUpdateNotPlaying},
-        {32812, 32812, &CMusicFrame::OnQuantize, &CMusicFrame::OnUpdateEditableSelection},
-        {32858, 32858, &CMusicFrame::OnHelpContents, nullptr},
-        {32859, 32859, &CMusicFrame::OnManual, nullptr},
-        {32866, 32866, &CMusicFrame::OnToggleAll, &CMusicFrame::OnUpdateAll},
-        {32882, 32885, &CMusicFrame::OnFromThru, nullptr},
-        {32815, 32815, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32831, 32831, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32846, 32847, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32876, 32879, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32775, 32775, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32790, 32790, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32813, 32813, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32816, 32819, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32902, 32902, &CMusicFrame::OnEditingDialog, &CMusicFrame::OnUpdateEditingDialog},
-        {32886, 32887, &CMusicFrame::OnSetPosition, nullptr},
-        {59392, 59393, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
-        {32888, 32888, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
-        {CMusicFrame::ID_PLUGIN_FIRST, CMusicFrame::ID_PLUGIN_LAST, &CMusicFrame::OnPlugIn,
-         nullptr},
+        {cmd::CloseSongWindow, cmd::CloseSongWindow, &CMusicFrame::OnClose, nullptr},
+        {cmd::MidiDevices, cmd::MidiDevices, &CMusicFrame::OnSelectDevices,
+         &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::SoundFontBanks, cmd::SoundFontBanks, &CMusicFrame::OnSettings,
+         &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::Timebase, cmd::Timebase, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::RecordSettings, cmd::RecordSettings, &CMusicFrame::OnSettings,
+         &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::Settings, cmd::Settings, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::ProgramSettings, cmd::ProgramSettings, &CMusicFrame::OnSettings,
+         &CMusicFrame::OnUpdateTimerStopped},
+        {cmd::MidiEcho, cmd::MidiEcho, &CMusicFrame::OnSettings, &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::WaveSlots, cmd::WaveSlots, &CMusicFrame::OnSettings,
+         &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::PlayPause, cmd::PlayPause, &CMusicFrame::OnTogglePlay,
+         &CMusicFrame::OnUpdateTogglePlay},
+        {cmd::Stop, cmd::Stop, &CMusicFrame::OnStop, &CMusicFrame::OnUpdateStop},
+        {cmd::Record, cmd::Record, &CMusicFrame::OnRecord, &CMusicFrame::OnUpdateNotRecording},
+        {cmd::OpenEditWindow, cmd::OpenEditWindow, &CMusicFrame::OnOpenWindow, nullptr},
+        {cmd::Panic, cmd::Panic, &CMusicFrame::OnPanic, nullptr},
+        {cmd::LyricSync, cmd::LyricSync, &CMusicFrame::OnLyricSync,
+         &CMusicFrame::OnUpdateLyricSync},
+        {cmd::LyricDisplay, cmd::LyricDisplay, &CMusicFrame::OnLyricDisplay, nullptr},
+        {cmd::OpenEventList, cmd::OpenController, &CMusicFrame::OnOpenWindow, nullptr},
+        {cmd::OpenSysEx, cmd::OpenSysEx, &CMusicFrame::OnOpenWindow, nullptr},
+        {cmd::ToFrom, cmd::ToThru, &CMusicFrame::OnSetPosition, nullptr},
+        {cmd::NextMeasure, cmd::NextMeasure, &CMusicFrame::OnNextMeasure,
+         &CMusicFrame::OnUpdateNextMeasure},
+        {cmd::PreviousMeasure, cmd::PreviousMeasure, &CMusicFrame::OnPrevMeasure,
+         &CMusicFrame::OnUpdatePrevMeasure},
+        {cmd::RecordRegion, cmd::RecordRegion, &CMusicFrame::OnRecordRegion,
+         &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::Quantize, cmd::Quantize, &CMusicFrame::OnQuantize,
+         &CMusicFrame::OnUpdateEditableSelection},
+        {cmd::HelpContents, cmd::HelpContents, &CMusicFrame::OnHelpContents, nullptr},
+        {cmd::Manual, cmd::Manual, &CMusicFrame::OnManual, nullptr},
+        {cmd::AllSongs, cmd::AllSongs, &CMusicFrame::OnToggleAll, &CMusicFrame::OnUpdateAll},
+        {cmd::FromToPosition, cmd::ThruToEnd, &CMusicFrame::OnFromThru, nullptr},
+        {cmd::Randomize, cmd::Randomize, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::MeterKeyList, cmd::MeterKeyList, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::TempoList, cmd::GotoPosition, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::ControllerRamp, cmd::InputFilter, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::About, cmd::About, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::SongInfo, cmd::SongInfo, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::GrooveQuantize, cmd::GrooveQuantize, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::ShiftTime, cmd::NrpnDefinitions, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::ChangeChannel, cmd::ChangeChannel, &CMusicFrame::OnEditingDialog,
+         &CMusicFrame::OnUpdateEditingDialog},
+        {cmd::ToStart, cmd::ToEnd, &CMusicFrame::OnSetPosition, nullptr},
+        {cmd::ViewToolbar, cmd::ViewStatusBar, &CMusicFrame::OnToggleBar,
+         &CMusicFrame::OnUpdateBar},
+        {cmd::PlayToolBar, cmd::PlayToolBar, &CMusicFrame::OnToggleBar, &CMusicFrame::OnUpdateBar},
+        {cmd::PluginFirst, cmd::PluginLast, &CMusicFrame::OnPlugIn, nullptr},
         // Rules for the document's commands.
-        {57603, 57604, nullptr, &CMusicFrame::OnUpdateNotPlaying},
-        {57643, 57643, nullptr, &CMusicFrame::OnUpdateUndo},
-        {57644, 57644, nullptr, &CMusicFrame::OnUpdateRedo},
-        {32896, 32896, nullptr, &CMusicFrame::OnUpdateClearUndo},
-        {57637, 57637, nullptr, &CMusicFrame::OnUpdatePaste},
-        {57632, 57632, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {57634, 57635, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {57607, 57607, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {57609, 57609, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {32805, 32805, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {32807, 32807, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {32863, 32863, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {32867, 32867, nullptr, &CMusicFrame::OnUpdateNotEmpty},
-        {32820, 32820, nullptr, &CMusicFrame::OnUpdateHasLyric},
-        {32822, 32823, nullptr, &CMusicFrame::OnUpdateHasLyric},
-        {32864, 32864, nullptr, &CMusicFrame::OnUpdateHasLyric},
-        {32821, 32821, nullptr, &CMusicFrame::OnUpdateNotPlaying},
-        {32855, 32855, nullptr, &CMusicFrame::OnUpdateEditableSelection},
-        {32860, 32860, nullptr, &CMusicFrame::OnUpdateEditableSelection},
-        {32806, 32806, nullptr, &CMusicFrame::OnUpdateNever},
-        {32852, 32853, nullptr, &CMusicFrame::OnUpdateNever},
+        {cmd::FileSave, cmd::FileSaveAs, nullptr, &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::Undo, cmd::Undo, nullptr, &CMusicFrame::OnUpdateUndo},
+        {cmd::Redo, cmd::Redo, nullptr, &CMusicFrame::OnUpdateRedo},
+        {cmd::ClearUndo, cmd::ClearUndo, nullptr, &CMusicFrame::OnUpdateClearUndo},
+        {cmd::EditPaste, cmd::EditPaste, nullptr, &CMusicFrame::OnUpdatePaste},
+        {cmd::EditClear, cmd::EditClear, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::EditCopy, cmd::EditCut, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::FilePrint, cmd::FilePrint, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::FilePrintPreview, cmd::FilePrintPreview, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::FromThru, cmd::FromThru, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::SelectEvents, cmd::SelectEvents, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::SelectAll, cmd::SelectAll, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::SelectBeats, cmd::SelectBeats, nullptr, &CMusicFrame::OnUpdateNotEmpty},
+        {cmd::ExportLyrics, cmd::ExportLyrics, nullptr, &CMusicFrame::OnUpdateHasLyric},
+        {cmd::ImageChanges, cmd::ArrangeLines, nullptr, &CMusicFrame::OnUpdateHasLyric},
+        {cmd::LyricNotHandled, cmd::LyricNotHandled, nullptr, &CMusicFrame::OnUpdateHasLyric},
+        {cmd::ImportLyrics, cmd::ImportLyrics, nullptr, &CMusicFrame::OnUpdateNotPlaying},
+        {cmd::DeselectAll, cmd::DeselectAll, nullptr, &CMusicFrame::OnUpdateEditableSelection},
+        {cmd::ReverseSelection, cmd::ReverseSelection, nullptr,
+         &CMusicFrame::OnUpdateEditableSelection},
+        {cmd::NeverEnabled1, cmd::NeverEnabled1, nullptr, &CMusicFrame::OnUpdateNever},
+        {cmd::NeverEnabled2, cmd::NeverEnabled3, nullptr, &CMusicFrame::OnUpdateNever},
     };
     return map;
 }
@@ -186,19 +175,19 @@ void CMusicFrame::OnPanic(UINT) {
 
 void CMusicFrame::OnOpenWindow(UINT id) {
     switch (id) {
-    case 32785:
+    case cmd::OpenEditWindow:
         OpenChildWindow(ChildTemplate::EDIT_WINDOW);
         break;
-    case 32825:
+    case cmd::OpenEventList:
         OpenChildWindow(ChildTemplate::EVENT_LIST_WINDOW);
         break;
-    case 32826:
+    case cmd::OpenPianoRoll:
         OpenChildWindow(ChildTemplate::PIANO_ROLL_WINDOW);
         break;
-    case 32827:
+    case cmd::OpenScore:
         OpenChildWindow(ChildTemplate::STAFF_WINDOW);
         break;
-    case 32828:
+    case cmd::OpenController:
         OpenChildWindow(ChildTemplate::CONTROLLER_WINDOW);
         break;
     default:
@@ -212,7 +201,7 @@ void CMusicFrame::OnLyricSync(UINT) {
     // takes it.
     QTimer::singleShot(0, this, [this] {
         if (CChildFrame* child = ActiveChild())
-            child->OnCmdMsg(ID_LYRIC_SYNC, nullptr);
+            child->OnCmdMsg(cmd::LyricSync, nullptr);
     });
 }
 
@@ -226,7 +215,7 @@ void CMusicFrame::OnHelpContents(UINT) {
 
 // The manual's document named by the bundle, in the program folder: the manual's contents.
 void CMusicFrame::OnManual(UINT) {
-    platform::OpenHelpPage(this, QDir(m_app.ProgramFolder()).filePath(MenuText(IDS_MANUAL)));
+    platform::OpenHelpPage(this, QDir(m_app.ProgramFolder()).filePath(MenuText(str::Manual)));
 }
 
 void CMusicFrame::OnToggleAll(UINT) {
@@ -236,13 +225,13 @@ void CMusicFrame::OnToggleAll(UINT) {
 void CMusicFrame::OnSetPosition(UINT id) {
     long tick = 0;
     switch (id) {
-    case ID_TO_FROM:
+    case cmd::ToFrom:
         tick = m_song->GetFrom();
         break;
-    case ID_TO_THRU:
+    case cmd::ToThru:
         tick = m_song->GetThru();
         break;
-    case ID_TO_END:
+    case cmd::ToEnd:
         tick = m_song->GetTotalTS();
         break;
     default:
@@ -271,30 +260,30 @@ void CMusicFrame::OnQuantize(UINT) {
 
 void CMusicFrame::OnEditingDialog(UINT id) {
     EditingDialogs* dialogs = GetEditingDialogs();
-    const bool mapList = id == ID_TEMPO_LIST || id == ID_METER_KEY_LIST;
+    const bool mapList = id == cmd::TempoList || id == cmd::MeterKeyList;
     if (dialogs == nullptr || (mapList && IsPlaying()))
         return;
     if (dialogs->SongCommand(this, m_song, id) != IDOK)
         return;
     switch (id) {
-    case ID_TEMPO_LIST:
-    case ID_METER_KEY_LIST:
+    case cmd::TempoList:
+    case cmd::MeterKeyList:
         if (m_playToolBar != nullptr)
             m_playToolBar->ShowSignatures(m_song->GetPosition());
         m_document->UpdateAllViews(nullptr, HINT_ALL);
         break;
-    case ID_INPUT_FILTER:
+    case cmd::InputFilter:
         m_document->Settings().WriteSongSettings(m_song);
         break;
-    case ID_SONG_INFO:
+    case cmd::SongInfo:
         if (const char* name = m_song->GetText(0, nullptr); name != nullptr && name[0] != '\0')
             m_document->SetTitle(platform::SongTextToString(name));
         break;
-    case ID_GROOVE_QUANTIZE:
-    case ID_SHIFT_TIME:
-    case ID_VELOCITY:
-    case ID_REMAP_VALUES:
-    case ID_CHANGE_CHANNEL:
+    case cmd::GrooveQuantize:
+    case cmd::ShiftTime:
+    case cmd::Velocity:
+    case cmd::RemapValues:
+    case cmd::ChangeChannel:
         m_document->UpdateAllViews(nullptr, HINT_ALL);
         break;
     default:
@@ -310,25 +299,25 @@ bool CMusicFrame::MayRunEditingDialog(UINT id) const {
     const bool stopped = !IsPlaying();
     const bool hasTrack = m_song->GetNumTracks() > 0;
     switch (id) {
-    case ID_ABOUT:
-    case ID_SONG_INFO:
-    case ID_GOTO_POSITION:
+    case cmd::About:
+    case cmd::SongInfo:
+    case cmd::GotoPosition:
         return true;
-    case ID_GROOVE_QUANTIZE:
-    case ID_RANDOMIZE:
-    case ID_SHIFT_TIME:
-    case ID_THIN_OUT:
+    case cmd::GrooveQuantize:
+    case cmd::Randomize:
+    case cmd::ShiftTime:
+    case cmd::ThinOut:
         return HasEditableSelection();
-    case ID_VELOCITY:
-    case ID_CHANGE_CHANNEL:
+    case cmd::Velocity:
+    case cmd::ChangeChannel:
         return hasTrack && stopped && m_song->IsEventSelected();
-    case ID_REMAP_VALUES:
+    case cmd::RemapValues:
         return !m_song->IsEmpty() && stopped;
-    case ID_CONTROLLER_RAMP:
-    case ID_TEMPO_RAMP:
+    case cmd::ControllerRamp:
+    case cmd::TempoRamp:
         return hasTrack && stopped;
-    case ID_TEMPO_LIST:
-    case ID_METER_KEY_LIST:
+    case cmd::TempoList:
+    case cmd::MeterKeyList:
         return stopped && !IsRecordingUnpaused();
     default: // NRPN definitions, event filter
         return stopped;
@@ -343,17 +332,17 @@ void CMusicFrame::OnFromThru(UINT id) {
     const long position = m_song->GetPosition();
     const long end = m_song->GetTotalTS();
     switch (id) {
-    case ID_FROM_TO_POSITION:
+    case cmd::FromToPosition:
         if (position >= m_song->GetThru())
             m_song->SetThru(position, 1);
         m_song->SetFrom(position, 1);
         break;
-    case ID_FROM_TO_START:
+    case cmd::FromToStart:
         if (m_song->GetThru() <= 0)
             m_song->SetThru(0, 1);
         m_song->SetFrom(0, 1);
         break;
-    case ID_THRU_TO_POSITION:
+    case cmd::ThruToPosition:
         if (m_song->GetFrom() >= position)
             m_song->SetFrom(position, 1);
         m_song->SetThru(position, 1);
@@ -384,9 +373,9 @@ void CMusicFrame::OnFromThru(UINT id) {
 
 QWidget* CMusicFrame::Bar(UINT id) const {
     switch (id) {
-    case ID_VIEW_TOOLBAR:
+    case cmd::ViewToolbar:
         return m_toolBar;
-    case ID_VIEW_STATUS_BAR:
+    case cmd::ViewStatusBar:
         return statusBar();
     default:
         return m_playToolBar;
@@ -401,7 +390,7 @@ void CMusicFrame::OnToggleBar(UINT id) {
 
 void CMusicFrame::OnPlugIn(UINT id) {
     CPlugInManager* manager = m_app.PlugIns();
-    CPlugIn* plugIn = manager != nullptr ? manager->GetPlugIn(int(id - ID_PLUGIN_FIRST)) : nullptr;
+    CPlugIn* plugIn = manager != nullptr ? manager->GetPlugIn(int(id - cmd::PluginFirst)) : nullptr;
     if (plugIn != nullptr)
         plugIn->Run(m_song, Handle());
 }
@@ -412,7 +401,7 @@ void CMusicFrame::OnUpdateNotPlaying(platform::CommandUI& ui) {
 
 void CMusicFrame::OnUpdateTogglePlay(platform::CommandUI& ui) {
     ui.Enable(!IsRecordingUnpaused() && !m_song->IsEmpty());
-    ui.SetText(MenuText(IsPlaying() ? IDS_PAUSE : IDS_PLAY));
+    ui.SetText(MenuText(IsPlaying() ? str::Pause : str::Play));
 }
 
 void CMusicFrame::OnUpdateStop(platform::CommandUI& ui) {
@@ -468,12 +457,12 @@ void CMusicFrame::OnUpdateUndo(platform::CommandUI& ui) {
     const CMusicBackupData* top = m_song->GetUndoStack() != nullptr && m_song->GetUndoStackTop() > 0
                                       ? m_song->GetUndoStack()->GetTopData()
                                       : nullptr;
-    ui.SetText(UndoText(MenuText(IDS_UNDO), m_app.UndoNames(), top));
+    ui.SetText(UndoText(MenuText(str::Undo), m_app.UndoNames(), top));
 }
 
 void CMusicFrame::OnUpdateRedo(platform::CommandUI& ui) {
     ui.Enable(m_song->GetRedoData() != nullptr && !IsPlaying());
-    ui.SetText(UndoText(MenuText(IDS_REDO), m_app.UndoNames(), m_song->GetRedoData()));
+    ui.SetText(UndoText(MenuText(str::Redo), m_app.UndoNames(), m_song->GetRedoData()));
 }
 
 void CMusicFrame::OnUpdateClearUndo(platform::CommandUI& ui) {

@@ -3,6 +3,8 @@
 // entry.
 #include "CMusicFrame.h"
 
+#include "rOstraIds.h"
+
 #include "settings/SettingsDialogs.h"
 
 #include "dialogs/CWaveDlg.h"
@@ -17,16 +19,18 @@
 
 namespace {
 
-constexpr UINT IDS_NO_AUDIO_DEVICE = 61341;
-
 // The command of each sheet or dialog but the devices'.
 const struct {
     UINT id;
     int (*run)(COstraDoc&, QWidget*);
 } kSheets[] = {
-    {32792, &RunSoundFontBanks}, {32834, &RunTimebase},        {32844, &RunRecordSettings},
-    {32868, &RunSongSettings},   {32869, &RunProgramSettings}, {32880, &RunEcho},
-    {32795, &RunWaveSlots},
+    {cmd::SoundFontBanks, &RunSoundFontBanks},
+    {cmd::Timebase, &RunTimebase},
+    {cmd::RecordSettings, &RunRecordSettings},
+    {cmd::Settings, &RunSongSettings},
+    {cmd::ProgramSettings, &RunProgramSettings},
+    {cmd::MidiEcho, &RunEcho},
+    {cmd::WaveSlots, &RunWaveSlots},
 };
 
 } // namespace
@@ -50,7 +54,7 @@ void CMusicFrame::TellWhenSilent() {
                 ? dynamic_cast<const platform::SoftSynthDevice*>(devices[index].get())
                 : nullptr;
         if (synth != nullptr && synth->IsSilent()) {
-            statusBar()->showMessage(Strings().LoadString(IDS_NO_AUDIO_DEVICE));
+            statusBar()->showMessage(Strings().LoadString(str::NoAudioDevice));
             return;
         }
     }

@@ -1,5 +1,7 @@
 #include "SongWindowFixture.h"
 
+#include "rOstraIds.h"
+
 #include "editwindow/CChildFrame.h"
 #include "editwindow/EmptyPane.h"
 
@@ -148,7 +150,7 @@ class SyncingStaff : public EmptyPane<StaffPane> {
 public:
     using EmptyPane<StaffPane>::EmptyPane;
     bool OnCmdMsg(UINT id, platform::CommandUI* ui) override {
-        if (id != 32788 || ui != nullptr)
+        if (id != cmd::LyricSync || ui != nullptr)
             return false;
         ++synced;
         return true;
@@ -165,14 +167,14 @@ TEST_F(ChildFrameTest, LyricSynchronisationReachesTheActivePaneOnly) {
     SyncingStaff::synced = 0;
     CChildFrame* score = Open(ChildTemplate::STAFF_WINDOW);
     window->MdiArea()->setActiveSubWindow(score);
-    EXPECT_TRUE(window->Router().Query(32788).enabled);
-    ASSERT_TRUE(window->Router().Execute(32788));
+    EXPECT_TRUE(window->Router().Query(cmd::LyricSync).enabled);
+    ASSERT_TRUE(window->Router().Execute(cmd::LyricSync));
     QCoreApplication::processEvents();
     EXPECT_EQ(SyncingStaff::synced, 1);
     // An edit window whose event list is active ignores it.
     CChildFrame* edit = Open(ChildTemplate::EDIT_WINDOW);
     window->MdiArea()->setActiveSubWindow(edit);
-    ASSERT_TRUE(window->Router().Execute(32788));
+    ASSERT_TRUE(window->Router().Execute(cmd::LyricSync));
     QCoreApplication::processEvents();
     EXPECT_EQ(SyncingStaff::synced, 1);
     InstallPaneMaker(PaneKind::STAFF, before);

@@ -1,4 +1,6 @@
 #include "editwindow/EmptyPane.h"
+
+#include "rOstraIds.h"
 #include "toolbars/CEditToolBar.h"
 
 #include "BarTestSupport.h"
@@ -98,41 +100,65 @@ protected:
 TEST_F(EditToolBarTest, ANewBarEntersQuarterNotesOnTheSixteenthGrid) {
     EXPECT_EQ(bar->GetEditMode(), CEditToolBar::MODE_NOTE);
     EXPECT_EQ(bar->GetNoteLength(), 480);
-    EXPECT_TRUE(bar->Button(CEditToolBar::IDC_QUARTER)->GetCheckBox());
+    EXPECT_TRUE(bar->Button(ctl::editToolBar::Quarter)->GetCheckBox());
     EXPECT_EQ(bar->GetGridIndex(), 2);
     // The grid display shows the sixteenth face, as the (raised) sixteenth button does.
-    EXPECT_EQ(Look(bar->GetDlgItem(CEditToolBar::IDC_GRID_DISPLAY)),
-              Look(bar->GetDlgItem(CEditToolBar::IDC_SIXTEENTH)));
+    EXPECT_EQ(Look(bar->GetDlgItem(ctl::editToolBar::GridDisplay)),
+              Look(bar->GetDlgItem(ctl::editToolBar::Sixteenth)));
     EXPECT_TRUE(bar->IsDotEnabled());
     EXPECT_TRUE(bar->IsTripletEnabled());
 }
 
 TEST_F(EditToolBarTest, LengthsDotsAndTripletsAtTimebase480) {
-    using B = CEditToolBar;
     struct Case {
         std::vector<int> clicks;
         int length;
         bool dot, triplet, dotEnabled, tripletEnabled;
     };
     const Case cases[] = {
-        {{B::IDC_QUARTER, B::IDC_DOT}, 720, true, false, true, true},
-        {{B::IDC_SIXTEENTH, B::IDC_DOT}, 180, true, false, true, true},
-        {{B::IDC_EIGHTH, B::IDC_TRIPLET}, 160, false, true, true, true},
-        {{B::IDC_QUARTER, B::IDC_TRIPLET}, 320, false, true, true, true},
-        {{B::IDC_QUARTER, B::IDC_DOT, B::IDC_TRIPLET}, 320, false, true, true, true},
-        {{B::IDC_QUARTER, B::IDC_TRIPLET, B::IDC_DOT}, 720, true, false, true, true},
-        {{B::IDC_QUARTER, B::IDC_DOT, B::IDC_DOT}, 480, false, false, true, true},
-        {{B::IDC_EIGHTH, B::IDC_TRIPLET, B::IDC_TRIPLET}, 240, false, false, true, true},
-        {{B::IDC_HALF, B::IDC_DOT}, 1440, true, false, true, false},
-        {{B::IDC_WHOLE, B::IDC_TRIPLET}, 1920, false, false, true, false},
-        {{B::IDC_THIRTY_SECOND, B::IDC_DOT, B::IDC_TRIPLET}, 60, false, false, false, false},
+        {{ctl::editToolBar::Quarter, ctl::editToolBar::Dot}, 720, true, false, true, true},
+        {{ctl::editToolBar::Sixteenth, ctl::editToolBar::Dot}, 180, true, false, true, true},
+        {{ctl::editToolBar::Eighth, ctl::editToolBar::Triplet}, 160, false, true, true, true},
+        {{ctl::editToolBar::Quarter, ctl::editToolBar::Triplet}, 320, false, true, true, true},
+        {{ctl::editToolBar::Quarter, ctl::editToolBar::Dot, ctl::editToolBar::Triplet},
+         320,
+         false,
+         true,
+         true,
+         true},
+        {{ctl::editToolBar::Quarter, ctl::editToolBar::Triplet, ctl::editToolBar::Dot},
+         720,
+         true,
+         false,
+         true,
+         true},
+        {{ctl::editToolBar::Quarter, ctl::editToolBar::Dot, ctl::editToolBar::Dot},
+         480,
+         false,
+         false,
+         true,
+         true},
+        {{ctl::editToolBar::Eighth, ctl::editToolBar::Triplet, ctl::editToolBar::Triplet},
+         240,
+         false,
+         false,
+         true,
+         true},
+        {{ctl::editToolBar::Half, ctl::editToolBar::Dot}, 1440, true, false, true, false},
+        {{ctl::editToolBar::Whole, ctl::editToolBar::Triplet}, 1920, false, false, true, false},
+        {{ctl::editToolBar::ThirtySecond, ctl::editToolBar::Dot, ctl::editToolBar::Triplet},
+         60,
+         false,
+         false,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         // Each case starts from a plain quarter note.
-        Click(B::IDC_SELECTION);
-        Click(B::IDC_QUARTER);
+        Click(ctl::editToolBar::Selection);
+        Click(ctl::editToolBar::Quarter);
         if (bar->IsDot())
-            Click(B::IDC_DOT);
+            Click(ctl::editToolBar::Dot);
         for (int id : c.clicks)
             Click(id);
         const std::string name =
@@ -147,33 +173,33 @@ TEST_F(EditToolBarTest, LengthsDotsAndTripletsAtTimebase480) {
 }
 
 TEST_F(EditToolBarTest, AttachingTheControlsAgainKeepsWhatTheBarSet) {
-    Click(CEditToolBar::IDC_WHOLE);
-    QWidget* triplet = bar->GetDlgItem(CEditToolBar::IDC_TRIPLET);
+    Click(ctl::editToolBar::Whole);
+    QWidget* triplet = bar->GetDlgItem(ctl::editToolBar::Triplet);
     const QImage greyed = Look(triplet);
     bar->AttachControls();
     EXPECT_EQ(Look(triplet), greyed);
-    EXPECT_TRUE(bar->Button(CEditToolBar::IDC_WHOLE)->GetCheckBox());
-    Click(CEditToolBar::IDC_TRIPLET); // disabled: nothing happens
+    EXPECT_TRUE(bar->Button(ctl::editToolBar::Whole)->GetCheckBox());
+    Click(ctl::editToolBar::Triplet); // disabled: nothing happens
     EXPECT_FALSE(bar->IsTriplet());
     EXPECT_EQ(bar->GetNoteLength(), 1920);
 }
 
 TEST_F(EditToolBarTest, ModeButtonsTakeTheGroupAndFillInToggles) {
     const std::pair<int, int> modes[] = {
-        {CEditToolBar::IDC_SELECTION, CEditToolBar::MODE_SELECTION},
-        {CEditToolBar::IDC_FREE_LINE, CEditToolBar::MODE_FREE_LINE},
-        {CEditToolBar::IDC_DELETE, CEditToolBar::MODE_DELETE}};
+        {ctl::editToolBar::Selection, CEditToolBar::MODE_SELECTION},
+        {ctl::editToolBar::FreeLine, CEditToolBar::MODE_FREE_LINE},
+        {ctl::editToolBar::Delete, CEditToolBar::MODE_DELETE}};
     for (const auto& [id, mode] : modes) {
         Click(id);
         EXPECT_EQ(bar->GetEditMode(), mode);
         EXPECT_TRUE(bar->Button(id)->GetCheckBox());
-        EXPECT_FALSE(bar->Button(CEditToolBar::IDC_QUARTER)->GetCheckBox());
+        EXPECT_FALSE(bar->Button(ctl::editToolBar::Quarter)->GetCheckBox());
         EXPECT_EQ(bar->GetNoteLength(), 60);
     }
-    Click(CEditToolBar::IDC_FILL_IN);
+    Click(ctl::editToolBar::FillIn);
     EXPECT_TRUE(bar->IsFillIn());
-    EXPECT_TRUE(bar->Button(CEditToolBar::IDC_FILL_IN)->GetCheckBox());
-    Click(CEditToolBar::IDC_FILL_IN);
+    EXPECT_TRUE(bar->Button(ctl::editToolBar::FillIn)->GetCheckBox());
+    Click(ctl::editToolBar::FillIn);
     EXPECT_FALSE(bar->IsFillIn());
     EXPECT_EQ(views.hints, (std::vector<LPARAM>{HINT_ALL, HINT_ALL}));
 }
@@ -181,16 +207,16 @@ TEST_F(EditToolBarTest, ModeButtonsTakeTheGroupAndFillInToggles) {
 TEST_F(EditToolBarTest, WidthZoomStepsByFortyBetween160And680) {
     ASSERT_EQ(controller->GetZoom(), 240);
     for (int i = 0; i < 5; ++i)
-        Click(CEditToolBar::IDC_ENLARGE_WIDTH);
+        Click(ctl::editToolBar::EnlargeWidth);
     EXPECT_EQ(controller->GetZoom(), 440);
     EXPECT_EQ(staff->GetZoom(), 440);
     EXPECT_EQ(roll->GetZoom(), 440);
     EXPECT_EQ(window.zooms.back(), 440);
     for (int i = 0; i < 10; ++i)
-        Click(CEditToolBar::IDC_ENLARGE_WIDTH);
+        Click(ctl::editToolBar::EnlargeWidth);
     EXPECT_EQ(controller->GetZoom(), 680);
     for (int i = 0; i < 20; ++i)
-        Click(CEditToolBar::IDC_REDUCE_WIDTH);
+        Click(ctl::editToolBar::ReduceWidth);
     EXPECT_EQ(controller->GetZoom(), 160);
     EXPECT_EQ(window.zooms.back(), 160);
 }
@@ -198,14 +224,14 @@ TEST_F(EditToolBarTest, WidthZoomStepsByFortyBetween160And680) {
 TEST_F(EditToolBarTest, HeightZoomKeepsKeysScoreSizesAndMarginsInRange) {
     staff->m_controllerMargin = 57;
     for (int i = 0; i < 8; ++i)
-        Click(CEditToolBar::IDC_ENLARGE_HEIGHT);
+        Click(ctl::editToolBar::EnlargeHeight);
     EXPECT_EQ(roll->m_keyHeight, 16);
     EXPECT_EQ(roll->m_visibleRows, 400 / 16);
     EXPECT_EQ(bar->GetScoreSizeIndex(), 5);
     EXPECT_EQ(staff->m_pointSize, 36);
     EXPECT_EQ(controller->m_leftMargin, 57);
     for (int i = 0; i < 8; ++i)
-        Click(CEditToolBar::IDC_REDUCE_HEIGHT);
+        Click(ctl::editToolBar::ReduceHeight);
     EXPECT_EQ(roll->m_keyHeight, 6);
     EXPECT_EQ(roll->m_visibleRows, 400 / 6);
     EXPECT_GE(roll->m_topKey, roll->m_visibleRows);
@@ -214,7 +240,7 @@ TEST_F(EditToolBarTest, HeightZoomKeepsKeysScoreSizesAndMarginsInRange) {
 }
 
 TEST_F(EditToolBarTest, TheTrackComboGivesEveryPaneItsTrackAndTheControllerItsChannel) {
-    auto* tracks = qobject_cast<QComboBox*>(bar->GetDlgItem(CEditToolBar::IDC_TRACK));
+    auto* tracks = qobject_cast<QComboBox*>(bar->GetDlgItem(ctl::editToolBar::Track));
     ASSERT_NE(tracks, nullptr);
     ASSERT_EQ(tracks->count(), 2);
     EXPECT_TRUE(tracks->itemText(1).startsWith(QStringLiteral("3 ")));
@@ -232,13 +258,13 @@ TEST_F(EditToolBarTest, TheTrackComboGivesEveryPaneItsTrackAndTheControllerItsCh
         document->RemoveView(pane);
     }
     EXPECT_EQ(controller->m_channel, 1);
-    EXPECT_EQ(qobject_cast<QComboBox*>(bar->GetDlgItem(CEditToolBar::IDC_CHANNEL))->currentIndex(),
+    EXPECT_EQ(qobject_cast<QComboBox*>(bar->GetDlgItem(ctl::editToolBar::Channel))->currentIndex(),
               1);
     EXPECT_EQ(window.calls, std::vector<std::string>{"title"});
 }
 
 TEST_F(EditToolBarTest, TheControllerComboListsEveryNumberWithItsName) {
-    auto* numbers = qobject_cast<QComboBox*>(bar->GetDlgItem(CEditToolBar::IDC_CONTROLLER));
+    auto* numbers = qobject_cast<QComboBox*>(bar->GetDlgItem(ctl::editToolBar::Controller));
     ASSERT_NE(numbers, nullptr);
     ASSERT_EQ(numbers->count(), 128);
     EXPECT_EQ(numbers->itemText(98), QStringLiteral("98 Non-registered Parameter (fine)"));
@@ -249,33 +275,33 @@ TEST_F(EditToolBarTest, TheControllerComboListsEveryNumberWithItsName) {
 }
 
 TEST_F(EditToolBarTest, TheGridControlChoosesTheGridAndItsFace) {
-    auto* grid = qobject_cast<QSpinBox*>(bar->GetDlgItem(CEditToolBar::IDC_GRID));
+    auto* grid = qobject_cast<QSpinBox*>(bar->GetDlgItem(ctl::editToolBar::Grid));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->minimum(), 0);
     EXPECT_EQ(grid->maximum(), 3);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(bar->GetGridIndex(), 3);
-    EXPECT_EQ(Look(bar->GetDlgItem(CEditToolBar::IDC_GRID_DISPLAY)),
-              Look(bar->GetDlgItem(CEditToolBar::IDC_THIRTY_SECOND)));
+    EXPECT_EQ(Look(bar->GetDlgItem(ctl::editToolBar::GridDisplay)),
+              Look(bar->GetDlgItem(ctl::editToolBar::ThirtySecond)));
     QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(bar->GetGridIndex(), 3);
     EXPECT_EQ(views.hints, std::vector<LPARAM>{HINT_ALL});
 }
 
 TEST_F(EditToolBarTest, MaximiseButtonsAndViewSettingsReachTheWindowAndTheScore) {
-    Clicks({CEditToolBar::IDC_MAX_EVENT_LIST, CEditToolBar::IDC_MAX_STAFF,
-            CEditToolBar::IDC_MAX_PIANO_ROLL});
+    Clicks({ctl::editToolBar::MaxEventList, ctl::editToolBar::MaxStaff,
+            ctl::editToolBar::MaxPianoRoll});
     EXPECT_EQ(window.calls, (std::vector<std::string>{"event list", "staff", "piano roll"}));
 
     SettingsDialogs dialogs;
-    Click(CEditToolBar::IDC_VIEW_SETTINGS); // cancelled: nothing changes
+    Click(ctl::editToolBar::ViewSettings); // cancelled: nothing changes
     EXPECT_EQ(dialogs.sawStaff, staff);
     EXPECT_TRUE(views.hints.empty());
     dialogs.answer = std::vector<BYTE>(StaffPane::kTrackSettingsSize, 0);
     (*dialogs.answer)[16 * 2] = 1;
     staff->m_scrollRow = 9;
-    Click(CEditToolBar::IDC_VIEW_SETTINGS);
+    Click(ctl::editToolBar::ViewSettings);
     EXPECT_EQ(staff->m_trackSettings[16 * 2], 1);
     EXPECT_EQ(staff->m_scrollRow, 1);
     EXPECT_EQ(views.hints, std::vector<LPARAM>{HINT_ALL});
@@ -283,14 +309,16 @@ TEST_F(EditToolBarTest, MaximiseButtonsAndViewSettingsReachTheWindowAndTheScore)
 
 // Every button shows its tip; the note buttons show notes, not one face for all.
 TEST_F(EditToolBarTest, ButtonsHaveTipsAndFacesOfTheirOwn) {
-    using B = CEditToolBar;
     for (int id :
-         {B::IDC_SELECTION, B::IDC_FREE_LINE, B::IDC_DELETE, B::IDC_FILL_IN, B::IDC_WHOLE,
-          B::IDC_THIRTY_SECOND, B::IDC_DOT, B::IDC_TRIPLET, B::IDC_GRID_DISPLAY,
-          B::IDC_REDUCE_WIDTH, B::IDC_ENLARGE_HEIGHT, B::IDC_MAX_STAFF, B::IDC_VIEW_SETTINGS})
+         {ctl::editToolBar::Selection, ctl::editToolBar::FreeLine, ctl::editToolBar::Delete,
+          ctl::editToolBar::FillIn, ctl::editToolBar::Whole, ctl::editToolBar::ThirtySecond,
+          ctl::editToolBar::Dot, ctl::editToolBar::Triplet, ctl::editToolBar::GridDisplay,
+          ctl::editToolBar::ReduceWidth, ctl::editToolBar::EnlargeHeight,
+          ctl::editToolBar::MaxStaff, ctl::editToolBar::ViewSettings})
         EXPECT_FALSE(bar->GetDlgItem(id)->toolTip().isEmpty()) << id;
-    EXPECT_EQ(bar->GetDlgItem(B::IDC_QUARTER)->toolTip(), "Quarter note");
-    EXPECT_NE(Look(bar->GetDlgItem(B::IDC_EIGHTH)), Look(bar->GetDlgItem(B::IDC_SIXTEENTH)));
+    EXPECT_EQ(bar->GetDlgItem(ctl::editToolBar::Quarter)->toolTip(), "Quarter note");
+    EXPECT_NE(Look(bar->GetDlgItem(ctl::editToolBar::Eighth)),
+              Look(bar->GetDlgItem(ctl::editToolBar::Sixteenth)));
 }
 
 // However narrow the window, when the bar wraps onto more rows the roll's two choices ("all"
@@ -308,8 +336,8 @@ TEST_F(EditToolBarTest, WrappedRowsKeepTheRollChoiceTogether) {
         parent.resize(width, 300);
         parent.show();
         QApplication::processEvents();
-        const QWidget* all = wrapped->GetDlgItem(CEditToolBar::IDC_ROLL_ALL);
-        const QWidget* track = wrapped->GetDlgItem(CEditToolBar::IDC_ROLL_TRACK);
+        const QWidget* all = wrapped->GetDlgItem(ctl::editToolBar::RollAll);
+        const QWidget* track = wrapped->GetDlgItem(ctl::editToolBar::RollTrack);
         ASSERT_TRUE(all != nullptr && track != nullptr);
         EXPECT_EQ(all->y(), track->y()) << "width " << width;
         EXPECT_LT(all->geometry().right(), track->x()) << "width " << width;

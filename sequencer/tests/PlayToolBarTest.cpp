@@ -1,4 +1,6 @@
 #include "common/MusicFont.h"
+
+#include "rOstraIds.h"
 #include "toolbars/CPlayToolBar.h"
 
 #include "BarTestSupport.h"
@@ -146,19 +148,19 @@ TEST_F(PlayToolBarTest, TempoButtonsStepFromTheNearestWholeTempoWithinOneTo250) 
         const char* shown;
     };
     const Case cases[] = {
-        {249.6f, CPlayToolBar::IDC_TEMPO_UP, 250.0f, "250.00"},
-        {250.0f, CPlayToolBar::IDC_TEMPO_UP, 250.0f, "250.00"},
-        {1.4f, CPlayToolBar::IDC_TEMPO_DOWN, 1.0f, "1.00"},
-        {120.0f, CPlayToolBar::IDC_TEMPO_UP, 121.0f, "121.00"},
-        {120.4f, CPlayToolBar::IDC_TEMPO_DOWN, 119.0f, "119.00"},
-        {120.5f, CPlayToolBar::IDC_TEMPO_DOWN, 120.0f, "120.00"},
+        {249.6f, ctl::playBar::TempoUp, 250.0f, "250.00"},
+        {250.0f, ctl::playBar::TempoUp, 250.0f, "250.00"},
+        {1.4f, ctl::playBar::TempoDown, 1.0f, "1.00"},
+        {120.0f, ctl::playBar::TempoUp, 121.0f, "121.00"},
+        {120.4f, ctl::playBar::TempoDown, 119.0f, "119.00"},
+        {120.5f, ctl::playBar::TempoDown, 120.0f, "120.00"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(song->SetTempo(0, c.start));
         hints.clear();
         Click(c.button);
         EXPECT_FLOAT_EQ(song->GetTempo(0)->bpm, c.expected) << c.start;
-        EXPECT_EQ(Text(CPlayToolBar::IDC_TEMPO), QString::fromLatin1(c.shown)) << c.start;
+        EXPECT_EQ(Text(ctl::playBar::Tempo), QString::fromLatin1(c.shown)) << c.start;
         EXPECT_EQ(hints, std::vector<long>{MDH_TEMPO}) << c.start;
         EXPECT_FALSE(Busy());
     }
@@ -178,7 +180,7 @@ TEST_F(PlayToolBarTest, TheTempoEntryDialogRunsWithoutTheBusyByteAndOnlyWhenStop
     ASSERT_TRUE(song->InsertTempo(1920L, 90.0f, 1));
     ASSERT_TRUE(song->SetPosition(2000, 0, 1));
     dialogs->tempoAnswers = {133.5f};
-    QWidget* display = bar->GetDlgItem(CPlayToolBar::IDC_TEMPO);
+    QWidget* display = bar->GetDlgItem(ctl::playBar::Tempo);
     DoubleClick(display, display->rect().center());
     ASSERT_EQ(dialogs->runs, std::vector<std::string>{"tempo"});
     EXPECT_EQ(dialogs->busyDuringRun, std::vector<bool>{false});
@@ -189,7 +191,7 @@ TEST_F(PlayToolBarTest, TheTempoEntryDialogRunsWithoutTheBusyByteAndOnlyWhenStop
     EXPECT_FLOAT_EQ(dialogs->tempoShown.tempo, 90.0f);
     EXPECT_FALSE(dialogs->tempoShown.movable);
     EXPECT_FLOAT_EQ(song->GetTempo(1)->bpm, 133.5f);
-    EXPECT_EQ(Text(CPlayToolBar::IDC_TEMPO), QStringLiteral("133.50"));
+    EXPECT_EQ(Text(ctl::playBar::Tempo), QStringLiteral("133.50"));
     EXPECT_EQ(hints, std::vector<long>{MDH_TEMPO});
     EXPECT_FALSE(Busy());
 
@@ -198,7 +200,7 @@ TEST_F(PlayToolBarTest, TheTempoEntryDialogRunsWithoutTheBusyByteAndOnlyWhenStop
     dialogs->tempoAnswers = {-5.0f};
     EXPECT_FALSE(bar->StepTempo(0));
     EXPECT_FLOAT_EQ(song->GetTempo(1)->bpm, 133.5f);
-    EXPECT_EQ(Text(CPlayToolBar::IDC_TEMPO), QStringLiteral("133.50"));
+    EXPECT_EQ(Text(ctl::playBar::Tempo), QStringLiteral("133.50"));
     EXPECT_FALSE(Busy());
 
     // While the song plays the entry is refused without a dialog.
@@ -215,7 +217,7 @@ TEST_F(PlayToolBarTest, WithoutATempoEntryNothingChangesAndTheByteIsFree) {
     EXPECT_FALSE(bar->StepTempo(1));
     EXPECT_FALSE(bar->StepTempo(0));
     EXPECT_TRUE(dialogs->runs.empty());
-    EXPECT_EQ(Text(CPlayToolBar::IDC_TEMPO), QStringLiteral("100.00"));
+    EXPECT_EQ(Text(ctl::playBar::Tempo), QStringLiteral("100.00"));
     EXPECT_FALSE(Busy());
 }
 
@@ -235,10 +237,10 @@ TEST_F(PlayToolBarTest, TheSliderFollowsThePositionScaledToTheSongLength) {
     EXPECT_DOUBLE_EQ(bar->SliderScale(), 10000.0 / double(end));
     ASSERT_TRUE(song->SetPosition(end / 2, 0, 1));
     EXPECT_EQ(bar->Slider()->GetSliderPos(), int(double(end / 2) * 10000.0 / double(end)));
-    EXPECT_EQ(Text(CPlayToolBar::IDC_POSITION), CPlayToolBar::FormatPosition(*song, end / 2));
+    EXPECT_EQ(Text(ctl::playBar::Position), CPlayToolBar::FormatPosition(*song, end / 2));
 
     // The slider let go at its end puts the song at its end; beyond it stays at the end.
-    emit bar->Slider()->ControlNotification(CPlayToolBar::IDC_SLIDER, ZN_CHANGED, 10000);
+    emit bar->Slider()->ControlNotification(ctl::playBar::Slider, ZN_CHANGED, 10000);
     EXPECT_EQ(song->GetPosition(), end);
 
     // A song of length 0 uses the scale of 10000 slider units per tick.
@@ -248,26 +250,25 @@ TEST_F(PlayToolBarTest, TheSliderFollowsThePositionScaledToTheSongLength) {
 
 TEST_F(PlayToolBarTest, PositionNoticesFillTheDisplays) {
     ASSERT_TRUE(song->SetPosition(1920 + 480 + 7, 0, 1));
-    EXPECT_EQ(Text(CPlayToolBar::IDC_POSITION), QStringLiteral("2:02:007"));
-    EXPECT_EQ(Text(CPlayToolBar::IDC_TIME),
-              CPlayToolBar::FormatTime(*song, song->GetMSecPosition()));
+    EXPECT_EQ(Text(ctl::playBar::Position), QStringLiteral("2:02:007"));
+    EXPECT_EQ(Text(ctl::playBar::Time), CPlayToolBar::FormatTime(*song, song->GetMSecPosition()));
     EXPECT_EQ(CPlayToolBar::FormatTime(*song, 3723456).left(9), QStringLiteral("01:02:03:"));
     ASSERT_TRUE(song->SetFromThru(480, 1920 + 960 + 5, 1));
-    EXPECT_EQ(Text(CPlayToolBar::IDC_FROM), QStringLiteral("1:02:000"));
-    EXPECT_EQ(Text(CPlayToolBar::IDC_THRU), QStringLiteral("2:03:005"));
+    EXPECT_EQ(Text(ctl::playBar::From), QStringLiteral("1:02:000"));
+    EXPECT_EQ(Text(ctl::playBar::Thru), QStringLiteral("2:03:005"));
 }
 
 TEST_F(PlayToolBarTest, NoticesFromAnotherThreadReachTheBarOnTheGuiThread) {
     std::thread other([this] { song->CallRegisterProcedures(MCB_POSITION, 1920, 0, 0); });
     other.join();
-    EXPECT_EQ(Text(CPlayToolBar::IDC_POSITION), QStringLiteral("1:01:000"));
+    EXPECT_EQ(Text(ctl::playBar::Position), QStringLiteral("1:01:000"));
     QApplication::processEvents();
-    EXPECT_EQ(Text(CPlayToolBar::IDC_POSITION), QStringLiteral("2:01:000"));
+    EXPECT_EQ(Text(ctl::playBar::Position), QStringLiteral("2:01:000"));
 }
 
 TEST_F(PlayToolBarTest, StatusNoticesSwitchThePlayAndRecordFaces) {
-    QWidget* play = bar->GetDlgItem(CPlayToolBar::IDC_PLAY);
-    QWidget* record = bar->GetDlgItem(CPlayToolBar::IDC_RECORD);
+    QWidget* play = bar->GetDlgItem(ctl::playBar::Play);
+    QWidget* record = bar->GetDlgItem(ctl::playBar::Record);
     EXPECT_TRUE(ShowsFace(play, "TB_PLAYU"));
     EXPECT_TRUE(ShowsFace(record, "TB_RECORDU"));
     struct Case {
@@ -289,27 +290,27 @@ TEST_F(PlayToolBarTest, StatusNoticesSwitchThePlayAndRecordFaces) {
 }
 
 TEST_F(PlayToolBarTest, TransportButtonsDriveTheSong) {
-    Click(CPlayToolBar::IDC_FORWARD);
+    Click(ctl::playBar::Forward);
     EXPECT_EQ(song->GetPosition(), 1920);
-    Click(CPlayToolBar::IDC_REWIND);
+    Click(ctl::playBar::Rewind);
     EXPECT_EQ(song->GetPosition(), 0);
-    Click(CPlayToolBar::IDC_PLAY);
+    Click(ctl::playBar::Play);
     EXPECT_TRUE(song->IsPlay());
-    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(CPlayToolBar::IDC_PLAY), "TB_PAUSEU"));
-    Click(CPlayToolBar::IDC_STOP);
+    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(ctl::playBar::Play), "TB_PAUSEU"));
+    Click(ctl::playBar::Stop);
     EXPECT_FALSE(song->IsPlay());
-    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(CPlayToolBar::IDC_PLAY), "TB_PLAYU"));
+    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(ctl::playBar::Play), "TB_PLAYU"));
 
-    Click(CPlayToolBar::IDC_ALL);
+    Click(ctl::playBar::All);
     EXPECT_TRUE(document->IsAllMode());
-    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(CPlayToolBar::IDC_ALL), "TB_ALLD"));
-    Click(CPlayToolBar::IDC_ALL);
+    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(ctl::playBar::All), "TB_ALLD"));
+    Click(ctl::playBar::All);
     EXPECT_FALSE(document->IsAllMode());
-    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(CPlayToolBar::IDC_ALL), "TB_ALLU"));
+    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(ctl::playBar::All), "TB_ALLU"));
 
     // The displays open their dialogs: the position always, From and Thru when stopped.
-    DoubleClick(bar->GetDlgItem(CPlayToolBar::IDC_TIME), {5, 5});
-    DoubleClick(bar->GetDlgItem(CPlayToolBar::IDC_FROM), {5, 5});
+    DoubleClick(bar->GetDlgItem(ctl::playBar::Time), {5, 5});
+    DoubleClick(bar->GetDlgItem(ctl::playBar::From), {5, 5});
     EXPECT_EQ(dialogs->runs, (std::vector<std::string>{"goto", "from-thru"}));
 }
 
@@ -317,8 +318,8 @@ TEST_F(PlayToolBarTest, DockedOnASideTheBarTakesTheVerticalTemplate) {
     MakeBar(Qt::LeftToolBarArea);
     EXPECT_FALSE(bar->IsHorizontal());
     EXPECT_TRUE(bar->IsVertical());
-    std::unique_ptr<QWidget> vertical(ToolBarBundle().LoadDialog(901, nullptr));
-    for (int id : {CPlayToolBar::IDC_PLAY, CPlayToolBar::IDC_SLIDER, CPlayToolBar::IDC_TEMPO}) {
+    std::unique_ptr<QWidget> vertical(ToolBarBundle().LoadDialog(dlg::PlayBarVertical, nullptr));
+    for (int id : {ctl::playBar::Play, ctl::playBar::Slider, ctl::playBar::Tempo}) {
         QWidget* place = nullptr;
         for (QWidget* child : vertical->findChildren<QWidget*>())
             if (child->property("ctrlId").toInt() == id)
@@ -326,14 +327,14 @@ TEST_F(PlayToolBarTest, DockedOnASideTheBarTakesTheVerticalTemplate) {
         ASSERT_NE(place, nullptr);
         EXPECT_EQ(bar->GetDlgItem(id)->geometry(), place->geometry()) << id;
     }
-    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(CPlayToolBar::IDC_PLAY), "TB_PLAY_VU"));
+    EXPECT_TRUE(ShowsFace(bar->GetDlgItem(ctl::playBar::Play), "TB_PLAY_VU"));
     // The vertical slider runs from 10000 at tick 0 downward.
     EXPECT_EQ(bar->Slider()->GetSliderPos(), 10000);
     const long end = song->GetTotalTS();
     ASSERT_TRUE(song->CallRegisterProcedures(MCB_LENGTH, MCBPARAM(end), 0, 0));
     ASSERT_TRUE(song->SetPosition(end / 2, 0, 1));
     EXPECT_EQ(bar->Slider()->GetSliderPos(), 10000 - int(double(end / 2) * 10000.0 / double(end)));
-    emit bar->Slider()->ControlNotification(CPlayToolBar::IDC_SLIDER, ZN_CHANGED, 10000);
+    emit bar->Slider()->ControlNotification(ctl::playBar::Slider, ZN_CHANGED, 10000);
     EXPECT_EQ(song->GetPosition(), 0);
 }
 

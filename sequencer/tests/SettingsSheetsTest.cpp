@@ -1,7 +1,7 @@
 // The program, record and device settings sheets, run through their entry functions as the
 // song window runs them.
 
-#include "settings/ControlIds.h"
+#include "rOstraIds.h"
 #include "settings/SettingsDialogs.h"
 
 #include "DocumentFixture.h"
@@ -17,9 +17,6 @@
 namespace {
 
 using platform::testing::ScriptedDialogs;
-using namespace timer_ids;
-using namespace channel_table_ids;
-using namespace device_ids;
 
 constexpr int OUT_PAGE = 0;
 constexpr int IN_PAGE = 1;
@@ -49,9 +46,10 @@ TEST_F(ProgramSettings, TimerKindsAndDelay) {
         engine.SetTimerDelay(1);
         const std::size_t asked = boxes.Asked().size();
         dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-            EXPECT_TRUE(Item<QRadioButton>(d, IDC_KIND_FIRST + int(c.engineKind), 0)->isChecked());
-            Click(d, IDC_KIND_FIRST + c.chosen, 0);
-            Item<QSpinBox>(d, IDC_DELAY, 0)->setValue(c.delay);
+            EXPECT_TRUE(
+                Item<QRadioButton>(d, ctl::timer::KindFirst + int(c.engineKind), 0)->isChecked());
+            Click(d, ctl::timer::KindFirst + c.chosen, 0);
+            Item<QSpinBox>(d, ctl::timer::Delay, 0)->setValue(c.delay);
         }));
         ASSERT_EQ(RunProgramSettings(*document, nullptr), IDOK);
         const std::vector<UINT> said = Shown();
@@ -66,8 +64,8 @@ TEST_F(ProgramSettings, TimerKindsAndDelay) {
 
 TEST_F(ProgramSettings, CancelWritesNothing) {
     dialogs.Then([&](QDialog& d) {
-        Click(d, IDC_KIND_FIRST, 0);
-        Item<QSpinBox>(d, IDC_DELAY, 0)->setValue(9);
+        Click(d, ctl::timer::KindFirst, 0);
+        Item<QSpinBox>(d, ctl::timer::Delay, 0)->setValue(9);
         d.reject();
         return IDCANCEL;
     });
@@ -89,12 +87,13 @@ TEST_F(RecordSettings, FillUseAndStore) {
     for (const Case c : {Case{3, 18}, Case{240, 255}, Case{241, 226}, Case{250, 235}}) {
         SCOPED_TRACE(c.first);
         dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-            auto* use = Item<QCheckBox>(d, IDC_USE_TABLE, 0);
-            EXPECT_EQ(Item<QSpinBox>(d, IDC_TRACK_FIRST, 0)->isEnabled(), use->isChecked());
+            auto* use = Item<QCheckBox>(d, ctl::channelTable::UseTable, 0);
+            EXPECT_EQ(Item<QSpinBox>(d, ctl::channelTable::TrackFirst, 0)->isEnabled(),
+                      use->isChecked());
             use->setChecked(true);
-            EXPECT_TRUE(Item<QSpinBox>(d, IDC_TRACK_FIRST + 15, 0)->isEnabled());
-            Item<QSpinBox>(d, IDC_TRACK_FIRST, 0)->setValue(c.first);
-            Click(d, IDC_FILL, 0);
+            EXPECT_TRUE(Item<QSpinBox>(d, ctl::channelTable::TrackFirst + 15, 0)->isEnabled());
+            Item<QSpinBox>(d, ctl::channelTable::TrackFirst, 0)->setValue(c.first);
+            Click(d, ctl::channelTable::Fill, 0);
         }));
         ASSERT_EQ(RunRecordSettings(*document, nullptr), IDOK);
         EXPECT_TRUE(song->IsChannelTableUsed());
@@ -104,8 +103,8 @@ TEST_F(RecordSettings, FillUseAndStore) {
         EXPECT_EQ(Ini("ChannelTable", "Channel15"), c.last - 1);
     }
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        Item<QCheckBox>(d, IDC_USE_TABLE, 0)->setChecked(false);
-        EXPECT_FALSE(Item<QSpinBox>(d, IDC_TRACK_FIRST + 7, 0)->isEnabled());
+        Item<QCheckBox>(d, ctl::channelTable::UseTable, 0)->setChecked(false);
+        EXPECT_FALSE(Item<QSpinBox>(d, ctl::channelTable::TrackFirst + 7, 0)->isEnabled());
     }));
     ASSERT_EQ(RunRecordSettings(*document, nullptr), IDOK);
     EXPECT_FALSE(song->IsChannelTableUsed());
@@ -140,7 +139,7 @@ protected:
     }
     static void RemovePort(QDialog& d, int list, int row, int page) {
         Item<QListWidget>(d, list, page)->setCurrentRow(row);
-        Click(d, IDC_REMOVE, page);
+        Click(d, ctl::device::Remove, page);
     }
 };
 
@@ -150,11 +149,11 @@ TEST_F(DeviceSheet, RemovingTakesEffectOnOkOnly) {
     for (bool ok : {false, true}) {
         SCOPED_TRACE(ok);
         dialogs.Then([&](QDialog& d) {
-            RemovePort(d, IDC_OUT_PORTS, 1, OUT_PAGE);
-            EXPECT_EQ(Lines(d, IDC_OUT_PORTS, OUT_PAGE).size(), 1);
+            RemovePort(d, ctl::device::OutPorts, 1, OUT_PAGE);
+            EXPECT_EQ(Lines(d, ctl::device::OutPorts, OUT_PAGE).size(), 1);
             EXPECT_TRUE(out1->IsOpen()) << "still playing through it";
             static_cast<platform::PropertySheet&>(d).SetActivePage(IN_PAGE);
-            Click(d, IDC_REMOVE_ALL, IN_PAGE);
+            Click(d, ctl::device::RemoveAll, IN_PAGE);
             EXPECT_TRUE(in1->IsOpen());
             ok ? d.accept() : d.reject();
             return ok ? IDOK : IDCANCEL;
@@ -176,9 +175,9 @@ TEST_F(DeviceSheet, ADeviceAnotherSongUsesStaysOpen) {
     ASSERT_TRUE(other->SetNumOutPorts(1));
     ASSERT_TRUE(other->SetOutPortDevice(0, 1));
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        EXPECT_TRUE(
-            Lines(d, IDC_OUT_PORTS, OUT_PAGE)[1].startsWith("Port(2) : [in use by another song]"));
-        Click(d, IDC_REMOVE_ALL, OUT_PAGE);
+        EXPECT_TRUE(Lines(d, ctl::device::OutPorts, OUT_PAGE)[1].startsWith(
+            "Port(2) : [in use by another song]"));
+        Click(d, ctl::device::RemoveAll, OUT_PAGE);
     }));
     ASSERT_EQ(SelectMIDIDevices(*document, nullptr), IDOK);
     EXPECT_EQ(OutPorts(), std::vector<int>{});
@@ -191,22 +190,23 @@ TEST_F(DeviceSheet, ADeviceAnotherSongUsesStaysOpen) {
 // port to the front; the retrigger box sets the device's flag at once.
 TEST_F(DeviceSheet, AddMapperMakeFirstAndRetrigger) {
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        const QStringList devices = Lines(d, IDC_OUT_DEVICES, OUT_PAGE);
+        const QStringList devices = Lines(d, ctl::device::OutDevices, OUT_PAGE);
         ASSERT_EQ(devices.size(), 3);
         EXPECT_EQ(devices[0], "[usable] MIDI mapper (Out A)");
         EXPECT_EQ(devices[1], "[a port of this song] Out A");
         EXPECT_EQ(devices[2], "[a port of this song] Out B");
-        EXPECT_EQ(Item<QListWidget>(d, IDC_OUT_DEVICES, OUT_PAGE)->currentRow(), 0);
-        EXPECT_TRUE(Item<QWidget>(d, IDC_ADD, OUT_PAGE)->isEnabled());
-        Item<QListWidget>(d, IDC_OUT_DEVICES, OUT_PAGE)->setCurrentRow(1);
-        EXPECT_FALSE(Item<QWidget>(d, IDC_ADD, OUT_PAGE)->isEnabled()) << "already a port";
-        Item<QListWidget>(d, IDC_OUT_DEVICES, OUT_PAGE)->setCurrentRow(0);
-        Click(d, IDC_ADD, OUT_PAGE);
-        EXPECT_EQ(Lines(d, IDC_OUT_PORTS, OUT_PAGE)[2], "Port(3) : [usable] MIDI mapper (Out A)");
-        Item<QListWidget>(d, IDC_OUT_PORTS, OUT_PAGE)->setCurrentRow(1);
-        Click(d, IDC_FIRST, OUT_PAGE);
-        EXPECT_EQ(Item<QListWidget>(d, IDC_OUT_PORTS, OUT_PAGE)->currentRow(), 0);
-        Click(d, IDC_RETRIGGER, OUT_PAGE);
+        EXPECT_EQ(Item<QListWidget>(d, ctl::device::OutDevices, OUT_PAGE)->currentRow(), 0);
+        EXPECT_TRUE(Item<QWidget>(d, ctl::device::Add, OUT_PAGE)->isEnabled());
+        Item<QListWidget>(d, ctl::device::OutDevices, OUT_PAGE)->setCurrentRow(1);
+        EXPECT_FALSE(Item<QWidget>(d, ctl::device::Add, OUT_PAGE)->isEnabled()) << "already a port";
+        Item<QListWidget>(d, ctl::device::OutDevices, OUT_PAGE)->setCurrentRow(0);
+        Click(d, ctl::device::Add, OUT_PAGE);
+        EXPECT_EQ(Lines(d, ctl::device::OutPorts, OUT_PAGE)[2],
+                  "Port(3) : [usable] MIDI mapper (Out A)");
+        Item<QListWidget>(d, ctl::device::OutPorts, OUT_PAGE)->setCurrentRow(1);
+        Click(d, ctl::device::First, OUT_PAGE);
+        EXPECT_EQ(Item<QListWidget>(d, ctl::device::OutPorts, OUT_PAGE)->currentRow(), 0);
+        Click(d, ctl::device::Retrigger, OUT_PAGE);
     }));
     const DWORD flagsBefore = engine.GetMODM()->GetFlags(1);
     ASSERT_EQ(SelectMIDIDevices(*document, nullptr), IDOK);
@@ -223,16 +223,16 @@ TEST_F(DeviceSheet, InputAddTakesOnlyFreeDevices) {
     ASSERT_TRUE(other->SetInPortDevice(0, 0));
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         static_cast<platform::PropertySheet&>(d).SetActivePage(IN_PAGE);
-        EXPECT_EQ(Lines(d, IDC_IN_DEVICES, IN_PAGE),
+        EXPECT_EQ(Lines(d, ctl::device::InDevices, IN_PAGE),
                   QStringList({"[in use by another song] In A", "[usable] In B"}));
-        auto* devices = Item<QListWidget>(d, IDC_IN_DEVICES, IN_PAGE);
+        auto* devices = Item<QListWidget>(d, ctl::device::InDevices, IN_PAGE);
         devices->setCurrentRow(0);
-        EXPECT_FALSE(Item<QWidget>(d, IDC_ADD, IN_PAGE)->isEnabled());
-        Click(d, IDC_ADD, IN_PAGE);
-        EXPECT_TRUE(Lines(d, IDC_IN_PORTS, IN_PAGE).isEmpty());
+        EXPECT_FALSE(Item<QWidget>(d, ctl::device::Add, IN_PAGE)->isEnabled());
+        Click(d, ctl::device::Add, IN_PAGE);
+        EXPECT_TRUE(Lines(d, ctl::device::InPorts, IN_PAGE).isEmpty());
         devices->setCurrentRow(1);
-        Click(d, IDC_ADD, IN_PAGE);
-        EXPECT_EQ(Lines(d, IDC_IN_PORTS, IN_PAGE), QStringList({"[usable] In B"}));
+        Click(d, ctl::device::Add, IN_PAGE);
+        EXPECT_EQ(Lines(d, ctl::device::InPorts, IN_PAGE), QStringList({"[usable] In B"}));
     }));
     ASSERT_EQ(SelectMIDIDevices(*document, nullptr), IDOK);
     EXPECT_EQ(InPorts(), std::vector<int>{1});

@@ -1,4 +1,6 @@
 #include "ControlsLibrarySuite.h"
+
+#include "rOstraIds.h"
 #include "toolbars/CSkinDialogBar.h"
 
 #include "platform/ResourceBundle.h"
@@ -42,10 +44,11 @@ TEST_F(SkinDialogBar, ControlsComeFromTheHorizontalTemplateAndSitWhereEachTempla
     window.show();
     for (int id : {2023, 2024, 2029, 2034, 2038, 1204})
         ASSERT_NE(bar->GetDlgItem(id), nullptr) << id;
-    EXPECT_STREQ(bar->GetDlgItem(2023)->metaObject()->className(), "CZelBtn");
+    EXPECT_STREQ(bar->GetDlgItem(ctl::playBar::Play)->metaObject()->className(), "CZelBtn");
     // A template without the dialog-frame bit sizes the bar exactly.
     EXPECT_EQ(bar->Page()->size(), TemplateSize(900));
-    EXPECT_EQ(bar->GetDlgItem(2034)->geometry(), TemplatePlace(900, 2034));
+    EXPECT_EQ(bar->GetDlgItem(ctl::playBar::Position)->geometry(),
+              TemplatePlace(dlg::PlayBar, ctl::playBar::Position));
 
     bar->LayoutVert();
     bar->UseVert();
@@ -121,8 +124,8 @@ TEST_F(SkinDialogBar, MissingTemplatesFailAndMissingBackgroundsAreNoError) {
 TEST_F(SkinDialogBar, ButtonsGetTheirTipsFromTheBundle) {
     CSkinDialogBar bar;
     ASSERT_TRUE(bar.Create(nullptr, 900, 901, 1, &ToolBarBundle()));
-    bar.AddButtonTip(bar.GetDlgItem(2024), &ToolBarBundle(), 20001);
-    EXPECT_EQ(bar.GetDlgItem(2024)->toolTip(), QStringLiteral("Stop"));
+    bar.AddButtonTip(bar.GetDlgItem(ctl::playBar::Stop), &ToolBarBundle(), str::StopTip);
+    EXPECT_EQ(bar.GetDlgItem(ctl::playBar::Stop)->toolTip(), QStringLiteral("Stop"));
 }
 
 } // namespace

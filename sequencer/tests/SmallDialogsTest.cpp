@@ -1,6 +1,6 @@
 // The timebase, echo and SoundFont bank dialogs, and the timebase change they lead to.
 
-#include "settings/ControlIds.h"
+#include "rOstraIds.h"
 #include "settings/SettingsDialogs.h"
 #include "settings/SettingsSupport.h"
 #include "settings/TimebaseDlg.h"
@@ -82,15 +82,15 @@ TEST_F(Timebase, DialogOffersFourteenAndChangesOnlyOnADifferentChoice) {
     ASSERT_TRUE(ChangeTimebase(*document, 100));
     song->SetDataChange(0);
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        auto* list = Item<QListWidget>(d, timebase_ids::IDC_TIMEBASES);
+        auto* list = Item<QListWidget>(d, ctl::timebase::Timebases);
         EXPECT_EQ(list->count(), 14);
         EXPECT_EQ(list->currentRow(), -1) << "100 is not offered";
-        EXPECT_EQ(Item<QLabel>(d, timebase_ids::IDC_SONG_TIMEBASE)->text(),
+        EXPECT_EQ(Item<QLabel>(d, ctl::timebase::SongTimebase)->text(),
                   "Timebase of the song: 100 ticks per quarter note");
         list->setCurrentRow(11);
-        EXPECT_EQ(Item<QLabel>(d, timebase_ids::IDC_NEW_TIMEBASE)->text(),
+        EXPECT_EQ(Item<QLabel>(d, ctl::timebase::NewTimebase)->text(),
                   "New timebase: 480 ticks per quarter note");
-        Click(d, settings::IDC_HELP);
+        Click(d, ctl::Help);
     }));
     ASSERT_EQ(RunTimebase(*document, nullptr), IDOK);
     EXPECT_EQ(song->GetTimebase(), 480);
@@ -100,7 +100,7 @@ TEST_F(Timebase, DialogOffersFourteenAndChangesOnlyOnADifferentChoice) {
 
     song->SetDataChange(0);
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        EXPECT_EQ(Item<QListWidget>(d, timebase_ids::IDC_TIMEBASES)->currentItem()->text(), "480");
+        EXPECT_EQ(Item<QListWidget>(d, ctl::timebase::Timebases)->currentItem()->text(), "480");
     }));
     ASSERT_EQ(RunTimebase(*document, nullptr), IDOK);
     EXPECT_EQ(song->IsDataChange(), 0) << "the same timebase changes nothing";
@@ -112,19 +112,19 @@ using Echo = DocumentFixture;
 TEST_F(Echo, ModesControlsAndStore) {
     UseBothOutputs();
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        EXPECT_TRUE(Item<QRadioButton>(d, echo_ids::IDC_MODE_FIRST)->isChecked());
-        auto* port = Item<QComboBox>(d, echo_ids::IDC_PORT);
+        EXPECT_TRUE(Item<QRadioButton>(d, ctl::echo::ModeFirst)->isChecked());
+        auto* port = Item<QComboBox>(d, ctl::echo::Port);
         EXPECT_EQ(port->currentIndex(), 0) << "no port";
         EXPECT_EQ(port->itemText(2), "2: Out B");
-        EXPECT_FALSE(Item<QSpinBox>(d, echo_ids::IDC_CHANNEL)->isEnabled());
-        Click(d, echo_ids::IDC_MODE_FIRST + 2);
+        EXPECT_FALSE(Item<QSpinBox>(d, ctl::echo::Channel)->isEnabled());
+        Click(d, ctl::echo::ModeFirst + 2);
         EXPECT_FALSE(port->isEnabled());
-        Click(d, echo_ids::IDC_MODE_FIRST + 1);
+        Click(d, ctl::echo::ModeFirst + 1);
         EXPECT_TRUE(port->isEnabled());
-        EXPECT_TRUE(Item<QSpinBox>(d, echo_ids::IDC_KEY)->isEnabled());
-        Item<QSpinBox>(d, echo_ids::IDC_CHANNEL)->setValue(17);
-        Item<QSpinBox>(d, echo_ids::IDC_KEY)->setValue(-200);
-        Item<QSpinBox>(d, echo_ids::IDC_VELOCITY)->setValue(33);
+        EXPECT_TRUE(Item<QSpinBox>(d, ctl::echo::Key)->isEnabled());
+        Item<QSpinBox>(d, ctl::echo::Channel)->setValue(17);
+        Item<QSpinBox>(d, ctl::echo::Key)->setValue(-200);
+        Item<QSpinBox>(d, ctl::echo::Velocity)->setValue(33);
         port->setCurrentIndex(2);
     }));
     ASSERT_EQ(RunEcho(*document, nullptr), IDOK);
@@ -153,7 +153,7 @@ protected:
         song->SetNumSoundFonts(3);
     }
     static QString Line(QDialog& d, int bank) {
-        return Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->item(bank - 1)->text();
+        return Item<QListWidget>(d, ctl::soundfont::Banks)->item(bank - 1)->text();
     }
 };
 
@@ -161,19 +161,19 @@ TEST_F(SoundFontBanks, ListLoadClearAndCommit) {
     files.Answer("/banks/piano.sf2", 1);
     files.Answer("/banks/organ.sf2", 2);
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        EXPECT_EQ(Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->count(), 127);
+        EXPECT_EQ(Item<QListWidget>(d, ctl::soundfont::Banks)->count(), 127);
         EXPECT_EQ(Line(d, 1), "001 : (held in the song file)");
         EXPECT_EQ(Line(d, 2), "002 : ");
         EXPECT_EQ(Line(d, 3), "003 : /banks/strings.sf2");
         EXPECT_EQ(Line(d, 4), "004 : /banks/drums.sf2 (linked)");
-        Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->setCurrentRow(1);
-        Click(d, soundfont_ids::IDC_LOAD_LINKED); // bank 2 linked
+        Item<QListWidget>(d, ctl::soundfont::Banks)->setCurrentRow(1);
+        Click(d, ctl::soundfont::LoadLinked); // bank 2 linked
         EXPECT_EQ(Line(d, 2), "002 : /banks/piano.sf2 (linked)");
-        Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->setCurrentRow(2);
-        Click(d, soundfont_ids::IDC_CLEAR); // bank 3 cleared
+        Item<QListWidget>(d, ctl::soundfont::Banks)->setCurrentRow(2);
+        Click(d, ctl::soundfont::Clear); // bank 3 cleared
         EXPECT_EQ(Line(d, 3), "003 : ");
-        Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->setCurrentRow(126);
-        Click(d, soundfont_ids::IDC_LOAD_HELD); // bank 127 held
+        Item<QListWidget>(d, ctl::soundfont::Banks)->setCurrentRow(126);
+        Click(d, ctl::soundfont::LoadHeld); // bank 127 held
         EXPECT_EQ(Line(d, 127), "127 : /banks/organ.sf2");
     }));
     ASSERT_EQ(RunSoundFontBanks(*document, nullptr), IDOK);
@@ -192,10 +192,10 @@ TEST_F(SoundFontBanks, ListLoadClearAndCommit) {
 TEST_F(SoundFontBanks, CancelLeavesTheSongsBanks) {
     files.Answer("/banks/piano.sf2", 1);
     dialogs.Then([&](QDialog& d) {
-        Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->setCurrentRow(0);
-        Click(d, soundfont_ids::IDC_CLEAR);
-        Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->setCurrentRow(4);
-        Click(d, soundfont_ids::IDC_LOAD_HELD);
+        Item<QListWidget>(d, ctl::soundfont::Banks)->setCurrentRow(0);
+        Click(d, ctl::soundfont::Clear);
+        Item<QListWidget>(d, ctl::soundfont::Banks)->setCurrentRow(4);
+        Click(d, ctl::soundfont::LoadHeld);
         d.reject();
         return IDCANCEL;
     });
@@ -210,8 +210,8 @@ TEST_F(SoundFontBanks, ExportOnlyHeldBanks) {
     files.AnswerCancel();
     dialogs.Then([&](QDialog& d) {
         for (int row : {2, 3, 1, 0}) {
-            Item<QListWidget>(d, soundfont_ids::IDC_BANKS)->setCurrentRow(row);
-            Click(d, soundfont_ids::IDC_EXPORT);
+            Item<QListWidget>(d, ctl::soundfont::Banks)->setCurrentRow(row);
+            Click(d, ctl::soundfont::Export);
         }
         return IDCANCEL;
     });
@@ -236,7 +236,7 @@ TEST_F(SoundFontBanks, SynthModes) {
         SCOPED_TRACE(int(c.stored));
         song->SetSynthMode(c.stored);
         dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-            auto* mode = Item<QComboBox>(d, soundfont_ids::IDC_SYNTH_MODE);
+            auto* mode = Item<QComboBox>(d, ctl::soundfont::SynthMode);
             EXPECT_EQ(mode->currentIndex(), c.shown);
             if (c.chosen >= 0) {
                 mode->setCurrentIndex(c.chosen);

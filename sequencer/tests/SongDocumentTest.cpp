@@ -1,6 +1,8 @@
 #include "common/ConfigSettings.h"
+
 #include "common/RecentFileLabel.h"
 #include "document/COstraDoc.h"
+#include "rOstraIds.h"
 
 #include "DocumentFixture.h"
 
@@ -172,7 +174,7 @@ TEST_F(SongDocumentTest, SaveAsFilterTable) {
     EXPECT_FALSE(std::filesystem::exists(kar));
     ASSERT_FALSE(boxes.Asked().empty());
     EXPECT_EQ(boxes.Asked().back().textId, 11943u);
-    EXPECT_NE(boxes.Asked().back().text.indexOf(strings->LoadString(61270)), -1);
+    EXPECT_NE(boxes.Asked().back().text.indexOf(strings->LoadString(str::NoLyrics)), -1);
 
     files.AnswerCancel();
     EXPECT_EQ(document->SaveSongAs(nullptr), 0);

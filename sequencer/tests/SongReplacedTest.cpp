@@ -4,6 +4,8 @@
 
 #include "SongWindowFixture.h"
 
+#include "rOstraIds.h"
+
 #include "common/MusicFont.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
@@ -27,10 +29,6 @@
 namespace {
 
 using shelltest::FillSong;
-
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_OPEN = 57601;
-constexpr UINT ID_FILE_MRU_FIRST = 32870;
 
 constexpr std::array kEditTemplates{
     ChildTemplate::EDIT_WINDOW,  ChildTemplate::EVENT_LIST_WINDOW, ChildTemplate::PIANO_ROLL_WINDOW,
@@ -116,17 +114,17 @@ struct Way {
 
 TEST_F(SongReplacedTest, NoPaneReadsATrackOfTheSongItReplacedByAnyWay) {
     const std::vector<Way> ways{
-        {"File > New", [this] { window->GetDocument()->OnCmdMsg(ID_FILE_NEW, nullptr); }},
+        {"File > New", [this] { window->GetDocument()->OnCmdMsg(cmd::FileNew, nullptr); }},
         {"File > Open",
          [this] {
              files.Answer(QString::fromStdString(songFile));
-             window->GetDocument()->OnCmdMsg(ID_FILE_OPEN, nullptr);
+             window->GetDocument()->OnCmdMsg(cmd::FileOpen, nullptr);
          }},
         {"recent file",
          [this] {
              app->Settings().recentFiles[0] = songFile;
              app->Settings().recentFileCount = 1;
-             window->GetDocument()->OnCmdMsg(ID_FILE_MRU_FIRST, nullptr);
+             window->GetDocument()->OnCmdMsg(cmd::FileMruFirst, nullptr);
          }},
         {"dropped file", [this] { Drop(songFile); }},
     };
@@ -143,7 +141,7 @@ TEST_F(SongReplacedTest, NoPaneReadsATrackOfTheSongItReplacedByAnyWay) {
                 EXPECT_NE(static_cast<CChildFrame*>(sub)->GetKind(), CChildFrame::EDIT);
             EXPECT_EQ(song->IsDataNew(), w == 0 ? 1 : 0) << "the song was replaced";
             // What is left for the next round: an empty song.
-            window->GetDocument()->OnCmdMsg(ID_FILE_NEW, nullptr);
+            window->GetDocument()->OnCmdMsg(cmd::FileNew, nullptr);
             LetWindowsSettle();
             for (QMdiSubWindow* sub : window->MdiArea()->subWindowList()) {
                 if (static_cast<CChildFrame*>(sub)->GetKind() != CChildFrame::TRACK)

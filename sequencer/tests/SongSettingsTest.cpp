@@ -1,6 +1,6 @@
 // The song settings sheet: metronome, synchronisation and options pages.
 
-#include "settings/ControlIds.h"
+#include "rOstraIds.h"
 #include "settings/SettingsDialogs.h"
 
 #include "DocumentFixture.h"
@@ -19,8 +19,6 @@
 namespace {
 
 using platform::testing::ScriptedDialogs;
-using namespace metronome_ids;
-using namespace song_setting_ids;
 
 constexpr int METRONOME = 0;
 constexpr int SYNC = 1;
@@ -53,10 +51,10 @@ protected:
 // no key keeps the sheet open (said once) and leaves the song's metronome as it was.
 TEST_F(SongSettings, MetronomeKeysRefuseNamesThatAreNoKey) {
     dialogs.Then([&](QDialog& d) {
-        auto* name = Item<QLineEdit>(d, IDC_BEAT_KEY_NAME, METRONOME);
-        auto* key = Item<QSpinBox>(d, IDC_BEAT_KEY, METRONOME);
+        auto* name = Item<QLineEdit>(d, ctl::metronome::BeatKeyName, METRONOME);
+        auto* key = Item<QSpinBox>(d, ctl::metronome::BeatKey, METRONOME);
         EXPECT_EQ(name->text(), "C5");
-        EXPECT_EQ(Item<QLineEdit>(d, IDC_ACCENT_KEY_NAME, METRONOME)->text(), "C6");
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::metronome::AccentKeyName, METRONOME)->text(), "C6");
         key->setValue(64);
         EXPECT_EQ(name->text(), "E5");
         name->clear();
@@ -80,15 +78,16 @@ TEST_F(SongSettings, MetronomeKeysRefuseNamesThatAreNoKey) {
 // port and its device.
 TEST_F(SongSettings, MetronomeControlsReachTheSong) {
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        EXPECT_EQ(Item<QSpinBox>(d, IDC_BEAT_CHANNEL, METRONOME)->value(), 10);
-        EXPECT_EQ(Item<QComboBox>(d, IDC_ACCENT_PORT, METRONOME)->currentText(), "2: Out B");
-        Click(d, IDC_ACCENT, METRONOME);
-        Click(d, IDC_WHILE_RECORDING, METRONOME);
-        Item<QSpinBox>(d, IDC_BEAT_CHANNEL, METRONOME)->setValue(3);
-        Item<QSpinBox>(d, IDC_BEAT_VELOCITY, METRONOME)->setValue(99);
-        Item<QSpinBox>(d, IDC_BEAT_DURATION, METRONOME)->setValue(999);
-        Item<QComboBox>(d, IDC_BEAT_PORT, METRONOME)->setCurrentIndex(1);
-        Item<QSpinBox>(d, IDC_COUNT_IN, METRONOME)->setValue(16);
+        EXPECT_EQ(Item<QSpinBox>(d, ctl::metronome::BeatChannel, METRONOME)->value(), 10);
+        EXPECT_EQ(Item<QComboBox>(d, ctl::metronome::AccentPort, METRONOME)->currentText(),
+                  "2: Out B");
+        Click(d, ctl::metronome::Accent, METRONOME);
+        Click(d, ctl::metronome::WhileRecording, METRONOME);
+        Item<QSpinBox>(d, ctl::metronome::BeatChannel, METRONOME)->setValue(3);
+        Item<QSpinBox>(d, ctl::metronome::BeatVelocity, METRONOME)->setValue(99);
+        Item<QSpinBox>(d, ctl::metronome::BeatDuration, METRONOME)->setValue(999);
+        Item<QComboBox>(d, ctl::metronome::BeatPort, METRONOME)->setCurrentIndex(1);
+        Item<QSpinBox>(d, ctl::metronome::CountIn, METRONOME)->setValue(16);
     }));
     ASSERT_EQ(RunSongSettings(*document, nullptr), IDOK);
     const tagMETRONOME m = Metronome();
@@ -106,15 +105,16 @@ TEST_F(SongSettings, MetronomeControlsReachTheSong) {
 TEST_F(SongSettings, MetronomeGroupsFollowTheirChecks) {
     dialogs.Then([&](QDialog& d) {
         auto enabled = [&](int id) { return Item<QWidget>(d, id, METRONOME)->isEnabled(); };
-        EXPECT_TRUE(enabled(IDC_BEAT_GROUP));
-        EXPECT_FALSE(enabled(IDC_ACCENT_GROUP));
-        Click(d, IDC_ACCENT, METRONOME);
-        EXPECT_TRUE(enabled(IDC_ACCENT_GROUP));
-        Click(d, IDC_ALWAYS, METRONOME);
-        for (int id : {IDC_BEAT_GROUP, IDC_ACCENT_GROUP, IDC_TEST, IDC_ACCENT})
+        EXPECT_TRUE(enabled(ctl::metronome::BeatGroup));
+        EXPECT_FALSE(enabled(ctl::metronome::AccentGroup));
+        Click(d, ctl::metronome::Accent, METRONOME);
+        EXPECT_TRUE(enabled(ctl::metronome::AccentGroup));
+        Click(d, ctl::metronome::Always, METRONOME);
+        for (int id : {ctl::metronome::BeatGroup, ctl::metronome::AccentGroup, ctl::metronome::Test,
+                       ctl::metronome::Accent})
             EXPECT_FALSE(enabled(id)) << id;
-        Click(d, IDC_WHILE_RECORDING, METRONOME);
-        EXPECT_TRUE(enabled(IDC_ACCENT_GROUP));
+        Click(d, ctl::metronome::WhileRecording, METRONOME);
+        EXPECT_TRUE(enabled(ctl::metronome::AccentGroup));
         return IDCANCEL;
     });
     RunSongSettings(*document, nullptr);
@@ -123,11 +123,11 @@ TEST_F(SongSettings, MetronomeGroupsFollowTheirChecks) {
 // Test sounds the accent and three beats, each note ended 600 ms later on its device.
 TEST_F(SongSettings, MetronomeTestSoundsTheClicks) {
     dialogs.Then([&](QDialog& d) {
-        Click(d, IDC_ACCENT, METRONOME);
+        Click(d, ctl::metronome::Accent, METRONOME);
         out0->Clear();
         out1->Clear();
         const std::int64_t start = clock.NowMs();
-        Click(d, IDC_TEST, METRONOME);
+        Click(d, ctl::metronome::Test, METRONOME);
         EXPECT_EQ(clock.NowMs() - start, 4 * 600);
         return IDCANCEL;
     });
@@ -153,12 +153,13 @@ TEST_F(SongSettings, SyncPage) {
         SCOPED_TRACE(c.sync);
         dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
             static_cast<platform::PropertySheet&>(d).SetActivePage(SYNC);
-            auto* send = Item<QCheckBox>(d, IDC_SEND_CLOCK, SYNC);
+            auto* send = Item<QCheckBox>(d, ctl::songSetting::SendClock, SYNC);
             if (send->isChecked() != c.send)
                 send->click();
-            EXPECT_EQ(Item<QComboBox>(d, IDC_CLOCK_PORT, SYNC)->isEnabled(), c.send);
-            Click(d, c.external ? IDC_EXTERNAL_CLOCK : IDC_INTERNAL_CLOCK, SYNC);
-            Item<QComboBox>(d, IDC_CLOCK_PORT, SYNC)->setCurrentIndex(c.port);
+            EXPECT_EQ(Item<QComboBox>(d, ctl::songSetting::ClockPort, SYNC)->isEnabled(), c.send);
+            Click(d, c.external ? ctl::songSetting::ExternalClock : ctl::songSetting::InternalClock,
+                  SYNC);
+            Item<QComboBox>(d, ctl::songSetting::ClockPort, SYNC)->setCurrentIndex(c.port);
         }));
         ASSERT_EQ(RunSongSettings(*document, nullptr), IDOK);
         EXPECT_EQ(song->GetSyncType(), c.sync);
@@ -176,10 +177,10 @@ TEST_F(SongSettings, OptionsPage) {
         const int top = song->GetUndoStackTop();
         dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
             static_cast<platform::PropertySheet&>(d).SetActivePage(OPTIONS);
-            Click(d, IDC_SEND_CONTROLS, OPTIONS);
-            Item<QSpinBox>(d, IDC_UNDO_LEVELS, OPTIONS)->setValue(levels);
-            Item<QSpinBox>(d, IDC_AUTOSAVE, OPTIONS)->setValue(90);
-            Item<QComboBox>(d, IDC_FRAME_RATE, OPTIONS)->setCurrentIndex(1);
+            Click(d, ctl::songSetting::SendControls, OPTIONS);
+            Item<QSpinBox>(d, ctl::songSetting::UndoLevels, OPTIONS)->setValue(levels);
+            Item<QSpinBox>(d, ctl::songSetting::Autosave, OPTIONS)->setValue(90);
+            Item<QComboBox>(d, ctl::songSetting::FrameRate, OPTIONS)->setCurrentIndex(1);
         }));
         ASSERT_EQ(RunSongSettings(*document, nullptr), IDOK);
         EXPECT_EQ(song->GetUndoLevel(), levels);

@@ -1,5 +1,7 @@
 #include "BarTestSupport.h"
+
 #include "SongWindowFixture.h"
+#include "rOstraIds.h"
 
 #include "document/EditingDialogs.h"
 #include "edits/EventListEdit.h"
@@ -119,94 +121,94 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {101, "EEEEEEEEE"},   // close
-    {32781, ".EEE.EEEE"}, // play or pause: not recording unpaused, not empty
-    {32782, "..EEEE..."}, // stop: unless stopped at tick 0
-    {32784, "EEEE.EEEE"}, // record: not recording unpaused
-    {32785, "EEEEEEEEE"},
-    {32787, "EEEEEEEEE"},
-    {32788, ".......E."}, // lyric synchronisation: a lyric track, not playing
-    {32794, "EEEEEEEEE"},
-    {32825, "EEEEEEEEE"},
-    {32826, "EEEEEEEEE"},
-    {32827, "EEEEEEEEE"},
-    {32828, "EEEEEEEEE"},
-    {32832, "EEEEEEEEE"},
-    {32848, "EEEEEEEEE"},
-    {32849, "EEEEEEEEE"},
-    {32850, ".EEEEEEE."}, // next measure: before the end of a song that has one
-    {32851, "..E......"}, // previous measure: after tick 0
-    {32854, "EEE..EEEE"}, // record region: not playing
-    {32858, "EEEEEEEEE"},
-    {32859, "EEEEEEEEE"},
-    {32866, "EEEEEEEEE"},
-    {32882, "EEEEEEEEE"},
-    {32883, "EEEEEEEEE"},
-    {32884, "EEEEEEEEE"},
-    {32885, "EEEEEEEEE"},
-    {32886, "EEEEEEEEE"},
-    {32887, "EEEEEEEEE"},
-    {59392, "PPPPPPPPP"}, // tool bar shown
-    {59393, "PPPPPPPPP"}, // status bar shown
-    {32888, "PPPPPPPPP"}, // play tool bar shown
-    {57603, "EEE..EEEE"},
-    {57604, "EEE..EEEE"},
-    {57643, "........E"}, // undo
-    {57644, "........."}, // redo: no redo chain in any state
-    {32896, "........E"},
-    {57637, "........."}, // paste: the clipboard holds nothing
-    {57632, ".EE..EEEE"},
-    {57634, ".EE..EEEE"},
-    {57635, ".EE..EEEE"},
-    {57607, ".EE..EEEE"},
-    {57609, ".EE..EEEE"},
-    {32805, ".EE..EEEE"},
-    {32807, ".EE..EEEE"},
-    {32863, ".EE..EEEE"},
-    {32867, ".EE..EEEE"},
-    {32820, ".......E."},
-    {32822, ".......E."},
-    {32823, ".......E."},
-    {32864, ".......E."},
-    {32821, "EEE..EEEE"},
-    {32855, "......E.."}, // deselect all: an editable selection
-    {32860, "......E.."},
-    {32806, "........."},
-    {32852, "........."},
-    {32853, "........."},
+    {101, "EEEEEEEEE"},            // close
+    {cmd::PlayPause, ".EEE.EEEE"}, // play or pause: not recording unpaused, not empty
+    {cmd::Stop, "..EEEE..."},      // stop: unless stopped at tick 0
+    {cmd::Record, "EEEE.EEEE"},    // record: not recording unpaused
+    {cmd::OpenEditWindow, "EEEEEEEEE"},
+    {cmd::Panic, "EEEEEEEEE"},
+    {cmd::LyricSync, ".......E."}, // lyric synchronisation: a lyric track, not playing
+    {cmd::LyricDisplay, "EEEEEEEEE"},
+    {cmd::OpenEventList, "EEEEEEEEE"},
+    {cmd::OpenPianoRoll, "EEEEEEEEE"},
+    {cmd::OpenScore, "EEEEEEEEE"},
+    {cmd::OpenController, "EEEEEEEEE"},
+    {cmd::OpenSysEx, "EEEEEEEEE"},
+    {cmd::ToFrom, "EEEEEEEEE"},
+    {cmd::ToThru, "EEEEEEEEE"},
+    {cmd::NextMeasure, ".EEEEEEE."},     // next measure: before the end of a song that has one
+    {cmd::PreviousMeasure, "..E......"}, // previous measure: after tick 0
+    {cmd::RecordRegion, "EEE..EEEE"},    // record region: not playing
+    {cmd::HelpContents, "EEEEEEEEE"},
+    {cmd::Manual, "EEEEEEEEE"},
+    {cmd::AllSongs, "EEEEEEEEE"},
+    {cmd::FromToPosition, "EEEEEEEEE"},
+    {cmd::FromToStart, "EEEEEEEEE"},
+    {cmd::ThruToPosition, "EEEEEEEEE"},
+    {cmd::ThruToEnd, "EEEEEEEEE"},
+    {cmd::ToStart, "EEEEEEEEE"},
+    {cmd::ToEnd, "EEEEEEEEE"},
+    {cmd::ViewToolbar, "PPPPPPPPP"},   // tool bar shown
+    {cmd::ViewStatusBar, "PPPPPPPPP"}, // status bar shown
+    {cmd::PlayToolBar, "PPPPPPPPP"},   // play tool bar shown
+    {cmd::FileSave, "EEE..EEEE"},
+    {cmd::FileSaveAs, "EEE..EEEE"},
+    {cmd::Undo, "........E"}, // undo
+    {cmd::Redo, "........."}, // redo: no redo chain in any state
+    {cmd::ClearUndo, "........E"},
+    {cmd::EditPaste, "........."}, // paste: the clipboard holds nothing
+    {cmd::EditClear, ".EE..EEEE"},
+    {cmd::EditCopy, ".EE..EEEE"},
+    {cmd::EditCut, ".EE..EEEE"},
+    {cmd::FilePrint, ".EE..EEEE"},
+    {cmd::FilePrintPreview, ".EE..EEEE"},
+    {cmd::FromThru, ".EE..EEEE"},
+    {cmd::SelectEvents, ".EE..EEEE"},
+    {cmd::SelectAll, ".EE..EEEE"},
+    {cmd::SelectBeats, ".EE..EEEE"},
+    {cmd::ExportLyrics, ".......E."},
+    {cmd::ImageChanges, ".......E."},
+    {cmd::ArrangeLines, ".......E."},
+    {cmd::LyricNotHandled, ".......E."},
+    {cmd::ImportLyrics, "EEE..EEEE"},
+    {cmd::DeselectAll, "......E.."}, // deselect all: an editable selection
+    {cmd::ReverseSelection, "......E.."},
+    {cmd::NeverEnabled1, "........."},
+    {cmd::NeverEnabled2, "........."},
+    {cmd::NeverEnabled3, "........."},
     // Settings: not while playing; the program's settings only wait for the play timer.
     {106, "EEE..EEEE"},
-    {32792, "EEE..EEEE"},
-    {32834, "EEE..EEEE"},
-    {32844, "EEE..EEEE"},
-    {32868, "EEE..EEEE"},
-    {32869, "EEEEEEEEE"},
-    {32880, "EEE..EEEE"},
+    {cmd::SoundFontBanks, "EEE..EEEE"},
+    {cmd::Timebase, "EEE..EEEE"},
+    {cmd::RecordSettings, "EEE..EEEE"},
+    {cmd::Settings, "EEE..EEEE"},
+    {cmd::ProgramSettings, "EEEEEEEEE"},
+    {cmd::MidiEcho, "EEE..EEEE"},
     // The editing dialogs, each by its own rule.
-    {32775, "EEEEEEEEE"}, // about
-    {32790, "EEEEEEEEE"}, // song information
-    {32847, "EEEEEEEEE"}, // go to a position
-    {32795, "EEE..EEEE"}, // wave slots: not playing
-    {32812, "......E.."}, // quantize: an editable selection
-    {32813, "......E.."}, // groove quantize
-    {32815, "......E.."}, // randomize
-    {32816, "......E.."}, // shift time
-    {32878, "......E.."}, // thin out
-    {32817, "......E.."}, // velocity: a track, not playing, selected events
-    {32902, "......E.."}, // change channel
-    {32818, ".EE..EEEE"}, // value remap: not empty, not playing
-    {32819, "EEE..EEEE"}, // NRPN definitions: not playing
-    {32879, "EEE..EEEE"}, // event filter
-    {32876, ".EE..EEEE"}, // controller ramp: a track, not playing
-    {32877, ".EE..EEEE"}, // tempo ramp
-    {32831, "EEE..EEEE"}, // meter and key lists: not playing, not recording unpaused
-    {32846, "EEE..EEEE"}, // tempo list
+    {cmd::About, "EEEEEEEEE"},           // about
+    {cmd::SongInfo, "EEEEEEEEE"},        // song information
+    {cmd::GotoPosition, "EEEEEEEEE"},    // go to a position
+    {cmd::WaveSlots, "EEE..EEEE"},       // wave slots: not playing
+    {cmd::Quantize, "......E.."},        // quantize: an editable selection
+    {cmd::GrooveQuantize, "......E.."},  // groove quantize
+    {cmd::Randomize, "......E.."},       // randomize
+    {cmd::ShiftTime, "......E.."},       // shift time
+    {cmd::ThinOut, "......E.."},         // thin out
+    {cmd::Velocity, "......E.."},        // velocity: a track, not playing, selected events
+    {cmd::ChangeChannel, "......E.."},   // change channel
+    {cmd::RemapValues, ".EE..EEEE"},     // value remap: not empty, not playing
+    {cmd::NrpnDefinitions, "EEE..EEEE"}, // NRPN definitions: not playing
+    {cmd::InputFilter, "EEE..EEEE"},     // event filter
+    {cmd::ControllerRamp, ".EE..EEEE"},  // controller ramp: a track, not playing
+    {cmd::TempoRamp, ".EE..EEEE"},       // tempo ramp
+    {cmd::MeterKeyList, "EEE..EEEE"},    // meter and key lists: not playing, not recording unpaused
+    {cmd::TempoList, "EEE..EEEE"},       // tempo list
     // The document's and the program's commands without a rule of the song window.
-    {57600, "EEEEEEEEE"}, // new
-    {57601, "EEEEEEEEE"}, // open
-    {32797, "EEEEEEEEE"}, // open in a new window
-    {32796, "EEEEEEEEE"}, // new song window
-    {57665, "EEEEEEEEE"}, // exit
+    {cmd::FileNew, "EEEEEEEEE"},         // new
+    {cmd::FileOpen, "EEEEEEEEE"},        // open
+    {cmd::OpenInNewWindow, "EEEEEEEEE"}, // open in a new window
+    {cmd::FileNewWindow, "EEEEEEEEE"},   // new song window
+    {cmd::AppExit, "EEEEEEEEE"},         // exit
     // A plug-in id without a plug-in is handled and does nothing.
     {10001, "EEEEEEEEE"},
     {10020, "EEEEEEEEE"},
@@ -215,16 +217,16 @@ const Row kRows[] = {
 
 // The play tool bar's buttons, enabled by the router's pass over the states in order.
 const Row kPlayBarRows[] = {
-    {CPlayToolBar::IDC_PLAY, ".EEE.EEEE"},        // as play or pause
-    {CPlayToolBar::IDC_STOP, "..EEEE..."},        // as stop
-    {CPlayToolBar::IDC_REWIND, "..E......"},      // as the previous measure
-    {CPlayToolBar::IDC_FORWARD, ".EEEEEEE."},     // as the next measure
-    {CPlayToolBar::IDC_ALL, "EEEEEEEEE"},         // as the all-songs mode
-    {CPlayToolBar::IDC_RECORD, "EEEE.EEEE"},      // as record
-    {CPlayToolBar::IDC_RECORD_MODE, "EEE..EEEE"}, // as the record region
-    {CPlayToolBar::IDC_PANIC, "EEEEEEEEE"},       // as panic
-    {CPlayToolBar::IDC_TEMPO_UP, "EEEEEEEEE"},    // a tempo step is refused where it cannot be
-    {CPlayToolBar::IDC_TEMPO_DOWN, "EEEEEEEEE"},
+    {ctl::playBar::Play, ".EEE.EEEE"},       // as play or pause
+    {ctl::playBar::Stop, "..EEEE..."},       // as stop
+    {ctl::playBar::Rewind, "..E......"},     // as the previous measure
+    {ctl::playBar::Forward, ".EEEEEEE."},    // as the next measure
+    {ctl::playBar::All, "EEEEEEEEE"},        // as the all-songs mode
+    {ctl::playBar::Record, "EEEE.EEEE"},     // as record
+    {ctl::playBar::RecordMode, "EEE..EEEE"}, // as the record region
+    {ctl::playBar::Panic, "EEEEEEEEE"},      // as panic
+    {ctl::playBar::TempoUp, "EEEEEEEEE"},    // a tempo step is refused where it cannot be
+    {ctl::playBar::TempoDown, "EEEEEEEEE"},
 };
 
 TEST_F(SongWindowCommands, EachCommandIsEnabledCheckedAndNamedByTheSongsState) {
@@ -248,13 +250,13 @@ TEST_F(SongWindowCommands, EachCommandIsEnabledCheckedAndNamedByTheSongsState) {
             EXPECT_EQ(button->isEnabled(), row.rule[s] != '.')
                 << "play bar button " << row.id << " in state " << states[s].name;
         }
-        const QString play = window->Router().Query(32781).text;
+        const QString play = window->Router().Query(cmd::PlayPause).text;
         EXPECT_EQ(play, song->IsPlay() ? QStringLiteral("&Pause") : QStringLiteral("&Play"))
             << states[s].name;
         // Undo names the action of its step.
         const CMusicBackupData* top =
             song->GetUndoStackTop() > 0 ? song->GetUndoStack()->GetTopData() : nullptr;
-        const QString undo = window->Router().Query(57643).text;
+        const QString undo = window->Router().Query(cmd::Undo).text;
         if (top == nullptr) {
             EXPECT_EQ(undo, QStringLiteral("&Undo")) << states[s].name;
         } else {
@@ -282,7 +284,7 @@ TEST_F(SongWindowCommands, TheTableCoversEveryCommandOfTheMenuAndTheToolBar) {
             << "no rule for command " << id << " (" << action->text().toStdString() << ")";
     }
     EXPECT_GT(commands, 80) << "the menu and the tool bar were read";
-    for (int id = CPlayToolBar::IDC_PLAY; id <= CPlayToolBar::IDC_TEMPO_DOWN; ++id) {
+    for (int id = ctl::playBar::Play; id <= ctl::playBar::TempoDown; ++id) {
         if (window->PlayToolBar()->Button(id) == nullptr)
             continue;
         EXPECT_NE(std::find_if(std::begin(kPlayBarRows), std::end(kPlayBarRows),
@@ -296,13 +298,13 @@ TEST_F(SongWindowCommands, TheTableCoversEveryCommandOfTheMenuAndTheToolBar) {
 // a plug-in's step by its own text; a number without a name shows none.
 TEST_F(SongWindowCommands, UndoAndRedoNameTheStepByItsLabel) {
     FillSong(song);
-    auto undoText = [this] { return window->Router().Query(57643).text; };
+    auto undoText = [this] { return window->Router().Query(cmd::Undo).text; };
     // A key change in the event list: a change of one event.
     event_list::EventListEditor editor(*song, 1);
     ASSERT_TRUE(editor.CommitText(0, event_list::COL_VALUE1, "E4"));
     EXPECT_EQ(undoText(), QStringLiteral("&Undo - Change event"));
     ASSERT_GE(song->Undo(nullptr), 0);
-    EXPECT_EQ(window->Router().Query(57644).text, QStringLiteral("&Redo - Change event"));
+    EXPECT_EQ(window->Router().Query(cmd::Redo).text, QStringLiteral("&Redo - Change event"));
 
     const struct {
         DWORD label;
@@ -330,24 +332,24 @@ TEST_F(SongWindowCommands, UndoAndRedoNameTheStepByItsLabel) {
 
 TEST_F(SongWindowCommands, ChecksFollowTheBarsAndTheAllSongsMode) {
     auto query = [this](UINT id) { return window->Router().Query(id); };
-    EXPECT_FALSE(query(32866).checked);
-    window->Router().Execute(32866);
-    EXPECT_TRUE(query(32866).checked);
-    window->Router().Execute(59392);
+    EXPECT_FALSE(query(cmd::AllSongs).checked);
+    window->Router().Execute(cmd::AllSongs);
+    EXPECT_TRUE(query(cmd::AllSongs).checked);
+    window->Router().Execute(cmd::ViewToolbar);
     EXPECT_FALSE(window->ToolBar()->isVisibleTo(window));
-    EXPECT_FALSE(query(59392).checked);
-    window->Router().Execute(59393);
-    EXPECT_FALSE(query(59393).checked);
-    window->Router().Execute(59393);
+    EXPECT_FALSE(query(cmd::ViewToolbar).checked);
+    window->Router().Execute(cmd::ViewStatusBar);
+    EXPECT_FALSE(query(cmd::ViewStatusBar).checked);
+    window->Router().Execute(cmd::ViewStatusBar);
     EXPECT_TRUE(window->statusBar()->isVisibleTo(window));
-    EXPECT_TRUE(query(59393).checked);
-    window->Router().Execute(32888);
+    EXPECT_TRUE(query(cmd::ViewStatusBar).checked);
+    window->Router().Execute(cmd::PlayToolBar);
     EXPECT_FALSE(window->PlayToolBar()->isVisibleTo(window));
-    EXPECT_FALSE(query(32888).checked);
+    EXPECT_FALSE(query(cmd::PlayToolBar).checked);
 }
 
 TEST_F(SongWindowCommands, TheMenuShowsTheRulesWhenItOpens) {
-    QAction* save = window->Router().Action(57603);
+    QAction* save = window->Router().Action(cmd::FileSave);
     FillSong(song);
     song->SetStatus(MS_PLAY, 1, 0);
     for (QAction* popup : window->menuBar()->actions()) {
@@ -355,7 +357,7 @@ TEST_F(SongWindowCommands, TheMenuShowsTheRulesWhenItOpens) {
             QMetaObject::invokeMethod(popup->menu(), "aboutToShow");
     }
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_EQ(window->Router().Action(32781)->text(), QStringLiteral("&Pause"));
+    EXPECT_EQ(window->Router().Action(cmd::PlayPause)->text(), QStringLiteral("&Pause"));
     song->SetStatus(MS_STOPPED, 1, 0);
 }
 
@@ -369,13 +371,13 @@ TEST_F(SongWindowCommands, FromAndThruFollowThePositionAndTheSelectionFollowsThe
         UINT id;
         long wantFrom, wantThru;
     } cases[] = {
-        {0, 960, 1920, 32882, 1920, 1920}, // from after thru moves both ends
-        {0, 1920, 960, 32882, 960, 1920},  // from to the position
-        {960, 1920, 480, 32884, 480, 480}, // thru before from moves from too
-        {480, 1920, 960, 32884, 480, 960}, // thru to the position
-        {480, 960, 0, 32883, 0, 960},      // from to the start
-        {end, end, 0, 32885, end, end},    // from at the end stays there
-        {0, 480, 0, 32885, 0, end},        // thru to the end
+        {0, 960, 1920, cmd::FromToPosition, 1920, 1920}, // from after thru moves both ends
+        {0, 1920, 960, cmd::FromToPosition, 960, 1920},  // from to the position
+        {960, 1920, 480, cmd::ThruToPosition, 480, 480}, // thru before from moves from too
+        {480, 1920, 960, cmd::ThruToPosition, 480, 960}, // thru to the position
+        {480, 960, 0, cmd::FromToStart, 0, 960},         // from to the start
+        {end, end, 0, cmd::ThruToEnd, end, end},         // from at the end stays there
+        {0, 480, 0, cmd::ThruToEnd, 0, end},             // thru to the end
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(track->Select()); // a track whose marks all went is no longer selected
@@ -401,7 +403,10 @@ TEST_F(SongWindowCommands, PositionCommandsGoToTheRangeAndTheEnds) {
     const struct {
         UINT id;
         long tick;
-    } cases[] = {{32848, 480}, {32849, 1440}, {32887, song->GetTotalTS()}, {32886, 0}};
+    } cases[] = {{cmd::ToFrom, 480},
+                 {cmd::ToThru, 1440},
+                 {cmd::ToEnd, song->GetTotalTS()},
+                 {cmd::ToStart, 0}};
     for (const auto& c : cases) {
         ASSERT_TRUE(window->Router().Execute(c.id));
         EXPECT_EQ(song->GetPosition(), c.tick) << c.id;
@@ -409,7 +414,7 @@ TEST_F(SongWindowCommands, PositionCommandsGoToTheRangeAndTheEnds) {
 }
 
 TEST_F(SongWindowCommands, TheLyricDisplayStartsItsProgram) {
-    window->Router().Execute(32794);
+    window->Router().Execute(cmd::LyricDisplay);
     ASSERT_EQ(launcher.Starts().size(), 1u);
     EXPECT_TRUE(launcher.Starts()[0].program.endsWith(QStringLiteral("Tuno32")));
 }
@@ -417,8 +422,8 @@ TEST_F(SongWindowCommands, TheLyricDisplayStartsItsProgram) {
 // Help > Contents and Help > Manual both open the manual's contents page beside the program.
 TEST_F(SongWindowCommands, ContentsAndManualOpenTheManualsContentsPage) {
     platform::testing::RecordingHelp help;
-    window->Router().Execute(32858);
-    window->Router().Execute(32859);
+    window->Router().Execute(cmd::HelpContents);
+    window->Router().Execute(cmd::Manual);
     ASSERT_EQ(help.Asked().size(), 2u);
     const QString contents = QDir(app->ProgramFolder()).filePath("Velotta.help/index.html");
     EXPECT_EQ(help.Asked()[0].command, UINT(HELP_FINDER));
@@ -452,7 +457,7 @@ TEST_F(SongWindowCommands, AnEditWindowNeedsATrackThatIsNotOnlyLyrics) {
         }
         ASSERT_TRUE(song->SetActiveTrack(BYTE(c.active), 0));
         const int before = song->GetNumTracks();
-        ASSERT_TRUE(window->Router().Execute(32826));
+        ASSERT_TRUE(window->Router().Execute(cmd::OpenPianoRoll));
         EXPECT_EQ(song->GetNumTracks(), before + 1) << c.active;
         EXPECT_NE(song->GetTrack(short(c.inserted)), nullptr) << c.active;
         EXPECT_EQ(song->GetActiveTrack(), c.active);
@@ -462,7 +467,7 @@ TEST_F(SongWindowCommands, AnEditWindowNeedsATrackThatIsNotOnlyLyrics) {
     FillSong(song);
     ASSERT_TRUE(song->SetActiveTrack(BYTE(2), 0));
     const int before = song->GetNumTracks();
-    ASSERT_TRUE(window->Router().Execute(32785));
+    ASSERT_TRUE(window->Router().Execute(cmd::OpenEditWindow));
     EXPECT_EQ(song->GetNumTracks(), before);
 }
 
@@ -478,13 +483,10 @@ TEST_F(SongWindowCommands, SettingsCommandsOpenTheirSheets) {
         UINT id;
         bool (*is)(const QDialog&);
     } cases[] = {
-        {106, &Is<CSelectMIDIDevicesSheet>},
-        {32792, &Is<CSoundFontBankDlg>},
-        {32834, &Is<CTimebaseDlg>},
-        {32844, &Is<CRecordSettingSheet>},
-        {32868, &Is<CSettingSheet>},
-        {32869, &Is<CProgramSettingSheet>},
-        {32880, &Is<CEchoDlg>},
+        {106, &Is<CSelectMIDIDevicesSheet>}, {cmd::SoundFontBanks, &Is<CSoundFontBankDlg>},
+        {cmd::Timebase, &Is<CTimebaseDlg>},  {cmd::RecordSettings, &Is<CRecordSettingSheet>},
+        {cmd::Settings, &Is<CSettingSheet>}, {cmd::ProgramSettings, &Is<CProgramSettingSheet>},
+        {cmd::MidiEcho, &Is<CEchoDlg>},
     };
     for (const auto& c : cases) {
         bool opened = false;
@@ -508,10 +510,10 @@ TEST_F(SongWindowCommands, ProgramSettingsWaitForThePlayTimer) {
     ASSERT_NE(block, nullptr);
     const std::uint32_t before = block->timerId;
     block->timerId = 7;
-    EXPECT_FALSE(window->Router().Query(32869).enabled);
-    EXPECT_TRUE(window->Router().Query(32868).enabled);
+    EXPECT_FALSE(window->Router().Query(cmd::ProgramSettings).enabled);
+    EXPECT_TRUE(window->Router().Query(cmd::Settings).enabled);
     block->timerId = 0;
-    EXPECT_TRUE(window->Router().Query(32869).enabled);
+    EXPECT_TRUE(window->Router().Query(cmd::ProgramSettings).enabled);
     block->timerId = before;
 }
 

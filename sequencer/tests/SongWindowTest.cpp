@@ -1,5 +1,7 @@
 #include "SongWindowFixture.h"
 
+#include "rOstraIds.h"
+
 #include "common/LockPanes.h"
 #include "toolbars/CPlayToolBar.h"
 
@@ -42,9 +44,9 @@ using SongWindowTest = SongWindowFixture;
 TEST_F(SongWindowTest, SixteenWindowsRefuseTheNewWindowCommandAndTheLastOneEndsTheProgram) {
     Start();
     for (int i = 1; i < CSequencerApp::kMaxSongWindows; ++i)
-        ASSERT_TRUE(window->Router().Execute(32796)) << i;
+        ASSERT_TRUE(window->Router().Execute(cmd::FileNewWindow)) << i;
     EXPECT_EQ(app->GetSongWindowCount(), 16);
-    EXPECT_TRUE(window->Router().Execute(32796)); // handled, and nothing opens
+    EXPECT_TRUE(window->Router().Execute(cmd::FileNewWindow)); // handled, and nothing opens
     EXPECT_EQ(app->GetSongWindowCount(), 16);
     EXPECT_TRUE(boxes.Asked().empty());
 
@@ -149,7 +151,7 @@ TEST_F(SongWindowTest, TheToolBarOnASideKeepsItsWidthWhenUndoNamesItsStep) {
     song->Backup(record);
     window->Router().UpdateAll();
     QApplication::processEvents();
-    QAction* undo = window->Router().Action(57643);
+    QAction* undo = window->Router().Action(cmd::Undo);
     ASSERT_TRUE(undo->text().contains(QStringLiteral(" - Delete")));
     EXPECT_EQ(window->ToolBar()->width(), width);
     EXPECT_EQ(window->centralWidget()->geometry().left(), mdiLeft);
@@ -204,7 +206,7 @@ TEST_F(SongWindowTest, WithoutPlugInsThereIsNoPlugInMenu) {
                   app->PlugIns()->GetNumPlugIns());
     }
     // A plug-in command beyond the loaded ones does nothing.
-    EXPECT_TRUE(window->Router().Execute(10020));
+    EXPECT_TRUE(window->Router().Execute(cmd::PluginLast));
 }
 
 // The end notice of a song runs its end of play; another song's changes nothing.

@@ -1,10 +1,10 @@
 #include "app/CSequencerApp.h"
+
 #include "app/CSplashWnd.h"
 #include "common/MusicFont.h"
 #include "document/COstraDoc.h"
+#include "rOstraIds.h"
 #include "songwindow/CMusicFrame.h"
-
-#include "settings/ControlIds.h"
 
 #include "JumpClock.h"
 #include "LyricDisplayPeer.h"
@@ -129,7 +129,7 @@ TEST_F(StartUpTest, AFirstStartOffersTheSynthesizerAndTheSongThenSounds) {
     QStringList proposed;
     dialogs.Then(platform::testing::ScriptedDialogs::Accept([&](QDialog& sheet) {
         for (auto* list : sheet.findChildren<QListWidget*>()) {
-            if (list->property("ctrlId").toInt() == device_ids::IDC_OUT_PORTS) {
+            if (list->property("ctrlId").toInt() == ctl::device::OutPorts) {
                 for (int row = 0; row < list->count(); ++row)
                     proposed << list->item(row)->text();
             }
@@ -157,7 +157,7 @@ TEST_F(StartUpTest, AFirstStartOffersTheSynthesizerAndTheSongThenSounds) {
     }
     ASSERT_TRUE(window->GetDocument()->OpenFile(path.c_str()));
     ASSERT_EQ(song->GetNumOutPorts(), 1);
-    ASSERT_TRUE(window->Router().Execute(32781));
+    ASSERT_TRUE(window->Router().Execute(cmd::PlayPause));
     ASSERT_TRUE(song->IsPlay());
     for (int ms = 0; ms < 5000; ms += 10) {
         clock.Advance(10);
@@ -181,7 +181,7 @@ TEST_F(StartUpTest, AFirstStartOffersTheSynthesizerAndTheSongThenSounds) {
     EXPECT_EQ(again.GetCurrentSongWindow()->GetMusic()->GetNumOutPorts(), 1);
     ASSERT_TRUE(synthesizer2->IsOpen());
     EXPECT_EQ(again.GetCurrentSongWindow()->statusBar()->currentMessage() ==
-                  again.Resources()->LoadString(61341),
+                  again.Resources()->LoadString(str::NoAudioDevice),
               synthesizer2->IsSilent());
     EXPECT_TRUE(boxes.Asked().empty());
     again.ExitInstance();

@@ -1,5 +1,7 @@
 #include "CEditToolBar.h"
 
+#include "rOstraIds.h"
+
 #include "common/ControllerNames.h"
 #include "document/COstraDoc.h"
 #include "document/EditingDialogs.h"
@@ -31,40 +33,40 @@ struct EditButtonFace {
 };
 
 constexpr EditButtonFace kEditButtons[] = {
-    {CEditToolBar::IDC_SELECTION, "ET_SELECTIONU", "ET_SELECTIOND", false},
-    {CEditToolBar::IDC_FREE_LINE, "ET_SELECTION_FREE_LINEU", "ET_SELECTION_FREE_LINED", false},
-    {CEditToolBar::IDC_DELETE, "ET_DELETEU", "ET_DELETED", false},
-    {CEditToolBar::IDC_FILL_IN, "ET_FILLINU", "ET_FILLIND", false},
-    {CEditToolBar::IDC_WHOLE, "ET_1U", "ET_1D", false},
-    {CEditToolBar::IDC_HALF, "ET_2U", "ET_2D", false},
-    {CEditToolBar::IDC_QUARTER, "ET_4U", "ET_4D", false},
-    {CEditToolBar::IDC_EIGHTH, "ET_8U", "ET_8D", false},
-    {CEditToolBar::IDC_SIXTEENTH, "ET_16U", "ET_16D", false},
-    {CEditToolBar::IDC_THIRTY_SECOND, "ET_32U", "ET_32D", false},
-    {CEditToolBar::IDC_TRIPLET, "ET_3U", "ET_3D", false},
-    {CEditToolBar::IDC_DOT, "ET_DOTU", "ET_DOTD", false},
-    {CEditToolBar::IDC_GRID_DISPLAY, "ET_16U", "ET_16U", true},
-    {CEditToolBar::IDC_REDUCE_WIDTH, "ET_REDUCE_HU", "ET_REDUCE_HD", true},
-    {CEditToolBar::IDC_ENLARGE_WIDTH, "ET_ENLARGE_HU", "ET_ENLARGE_HD", true},
-    {CEditToolBar::IDC_REDUCE_HEIGHT, "ET_REDUCE_VU", "ET_REDUCE_VD", true},
-    {CEditToolBar::IDC_ENLARGE_HEIGHT, "ET_ENLARGE_VU", "ET_ENLARGE_VD", true},
-    {CEditToolBar::IDC_MAX_EVENT_LIST, "ET_MAX_EVENTU", "ET_MAX_EVENTD", true},
-    {CEditToolBar::IDC_MAX_STAFF, "ET_MAX_STAFFU", "ET_MAX_STAFFD", true},
-    {CEditToolBar::IDC_MAX_PIANO_ROLL, "ET_MAX_ROLLU", "ET_MAX_ROLLD", true},
-    {CEditToolBar::IDC_VIEW_SETTINGS, "ET_LAYOUTU", "ET_LAYOUTD", true},
+    {ctl::editToolBar::Selection, "ET_SELECTIONU", "ET_SELECTIOND", false},
+    {ctl::editToolBar::FreeLine, "ET_SELECTION_FREE_LINEU", "ET_SELECTION_FREE_LINED", false},
+    {ctl::editToolBar::Delete, "ET_DELETEU", "ET_DELETED", false},
+    {ctl::editToolBar::FillIn, "ET_FILLINU", "ET_FILLIND", false},
+    {ctl::editToolBar::Whole, "ET_1U", "ET_1D", false},
+    {ctl::editToolBar::Half, "ET_2U", "ET_2D", false},
+    {ctl::editToolBar::Quarter, "ET_4U", "ET_4D", false},
+    {ctl::editToolBar::Eighth, "ET_8U", "ET_8D", false},
+    {ctl::editToolBar::Sixteenth, "ET_16U", "ET_16D", false},
+    {ctl::editToolBar::ThirtySecond, "ET_32U", "ET_32D", false},
+    {ctl::editToolBar::Triplet, "ET_3U", "ET_3D", false},
+    {ctl::editToolBar::Dot, "ET_DOTU", "ET_DOTD", false},
+    {ctl::editToolBar::GridDisplay, "ET_16U", "ET_16U", true},
+    {ctl::editToolBar::ReduceWidth, "ET_REDUCE_HU", "ET_REDUCE_HD", true},
+    {ctl::editToolBar::EnlargeWidth, "ET_ENLARGE_HU", "ET_ENLARGE_HD", true},
+    {ctl::editToolBar::ReduceHeight, "ET_REDUCE_VU", "ET_REDUCE_VD", true},
+    {ctl::editToolBar::EnlargeHeight, "ET_ENLARGE_VU", "ET_ENLARGE_VD", true},
+    {ctl::editToolBar::MaxEventList, "ET_MAX_EVENTU", "ET_MAX_EVENTD", true},
+    {ctl::editToolBar::MaxStaff, "ET_MAX_STAFFU", "ET_MAX_STAFFD", true},
+    {ctl::editToolBar::MaxPianoRoll, "ET_MAX_ROLLU", "ET_MAX_ROLLD", true},
+    {ctl::editToolBar::ViewSettings, "ET_LAYOUTU", "ET_LAYOUTD", true},
 };
 
 // The mode-and-length group, in its order.
 constexpr int kGroup[] = {
-    CEditToolBar::IDC_SELECTION, CEditToolBar::IDC_FREE_LINE, CEditToolBar::IDC_DELETE,
-    CEditToolBar::IDC_WHOLE,     CEditToolBar::IDC_HALF,      CEditToolBar::IDC_QUARTER,
-    CEditToolBar::IDC_EIGHTH,    CEditToolBar::IDC_SIXTEENTH, CEditToolBar::IDC_THIRTY_SECOND,
-    CEditToolBar::IDC_DOT,       CEditToolBar::IDC_TRIPLET,
+    ctl::editToolBar::Selection, ctl::editToolBar::FreeLine,  ctl::editToolBar::Delete,
+    ctl::editToolBar::Whole,     ctl::editToolBar::Half,      ctl::editToolBar::Quarter,
+    ctl::editToolBar::Eighth,    ctl::editToolBar::Sixteenth, ctl::editToolBar::ThirtySecond,
+    ctl::editToolBar::Dot,       ctl::editToolBar::Triplet,
 };
 
 constexpr int kLengthButtons[] = {
-    CEditToolBar::IDC_WHOLE,  CEditToolBar::IDC_HALF,      CEditToolBar::IDC_QUARTER,
-    CEditToolBar::IDC_EIGHTH, CEditToolBar::IDC_SIXTEENTH, CEditToolBar::IDC_THIRTY_SECOND,
+    ctl::editToolBar::Whole,  ctl::editToolBar::Half,      ctl::editToolBar::Quarter,
+    ctl::editToolBar::Eighth, ctl::editToolBar::Sixteenth, ctl::editToolBar::ThirtySecond,
 };
 
 constexpr const char* kGridFaces[] = {"ET_4U", "ET_8U", "ET_16U", "ET_32U"};
@@ -72,17 +74,17 @@ constexpr const char* kGridFaces[] = {"ET_4U", "ET_8U", "ET_16U", "ET_32U"};
 // The note length of a length button at timebase tb.
 int LengthOf(int id, int tb) {
     switch (id) {
-    case CEditToolBar::IDC_WHOLE:
+    case ctl::editToolBar::Whole:
         return tb * 4;
-    case CEditToolBar::IDC_HALF:
+    case ctl::editToolBar::Half:
         return tb * 2;
-    case CEditToolBar::IDC_QUARTER:
+    case ctl::editToolBar::Quarter:
         return tb;
-    case CEditToolBar::IDC_EIGHTH:
+    case ctl::editToolBar::Eighth:
         return tb / 2;
-    case CEditToolBar::IDC_SIXTEENTH:
+    case ctl::editToolBar::Sixteenth:
         return tb / 4;
-    case CEditToolBar::IDC_THIRTY_SECOND:
+    case ctl::editToolBar::ThirtySecond:
         return tb / 8;
     default:
         return 0;
@@ -106,13 +108,13 @@ BOOL CEditToolBar::Create(QWidget* parent, UINT horizontalTemplate, UINT vertica
     LoadHorzBackground(QString());
     LoadVertBackground(QString());
     AttachControls();
-    m_grid = qobject_cast<QSpinBox*>(GetDlgItem(IDC_GRID));
-    m_trackCombo = qobject_cast<QComboBox*>(GetDlgItem(IDC_TRACK));
-    m_channelCombo = qobject_cast<QComboBox*>(GetDlgItem(IDC_CHANNEL));
-    m_kindCombo = qobject_cast<QComboBox*>(GetDlgItem(IDC_KIND));
-    m_controllerCombo = qobject_cast<QComboBox*>(GetDlgItem(IDC_CONTROLLER));
-    m_rollAll = qobject_cast<QRadioButton*>(GetDlgItem(IDC_ROLL_ALL));
-    m_rollTrack = qobject_cast<QRadioButton*>(GetDlgItem(IDC_ROLL_TRACK));
+    m_grid = qobject_cast<QSpinBox*>(GetDlgItem(ctl::editToolBar::Grid));
+    m_trackCombo = qobject_cast<QComboBox*>(GetDlgItem(ctl::editToolBar::Track));
+    m_channelCombo = qobject_cast<QComboBox*>(GetDlgItem(ctl::editToolBar::Channel));
+    m_kindCombo = qobject_cast<QComboBox*>(GetDlgItem(ctl::editToolBar::Kind));
+    m_controllerCombo = qobject_cast<QComboBox*>(GetDlgItem(ctl::editToolBar::Controller));
+    m_rollAll = qobject_cast<QRadioButton*>(GetDlgItem(ctl::editToolBar::RollAll));
+    m_rollTrack = qobject_cast<QRadioButton*>(GetDlgItem(ctl::editToolBar::RollTrack));
     if (m_grid != nullptr)
         connect(m_grid, &QSpinBox::valueChanged, this, &CEditToolBar::OnGrid);
     if (m_trackCombo != nullptr)
@@ -173,12 +175,12 @@ void CEditToolBar::Initialize() {
         m_grid->setRange(0, 3);
         m_grid->setValue(m_gridIndex);
     }
-    if (CZelBtn* display = Button(IDC_GRID_DISPLAY)) {
+    if (CZelBtn* display = Button(ctl::editToolBar::GridDisplay)) {
         const char* face = kGridFaces[m_gridIndex];
         display->SetButtonFace(face, face, face, face);
     }
     ResetToolButtons(FALSE);
-    ChooseLength(IDC_QUARTER);
+    ChooseLength(ctl::editToolBar::Quarter);
     if (m_rollAll != nullptr)
         m_rollAll->setChecked(false);
     if (m_rollTrack != nullptr)
@@ -348,17 +350,17 @@ int CEditToolBar::BaseLength() const {
 }
 
 bool CEditToolBar::IsDotEnabled() const {
-    CZelBtn* dot = Button(IDC_DOT);
+    CZelBtn* dot = Button(ctl::editToolBar::Dot);
     return dot != nullptr && dot->isEnabled();
 }
 
 bool CEditToolBar::IsTripletEnabled() const {
-    CZelBtn* triplet = Button(IDC_TRIPLET);
+    CZelBtn* triplet = Button(ctl::editToolBar::Triplet);
     return triplet != nullptr && triplet->isEnabled();
 }
 
 void CEditToolBar::EnableDot(bool on) {
-    if (CZelBtn* dot = Button(IDC_DOT)) {
+    if (CZelBtn* dot = Button(ctl::editToolBar::Dot)) {
         dot->SetButtonFace(on ? "ET_DOTU" : "ET_DOTG", on ? "ET_DOTD" : "ET_DOTG", nullptr,
                            nullptr);
         dot->setEnabled(on);
@@ -366,7 +368,7 @@ void CEditToolBar::EnableDot(bool on) {
 }
 
 void CEditToolBar::EnableTriplet(bool on) {
-    if (CZelBtn* triplet = Button(IDC_TRIPLET)) {
+    if (CZelBtn* triplet = Button(ctl::editToolBar::Triplet)) {
         triplet->SetButtonFace(on ? "ET_3U" : "ET_3G", on ? "ET_3D" : "ET_3G", nullptr, nullptr);
         triplet->setEnabled(on);
     }
@@ -376,14 +378,14 @@ void CEditToolBar::ChooseLength(int id) {
     SetModeButton(id, MODE_NOTE);
     m_noteLength = m_song != nullptr ? LengthOf(id, m_song->GetTimebase()) : kQuarterNote;
     switch (id) {
-    case IDC_WHOLE:
+    case ctl::editToolBar::Whole:
         EnableTriplet(false);
         break;
-    case IDC_HALF:
+    case ctl::editToolBar::Half:
         EnableTriplet(false);
         EnableDot(true);
         break;
-    case IDC_THIRTY_SECOND:
+    case ctl::editToolBar::ThirtySecond:
         EnableDot(false);
         EnableTriplet(false);
         break;
@@ -395,7 +397,7 @@ void CEditToolBar::ChooseLength(int id) {
 }
 
 void CEditToolBar::OnDot() {
-    CZelBtn* dot = Button(IDC_DOT);
+    CZelBtn* dot = Button(ctl::editToolBar::Dot);
     if (m_dot) {
         m_dot = 0;
         if (dot != nullptr)
@@ -407,7 +409,7 @@ void CEditToolBar::OnDot() {
     m_dot = 1;
     if (dot != nullptr)
         dot->SetCheckBox(TRUE);
-    if (CZelBtn* triplet = Button(IDC_TRIPLET))
+    if (CZelBtn* triplet = Button(ctl::editToolBar::Triplet))
         triplet->SetCheckBox(FALSE);
     m_triplet = 0;
     const int base = BaseLength();
@@ -415,7 +417,7 @@ void CEditToolBar::OnDot() {
 }
 
 void CEditToolBar::OnTriplet() {
-    CZelBtn* triplet = Button(IDC_TRIPLET);
+    CZelBtn* triplet = Button(ctl::editToolBar::Triplet);
     if (m_triplet) {
         m_triplet = 0;
         if (triplet != nullptr)
@@ -424,7 +426,7 @@ void CEditToolBar::OnTriplet() {
             m_noteLength = base;
         return;
     }
-    if (CZelBtn* dot = Button(IDC_DOT))
+    if (CZelBtn* dot = Button(ctl::editToolBar::Dot))
         dot->SetCheckBox(FALSE);
     m_dot = 0;
     if (triplet != nullptr)
@@ -433,13 +435,13 @@ void CEditToolBar::OnTriplet() {
     const int tb = m_song != nullptr ? m_song->GetTimebase() : 0;
     int span = kQuarterNote;
     switch (LengthButtonDown()) {
-    case IDC_QUARTER:
+    case ctl::editToolBar::Quarter:
         span = 2 * tb;
         break;
-    case IDC_EIGHTH:
+    case ctl::editToolBar::Eighth:
         span = tb;
         break;
-    case IDC_SIXTEENTH:
+    case ctl::editToolBar::Sixteenth:
         span = tb / 2;
         break;
     default:
@@ -450,7 +452,7 @@ void CEditToolBar::OnTriplet() {
 
 void CEditToolBar::OnFillIn() {
     m_fillIn = !m_fillIn;
-    if (CZelBtn* button = Button(IDC_FILL_IN))
+    if (CZelBtn* button = Button(ctl::editToolBar::FillIn))
         button->SetCheckBox(m_fillIn);
     if (m_document != nullptr)
         m_document->UpdateAllViews(nullptr, HINT_ALL);
@@ -462,7 +464,7 @@ void CEditToolBar::OnGrid(int value) {
     m_gridIndex = std::clamp(value, 0, 3);
     if (m_grid != nullptr && m_grid->value() != m_gridIndex)
         m_grid->setValue(m_gridIndex);
-    if (CZelBtn* display = Button(IDC_GRID_DISPLAY)) {
+    if (CZelBtn* display = Button(ctl::editToolBar::GridDisplay)) {
         const char* face = kGridFaces[m_gridIndex];
         display->SetButtonFace(face, face, face, face);
     }
@@ -533,53 +535,53 @@ void CEditToolBar::OnViewSettings() {
 
 void CEditToolBar::OnButton(int id) {
     switch (id) {
-    case IDC_SELECTION:
+    case ctl::editToolBar::Selection:
         SetModeButton(id, MODE_SELECTION);
         break;
-    case IDC_FREE_LINE:
+    case ctl::editToolBar::FreeLine:
         SetModeButton(id, MODE_FREE_LINE);
         break;
-    case IDC_DELETE:
+    case ctl::editToolBar::Delete:
         SetModeButton(id, MODE_DELETE);
         break;
-    case IDC_WHOLE:
-    case IDC_HALF:
-    case IDC_QUARTER:
-    case IDC_EIGHTH:
-    case IDC_SIXTEENTH:
-    case IDC_THIRTY_SECOND:
+    case ctl::editToolBar::Whole:
+    case ctl::editToolBar::Half:
+    case ctl::editToolBar::Quarter:
+    case ctl::editToolBar::Eighth:
+    case ctl::editToolBar::Sixteenth:
+    case ctl::editToolBar::ThirtySecond:
         ChooseLength(id);
         break;
-    case IDC_DOT:
+    case ctl::editToolBar::Dot:
         OnDot();
         break;
-    case IDC_TRIPLET:
+    case ctl::editToolBar::Triplet:
         OnTriplet();
         break;
-    case IDC_FILL_IN:
+    case ctl::editToolBar::FillIn:
         OnFillIn();
         break;
-    case IDC_ENLARGE_WIDTH:
-    case IDC_REDUCE_WIDTH:
-        ZoomWidth(id == IDC_ENLARGE_WIDTH);
+    case ctl::editToolBar::EnlargeWidth:
+    case ctl::editToolBar::ReduceWidth:
+        ZoomWidth(id == ctl::editToolBar::EnlargeWidth);
         break;
-    case IDC_ENLARGE_HEIGHT:
-    case IDC_REDUCE_HEIGHT:
-        ZoomHeight(id == IDC_ENLARGE_HEIGHT);
+    case ctl::editToolBar::EnlargeHeight:
+    case ctl::editToolBar::ReduceHeight:
+        ZoomHeight(id == ctl::editToolBar::EnlargeHeight);
         break;
-    case IDC_MAX_EVENT_LIST:
+    case ctl::editToolBar::MaxEventList:
         if (m_window != nullptr)
             m_window->MaximizeEventList();
         break;
-    case IDC_MAX_STAFF:
+    case ctl::editToolBar::MaxStaff:
         if (m_window != nullptr)
             m_window->MaximizeStaff();
         break;
-    case IDC_MAX_PIANO_ROLL:
+    case ctl::editToolBar::MaxPianoRoll:
         if (m_window != nullptr)
             m_window->MaximizePianoRoll();
         break;
-    case IDC_VIEW_SETTINGS:
+    case ctl::editToolBar::ViewSettings:
         OnViewSettings();
         break;
     default:
@@ -594,11 +596,11 @@ void CEditToolBar::PressButton(int id) {
 }
 
 void CEditToolBar::SetPositionText(const QString& text) {
-    if (auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_POSITION_TEXT)))
+    if (auto* label = qobject_cast<QLabel*>(GetDlgItem(ctl::editToolBar::PositionText)))
         label->setText(text);
 }
 
 QString CEditToolBar::GetPositionText() const {
-    const auto* label = qobject_cast<const QLabel*>(GetDlgItem(IDC_POSITION_TEXT));
+    const auto* label = qobject_cast<const QLabel*>(GetDlgItem(ctl::editToolBar::PositionText));
     return label != nullptr ? label->text() : QString();
 }

@@ -12,7 +12,9 @@
 // GUI thread.
 
 #include "CSkinDialogBar.h"
+
 #include "editwindow/EditPane.h"
+#include "rOstraIds.h"
 
 #include <QHash>
 
@@ -28,37 +30,6 @@ class QSpinBox;
 class CEditToolBar : public CSkinDialogBar {
     Q_OBJECT
 public:
-    enum : int {
-        IDC_FILL_IN = 1005,
-        IDC_SELECTION = 1011,
-        IDC_DELETE = 1012,
-        IDC_WHOLE = 1013,
-        IDC_HALF = 1014,
-        IDC_QUARTER = 1015,
-        IDC_EIGHTH = 1016,
-        IDC_SIXTEENTH = 1017,
-        IDC_THIRTY_SECOND = 1018,
-        IDC_DOT = 1019,
-        IDC_TRIPLET = 1020,
-        IDC_REDUCE_WIDTH = 1021,
-        IDC_FREE_LINE = 1022,
-        IDC_VIEW_SETTINGS = 1023,
-        IDC_ENLARGE_WIDTH = 1024,
-        IDC_POSITION_TEXT = 1025,
-        IDC_ENLARGE_HEIGHT = 1026,
-        IDC_REDUCE_HEIGHT = 1027,
-        IDC_MAX_EVENT_LIST = 1028,
-        IDC_MAX_STAFF = 1029,
-        IDC_MAX_PIANO_ROLL = 1030,
-        IDC_GRID_DISPLAY = 1161,
-        IDC_GRID = 1004,
-        IDC_TRACK = 1080,
-        IDC_CHANNEL = 1083,
-        IDC_KIND = 1084,
-        IDC_CONTROLLER = 1085,
-        IDC_ROLL_ALL = 1087,
-        IDC_ROLL_TRACK = 1088,
-    };
     // Edit modes.
     enum : int { MODE_NOTE = 0, MODE_SELECTION = 1, MODE_DELETE = 2, MODE_FREE_LINE = 3 };
     static constexpr int kMinZoom = 160;
@@ -112,15 +83,15 @@ public:
 
     // The note-length, dot, triplet and select buttons as the editors' keys press them; a
     // disabled button does nothing.
-    void SetWholeNote() { PressButton(IDC_WHOLE); }
-    void SetHalfNote() { PressButton(IDC_HALF); }
-    void SetQuarterNote() { PressButton(IDC_QUARTER); }
-    void SetEighthNote() { PressButton(IDC_EIGHTH); }
-    void SetSixteenthNote() { PressButton(IDC_SIXTEENTH); }
-    void SetThirtySecondNote() { PressButton(IDC_THIRTY_SECOND); }
-    void ToggleDotted() { PressButton(IDC_DOT); }
-    void ToggleTriplet() { PressButton(IDC_TRIPLET); }
-    void SetSelectMode() { PressButton(IDC_SELECTION); }
+    void SetWholeNote() { PressButton(ctl::editToolBar::Whole); }
+    void SetHalfNote() { PressButton(ctl::editToolBar::Half); }
+    void SetQuarterNote() { PressButton(ctl::editToolBar::Quarter); }
+    void SetEighthNote() { PressButton(ctl::editToolBar::Eighth); }
+    void SetSixteenthNote() { PressButton(ctl::editToolBar::Sixteenth); }
+    void SetThirtySecondNote() { PressButton(ctl::editToolBar::ThirtySecond); }
+    void ToggleDotted() { PressButton(ctl::editToolBar::Dot); }
+    void ToggleTriplet() { PressButton(ctl::editToolBar::Triplet); }
+    void SetSelectMode() { PressButton(ctl::editToolBar::Selection); }
     // Drops the dotted flag (its button is already up once a length was chosen), so that the
     // next ToggleDotted turns the dot on.
     void ClearDotted() { m_dot = 0; }

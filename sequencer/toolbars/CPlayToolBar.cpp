@@ -1,5 +1,7 @@
 #include "CPlayToolBar.h"
 
+#include "rOstraIds.h"
+
 #include "PlayBarSignature.h"
 #include "common/MusicFont.h"
 #include "document/COstraDoc.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-constexpr UINT IDS_TEMPO_UP_TIP = 20008;
-constexpr UINT IDS_TEMPO_DOWN_TIP = 20009;
 constexpr DWORD kCallbackMask = MCB_POSITION | MCB_STATUS | MCB_FROM_THRU | MCB_LENGTH;
 constexpr int kMusicFontPoints = 21;
 
@@ -37,25 +37,25 @@ struct ButtonFace {
 };
 
 constexpr ButtonFace kButtons[] = {
-    {CPlayToolBar::IDC_PLAY, "PLAY", 20000, false, 32781},
-    {CPlayToolBar::IDC_STOP, "STOP", 20001, false, 32782},
-    {CPlayToolBar::IDC_REWIND, "REWIND", 20002, true, 32851},
-    {CPlayToolBar::IDC_FORWARD, "FORWARD", 20003, true, 32850},
-    {CPlayToolBar::IDC_ALL, "ALL", 20004, false, 32866},
-    {CPlayToolBar::IDC_RECORD, "RECORD", 20005, false, 32784},
-    {CPlayToolBar::IDC_RECORD_MODE, "RECORD_MODE", 20006, false, 32854},
-    {CPlayToolBar::IDC_PANIC, "PANIC", 20007, false, 32787},
-    {CPlayToolBar::IDC_TEMPO_UP, "TEMPO_UP", IDS_TEMPO_UP_TIP, true, 0},
-    {CPlayToolBar::IDC_TEMPO_DOWN, "TEMPO_DOWN", IDS_TEMPO_DOWN_TIP, true, 0},
+    {ctl::playBar::Play, "PLAY", 20000, false, cmd::PlayPause},
+    {ctl::playBar::Stop, "STOP", 20001, false, cmd::Stop},
+    {ctl::playBar::Rewind, "REWIND", 20002, true, cmd::PreviousMeasure},
+    {ctl::playBar::Forward, "FORWARD", 20003, true, cmd::NextMeasure},
+    {ctl::playBar::All, "ALL", 20004, false, cmd::AllSongs},
+    {ctl::playBar::Record, "RECORD", 20005, false, cmd::Record},
+    {ctl::playBar::RecordMode, "RECORD_MODE", 20006, false, cmd::RecordRegion},
+    {ctl::playBar::Panic, "PANIC", 20007, false, cmd::Panic},
+    {ctl::playBar::TempoUp, "TEMPO_UP", str::TempoUpTip, true, 0},
+    {ctl::playBar::TempoDown, "TEMPO_DOWN", str::TempoDownTip, true, 0},
 };
 
 constexpr struct {
     int id;
     const char* text;
 } kDisplays[] = {
-    {CPlayToolBar::IDC_POSITION, "1:01:000"}, {CPlayToolBar::IDC_TIME, "00:00:00:000"},
-    {CPlayToolBar::IDC_FROM, "1:01:000"},     {CPlayToolBar::IDC_THRU, "1:01:000"},
-    {CPlayToolBar::IDC_TEMPO, "100.00"},
+    {ctl::playBar::Position, "1:01:000"}, {ctl::playBar::Time, "00:00:00:000"},
+    {ctl::playBar::From, "1:01:000"},     {ctl::playBar::Thru, "1:01:000"},
+    {ctl::playBar::Tempo, "100.00"},
 };
 
 constexpr float kMinTempo = 1.0f;
@@ -93,11 +93,15 @@ BOOL CPlayToolBar::Create(QWidget* parent, UINT horizontalTemplate, UINT vertica
 }
 
 CZelBtn* CPlayToolBar::Button(int id) const {
-    return id >= IDC_PLAY && id <= IDC_TEMPO_DOWN ? m_buttons[size_t(id - IDC_PLAY)] : nullptr;
+    return id >= ctl::playBar::Play && id <= ctl::playBar::TempoDown
+               ? m_buttons[size_t(id - ctl::playBar::Play)]
+               : nullptr;
 }
 
 CZelText* CPlayToolBar::Display(int id) const {
-    return id >= IDC_POSITION && id <= IDC_TEMPO ? m_displays[size_t(id - IDC_POSITION)] : nullptr;
+    return id >= ctl::playBar::Position && id <= ctl::playBar::Tempo
+               ? m_displays[size_t(id - ctl::playBar::Position)]
+               : nullptr;
 }
 
 void CPlayToolBar::WatchButtons(platform::CommandRouter& router) const {
@@ -111,19 +115,19 @@ void CPlayToolBar::AttachControls() {
     const platform::ResourceBundle* module = ResourceModule();
     for (const ButtonFace& face : kButtons) {
         CZelBtn* button = QueryControl<CZelBtn>(GetDlgItem(face.id));
-        m_buttons[size_t(face.id - IDC_PLAY)] = button;
+        m_buttons[size_t(face.id - ctl::playBar::Play)] = button;
         if (button == nullptr)
             continue;
         AddButtonTip(button, module, face.tip);
         button->m_bAutoRepeat = face.autoRepeat;
         connect(button, &CControlBase::ControlNotification, this, &CPlayToolBar::OnControl);
     }
-    m_slider = QueryControl<CZelSlider>(GetDlgItem(IDC_SLIDER));
+    m_slider = QueryControl<CZelSlider>(GetDlgItem(ctl::playBar::Slider));
     if (m_slider != nullptr)
         connect(m_slider, &CControlBase::ControlNotification, this, &CPlayToolBar::OnControl);
     for (const auto& display : kDisplays) {
         CZelText* text = QueryControl<CZelText>(GetDlgItem(display.id));
-        m_displays[size_t(display.id - IDC_POSITION)] = text;
+        m_displays[size_t(display.id - ctl::playBar::Position)] = text;
         if (text == nullptr)
             continue;
         text->DrawString(QString::fromLatin1(display.text));
@@ -132,7 +136,7 @@ void CPlayToolBar::AttachControls() {
     if (MusicFont::IsInstalled())
         m_musicFont =
             std::make_unique<MusicFont>(MusicFont::PixelSize(kMusicFontPoints, logicalDpiY()));
-    if (GetDlgItem(IDC_SIGNATURE) != nullptr)
+    if (GetDlgItem(ctl::playBar::Signature) != nullptr)
         m_signature = new PlayBarSignature(this);
     SetLayoutOnShow(false);
     SetHorizontal(orientation() == Qt::Horizontal);
@@ -192,15 +196,15 @@ void CPlayToolBar::SetUpFaces() {
 }
 
 void CPlayToolBar::SetPlayFaces(bool play) {
-    SetFaces(Button(IDC_PLAY), play ? "PLAY" : "PAUSE", false);
+    SetFaces(Button(ctl::playBar::Play), play ? "PLAY" : "PAUSE", false);
 }
 
 void CPlayToolBar::SetRecordFace(bool recording) {
-    SetFaces(Button(IDC_RECORD), "RECORD", recording);
+    SetFaces(Button(ctl::playBar::Record), "RECORD", recording);
 }
 
 void CPlayToolBar::SetAllFace(BOOL on) {
-    SetFaces(Button(IDC_ALL), "ALL", on != 0);
+    SetFaces(Button(ctl::playBar::All), "ALL", on != 0);
 }
 
 void CPlayToolBar::SetSliderScale(long endTick) {
@@ -219,52 +223,52 @@ void CPlayToolBar::OnControl(int id, int code, LPARAM lParam) {
         return;
     EditingDialogs* dialogs = GetEditingDialogs();
     switch (id) {
-    case IDC_PLAY:
+    case ctl::playBar::Play:
         m_document->TogglePlay();
         break;
-    case IDC_STOP:
+    case ctl::playBar::Stop:
         m_document->Stop();
         break;
-    case IDC_REWIND:
+    case ctl::playBar::Rewind:
         m_document->PrevMeasure();
         break;
-    case IDC_FORWARD:
+    case ctl::playBar::Forward:
         m_document->NextMeasure();
         break;
-    case IDC_ALL:
+    case ctl::playBar::All:
         m_document->ToggleAll();
         break;
-    case IDC_RECORD:
+    case ctl::playBar::Record:
         m_document->Record();
         break;
-    case IDC_RECORD_MODE:
+    case ctl::playBar::RecordMode:
         m_document->SetRecordRegion();
         break;
-    case IDC_PANIC:
+    case ctl::playBar::Panic:
         m_song->Panic(-1);
         break;
-    case IDC_SLIDER: {
+    case ctl::playBar::Slider: {
         const long along = m_horizontal ? long(lParam) : kSliderRange - long(lParam);
         const long tick = std::min(long(double(along) / m_sliderScale), m_song->GetTotalTS());
         m_song->SetPosition(tick, -1, 1);
         break;
     }
-    case IDC_TEMPO_UP:
-    case IDC_TEMPO_DOWN:
-        if (StepTempo(id == IDC_TEMPO_UP ? 1 : -1) && code == ZN_PUSHED)
+    case ctl::playBar::TempoUp:
+    case ctl::playBar::TempoDown:
+        if (StepTempo(id == ctl::playBar::TempoUp ? 1 : -1) && code == ZN_PUSHED)
             m_song->CallDataUpdateProcedures(MDH_TEMPO);
         break;
-    case IDC_POSITION:
-    case IDC_TIME:
+    case ctl::playBar::Position:
+    case ctl::playBar::Time:
         if (dialogs != nullptr)
             dialogs->GotoPosition(this, m_song);
         break;
-    case IDC_FROM:
-    case IDC_THRU:
+    case ctl::playBar::From:
+    case ctl::playBar::Thru:
         if (dialogs != nullptr && !m_song->IsPlay())
             dialogs->FromThru(this, m_song);
         break;
-    case IDC_TEMPO:
+    case ctl::playBar::Tempo:
         if (!m_song->IsPlay() && StepTempo(0))
             m_song->CallDataUpdateProcedures(MDH_TEMPO);
         break;
@@ -310,7 +314,7 @@ void CPlayToolBar::ShowText(int id, const QString& text) {
 void CPlayToolBar::ShowTempo(float bpm) {
     if (bpm == m_lastTempo)
         return;
-    ShowText(IDC_TEMPO, FormatTempo(bpm));
+    ShowText(ctl::playBar::Tempo, FormatTempo(bpm));
     m_lastTempo = bpm;
 }
 
@@ -339,7 +343,7 @@ void CPlayToolBar::ShowKeyAndMeter(int key, int denominator, int numerator) {
 }
 
 QRect CPlayToolBar::SignatureRect() const {
-    const QWidget* area = GetDlgItem(IDC_SIGNATURE);
+    const QWidget* area = GetDlgItem(ctl::playBar::Signature);
     return area != nullptr ? area->geometry() : QRect();
 }
 
@@ -401,8 +405,8 @@ BOOL CPlayToolBar::OnMusicNotice(DWORD mask, MCBPARAM p1, MCBPARAM p2) {
         const long tick = long(p1);
         if (tick <= m_song->GetTotalTS()) {
             PlaceSlider(tick);
-            ShowText(IDC_POSITION, FormatPosition(*m_song, tick));
-            ShowText(IDC_TIME, FormatTime(*m_song, long(p2)));
+            ShowText(ctl::playBar::Position, FormatPosition(*m_song, tick));
+            ShowText(ctl::playBar::Time, FormatTime(*m_song, long(p2)));
             ShowSignatures(tick);
         }
         return 1;
@@ -417,8 +421,8 @@ BOOL CPlayToolBar::OnMusicNotice(DWORD mask, MCBPARAM p1, MCBPARAM p2) {
         return 1;
     }
     case MCB_FROM_THRU:
-        ShowText(IDC_FROM, FormatPosition(*m_song, long(p1)));
-        ShowText(IDC_THRU, FormatPosition(*m_song, long(p2)));
+        ShowText(ctl::playBar::From, FormatPosition(*m_song, long(p1)));
+        ShowText(ctl::playBar::Thru, FormatPosition(*m_song, long(p2)));
         return 1;
     case MCB_LENGTH:
         SetSliderScale(long(p1));

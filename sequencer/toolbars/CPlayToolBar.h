@@ -37,26 +37,6 @@ class PlayBarSignature;
 class CPlayToolBar : public CSkinDialogBar {
     Q_OBJECT
 public:
-    // Controls of the templates.
-    enum : int {
-        IDC_PLAY = 2023,
-        IDC_STOP = 2024,
-        IDC_REWIND = 2025,
-        IDC_RECORD = 2026,
-        IDC_PANIC = 2027,
-        IDC_FORWARD = 2028,
-        IDC_SLIDER = 2029,
-        IDC_ALL = 2030,
-        IDC_RECORD_MODE = 2031,
-        IDC_TEMPO_UP = 2032,
-        IDC_TEMPO_DOWN = 2033,
-        IDC_POSITION = 2034,
-        IDC_FROM = 2035,
-        IDC_THRU = 2036,
-        IDC_TIME = 2037,
-        IDC_TEMPO = 2038,
-        IDC_SIGNATURE = 1204,
-    };
     static constexpr int kSliderRange = 10000;
 
     explicit CPlayToolBar(COstraDoc* document, QWidget* parent = nullptr);

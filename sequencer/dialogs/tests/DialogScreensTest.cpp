@@ -3,6 +3,8 @@
 
 #include "DialogFixture.h"
 
+#include "rOstraIds.h"
+
 #include "Controls/CControlBase.h"
 #include "Controls/CZelRegion.h"
 #include "platform/testing/Screens.h"
@@ -50,21 +52,21 @@ TEST_F(DialogScreens, EachDialogOpensWithItsTemplate) {
              s.RecordRegion(nullptr, m, now);
          },
          1257},
-        {"dialog-controller-ramp", command(32876), 1350},
-        {"dialog-tempo-ramp", command(32877), 1353},
-        {"dialog-randomize", command(32815), 1363},
-        {"dialog-thin-out", command(32878), 1370},
+        {"dialog-controller-ramp", command(cmd::ControllerRamp), 1350},
+        {"dialog-tempo-ramp", command(cmd::TempoRamp), 1353},
+        {"dialog-randomize", command(cmd::Randomize), 1363},
+        {"dialog-thin-out", command(cmd::ThinOut), 1370},
         {"dialog-copy", [](auto& s, CMusic* m) { s.CopyRange(nullptr, m); }, 1000},
         {"dialog-cut", [](auto& s, CMusic* m) { s.CutRange(nullptr, m, 0); }, 1008},
         {"dialog-paste", [](auto& s, CMusic* m) { s.Paste(nullptr, m, PasteProposal{}); }, 1005},
         {"dialog-tempo-entry", [&](auto& s, CMusic*) { s.TempoEntry(nullptr, tempo); }, 1204},
-        {"dialog-tempo-list", command(32846), 1209},
+        {"dialog-tempo-list", command(cmd::TempoList), 1209},
         {"dialog-meter-key-entry", [&](auto& s, CMusic*) { s.MeterKeyEntry(nullptr, meterKey); },
          1216},
-        {"dialog-meter-key-list", command(32831), 1213},
+        {"dialog-meter-key-list", command(cmd::MeterKeyList), 1213},
         {"dialog-select-events", [](auto& s, CMusic* m) { s.SelectEvents(nullptr, m); }, 1000, 4},
         {"dialog-beat-select", [](auto& s, CMusic* m) { s.SelectBeats(nullptr, m); }, 1059, 1073},
-        {"dialog-event-filter", command(32879), 1700},
+        {"dialog-event-filter", command(cmd::InputFilter), 1700},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);

@@ -3,6 +3,8 @@
 
 #include "DialogFixture.h"
 
+#include "rOstraIds.h"
+
 #include "dialogs/DialogConventions.h"
 #include "dialogs/HumanizeDialogs.h"
 #include "dialogs/PositionText.h"
@@ -49,7 +51,7 @@ TEST_F(Dialogs, GotoPositionSpinsToTheFirstTickAfterTheSongStart) {
         return IDCANCEL;
     });
     EXPECT_FALSE(service->GotoPosition(nullptr, song));
-    EXPECT_EQ(Shown(), (std::vector<UINT>{dialogs::IDS_BAD_POSITION}));
+    EXPECT_EQ(Shown(), (std::vector<UINT>{str::BadPosition}));
     EXPECT_EQ(boxes.Asked().back().style & MB_ICONMASK, MB_ICONERROR);
 }
 
@@ -69,7 +71,7 @@ TEST_F(Dialogs, FromThruSetsTheRangeAndTheSelection) {
         return platform::DialogResultFromExec(d.result());
     });
     EXPECT_TRUE(service->FromThru(nullptr, song));
-    EXPECT_EQ(Shown(), (std::vector<UINT>{dialogs::IDS_END_BEFORE_START}));
+    EXPECT_EQ(Shown(), (std::vector<UINT>{str::EndBeforeStart}));
     EXPECT_EQ(song->GetFrom(), song->GetThru());
     EXPECT_EQ(track->GetNumSelectEvents(), 0);
 
@@ -94,7 +96,7 @@ TEST_F(Dialogs, CutStartsWithEventsAndWholeMeasures) {
     EXPECT_FALSE(cut->tempo || cut->meter || cut->key || cut->closeGap);
 
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), strings->LoadString(dialogs::IDS_CLEAR_CAPTION));
+        EXPECT_EQ(d.windowTitle(), strings->LoadString(str::ClearCaption));
         Click(d, 1008);
     }));
     const auto clear = service->CutRange(nullptr, song, 1);
@@ -112,7 +114,7 @@ TEST_F(Dialogs, CutStartsWithEventsAndWholeMeasures) {
         EXPECT_TRUE(d.isVisible());
     }));
     EXPECT_TRUE(service->CopyRange(nullptr, song));
-    EXPECT_EQ(Shown(), (std::vector<UINT>{dialogs::IDS_END_BEFORE_START}));
+    EXPECT_EQ(Shown(), (std::vector<UINT>{str::EndBeforeStart}));
     EXPECT_EQ(song->GetFrom(), 0);
     EXPECT_EQ(song->GetThru(), 480);
     EXPECT_EQ(song->GetTrack(short(1))->GetNumSelectEvents(), 2);
@@ -156,7 +158,7 @@ TEST_F(Dialogs, TempoEntryClampsAndRefuses) {
     const auto entry = service->TempoEntry(nullptr, now);
     ASSERT_TRUE(entry);
     EXPECT_FLOAT_EQ(entry->tempo, 250.0f);
-    EXPECT_EQ(Shown(), (std::vector<UINT>{dialogs::IDS_BAD_TEMPO}));
+    EXPECT_EQ(Shown(), (std::vector<UINT>{str::BadTempo}));
 
     now.measure = 1;
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
@@ -211,20 +213,20 @@ TEST_F(Dialogs, TempoListCancelRestoresTheMapsExactly) {
         d.reject();
         return IDCANCEL;
     });
-    EXPECT_EQ(service->SongCommand(nullptr, song, 32846), IDCANCEL);
+    EXPECT_EQ(service->SongCommand(nullptr, song, cmd::TempoList), IDCANCEL);
     EXPECT_EQ(songdigest::OfSong(*song), before);
     EXPECT_EQ(song->GetUndoStackTop(), 0);
 
     // OK without a change leaves no undo step; OK after a change leaves one.
     dialogs.Then(ScriptedDialogs::Accept());
-    EXPECT_EQ(service->SongCommand(nullptr, song, 32846), IDOK);
+    EXPECT_EQ(service->SongCommand(nullptr, song, cmd::TempoList), IDOK);
     EXPECT_EQ(song->GetUndoStackTop(), 0);
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         EXPECT_FALSE(Item<QWidget>(d, 4)->isEnabled()); // the first entry stays
         list(d)->setCurrentRow(2);
         Click(d, 4);
     }));
-    EXPECT_EQ(service->SongCommand(nullptr, song, 32846), IDOK);
+    EXPECT_EQ(service->SongCommand(nullptr, song, cmd::TempoList), IDOK);
     EXPECT_EQ(song->GetUndoStackTop(), 1);
     EXPECT_EQ(song->GetNumTempos(), 2u);
 }
@@ -248,7 +250,7 @@ TEST_F(Dialogs, MeterKeyListCancelRestoresBothMaps) {
         d.reject();
         return IDCANCEL;
     });
-    service->SongCommand(nullptr, song, 32831);
+    service->SongCommand(nullptr, song, cmd::MeterKeyList);
     EXPECT_EQ(songdigest::OfSong(*song), before);
 }
 
@@ -312,9 +314,8 @@ TEST_F(Dialogs, RampsRefuseBadInputAndWriteOnOk) {
         return platform::DialogResultFromExec(d.result());
     });
     const long before = song->GetTrack(short(0))->GetNumEvents();
-    EXPECT_EQ(service->SongCommand(nullptr, song, 32876), IDOK);
-    EXPECT_EQ(Shown(),
-              (std::vector<UINT>{dialogs::IDS_BAD_CONTROLLER_RAMP, dialogs::IDS_BAD_POSITION}));
+    EXPECT_EQ(service->SongCommand(nullptr, song, cmd::ControllerRamp), IDOK);
+    EXPECT_EQ(Shown(), (std::vector<UINT>{str::BadControllerRamp, str::BadPosition}));
     EXPECT_GT(song->GetTrack(short(0))->GetNumEvents(), before);
     EXPECT_EQ(song->GetUndoStackTop(), 1);
 
@@ -325,8 +326,8 @@ TEST_F(Dialogs, RampsRefuseBadInputAndWriteOnOk) {
         d.reject();
         return IDCANCEL;
     });
-    service->SongCommand(nullptr, song, 32877);
-    EXPECT_EQ(Shown().back(), dialogs::IDS_BAD_TEMPO_RAMP);
+    service->SongCommand(nullptr, song, cmd::TempoRamp);
+    EXPECT_EQ(Shown().back(), str::BadTempoRamp);
 }
 
 TEST_F(Dialogs, SelectEventsByChannelFromTheBars) {
@@ -347,7 +348,7 @@ TEST_F(Dialogs, SelectEventsByChannelFromTheBars) {
 TEST_F(Dialogs, FilterPageStoresItsChecks) {
     dialogs.Then(ScriptedDialogs::Accept(
         [&](QDialog& d) { Item<QAbstractButton>(d, 1709, 0)->setChecked(false); }));
-    EXPECT_EQ(service->SongCommand(nullptr, song, 32879), IDOK);
+    EXPECT_EQ(service->SongCommand(nullptr, song, cmd::InputFilter), IDOK);
     EXPECT_FALSE(song->IsEnableChannelFilter(9));
     EXPECT_TRUE(song->IsEnableChannelFilter(8));
     // The kinds page was never opened, so its flags stay as they were.
@@ -388,7 +389,7 @@ TEST_F(Dialogs, RecordRegionKeepsTheEndAfterTheStart) {
     }));
     const auto chosen = service->RecordRegion(nullptr, song, now);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(Shown(), (std::vector<UINT>{dialogs::IDS_BAD_POSITION}));
+    EXPECT_EQ(Shown(), (std::vector<UINT>{str::BadPosition}));
     EXPECT_EQ(chosen->recordMode, 1);
     EXPECT_EQ(chosen->startMeasure, 6);
     EXPECT_EQ(chosen->startBeat, 2);
@@ -419,16 +420,11 @@ namespace {
 TEST_F(Dialogs, SongWindowCommandsOpenTheirDialogs) {
     LoadRealSong();
     const std::pair<UINT, const char*> cases[] = {
-        {32790, "Song Information"},
-        {32816, "Shift Time"},
-        {32902, "Change Channel"},
-        {32817, "Velocity"},
-        {32818, "Remap Values"},
-        {32813, "Groove Quantize"},
-        {32819, "NRPN"},
-        {32775, "About"},
-        {32876, "Controller Ramp"},
-        {32847, "Go To Position"},
+        {cmd::SongInfo, "Song Information"},      {cmd::ShiftTime, "Shift Time"},
+        {cmd::ChangeChannel, "Change Channel"},   {cmd::Velocity, "Velocity"},
+        {cmd::RemapValues, "Remap Values"},       {cmd::GrooveQuantize, "Groove Quantize"},
+        {cmd::NrpnDefinitions, "NRPN"},           {cmd::About, "About"},
+        {cmd::ControllerRamp, "Controller Ramp"}, {cmd::GotoPosition, "Go To Position"},
     };
     for (const auto& [command, title] : cases) {
         SCOPED_TRACE(command);

@@ -1,5 +1,7 @@
 #include "edits/Quantize.h"
+
 #include "dialogs/CQuantizeDlg.h"
+#include "rOstraIds.h"
 
 #include "DocumentFixture.h"
 
@@ -119,7 +121,7 @@ TEST_F(QuantizeDlgTest, CancelAndANoteValueButtonChangeNothingInTheSong) {
     const int steps = song->GetUndoStackTop();
     CQuantizeDlg dialog(song, *strings);
     dialogs.Then([&](QDialog& d) {
-        Item<QAbstractButton>(d, CQuantizeDlg::IDC_FIRST_VALUE + 3)->click(); // 1.5 per quarter
+        Item<QAbstractButton>(d, ctl::quantize::FirstValue + 3)->click(); // 1.5 per quarter
         EXPECT_EQ(dialog.Grid(), 80);
         d.reject();
         return IDCANCEL;
@@ -134,7 +136,7 @@ TEST_F(QuantizeDlgTest, HelpOpensTheQuantizePage) {
     platform::testing::RecordingHelp help;
     CQuantizeDlg dialog(song, *strings);
     dialogs.Then([&](QDialog& d) {
-        Item<QAbstractButton>(d, CQuantizeDlg::IDC_HELP)->click();
+        Item<QAbstractButton>(d, ctl::Help)->click();
         d.reject();
         return IDCANCEL;
     });
@@ -152,7 +154,7 @@ TEST_F(QuantizeDlgTest, ListenIsTakenBackExactlyWhenPlaybackStops) {
     const int steps = song->GetUndoStackTop();
     CQuantizeDlg dialog(song, *strings);
     dialogs.Then([&](QDialog& d) {
-        auto* listen = Item<QPushButton>(d, CQuantizeDlg::IDC_LISTEN);
+        auto* listen = Item<QPushButton>(d, ctl::quantize::Listen);
         const QString idle = listen->text();
         listen->click();
         EXPECT_TRUE(song->IsPlay());
@@ -207,7 +209,7 @@ TEST_F(QuantizeDlgTest, TheGraphsScaleFollowsTheirWidth) {
         return best;
     };
     dialogs.Then([&](QDialog& d) {
-        QWidget* after = Item<QWidget>(d, CQuantizeDlg::IDC_AFTER);
+        QWidget* after = Item<QWidget>(d, ctl::quantize::After);
         for (int grow : {0, 240}) {
             d.resize(d.width() + grow, d.height());
             QCoreApplication::processEvents();

@@ -1,7 +1,9 @@
 // Controller, pitch-wheel and tempo ramps: where their values land, and one undo step each.
 
 #include "edits/RampEdit.h"
+
 #include "dialogs/DialogConventions.h"
+#include "rOstraIds.h"
 
 #include "EngineEditFixture.h"
 
@@ -76,10 +78,10 @@ TEST(CheckRamps, RefusalsNameTheirMessages) {
         change(p);
         return CheckControllerRamp(p);
     };
-    EXPECT_EQ(with([](auto& p) { p.end = 0; }), IDS_BAD_CONTROLLER_RAMP);
-    EXPECT_EQ(with([](auto& p) { p.end = 128; }), IDS_BAD_CONTROLLER_RAMP);
-    EXPECT_EQ(with([](auto& p) { p.thru = 0; }), IDS_END_BEFORE_START);
-    EXPECT_EQ(with([](auto& p) { p.wheel = true, p.end = 8192; }), IDS_BAD_WHEEL_RAMP);
+    EXPECT_EQ(with([](auto& p) { p.end = 0; }), str::BadControllerRamp);
+    EXPECT_EQ(with([](auto& p) { p.end = 128; }), str::BadControllerRamp);
+    EXPECT_EQ(with([](auto& p) { p.thru = 0; }), str::EndBeforeStart);
+    EXPECT_EQ(with([](auto& p) { p.wheel = true, p.end = 8192; }), str::BadWheelRamp);
     EXPECT_EQ(with([](auto& p) { p.wheel = true, p.start = -8192, p.end = 8191; }), 0u);
 
     TempoRampParams tempo;
@@ -88,9 +90,9 @@ TEST(CheckRamps, RefusalsNameTheirMessages) {
     tempo.thru = 480;
     EXPECT_EQ(CheckTempoRamp(tempo), 0u);
     tempo.end = 0.5f;
-    EXPECT_EQ(CheckTempoRamp(tempo), IDS_BAD_TEMPO_RAMP);
+    EXPECT_EQ(CheckTempoRamp(tempo), str::BadTempoRamp);
     tempo.end = 120;
-    EXPECT_EQ(CheckTempoRamp(tempo), IDS_BAD_TEMPO_RAMP);
+    EXPECT_EQ(CheckTempoRamp(tempo), str::BadTempoRamp);
 }
 
 using RampEdit = EngineEditFixture;

@@ -2,6 +2,8 @@
 // velocity dialogs driven through their controls.
 #include "SongEditFixture.h"
 
+#include "rOstraIds.h"
+
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CChangeChannelDlg.h"
 #include "dialogs/CShiftTimeDlg.h"
@@ -116,7 +118,7 @@ TEST_F(SongDialogsTest, PictureIsStretchedInsideItsFrame) {
         EXPECT_EQ(picture,
                   QRect(area.left() + 10, area.top() + 10, area.width() - 21, area.height() - 21));
         const QImage shot = d.grab().toImage();
-        const QImage bitmap = strings->LoadBitmap(193);
+        const QImage bitmap = strings->LoadBitmap(bitmap::Splash);
         EXPECT_FALSE(bitmap.isNull());
         // The middle of the picture shows the bitmap's middle, not the dialog's face.
         EXPECT_NE(shot.pixelColor(picture.center()), d.palette().color(QPalette::Window));

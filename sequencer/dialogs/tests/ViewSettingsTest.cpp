@@ -4,6 +4,8 @@
 // "Config.ini" for the pages that were shown.
 #include "DialogFixture.h"
 
+#include "rOstraIds.h"
+
 #include "dialogs/CControllerSetDlg.h"
 #include "dialogs/CRollSetDlg.h"
 #include "dialogs/CStaffSetDlg.h"
@@ -101,14 +103,14 @@ protected:
     // The tracks list 1089 has selected, by entry.
     static std::vector<int> ShownEntries(QDialog& d) {
         std::vector<int> rows;
-        auto* list = Item<QListWidget>(d, CStaffSetDlg::IDC_SHOWN, STAFF);
+        auto* list = Item<QListWidget>(d, ctl::staffSet::Shown, STAFF);
         for (int row = 0; row < list->count(); ++row)
             if (list->item(row)->isSelected())
                 rows.push_back(row);
         return rows;
     }
     static void Show(QDialog& d, std::initializer_list<int> rows) {
-        auto* list = Item<QListWidget>(d, CStaffSetDlg::IDC_SHOWN, STAFF);
+        auto* list = Item<QListWidget>(d, ctl::staffSet::Shown, STAFF);
         list->clearSelection();
         for (int row : rows)
             list->item(row)->setSelected(true);
@@ -119,7 +121,7 @@ protected:
     static COLORREF Swatch(QDialog& d, int id, int page) {
         return Item<CZelMetaBtn>(d, id, page)->GetBkColor();
     }
-    void OpenSettings() { bar->PressButton(CEditToolBar::IDC_VIEW_SETTINGS); }
+    void OpenSettings() { bar->PressButton(ctl::editToolBar::ViewSettings); }
     std::vector<int> ShownTracks() const {
         std::vector<int> tracks;
         for (int t = 0; t < 256; ++t)
@@ -144,24 +146,24 @@ TEST_F(ViewSettingsTest, StaffPageEditsTheTrackOfTheChosenEntry) {
         EXPECT_EQ(Sheet(d).GetPageCount(), 3);
         EXPECT_FALSE(Sheet(d).HelpButton()->isVisible());
         const QStringList expected{"1 Piano", "3 untitled Track", "6 untitled Track"};
-        EXPECT_EQ(Entries(d, CStaffSetDlg::IDC_SHOWN), expected);
-        EXPECT_EQ(Entries(d, CStaffSetDlg::IDC_TRACK), expected);
+        EXPECT_EQ(Entries(d, ctl::staffSet::Shown), expected);
+        EXPECT_EQ(Entries(d, ctl::staffSet::Track), expected);
         EXPECT_EQ(ShownEntries(d), (std::vector<int>{0, 1, 2}));
-        auto* kind = Item<QComboBox>(d, CStaffSetDlg::IDC_KIND, STAFF);
-        auto* key = Item<QLineEdit>(d, CStaffSetDlg::IDC_SPLIT_KEY, STAFF);
+        auto* kind = Item<QComboBox>(d, ctl::staffSet::Kind, STAFF);
+        auto* key = Item<QLineEdit>(d, ctl::staffSet::SplitKey, STAFF);
         EXPECT_EQ(key->text(), "60");
         // The third entry is track 5: spin its split key and make it a grand staff.
-        Item<QListWidget>(d, CStaffSetDlg::IDC_TRACK, STAFF)->setCurrentRow(2);
-        Item<QSpinBox>(d, CStaffSetDlg::IDC_SPLIT_SPIN, STAFF)->setValue(67);
+        Item<QListWidget>(d, ctl::staffSet::Track, STAFF)->setCurrentRow(2);
+        Item<QSpinBox>(d, ctl::staffSet::SplitSpin, STAFF)->setValue(67);
         EXPECT_EQ(key->text(), "67");
         kind->setCurrentIndex(STAFF_GRAND);
         emit kind->activated(STAFF_GRAND);
         // The second entry (track 2): a key typed out of range is clamped.
-        Item<QListWidget>(d, CStaffSetDlg::IDC_TRACK, STAFF)->setCurrentRow(1);
+        Item<QListWidget>(d, ctl::staffSet::Track, STAFF)->setCurrentRow(1);
         EXPECT_EQ(key->text(), "60") << "each entry shows its own track";
         key->setText("200");
         emit key->textEdited("200");
-        Item<QListWidget>(d, CStaffSetDlg::IDC_TRACK, STAFF)->setCurrentRow(2);
+        Item<QListWidget>(d, ctl::staffSet::Track, STAFF)->setCurrentRow(2);
         EXPECT_EQ(kind->currentIndex(), STAFF_GRAND);
         EXPECT_EQ(key->text(), "67");
         Show(d, {0, 2});
@@ -208,9 +210,9 @@ TEST_F(ViewSettingsTest, NoTrackOrOnlyTheLyricTrackIsRefusedAndTheSheetOpensAgai
         const size_t asked = boxes.Asked().size();
         dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
             // A change of another kind on the refused run is dropped with it.
-            Item<QSpinBox>(d, CStaffSetDlg::IDC_SPLIT_SPIN, STAFF)->setValue(40);
+            Item<QSpinBox>(d, ctl::staffSet::SplitSpin, STAFF)->setValue(40);
             Show(d, {});
-            auto* list = Item<QListWidget>(d, CStaffSetDlg::IDC_SHOWN, STAFF);
+            auto* list = Item<QListWidget>(d, ctl::staffSet::Shown, STAFF);
             for (int row : c.chosen)
                 list->item(row)->setSelected(true);
         }));
@@ -218,7 +220,7 @@ TEST_F(ViewSettingsTest, NoTrackOrOnlyTheLyricTrackIsRefusedAndTheSheetOpensAgai
             // The sheet opens again on the score's unchanged records; Cancel ends it.
             dialogs.Then([&](QDialog& d) {
                 EXPECT_EQ(ShownEntries(d), (std::vector<int>{0, 1, 2}));
-                EXPECT_EQ(Item<QLineEdit>(d, CStaffSetDlg::IDC_SPLIT_KEY, STAFF)->text(), "60");
+                EXPECT_EQ(Item<QLineEdit>(d, ctl::staffSet::SplitKey, STAFF)->text(), "60");
                 d.reject();
                 return IDCANCEL;
             });
@@ -227,7 +229,7 @@ TEST_F(ViewSettingsTest, NoTrackOrOnlyTheLyricTrackIsRefusedAndTheSheetOpensAgai
         EXPECT_EQ(dialogs.Runs().size() - runs, c.refused ? 2u : 1u);
         ASSERT_EQ(boxes.Asked().size() - asked, c.refused ? 1u : 0u);
         if (c.refused) {
-            EXPECT_EQ(boxes.Asked().back().textId, CStaffSetDlg::IDS_NO_TRACK_SHOWN);
+            EXPECT_EQ(boxes.Asked().back().textId, str::NoTrackShown);
             EXPECT_EQ(boxes.Asked().back().style & MB_ICONMASK, MB_ICONERROR);
             EXPECT_EQ(staff->TrackSettings(0).splitKey, before.splitKey);
         }
@@ -242,17 +244,16 @@ TEST_F(ViewSettingsTest, RollPageWritesTheRollAndItsSectionAndKeepsColoursOnCanc
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         Open(d, ROLL);
         for (int channel = 0; channel < 16; ++channel)
-            EXPECT_EQ(Swatch(d, CRollSetDlg::IDC_FIRST_SWATCH + channel, ROLL),
+            EXPECT_EQ(Swatch(d, ctl::rollSet::FirstSwatch + channel, ROLL),
                       roll->m_channelColor[size_t(channel)]);
-        EXPECT_TRUE(Item<QAbstractButton>(d, CRollSetDlg::IDC_CURRENT_STICKS, ROLL)->isChecked());
-        EXPECT_FALSE(
-            Item<QAbstractButton>(d, CRollSetDlg::IDC_BACKGROUND_STICKS, ROLL)->isChecked());
-        PushSwatch(d, CRollSetDlg::IDC_FIRST_SWATCH + 2, ROLL);
-        EXPECT_EQ(Swatch(d, CRollSetDlg::IDC_FIRST_SWATCH + 2, ROLL), third) << "cancelled";
-        PushSwatch(d, CRollSetDlg::IDC_FIRST_SWATCH + 2, ROLL);
-        EXPECT_EQ(Swatch(d, CRollSetDlg::IDC_FIRST_SWATCH + 2, ROLL), 0x563412u);
-        Click(d, CRollSetDlg::IDC_BACKGROUND_STICKS, ROLL);
-        Click(d, CRollSetDlg::IDC_SNAP, ROLL);
+        EXPECT_TRUE(Item<QAbstractButton>(d, ctl::rollSet::CurrentSticks, ROLL)->isChecked());
+        EXPECT_FALSE(Item<QAbstractButton>(d, ctl::rollSet::BackgroundSticks, ROLL)->isChecked());
+        PushSwatch(d, ctl::rollSet::FirstSwatch + 2, ROLL);
+        EXPECT_EQ(Swatch(d, ctl::rollSet::FirstSwatch + 2, ROLL), third) << "cancelled";
+        PushSwatch(d, ctl::rollSet::FirstSwatch + 2, ROLL);
+        EXPECT_EQ(Swatch(d, ctl::rollSet::FirstSwatch + 2, ROLL), 0x563412u);
+        Click(d, ctl::rollSet::BackgroundSticks, ROLL);
+        Click(d, ctl::rollSet::Snap, ROLL);
     }));
     OpenSettings();
     ASSERT_EQ(colours.Initial().size(), 2u);
@@ -271,7 +272,7 @@ TEST_F(ViewSettingsTest, RollPageWritesTheRollAndItsSectionAndKeepsColoursOnCanc
     // Cancel of the sheet leaves the roll as it is.
     dialogs.Then([&](QDialog& d) {
         Open(d, ROLL);
-        Click(d, CRollSetDlg::IDC_SNAP, ROLL);
+        Click(d, ctl::rollSet::Snap, ROLL);
         d.reject();
         return IDCANCEL;
     });
@@ -303,42 +304,38 @@ TEST_F(ViewSettingsTest, ControllerPageWritesTheGraphItsTipAndItsSection) {
     colours.Answer(QColor(4, 5, 6)); // measure grid
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         Open(d, CONTROLLER);
-        auto* list = Item<QListWidget>(d, CControllerSetDlg::IDC_CONTROLLERS, CONTROLLER);
+        auto* list = Item<QListWidget>(d, ctl::controllerSet::Controllers, CONTROLLER);
         ASSERT_EQ(list->count(), 128);
         EXPECT_EQ(list->item(7)->text(), "7 Volume (coarse)");
         EXPECT_EQ(list->item(3)->text(), "3 ");
         EXPECT_EQ(list->currentRow(), 0);
-        EXPECT_EQ(Swatch(d, CControllerSetDlg::IDC_CONTROLLER_SWATCH, CONTROLLER),
+        EXPECT_EQ(Swatch(d, ctl::controllerSet::ControllerSwatch, CONTROLLER),
                   controller->m_controlColors[0]);
-        auto* colorList = Item<QListWidget>(d, CControllerSetDlg::IDC_COLORS, CONTROLLER);
+        auto* colorList = Item<QListWidget>(d, ctl::controllerSet::Colors, CONTROLLER);
         ASSERT_EQ(colorList->count(), 7);
         EXPECT_EQ(colorList->item(5)->text(), "Channel After Touch Color");
-        EXPECT_EQ(Swatch(d, CControllerSetDlg::IDC_COLOR_SWATCH, CONTROLLER),
-                  controller->m_colors[0]);
+        EXPECT_EQ(Swatch(d, ctl::controllerSet::ColorSwatch, CONTROLLER), controller->m_colors[0]);
 
         list->setCurrentRow(7);
-        EXPECT_TRUE(Item<QRadioButton>(d, CControllerSetDlg::IDC_USE, CONTROLLER)->isChecked());
-        Click(d, CControllerSetDlg::IDC_DO_NOT_USE, CONTROLLER);
-        PushSwatch(d, CControllerSetDlg::IDC_CONTROLLER_SWATCH, CONTROLLER);
+        EXPECT_TRUE(Item<QRadioButton>(d, ctl::controllerSet::Use, CONTROLLER)->isChecked());
+        Click(d, ctl::controllerSet::DoNotUse, CONTROLLER);
+        PushSwatch(d, ctl::controllerSet::ControllerSwatch, CONTROLLER);
         // Another controller shows its own entry; back on 7 the page's copy is shown.
         list->setCurrentRow(8);
-        EXPECT_EQ(Swatch(d, CControllerSetDlg::IDC_CONTROLLER_SWATCH, CONTROLLER),
+        EXPECT_EQ(Swatch(d, ctl::controllerSet::ControllerSwatch, CONTROLLER),
                   controller->m_controlColors[8]);
         list->setCurrentRow(7);
-        EXPECT_TRUE(
-            Item<QRadioButton>(d, CControllerSetDlg::IDC_DO_NOT_USE, CONTROLLER)->isChecked());
-        EXPECT_EQ(Swatch(d, CControllerSetDlg::IDC_CONTROLLER_SWATCH, CONTROLLER), 0x030201u);
+        EXPECT_TRUE(Item<QRadioButton>(d, ctl::controllerSet::DoNotUse, CONTROLLER)->isChecked());
+        EXPECT_EQ(Swatch(d, ctl::controllerSet::ControllerSwatch, CONTROLLER), 0x030201u);
 
         colorList->setCurrentRow(3);
-        EXPECT_EQ(Swatch(d, CControllerSetDlg::IDC_COLOR_SWATCH, CONTROLLER),
-                  controller->m_colors[3]);
-        PushSwatch(d, CControllerSetDlg::IDC_COLOR_SWATCH, CONTROLLER);
-        EXPECT_EQ(Swatch(d, CControllerSetDlg::IDC_COLOR_SWATCH, CONTROLLER),
-                  controller->m_colors[3])
+        EXPECT_EQ(Swatch(d, ctl::controllerSet::ColorSwatch, CONTROLLER), controller->m_colors[3]);
+        PushSwatch(d, ctl::controllerSet::ColorSwatch, CONTROLLER);
+        EXPECT_EQ(Swatch(d, ctl::controllerSet::ColorSwatch, CONTROLLER), controller->m_colors[3])
             << "cancelled";
-        PushSwatch(d, CControllerSetDlg::IDC_COLOR_SWATCH, CONTROLLER);
-        Click(d, CControllerSetDlg::IDC_INFO_TIP, CONTROLLER);
-        Click(d, CControllerSetDlg::IDC_TIP_TRANSPARENT, CONTROLLER);
+        PushSwatch(d, ctl::controllerSet::ColorSwatch, CONTROLLER);
+        Click(d, ctl::controllerSet::InfoTip, CONTROLLER);
+        Click(d, ctl::controllerSet::TipTransparent, CONTROLLER);
     }));
     const DWORD grid = controller->m_colors[3];
     OpenSettings();
@@ -363,13 +360,13 @@ TEST_F(ViewSettingsTest, ControllerPageWritesTheGraphItsTipAndItsSection) {
 TEST_F(ViewSettingsTest, RollAndGraphPagesActBeforeARefusalAndShowWhatTheyWrote) {
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         Open(d, ROLL);
-        Click(d, CRollSetDlg::IDC_SNAP, ROLL);
+        Click(d, ctl::rollSet::Snap, ROLL);
         Open(d, STAFF);
         Show(d, {});
     }));
     dialogs.Then([&](QDialog& d) {
         Open(d, ROLL);
-        EXPECT_FALSE(Item<QAbstractButton>(d, CRollSetDlg::IDC_SNAP, ROLL)->isChecked());
+        EXPECT_FALSE(Item<QAbstractButton>(d, ctl::rollSet::Snap, ROLL)->isChecked());
         d.reject();
         return IDCANCEL;
     });
@@ -393,16 +390,15 @@ TEST_F(ViewSettingScreens, OnePicturePerPage) {
         int control; // a control the picture must show
     };
     const Screen screens[] = {
-        {"view-settings-staff", STAFF, CStaffSetDlg::IDC_KIND},
-        {"view-settings-roll", ROLL, CRollSetDlg::IDC_FIRST_SWATCH + 15},
-        {"view-settings-controller", CONTROLLER, CControllerSetDlg::IDC_COLOR_SWATCH}};
+        {"view-settings-staff", STAFF, ctl::staffSet::Kind},
+        {"view-settings-roll", ROLL, ctl::rollSet::FirstSwatch + 15},
+        {"view-settings-controller", CONTROLLER, ctl::controllerSet::ColorSwatch}};
     dialogs.Then([&](QDialog& d) {
         for (const Screen& screen : screens) {
             SCOPED_TRACE(screen.name);
             Open(d, screen.page);
             if (screen.page == CONTROLLER)
-                Item<QListWidget>(d, CControllerSetDlg::IDC_CONTROLLERS, CONTROLLER)
-                    ->setCurrentRow(7);
+                Item<QListWidget>(d, ctl::controllerSet::Controllers, CONTROLLER)->setCurrentRow(7);
             // Layouts settle from posted events, which the scripted run does not deliver.
             QCoreApplication::sendPostedEvents();
             d.adjustSize();

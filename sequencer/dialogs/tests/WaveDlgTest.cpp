@@ -2,6 +2,8 @@
 
 #include "dialogs/CWaveDlg.h"
 
+#include "rOstraIds.h"
+
 #include "DocumentFixture.h"
 
 #include "platform/WaveOutDevice.h"
@@ -63,9 +65,9 @@ protected:
         std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
         return path;
     }
-    static QListWidget* Slots(QDialog& d) { return Item<QListWidget>(d, wave_ids::IDC_SLOTS); }
+    static QListWidget* Slots(QDialog& d) { return Item<QListWidget>(d, ctl::wave::Slots); }
     static QString Line(QDialog& d, int slot) { return Slots(d)->item(slot)->text(); }
-    static QString Format(QDialog& d) { return Item<QLabel>(d, wave_ids::IDC_FORMAT)->text(); }
+    static QString Format(QDialog& d) { return Item<QLabel>(d, ctl::wave::Format)->text(); }
     int Run() { return RunWaveSlots(*document, nullptr); }
 
     platform::testing::FakeClock waveClock;
@@ -79,18 +81,18 @@ TEST_F(WaveSlots, LoadNamesTheWaveAfterItsFileAndShowsItsFormat) {
         ASSERT_EQ(Slots(d)->count(), 256);
         EXPECT_EQ(Line(d, 5), "[ ] 005 : ");
         Slots(d)->setCurrentRow(5);
-        Click(d, wave_ids::IDC_LOAD);
+        Click(d, ctl::wave::Load);
         EXPECT_EQ(Line(d, 5), "[X] 005 : kick");
         EXPECT_EQ(Format(d), "44100Hz, 16bit, Stereo, 19kb");
-        EXPECT_EQ(Item<QLineEdit>(d, wave_ids::IDC_NAME)->text(), "kick");
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::wave::Name)->text(), "kick");
 
         Slots(d)->setCurrentRow(6);
-        Click(d, wave_ids::IDC_LOAD);
+        Click(d, ctl::wave::Load);
         EXPECT_EQ(Line(d, 6), "[X] 006 : snare.take2");
         EXPECT_EQ(Format(d), "22050Hz, 8bit, Mono, 9000byte");
 
         Slots(d)->setCurrentRow(7);
-        Click(d, wave_ids::IDC_LOAD);
+        Click(d, ctl::wave::Load);
         EXPECT_EQ(Line(d, 7), "[X] 007 : noextension") << "a name without extension stays whole";
         EXPECT_EQ(Format(d), "11025Hz, 8bit, Mono, 10kb");
 
@@ -113,8 +115,8 @@ TEST_F(WaveSlots, UnreadableFileLeavesTheSlotAlone) {
     files.AnswerCancel();
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         Slots(d)->setCurrentRow(2);
-        Click(d, wave_ids::IDC_LOAD);
-        Click(d, wave_ids::IDC_LOAD);
+        Click(d, ctl::wave::Load);
+        Click(d, ctl::wave::Load);
         EXPECT_EQ(Line(d, 2), "[ ] 002 : ");
     }));
     ASSERT_EQ(Run(), IDOK);
@@ -127,7 +129,7 @@ TEST_F(WaveSlots, TypingRenamesTheSelectedWaveUpTo31Characters) {
     ASSERT_TRUE(song->SetWaveName(9, "old"));
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         Slots(d)->setCurrentRow(9);
-        auto* name = Item<QLineEdit>(d, wave_ids::IDC_NAME);
+        auto* name = Item<QLineEdit>(d, ctl::wave::Name);
         EXPECT_EQ(name->text(), "old");
         name->selectAll();
         QTest::keyClicks(name, "Bass drum");
@@ -149,28 +151,28 @@ TEST_F(WaveSlots, PlayStopAndDeleteWhilePlaying) {
     CWavePlay& player = *GetEngine()->GetWavePlayer();
     dialogs.Then(ScriptedDialogs::Accept([&](QDialog& d) {
         Slots(d)->setCurrentRow(5);
-        Click(d, wave_ids::IDC_LOAD);
+        Click(d, ctl::wave::Load);
         Slots(d)->setCurrentRow(6);
-        Click(d, wave_ids::IDC_LOAD);
-        Click(d, wave_ids::IDC_PLAY);
+        Click(d, ctl::wave::Load);
+        Click(d, ctl::wave::Play);
         EXPECT_TRUE(player.IsPlaying());
         EXPECT_EQ(player.GetWaveData(), song->GetWaveData(6));
 
         Slots(d)->setCurrentRow(5);
-        Click(d, wave_ids::IDC_PLAY); // the first stops, the selected one starts
+        Click(d, ctl::wave::Play); // the first stops, the selected one starts
         EXPECT_TRUE(player.IsPlaying());
         EXPECT_EQ(player.GetWaveData(), song->GetWaveData(5));
-        Click(d, wave_ids::IDC_STOP);
+        Click(d, ctl::wave::Stop);
         EXPECT_FALSE(player.IsPlaying());
 
-        Click(d, wave_ids::IDC_PLAY);
+        Click(d, ctl::wave::Play);
         waveClock.Advance(100);
-        Click(d, wave_ids::IDC_DELETE); // the song lets the player go before the samples are freed
+        Click(d, ctl::wave::Delete); // the song lets the player go before the samples are freed
         EXPECT_FALSE(player.IsPlaying());
         EXPECT_EQ(Line(d, 5), "[ ] 005 : ");
         EXPECT_EQ(Format(d), "");
-        waveClock.Advance(20000);     // the device reads nothing freed (address sanitizer)
-        Click(d, wave_ids::IDC_PLAY); // an empty slot plays nothing
+        waveClock.Advance(20000);  // the device reads nothing freed (address sanitizer)
+        Click(d, ctl::wave::Play); // an empty slot plays nothing
         EXPECT_FALSE(player.IsPlaying());
     }));
     ASSERT_EQ(Run(), IDOK);

@@ -1,5 +1,7 @@
 #include "CControllerView.h"
 
+#include "rOstraIds.h"
+
 #include "editors/EditorKeys.h"
 
 #include "common/ConfigSettings.h"
@@ -60,7 +62,7 @@ void CControllerView::ReadSettings() {
     m_useBackgroundColor = settings.controllerFlags[ConfigSettings::CV_USE_BACKGROUND_COLOR] == 1;
     m_useInfoTip = settings.controllerFlags[ConfigSettings::CV_USE_INFO_TIP] == 1;
     m_infoTipTransparent = settings.controllerFlags[ConfigSettings::CV_INFO_TIP_TRANSPARENT] == 1;
-    m_balloonFormat = document->Strings().LoadString(IDS_BALLOON_FORMAT);
+    m_balloonFormat = document->Strings().LoadString(str::BalloonFormat);
 }
 
 void CControllerView::CreateToolColumn() {
@@ -73,19 +75,19 @@ void CControllerView::CreateToolColumn() {
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(0, i * 20, kToolWidth, kToolHeight);
-        button->setProperty("ctrlId", IDC_TOOL_FREE + i);
+        button->setProperty("ctrlId", ctl::controllerView::ToolFree + i);
         m_tools[std::size_t(i)] = button;
     }
     m_tools[0]->setChecked(true);
     m_stepEdit = new QLineEdit(QStringLiteral("10"), this);
     m_stepEdit->setValidator(new QIntValidator(0, 99999, m_stepEdit));
     m_stepEdit->setGeometry(0, 110, kToolWidth, kToolHeight);
-    m_stepEdit->setProperty("ctrlId", int(IDC_STEP));
+    m_stepEdit->setProperty("ctrlId", int(ctl::controllerView::Step));
     m_stepSpin = new QScrollBar(Qt::Horizontal, this);
     m_stepSpin->setRange(1, 99);
     m_stepSpin->setValue(10);
     m_stepSpin->setGeometry(0, 130, kToolWidth, 10);
-    m_stepSpin->setProperty("ctrlId", int(IDC_STEP_SPIN));
+    m_stepSpin->setProperty("ctrlId", int(ctl::controllerView::StepSpin));
     connect(m_stepSpin, &QScrollBar::valueChanged, m_stepEdit,
             [this](int value) { m_stepEdit->setText(QString::number(value)); });
 }

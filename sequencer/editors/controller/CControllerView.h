@@ -46,10 +46,7 @@ class QScrollBar;
 class CControllerView : public CNoteEditorView<ControllerPane> {
 public:
     // Ids of the tool column: the stroke tools "F" and degrees 1 to 4, the sampling step.
-    enum : int { IDC_TOOL_FREE = 100, IDC_STEP = 200, IDC_STEP_SPIN = 201 };
     static constexpr int kTools = 5;
-    static constexpr int IDS_BALLOON_FORMAT = 61260;
-    static constexpr UINT ID_HELP = 32903;
     // Undo labels of a drawn stroke, a velocity stroke and an erase drag.
     static constexpr DWORD UNDO_DRAW = 6;
     static constexpr DWORD UNDO_VELOCITY = 7;

@@ -1,5 +1,7 @@
 #include "CPRollView.h"
 
+#include "rOstraIds.h"
+
 #include "common/ConfigSettings.h"
 #include "common/PrintDialogs.h"
 #include "common/ProgramHelp.h"
@@ -347,7 +349,7 @@ void CPRollView::OnInitialUpdate() {
             settings.pianoRollFlags[ConfigSettings::PR_USE_BACKGROUND_TRACKS] != 0;
         m_infoTip = settings.pianoRollFlags[ConfigSettings::PR_USE_INFO_TIP] != 0;
         m_snap = settings.pianoRollFlags[ConfigSettings::PR_USE_SNAP] != 0;
-        m_tipFormat = document->Strings().LoadString(IDS_TIP_FORMAT);
+        m_tipFormat = document->Strings().LoadString(str::TipFormat);
         UpdateNoteShades();
         document->m_pianoRollTrack = WORD(m_currentTrack);
     }

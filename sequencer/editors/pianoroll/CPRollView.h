@@ -59,7 +59,6 @@ public:
     };
     enum Drag { NONE, KEYBOARD, STICK, NEW_NOTE, MOVE, RESIZE, RUBBER_BAND, GROUP, FREE_LINE };
     static constexpr BYTE NO_KEY = 255;
-    static constexpr UINT IDS_TIP_FORMAT = 61259;
     // The free-line outline flashes three times, each phase (shown, hidden) this long.
     static constexpr int kFlashPhase = 100;
     static constexpr int kFlashPhases = 6;

@@ -38,13 +38,6 @@ public:
         HIT_BODY_CTRL = 4,
         HIT_DOT = 10,
     };
-    // Commands of the context menu: lyric marks inserted at the tick clicked.
-    enum MenuCommand : UINT {
-        ID_INSERT_BREAK_AND_PREPARE = 32810,
-        ID_INSERT_BREAK = 32811,
-        ID_INSERT_PREPARE = 32812,
-        ID_INSERT_DISPLAY = 32813,
-    };
     static constexpr int kHeight = 50;
     static const QColor kBackground;
 

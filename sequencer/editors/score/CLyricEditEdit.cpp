@@ -4,6 +4,8 @@
 
 #include "editors/score/CLyricEdit.h"
 
+#include "rOstraIds.h"
+
 #include "editors/score/CLyricTextDlg.h"
 #include "edits/LyricEdits.h"
 
@@ -25,22 +27,15 @@
 
 namespace {
 
-constexpr UINT IDM_LYRIC_MARKS = 316;
-constexpr UINT IDC_CURSOR_DRAG_TRACK = 156;
-constexpr UINT IDC_CURSOR_LEFT_EDGE = 157;
-constexpr UINT IDC_CURSOR_RIGHT_EDGE = 158;
-constexpr UINT IDC_CURSOR_MOVE = 159;
-constexpr UINT IDC_CURSOR_DOT = 160;
-
 std::vector<BYTE> MarksOf(UINT command) {
     switch (command) {
-    case CLyricEdit::ID_INSERT_BREAK_AND_PREPARE:
+    case cmd::lyricEdit::InsertBreakAndPrepare:
         return {EVT_LINE_BREAK, EVT_PREPARE_LINE};
-    case CLyricEdit::ID_INSERT_BREAK:
+    case cmd::lyricEdit::InsertBreak:
         return {EVT_LINE_BREAK};
-    case CLyricEdit::ID_INSERT_PREPARE:
+    case cmd::lyricEdit::InsertPrepare:
         return {EVT_PREPARE_LINE};
-    case CLyricEdit::ID_INSERT_DISPLAY:
+    case cmd::lyricEdit::InsertDisplay:
         return {EVT_DISPLAY};
     default:
         return {};
@@ -60,21 +55,21 @@ void CLyricEdit::SetCursorFor(HitCode code, bool pressing) {
     UINT id = 0;
     switch (code) {
     case HIT_LEFT_EDGE:
-        id = IDC_CURSOR_LEFT_EDGE;
+        id = ctl::lyricEditEdit::CursorLeftEdge;
         break;
     case HIT_RIGHT_EDGE:
-        id = IDC_CURSOR_RIGHT_EDGE;
+        id = ctl::lyricEditEdit::CursorRightEdge;
         break;
     case HIT_BODY:
-        id = pressing ? IDC_CURSOR_MOVE : 0;
+        id = pressing ? ctl::lyricEditEdit::CursorMove : 0;
         break;
     case HIT_BODY_CTRL:
-        id = pressing ? IDC_CURSOR_DRAG_TRACK : 0;
+        id = pressing ? ctl::lyricEditEdit::CursorDragTrack : 0;
         break;
     case HIT_DOT:
         if (!pressing)
             return; // hovering over a dot leaves the cursor as it is
-        id = IDC_CURSOR_DOT;
+        id = ctl::lyricEditEdit::CursorDot;
         break;
     case HIT_NONE:
         break;
@@ -220,7 +215,7 @@ void CLyricEdit::OnRButtonDown(UINT, QPoint point) {
 void CLyricEdit::ShowMenu(QPoint at) {
     const platform::ResourceBundle* bundle = Resources();
     const std::optional<platform::MenuTemplate> menu =
-        bundle ? bundle->LoadMenu(IDM_LYRIC_MARKS) : std::nullopt;
+        bundle ? bundle->LoadMenu(menu::LyricMarks) : std::nullopt;
     if (!menu || menu->empty())
         return;
     auto* popup = new QMenu(this);

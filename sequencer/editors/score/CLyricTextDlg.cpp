@@ -1,5 +1,7 @@
 #include "editors/score/CLyricTextDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/ProgramHelp.h"
 #include "dialogs/DialogConventions.h"
 
@@ -12,27 +14,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-
-constexpr UINT IDT_LYRIC_TEXT = 161;
-constexpr UINT IDS_TEXT_FILTER = 9;
-constexpr UINT IDS_TEXT_FILE_TOO_LONG = 61340;
-
-} // namespace
-
 CLyricTextDlg::CLyricTextDlg(const platform::ResourceBundle& bundle, const QString& text,
                              QWidget* parent)
-    : TemplateDialog(bundle, IDT_LYRIC_TEXT, parent), m_bundle(bundle), m_text(text) {
+    : TemplateDialog(bundle, dlg::LyricText, parent), m_bundle(bundle), m_text(text) {
     setSizeGripEnabled(true);
 }
 
 bool CLyricTextDlg::OnInitDialog() {
     m_result = RESULT_CANCELLED;
-    GetDlgItemAs<QPlainTextEdit>(IDC_TEXT)->setPlainText(m_text);
+    GetDlgItemAs<QPlainTextEdit>(ctl::lyricText::Text)->setPlainText(m_text);
     const std::pair<int, std::function<void()>> buttons[] = {
-        {IDC_LOAD, [this] { OnLoad(); }},
-        {IDC_SPREAD, [this] { EndWith(RESULT_SPREAD); }},
-        {IDC_ONE_SYLLABLE, [this] { EndWith(RESULT_ONE_SYLLABLE); }},
+        {ctl::lyricText::Load, [this] { OnLoad(); }},
+        {ctl::lyricText::Spread, [this] { EndWith(RESULT_SPREAD); }},
+        {ctl::lyricText::OneSyllable, [this] { EndWith(RESULT_ONE_SYLLABLE); }},
     };
     SetHelpContext(ProgramHelpFile(), help::LyricText);
     for (const auto& [id, action] : buttons)
@@ -42,7 +36,7 @@ bool CLyricTextDlg::OnInitDialog() {
 }
 
 void CLyricTextDlg::EndWith(EndResult result) {
-    m_text = GetDlgItemAs<QPlainTextEdit>(IDC_TEXT)->toPlainText();
+    m_text = GetDlgItemAs<QPlainTextEdit>(ctl::lyricText::Text)->toPlainText();
     m_result = result;
     OnOK();
 }
@@ -50,8 +44,8 @@ void CLyricTextDlg::EndWith(EndResult result) {
 void CLyricTextDlg::OnLoad() {
     platform::FileDialogRequest request;
     request.parent = this;
-    request.filter = m_bundle.LoadString(IDS_TEXT_FILTER);
-    request.filterId = IDS_TEXT_FILTER;
+    request.filter = m_bundle.LoadString(str::TextFilter);
+    request.filterId = str::TextFilter;
     const platform::FileDialogResult chosen = platform::ChooseFile(request);
     if (chosen.ok)
         LoadFile(chosen.path);
@@ -64,13 +58,13 @@ bool CLyricTextDlg::LoadFile(const QString& path) {
     // One byte more than is taken tells a file that is too long, whatever its reported size.
     QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes) {
-        platform::MessageBox(this, m_bundle, IDS_TEXT_FILE_TOO_LONG, 0, MB_OK | MB_ICONWARNING);
+        platform::MessageBox(this, m_bundle, str::TextFileTooLong, 0, MB_OK | MB_ICONWARNING);
         return false;
     }
     if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
         bytes.truncate(end);
     m_text = platform::SongTextToString(std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (auto* edit = GetDlgItemAs<QPlainTextEdit>(IDC_TEXT))
+    if (auto* edit = GetDlgItemAs<QPlainTextEdit>(ctl::lyricText::Text))
         edit->setPlainText(m_text);
     return true;
 }

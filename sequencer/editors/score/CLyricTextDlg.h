@@ -16,10 +16,6 @@ public:
         RESULT_SPREAD = 2,       // the text is spread as syllables
         RESULT_ONE_SYLLABLE = 3, // the text is one syllable
     };
-    static constexpr int IDC_TEXT = 1046;
-    static constexpr int IDC_LOAD = 1060;
-    static constexpr int IDC_SPREAD = 1063;
-    static constexpr int IDC_ONE_SYLLABLE = 1065;
     // The longest text file taken; a longer one is refused with a message.
     static constexpr qint64 kMaxFileBytes = 32767;
 

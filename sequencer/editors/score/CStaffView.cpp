@@ -1,5 +1,7 @@
 #include "editors/score/CStaffView.h"
 
+#include "rOstraIds.h"
+
 #include "editors/score/CLyricEdit.h"
 #include "editors/score/ScorePrinter.h"
 
@@ -39,7 +41,7 @@ void CStaffView::Install() {
     CSequencerApp::SetPrintHook([](CMusicFrame* window, const QString& target) {
         COstraDoc* document = window->GetDocument();
         const bool printed = PrintSongScore(document->GetMusic(), target,
-                                            document->Strings().LoadString(IDS_PAGE_TOO_SMALL));
+                                            document->Strings().LoadString(str::PageTooSmall));
         if (!printed)
             std::fprintf(stderr, "Velotta: the score could not be printed to \"%s\".\n",
                          qPrintable(target));
@@ -110,10 +112,9 @@ void CStaffView::OnLyricChanged() {
 }
 
 bool CStaffView::OnCmdMsg(UINT id, platform::CommandUI* ui) {
-    constexpr UINT ID_LYRIC_SYNC = 32788;
     if (OnPrintCommand(id, ui) || OnViewHelpCommand(this, id, ui, help::Score))
         return true;
-    if (id != ID_LYRIC_SYNC || !m_strip)
+    if (id != cmd::LyricSync || !m_strip)
         return false;
     if (ui == nullptr)
         m_strip->AutoTiming();
@@ -293,8 +294,7 @@ void CStaffView::OnUpdate(platform::View* sender, LPARAM hint, void*) {
 
 void CStaffView::CloseForNoTrack() {
     if (COstraDoc* document = GetOstraDoc())
-        platform::MessageBox(this, document->Strings(), IDS_NO_TRACK_SHOWN, 0,
-                             MB_OK | MB_ICONERROR);
+        platform::MessageBox(this, document->Strings(), str::NoTrackShown, 0, MB_OK | MB_ICONERROR);
     if (auto* window = dynamic_cast<QWidget*>(m_editWindow))
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
 }
@@ -318,7 +318,7 @@ void CStaffView::RebuildNotation(int track, long startTick) {
         } catch (const std::bad_alloc&) {
             m_notation.FreeTrack(t);
             if (COstraDoc* document = GetOstraDoc())
-                platform::MessageBox(this, document->Strings(), IDS_NO_MEMORY_FOR_STAFF);
+                platform::MessageBox(this, document->Strings(), str::NoMemoryForStaff);
         }
     };
     // Event numbers of a rebuilt track may have moved: its lit notes go out.

@@ -48,7 +48,6 @@ public:
         UNDO_DELETE_SELECTED = 8
     };
     // Messages: a staff's notation could not be allocated; the score would show no track.
-    enum : UINT { IDS_NO_MEMORY_FOR_STAFF = 61219, IDS_NO_TRACK_SHOWN = 61220 };
 
     explicit CStaffView(QWidget* parent = nullptr);
     ~CStaffView() override;

@@ -1,5 +1,7 @@
 #include "editors/score/CStaffView.h"
 
+#include "rOstraIds.h"
+
 #include "editors/score/ScorePrinter.h"
 
 #include "common/PrintDialogs.h"
@@ -12,14 +14,14 @@
 #include <QPrinter>
 
 bool CStaffView::OnPrintCommand(UINT id, platform::CommandUI* ui) {
-    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+    if (id != cmd::FilePrint && id != cmd::FilePrintPreview)
         return false;
     if (ui != nullptr) {
         ui->Enable(m_song != nullptr && m_song->GetNumTracks() > 0 && !m_song->IsPlay());
         return true;
     }
     const PaintPages paint = [this](QPrinter& printer) { PrintScore(printer); };
-    if (id == ID_FILE_PRINT) {
+    if (id == cmd::FilePrint) {
         RunPrintDialog(this, paint);
     } else {
         RunPrintPreview(this, paint);
@@ -31,6 +33,6 @@ bool CStaffView::OnPrintCommand(UINT id, platform::CommandUI* ui) {
 void CStaffView::PrintScore(QPrinter& printer) {
     const auto* document = dynamic_cast<const COstraDoc*>(GetDocument());
     const QString tooSmall =
-        document != nullptr ? document->Strings().LoadString(IDS_PAGE_TOO_SMALL) : QString();
+        document != nullptr ? document->Strings().LoadString(str::PageTooSmall) : QString();
     ScorePrinter(*this).Print(printer, tooSmall);
 }

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {} // namespace
-
 long CStaffView::Snap(long tick) const {
     return SnapTick(tick, m_editToolBar ? ScoreGrid() : 3);
 }

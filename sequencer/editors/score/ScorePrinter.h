@@ -76,7 +76,6 @@ private:
 };
 
 // The message printed alone on a page too small for one system.
-inline constexpr unsigned IDS_PAGE_TOO_SMALL = 61274;
 
 // Prints the score of a song to a print target (see MakePrinter), or tooSmallText alone when a
 // page cannot hold one system; false when the target cannot be printed to or the score has

@@ -1,5 +1,7 @@
 #include "CStepInputDlg.h"
 
+#include "rOstraIds.h"
+
 #include "common/NotePictures.h"
 #include "dialogs/PositionText.h"
 #include "edits/StepInputEdit.h"
@@ -41,19 +43,31 @@ long CStepInputDlg::EditValue(int id) const {
 }
 
 void CStepInputDlg::EnableWrite(bool on) {
-    for (int id : {int(IDC_INSERT), int(IDC_CLEAR)})
+    for (int id : {int(ctl::stepInput::Insert), int(ctl::stepInput::Clear)})
         if (QWidget* button = GetDlgItem(id))
             button->setEnabled(on);
 }
 
 CStepInputDlg::Length CStepInputDlg::StepControls() {
-    return {&m_stepLength,   &m_stepNote, &m_stepDotted, IDC_STEP_NOTE,
-            IDC_STEP_DOTTED, IDC_STEP,    IDC_STEP_SPIN, IDC_STEP_COMBO};
+    return {&m_stepLength,
+            &m_stepNote,
+            &m_stepDotted,
+            ctl::stepInput::StepNote,
+            ctl::stepInput::StepDotted,
+            ctl::stepInput::Step,
+            ctl::stepInput::StepSpin,
+            ctl::stepInput::StepCombo};
 }
 
 CStepInputDlg::Length CStepInputDlg::GateControls() {
-    return {&m_gateLength,   &m_gateNote, &m_gateDotted, IDC_GATE_NOTE,
-            IDC_GATE_DOTTED, IDC_GATE,    IDC_GATE_SPIN, IDC_GATE_COMBO};
+    return {&m_gateLength,
+            &m_gateNote,
+            &m_gateDotted,
+            ctl::stepInput::GateNote,
+            ctl::stepInput::GateDotted,
+            ctl::stepInput::Gate,
+            ctl::stepInput::GateSpin,
+            ctl::stepInput::GateCombo};
 }
 
 bool CStepInputDlg::OnInitDialog() {
@@ -62,7 +76,7 @@ bool CStepInputDlg::OnInitDialog() {
     const long timebase = m_song->GetTimebase();
     m_stepLength = m_gateLength = timebase;
     FillTrackCombo();
-    if (auto* spin = GetDlgItemAs<QScrollBar>(IDC_MEASURE_SPIN)) {
+    if (auto* spin = GetDlgItemAs<QScrollBar>(ctl::stepInput::MeasureSpin)) {
         spin->setRange(1, 32767);
         spin->setInvertedControls(true);
         connect(spin, &QScrollBar::valueChanged, this, [this](int measure) {
@@ -73,7 +87,7 @@ bool CStepInputDlg::OnInitDialog() {
             SetPosition(m_song->MeasBeatTickToTick(short(measure - 1), beat, tick));
         });
     }
-    if (auto* edit = GetDlgItemAs<QLineEdit>(IDC_POSITION)) {
+    if (auto* edit = GetDlgItemAs<QLineEdit>(ctl::stepInput::Position)) {
         // A typed position takes effect when the edit is left; a bad one keeps the last.
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
             long tick = 0;
@@ -85,9 +99,9 @@ bool CStepInputDlg::OnInitDialog() {
             platform::MessageBox(this, m_bundle, kBadPositionText, 0, MB_OK | MB_ICONERROR);
         });
     }
-    if (auto* advance = GetDlgItemAs<QAbstractButton>(IDC_ADVANCE))
+    if (auto* advance = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Advance))
         advance->setChecked(true);
-    if (auto* bar = GetDlgItemAs<QScrollBar>(IDC_POSITION_BAR)) {
+    if (auto* bar = GetDlgItemAs<QScrollBar>(ctl::stepInput::PositionBar)) {
         bar->setRange(0, int(std::min(m_song->GetTotalTS() + kPositionHeadroom, kPositionLimit)));
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
             long tick = m_position;
@@ -114,22 +128,22 @@ bool CStepInputDlg::OnInitDialog() {
                 SetPosition(value);
         });
     }
-    if (auto* rest = GetDlgItemAs<QAbstractButton>(IDC_REST))
+    if (auto* rest = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Rest))
         connect(rest, &QAbstractButton::clicked, this,
-                [this] { SetPosition(m_position + EditValue(IDC_STEP)); });
+                [this] { SetPosition(m_position + EditValue(ctl::stepInput::Step)); });
     ConnectLength(StepControls(), true);
     ConnectLength(GateControls(), false);
-    if (auto* follows = GetDlgItemAs<QAbstractButton>(IDC_GATE_FOLLOWS))
+    if (auto* follows = GetDlgItemAs<QAbstractButton>(ctl::stepInput::GateFollows))
         connect(follows, &QAbstractButton::toggled, this, [this](bool on) {
             m_gateFollowsStep = on;
             if (on)
-                SetLength(GateControls(), EditValue(IDC_STEP), false);
+                SetLength(GateControls(), EditValue(ctl::stepInput::Step), false);
         });
-    if (auto* insert = GetDlgItemAs<QAbstractButton>(IDC_INSERT))
+    if (auto* insert = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Insert))
         connect(insert, &QAbstractButton::clicked, this, [this] { Insert(); });
-    if (auto* clear = GetDlgItemAs<QAbstractButton>(IDC_CLEAR))
+    if (auto* clear = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Clear))
         connect(clear, &QAbstractButton::clicked, this, [this] { Clear(); });
-    SetHelpContext(ProgramHelpFile(), help::StepInput, IDC_HELP);
+    SetHelpContext(ProgramHelpFile(), help::StepInput, ctl::Help);
     SetLength(StepControls(), m_stepLength, true);
     SetLength(GateControls(), m_gateLength, false);
     EnableWrite(false);
@@ -142,7 +156,7 @@ bool CStepInputDlg::OnInitDialog() {
 }
 
 void CStepInputDlg::FillTrackCombo() {
-    auto* combo = GetDlgItemAs<QComboBox>(IDC_TRACK);
+    auto* combo = GetDlgItemAs<QComboBox>(ctl::stepInput::Track);
     if (combo == nullptr)
         return;
     for (int number = 0; number < 256; ++number) {
@@ -160,7 +174,7 @@ void CStepInputDlg::FillTrackCombo() {
 
 void CStepInputDlg::ConnectLength(const Length& which, bool isStep) {
     const long timebase = m_song->GetTimebase();
-    ShowNotePictures(m_bundle, this, which.firstButton, IDI_STEP_NOTE0);
+    ShowNotePictures(m_bundle, this, which.firstButton, icon::StepNote0);
     for (int i = 0; i < kStepNoteCount; ++i)
         if (auto* button = GetDlgItemAs<QAbstractButton>(which.firstButton + i))
             connect(button, &QAbstractButton::clicked, this, [this, which, isStep, i, timebase] {
@@ -194,7 +208,7 @@ void CStepInputDlg::ConnectLength(const Length& which, bool isStep) {
             SetLength(which, combo->itemText(index).toLong(), isStep);
         });
     }
-    const int remember = isStep ? IDC_STEP_REMEMBER : IDC_GATE_REMEMBER;
+    const int remember = isStep ? ctl::stepInput::StepRemember : ctl::stepInput::GateRemember;
     if (auto* button = GetDlgItemAs<QAbstractButton>(remember); button != nullptr && combo)
         connect(button, &QAbstractButton::clicked, this, [which, combo] {
             combo->addItem(QString::number(*which.length));
@@ -229,7 +243,7 @@ void CStepInputDlg::SetLength(const Length& which, long length, bool isStep) {
 void CStepInputDlg::SetPosition(long tick) {
     m_position = std::max(tick, 0L);
     m_updating = true;
-    if (auto* bar = GetDlgItemAs<QScrollBar>(IDC_POSITION_BAR)) {
+    if (auto* bar = GetDlgItemAs<QScrollBar>(ctl::stepInput::PositionBar)) {
         if (m_position >= bar->maximum())
             bar->setMaximum(int(std::min(m_position + kPositionHeadroom, kPositionLimit)));
         bar->setValue(int(m_position));
@@ -241,9 +255,9 @@ void CStepInputDlg::SetPosition(long tick) {
 void CStepInputDlg::ShowPosition() {
     short measure = 0, beat = 0, tick = 0;
     m_song->TickToMeasBeatTick(m_position, &measure, &beat, &tick);
-    if (auto* edit = GetDlgItemAs<QLineEdit>(IDC_POSITION))
+    if (auto* edit = GetDlgItemAs<QLineEdit>(ctl::stepInput::Position))
         edit->setText(QString::asprintf("%d:%02d:%03d", measure + 1, beat + 1, tick));
-    if (auto* spin = GetDlgItemAs<QScrollBar>(IDC_MEASURE_SPIN))
+    if (auto* spin = GetDlgItemAs<QScrollBar>(ctl::stepInput::MeasureSpin))
         spin->setValue(measure + 1);
 }
 
@@ -254,18 +268,18 @@ void CStepInputDlg::OnMidiInput(DWORD message) {
     const DWORD velocity = (message >> 16) & 0x7F;
     if (status == 0x80 || (status == 0x90 && velocity == 0)) {
         m_keysHeld = std::max(m_keysHeld - 1, 0);
-        const auto* advance = GetDlgItemAs<QAbstractButton>(IDC_ADVANCE);
+        const auto* advance = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Advance);
         if (advance != nullptr && advance->isChecked() && m_keysHeld == 0 && !m_notes.empty())
-            SetPosition(m_notes.back().tick + EditValue(IDC_STEP));
+            SetPosition(m_notes.back().tick + EditValue(ctl::stepInput::Step));
     } else if (status == 0x90) {
         ++m_keysHeld;
-        m_notes.push_back({m_position, EditValue(IDC_GATE), message & 0xFFFFFF});
+        m_notes.push_back({m_position, EditValue(ctl::stepInput::Gate), message & 0xFFFFFF});
         EnableWrite(true);
     }
 }
 
 void CStepInputDlg::Insert() {
-    const auto* combo = GetDlgItemAs<QComboBox>(IDC_TRACK);
+    const auto* combo = GetDlgItemAs<QComboBox>(ctl::stepInput::Track);
     if (!m_notes.empty() && combo != nullptr && combo->currentIndex() >= 0) {
         if (CMusicBackupData* record = WriteStepNotes(m_song, combo->currentIndex(), m_notes)) {
             record->Link(m_chain, 0);

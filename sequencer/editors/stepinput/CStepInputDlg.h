@@ -28,34 +28,9 @@ class QScrollBar;
 
 class CStepInputDlg : public platform::TemplateDialog {
 public:
-    enum : int {
-        IDC_INSERT = 1224,
-        IDC_CLEAR = 1225,
-        IDC_HELP = 1227,
-        IDC_POSITION_BAR = 1228,
-        IDC_POSITION = 1229,
-        IDC_REST = 1230,
-        IDC_MEASURE_SPIN = 1231,
-        IDC_ADVANCE = 1232,
-        IDC_STEP_COMBO = 1244,
-        IDC_STEP_REMEMBER = 1245,
-        IDC_STEP = 1246,
-        IDC_STEP_SPIN = 1247,
-        IDC_STEP_DOTTED = 1248,
-        IDC_TRACK = 1250,
-        IDC_GATE_DOTTED = 1251,
-        IDC_GATE_COMBO = 1277,
-        IDC_GATE_REMEMBER = 1278,
-        IDC_GATE = 1279,
-        IDC_GATE_SPIN = 1280,
-        IDC_GATE_FOLLOWS = 1281,
-        IDC_STEP_NOTE = 1500, // 1500..1508
-        IDC_GATE_NOTE = 1509, // 1509..1517
-    };
     static constexpr UINT kTemplate = 190;
     // "The position is not valid. ..."
     static constexpr UINT kBadPositionText = 61221;
-    static constexpr UINT IDS_BAD_POSITION = 61221;
 
     CStepInputDlg(const platform::ResourceBundle& bundle, CMusic* song, QWidget* parent = nullptr);
     ~CStepInputDlg() override;

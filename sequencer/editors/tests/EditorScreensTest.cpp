@@ -1,7 +1,9 @@
 // The editors' dialogs as the song window and the piano roll open them, with their pictures for
 // a screens run.
 #include "dialogs/CQuantizeDlg.h"
+
 #include "editors/CNoteEditDlg.h"
+#include "rOstraIds.h"
 
 #include "DocumentFixture.h"
 #include "platform/testing/Screens.h"
@@ -27,7 +29,7 @@ TEST_F(EditorScreens, QuantizeAndNoteEditDialogsOpenWithTheirTemplates) {
         };
     };
     CQuantizeDlg quantize(song, *strings);
-    dialogs.Then(picture("quantize-dialog", CQuantizeDlg::IDC_AFTER));
+    dialogs.Then(picture("quantize-dialog", ctl::quantize::After));
     EXPECT_EQ(quantize.DoModal(), IDCANCEL);
     EXPECT_EQ(quantize.windowTitle(), "Quantize");
 
@@ -39,7 +41,7 @@ TEST_F(EditorScreens, QuantizeAndNoteEditDialogsOpenWithTheirTemplates) {
     note.m_velocity = 100;
     note.m_length = 240;
     note.m_channel = 1;
-    dialogs.Then(picture("note-edit-dialog", CNoteEditDlg::IDC_KEY_TEXT));
+    dialogs.Then(picture("note-edit-dialog", ctl::noteEdit::KeyText));
     EXPECT_EQ(note.DoModal(), IDCANCEL);
     EXPECT_EQ(note.windowTitle(), "Note");
 }

@@ -1,5 +1,7 @@
 #include "editors/CNoteEditDlg.h"
 
+#include "rOstraIds.h"
+
 #include "DocumentFixture.h"
 
 #include <QLineEdit>
@@ -32,15 +34,15 @@ protected:
 TEST_F(NoteEditDlgTest, OpensOnTheValuesAndTheKeySpinNamesItsKey) {
     CNoteEditDlg dialog(*strings);
     Run(dialog, [&](QDialog& d) {
-        EXPECT_EQ(Item<QLineEdit>(d, CNoteEditDlg::IDC_POSITION)->text(), "2: 3: 40");
-        EXPECT_EQ(Item<QLineEdit>(d, CNoteEditDlg::IDC_KEY_TEXT)->text(), "64 E5");
-        EXPECT_EQ(Item<QLineEdit>(d, CNoteEditDlg::IDC_VELOCITY)->text(), "90");
-        EXPECT_EQ(Item<QLineEdit>(d, CNoteEditDlg::IDC_LENGTH)->text(), "240");
-        EXPECT_EQ(Item<QLineEdit>(d, CNoteEditDlg::IDC_CHANNEL)->text(), "5");
-        Item<QSpinBox>(d, CNoteEditDlg::IDC_KEY_SPIN)->stepBy(-3);
-        EXPECT_EQ(Item<QLineEdit>(d, CNoteEditDlg::IDC_KEY_TEXT)->text(), "61 Db5");
-        Item<QSpinBox>(d, CNoteEditDlg::IDC_VELOCITY_SPIN)->stepBy(1);
-        EXPECT_EQ(Item<QLineEdit>(d, CNoteEditDlg::IDC_VELOCITY)->text(), "91");
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::noteEdit::Position)->text(), "2: 3: 40");
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::noteEdit::KeyText)->text(), "64 E5");
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::noteEdit::Velocity)->text(), "90");
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::noteEdit::Length)->text(), "240");
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::noteEdit::Channel)->text(), "5");
+        Item<QSpinBox>(d, ctl::noteEdit::KeySpin)->stepBy(-3);
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::noteEdit::KeyText)->text(), "61 Db5");
+        Item<QSpinBox>(d, ctl::noteEdit::VelocitySpin)->stepBy(1);
+        EXPECT_EQ(Item<QLineEdit>(d, ctl::noteEdit::Velocity)->text(), "91");
     });
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_key, 61);
@@ -55,23 +57,23 @@ TEST_F(NoteEditDlgTest, TypedValuesAreCheckedFieldByField) {
         UINT refused; // 0: accepted
         int measure, beat, tick, key, length;
     } cases[] = {
-        {CNoteEditDlg::IDC_POSITION, "5", 0, 5, 1, 0, 64, 240},
-        {CNoteEditDlg::IDC_POSITION, "3:0:10", 0, 3, 1, 10, 64, 240},
-        {CNoteEditDlg::IDC_POSITION, " 7 . 2 . 5 ", 0, 7, 2, 5, 64, 240},
-        {CNoteEditDlg::IDC_POSITION, "1:100:0", 61221, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_POSITION, "1:1:1000", 61221, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_POSITION, "0:1:0", 61221, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_POSITION, "", 61221, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_KEY_TEXT, "72 C6", 0, 2, 3, 40, 72, 240},
-        {CNoteEditDlg::IDC_KEY_TEXT, "0 C0", 61222, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_KEY_TEXT, "128", 61222, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_VELOCITY, "0", 61223, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_VELOCITY, "128", 61223, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_LENGTH, "40000", 0, 2, 3, 40, 64, 40000}, // beyond the spin
-        {CNoteEditDlg::IDC_LENGTH, "0", 61224, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_LENGTH, "-5", 61224, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_CHANNEL, "17", 61225, 0, 0, 0, 0, 0},
-        {CNoteEditDlg::IDC_CHANNEL, "0", 61225, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Position, "5", 0, 5, 1, 0, 64, 240},
+        {ctl::noteEdit::Position, "3:0:10", 0, 3, 1, 10, 64, 240},
+        {ctl::noteEdit::Position, " 7 . 2 . 5 ", 0, 7, 2, 5, 64, 240},
+        {ctl::noteEdit::Position, "1:100:0", 61221, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Position, "1:1:1000", 61221, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Position, "0:1:0", 61221, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Position, "", 61221, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::KeyText, "72 C6", 0, 2, 3, 40, 72, 240},
+        {ctl::noteEdit::KeyText, "0 C0", 61222, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::KeyText, "128", 61222, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Velocity, "0", 61223, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Velocity, "128", 61223, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Length, "40000", 0, 2, 3, 40, 64, 40000}, // beyond the spin
+        {ctl::noteEdit::Length, "0", 61224, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Length, "-5", 61224, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Channel, "17", 61225, 0, 0, 0, 0, 0},
+        {ctl::noteEdit::Channel, "0", 61225, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const std::size_t before = boxes.Asked().size();
@@ -98,8 +100,8 @@ TEST_F(NoteEditDlgTest, TypedValuesAreCheckedFieldByField) {
 TEST_F(NoteEditDlgTest, OnlyTheFirstBadFieldIsReported) {
     CNoteEditDlg dialog(*strings);
     Run(dialog, [&](QDialog& d) {
-        Type(d, CNoteEditDlg::IDC_VELOCITY, "500");
-        Type(d, CNoteEditDlg::IDC_CHANNEL, "99");
+        Type(d, ctl::noteEdit::Velocity, "500");
+        Type(d, ctl::noteEdit::Channel, "99");
     });
     EXPECT_EQ(Shown(), std::vector<UINT>{61223});
 }

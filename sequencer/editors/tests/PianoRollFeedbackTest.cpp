@@ -3,6 +3,8 @@
 // press the tool bar's buttons.
 #include "PianoRollFixture.h"
 
+#include "rOstraIds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,7 +109,7 @@ TEST_F(PianoRollFeedbackTest, NoTipWhenInfoTipsAreOff) {
 }
 
 TEST_F(PianoRollFeedbackTest, AClosedOutlineFlashesInColourThenGoes) {
-    bar->PressButton(CEditToolBar::IDC_FREE_LINE);
+    bar->PressButton(ctl::editToolBar::FreeLine);
     const QPoint onOutline(At(540, 66)); // the first segment, clear of grid lines and notes
     ASSERT_EQ(Pixel(onOutline), QColor(Qt::white));
     Drag(At(400, 66), {At(700, 66), At(700, 63), At(400, 63)});
@@ -127,7 +129,7 @@ TEST_F(PianoRollFeedbackTest, AClosedOutlineFlashesInColourThenGoes) {
 }
 
 TEST_F(PianoRollFeedbackTest, ANewDragStopsTheFlash) {
-    bar->PressButton(CEditToolBar::IDC_FREE_LINE);
+    bar->PressButton(ctl::editToolBar::FreeLine);
     Drag(At(400, 66), {At(700, 66), At(700, 63), At(400, 63)});
     ASSERT_TRUE(roll->IsFlashing());
     Click(At(1000, 72));

@@ -1,5 +1,7 @@
 #include "PianoRollFixture.h"
 
+#include "rOstraIds.h"
+
 #include "platform/CommandRouter.h"
 #include "platform/testing/ScriptedDialogs.h"
 
@@ -37,7 +39,7 @@ TEST_F(PianoRollTest, SnapTickRoundsToTheGridOfTheMeasure) {
         {2, 44, 30},  {2, 45, 60},  {2, 480 + 44, 480 + 30}, {3, 37, 30}, {3, 38, 45}, {0, 59, 0},
         {0, 60, 120}, {1, 90, 120},
     };
-    auto* grid = qobject_cast<QSpinBox*>(bar->GetDlgItem(CEditToolBar::IDC_GRID));
+    auto* grid = qobject_cast<QSpinBox*>(bar->GetDlgItem(ctl::editToolBar::Grid));
     ASSERT_NE(grid, nullptr);
     for (const auto& c : cases) {
         grid->setValue(c.grid);
@@ -63,9 +65,9 @@ TEST_F(PianoRollTest, ARollSetUpBeforeItShowsCentresItsKeysOnItsRealHeight) {
 TEST_F(PianoRollTest, HelpOpensTheRollsPage) {
     platform::testing::RecordingHelp help;
     platform::CommandUI ui;
-    EXPECT_FALSE(roll->OnCmdMsg(32903, &ui));
+    EXPECT_FALSE(roll->OnCmdMsg(cmd::Help, &ui));
     EXPECT_TRUE(ui.handled && ui.enabled);
-    EXPECT_TRUE(roll->OnCmdMsg(32903, nullptr));
+    EXPECT_TRUE(roll->OnCmdMsg(cmd::Help, nullptr));
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 3005u);
     EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(3005));
@@ -115,7 +117,7 @@ TEST_F(PianoRollTest, AClickInsertsANoteAsOneUndoStep) {
 TEST_F(PianoRollTest, ATripletIsThreeNotesUndoneTogether) {
     // Quarter notes take the triplet button.
     bar->SetQuarterNote();
-    bar->PressButton(CEditToolBar::IDC_TRIPLET);
+    bar->PressButton(ctl::editToolBar::Triplet);
     ASSERT_TRUE(bar->IsTriplet());
     const auto before = Notes();
     const long length = bar->GetNoteLength();
@@ -200,7 +202,7 @@ TEST_F(PianoRollTest, TheExactMiddleOfANoteStartsAResize) {
 }
 
 TEST_F(PianoRollTest, RubberBandSelectsAndGroupDragsMoveOrCopyTheSelection) {
-    bar->PressButton(CEditToolBar::IDC_SELECTION);
+    bar->PressButton(ctl::editToolBar::Selection);
     ASSERT_EQ(bar->GetEditMode(), CEditToolBar::MODE_SELECTION);
     const int steps = Steps();
     Drag(At(100, 65), {At(400, 63), At(700, 61)});
@@ -237,7 +239,7 @@ TEST_F(PianoRollTest, RubberBandSelectsAndGroupDragsMoveOrCopyTheSelection) {
 }
 
 TEST_F(PianoRollTest, AGroupMovePilesNotesUpAtTheBorders) {
-    bar->PressButton(CEditToolBar::IDC_SELECTION);
+    bar->PressButton(ctl::editToolBar::Selection);
     Drag(At(0, 65), {At(1100, 59)}); // everything
     Drag(At(490, 64), {At(10, 75)}); // far left and up
     for (const Note& n : Notes()) {
@@ -248,7 +250,7 @@ TEST_F(PianoRollTest, AGroupMovePilesNotesUpAtTheBorders) {
 }
 
 TEST_F(PianoRollTest, TheEraserDeletesTheNoteUnderThePointer) {
-    bar->PressButton(CEditToolBar::IDC_DELETE);
+    bar->PressButton(ctl::editToolBar::Delete);
     const auto before = Notes();
     Click(At(10, 60));
     EXPECT_EQ(Notes(), std::vector<Note>(before.begin() + 1, before.end()));
@@ -258,7 +260,7 @@ TEST_F(PianoRollTest, TheEraserDeletesTheNoteUnderThePointer) {
 }
 
 TEST_F(PianoRollTest, AFreeLineLoopSelectsTheNotesItEncloses) {
-    bar->PressButton(CEditToolBar::IDC_FREE_LINE);
+    bar->PressButton(ctl::editToolBar::FreeLine);
     Drag(At(400, 66), {At(700, 66), At(700, 63), At(400, 63)});
     const auto notes = Notes();
     EXPECT_EQ(std::get<4>(notes[2]), 1); // (480, 64): its start lies inside

@@ -2,7 +2,9 @@
 // grid's selection notices and the From/Thru commands.
 
 #include "grid/CEListView.h"
+
 #include "grid/CGridEditors.h"
+#include "rOstraIds.h"
 
 #include "DocumentFixture.h"
 
@@ -157,7 +159,7 @@ TEST_F(EventListViewTest, FromHereSelectsTheEventsAtTheCurrentTick) {
     ASSERT_TRUE(song->SetFrom(100, 0));
     ASSERT_TRUE(song->SetThru(50, 0));
     ASSERT_TRUE(song->SetPosition(240, 0, 0));
-    EXPECT_TRUE(view->OnCmdMsg(32882, nullptr));
+    EXPECT_TRUE(view->OnCmdMsg(cmd::FromToPosition, nullptr));
     EXPECT_EQ(song->GetFrom(), 240);
     EXPECT_EQ(song->GetThru(), 240);
     for (int row = 0; row < 10; ++row)

@@ -2,8 +2,10 @@
 // where scripts/screens.sh takes them.
 
 #include "dialogs/CWaveDlg.h"
+
 #include "grid/CEListView.h"
 #include "grid/CSysExView.h"
+#include "rOstraIds.h"
 
 #include "DocumentFixture.h"
 
@@ -50,8 +52,8 @@ TEST_F(GridScreens, WaveSlots) {
         ASSERT_TRUE(song->SetWaveName(w.slot, w.name));
     }
     dialogs.Then([&](QDialog& d) {
-        Item<QListWidget>(d, wave_ids::IDC_SLOTS)->setCurrentRow(0);
-        EXPECT_EQ(Item<QLabel>(d, wave_ids::IDC_FORMAT)->text(), "44100Hz, 16bit, Stereo, 19kb");
+        Item<QListWidget>(d, ctl::wave::Slots)->setCurrentRow(0);
+        EXPECT_EQ(Item<QLabel>(d, ctl::wave::Format)->text(), "44100Hz, 16bit, Stereo, 19kb");
         d.resize(460, 480);
         EXPECT_TRUE(Save(d, "wave-slots"));
         d.reject();
@@ -75,7 +77,7 @@ TEST_F(GridScreens, SysExView) {
     CSysExView view(nullptr);
     document->AddView(&view);
     view.OnInitialUpdate();
-    auto* list = platform::GetDlgItemAs<QListWidget>(&view, sysex_ids::IDC_SLOTS);
+    auto* list = platform::GetDlgItemAs<QListWidget>(&view, ctl::sysex::Slots);
     ASSERT_NE(list, nullptr);
     list->setCurrentRow(1);
     view.resize(720, 520);
@@ -84,9 +86,8 @@ TEST_F(GridScreens, SysExView) {
     // The slots with their ports, marks and names; the chosen one's name and bytes to edit.
     EXPECT_EQ(list->item(0)->text(), "000 - Port 001 - [Auto] - GM System On");
     EXPECT_EQ(list->item(1)->text(), "001 - Port 002 - Reverb: Hall 2");
-    EXPECT_EQ(platform::GetDlgItemAs<QLineEdit>(&view, sysex_ids::IDC_NAME)->text(),
-              "Reverb: Hall 2");
-    EXPECT_EQ(platform::GetDlgItemAs<QPlainTextEdit>(&view, sysex_ids::IDC_HEX)->toPlainText(),
+    EXPECT_EQ(platform::GetDlgItemAs<QLineEdit>(&view, ctl::sysex::Name)->text(), "Reverb: Hall 2");
+    EXPECT_EQ(platform::GetDlgItemAs<QPlainTextEdit>(&view, ctl::sysex::Hex)->toPlainText(),
               "F0 41 10 42 12 40 01 30 04 0B F7 ");
 }
 

@@ -3,6 +3,8 @@
 
 #include "grid/CSysExView.h"
 
+#include "rOstraIds.h"
+
 #include "DocumentFixture.h"
 
 #include "seqcore/CMIDIInDeviceManager.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-using namespace sysex_ids;
 using Bytes = std::vector<BYTE>;
 using platform::testing::ScriptedDialogs;
 
@@ -49,9 +50,11 @@ protected:
         return widget;
     }
     void Press(int id) { Control<QPushButton>(id)->click(); }
-    void Select(int slot) { Control<QListWidget>(IDC_SLOTS)->setCurrentRow(slot); }
-    QString Line(int slot) const { return Control<QListWidget>(IDC_SLOTS)->item(slot)->text(); }
-    QString Hex() const { return Control<QPlainTextEdit>(IDC_HEX)->toPlainText(); }
+    void Select(int slot) { Control<QListWidget>(ctl::sysex::Slots)->setCurrentRow(slot); }
+    QString Line(int slot) const {
+        return Control<QListWidget>(ctl::sysex::Slots)->item(slot)->text();
+    }
+    QString Hex() const { return Control<QPlainTextEdit>(ctl::sysex::Hex)->toPlainText(); }
     void Fill(int slot, const Bytes& bytes, const char* name = "entry") {
         ASSERT_TRUE(song->InsertSysEx(WORD(slot), 0));
         ASSERT_TRUE(song->SetSysExData(WORD(slot), bytes.data(), DWORD(bytes.size())));
@@ -65,9 +68,9 @@ protected:
     // Edit, type the text, apply.
     void ApplyText(int slot, const QString& text) {
         Select(slot);
-        Press(IDC_EDIT);
-        Control<QPlainTextEdit>(IDC_HEX)->setPlainText(text);
-        Press(IDC_APPLY);
+        Press(ctl::sysex::Edit);
+        Control<QPlainTextEdit>(ctl::sysex::Hex)->setPlainText(text);
+        Press(ctl::sysex::Apply);
     }
 
     std::unique_ptr<CSysExView> view;
@@ -116,10 +119,10 @@ TEST_F(SysExViewTest, BadCharacterChangesNothing) {
     Fill(4, {0xF0, 0x01, 0xF7}, "kept");
     const int undoTop = song->GetUndoStackTop();
     Select(4);
-    Press(IDC_EDIT);
-    Control<QLineEdit>(IDC_NAME)->setText("renamed");
-    Control<QPlainTextEdit>(IDC_HEX)->setPlainText("F0 G1 F7");
-    Press(IDC_APPLY);
+    Press(ctl::sysex::Edit);
+    Control<QLineEdit>(ctl::sysex::Name)->setText("renamed");
+    Control<QPlainTextEdit>(ctl::sysex::Hex)->setPlainText("F0 G1 F7");
+    Press(ctl::sysex::Apply);
     ASSERT_EQ(Shown(), std::vector<UINT>{61236});
     EXPECT_EQ(Stored(4), (Bytes{0xF0, 0x01, 0xF7}));
     EXPECT_STREQ(song->GetSysExName(4, nullptr), "kept");
@@ -139,15 +142,15 @@ TEST_F(SysExViewTest, LongEntryKeepsItsBytesWhenOnlyTheNameChanges) {
     Fill(3, large);
     Select(3);
     EXPECT_EQ(Hex().size(), 90000) << "every byte is shown";
-    Press(IDC_EDIT);
-    Control<QLineEdit>(IDC_NAME)->setText("Bulk dump");
-    Press(IDC_APPLY);
+    Press(ctl::sysex::Edit);
+    Control<QLineEdit>(ctl::sysex::Name)->setText("Bulk dump");
+    Press(ctl::sysex::Apply);
     EXPECT_TRUE(boxes.Asked().empty()) << "unchanged bytes are not checked again";
     EXPECT_EQ(Stored(3), large);
     EXPECT_STREQ(song->GetSysExName(3, nullptr), "Bulk dump");
     EXPECT_EQ(Line(3), "003 - Port 001 - Bulk dump");
 
-    Control<QCheckBox>(IDC_CHECKSUM)->setChecked(false);
+    Control<QCheckBox>(ctl::sysex::Checksum)->setChecked(false);
     boxes.Answer(IDNO);
     ApplyText(3, Hex() + "00"); // a changed text is read whole
     EXPECT_EQ(Stored(3).size(), 30001u);
@@ -160,11 +163,11 @@ TEST_F(SysExViewTest, DeleteAllIsOneUndoStep) {
     ASSERT_TRUE(song->SetSysExAuto(7, 1));
     view->FillList(7);
     EXPECT_EQ(Line(7), "007 - Port 001 - [Auto] - seven");
-    Press(IDC_DELETE_ALL);
+    Press(ctl::sysex::DeleteAll);
     for (int slot : {1, 7, 200})
         EXPECT_FALSE(song->IsSysExUsed(WORD(slot))) << slot;
     EXPECT_EQ(Line(200), "200");
-    EXPECT_FALSE(Control<QPushButton>(IDC_DELETE_ALL)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(ctl::sysex::DeleteAll)->isEnabled());
     song->Undo(nullptr);
     EXPECT_EQ(Stored(1), (Bytes{0xF0, 0x01, 0xF7}));
     EXPECT_EQ(Stored(7), (Bytes{0xF0, 0x07, 0xF7}));
@@ -175,11 +178,11 @@ TEST_F(SysExViewTest, DeleteAllIsOneUndoStep) {
 TEST_F(SysExViewTest, DeleteOneAndUndo) {
     Fill(5, {0xF0, 0x05, 0xF7}, "five");
     Select(5);
-    EXPECT_TRUE(Control<QPushButton>(IDC_DELETE)->isEnabled());
-    Press(IDC_DELETE);
+    EXPECT_TRUE(Control<QPushButton>(ctl::sysex::Delete)->isEnabled());
+    Press(ctl::sysex::Delete);
     EXPECT_FALSE(song->IsSysExUsed(5));
     EXPECT_EQ(Line(5), "005");
-    EXPECT_FALSE(Control<QPushButton>(IDC_DELETE)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(ctl::sysex::Delete)->isEnabled());
     song->Undo(nullptr);
     EXPECT_EQ(Stored(5), (Bytes{0xF0, 0x05, 0xF7}));
 }
@@ -193,14 +196,14 @@ TEST_F(SysExViewTest, ImportIsUndoableAndExportWritesTheBytes) {
     files.Answer(QString::fromStdString(in));
     boxes.Answer(IDYES);
     Select(2);
-    Press(IDC_IMPORT);
+    Press(ctl::sysex::Import);
     EXPECT_EQ(Shown(), std::vector<UINT>{22}) << "overwriting an entry is asked";
     EXPECT_EQ(Stored(2), dump);
     EXPECT_EQ(Hex(), "F0 43 10 4C 00 00 7E 00 F7 ");
 
     const std::string out = folder.File("out.syx");
     files.Answer(QString::fromStdString(out));
-    Press(IDC_EXPORT);
+    Press(ctl::sysex::Export);
     std::ifstream written(out, std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(written), {}), dump);
     EXPECT_EQ(files.Asked().back().defaultExtension, "syx");
@@ -220,12 +223,12 @@ TEST_F(SysExViewTest, ReceiveCapturesTheLastDumpFromTheInputs) {
         }
         QCoreApplication::processEvents();
         EXPECT_TRUE(Item<QPushButton>(d, IDOK)->isEnabled());
-        EXPECT_EQ(Item<QLabel>(d, IDC_RECEIVED)->text(), "5 bytes received.");
+        EXPECT_EQ(Item<QLabel>(d, ctl::sysex::Received)->text(), "5 bytes received.");
     }));
     Select(9);
-    Press(IDC_RECEIVE);
+    Press(ctl::sysex::Receive);
     EXPECT_EQ(Stored(9), (Bytes{0xF0, 0x41, 0x10, 0x42, 0xF7}));
-    EXPECT_FALSE(Control<QLineEdit>(IDC_NAME)->isReadOnly()) << "open for its name";
+    EXPECT_FALSE(Control<QLineEdit>(ctl::sysex::Name)->isReadOnly()) << "open for its name";
     EXPECT_FALSE(song->GetMIDIInHdr(0)->flags & MHDR_INQUEUE) << "the buffer came back";
     song->Undo(nullptr);
     EXPECT_FALSE(song->IsSysExUsed(9));
@@ -233,17 +236,18 @@ TEST_F(SysExViewTest, ReceiveCapturesTheLastDumpFromTheInputs) {
 
 TEST_F(SysExViewTest, PlayingLocksTheListAndPrintingIsRefused) {
     Fill(0, {0xF0, 0xF7});
-    EXPECT_TRUE(Control<QListWidget>(IDC_SLOTS)->isEnabled());
-    EXPECT_TRUE(Control<QLineEdit>(IDC_NAME)->isReadOnly());
+    EXPECT_TRUE(Control<QListWidget>(ctl::sysex::Slots)->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>(ctl::sysex::Name)->isReadOnly());
     view->EnableControls(CSysExView::CS_PLAYING);
-    for (int id : {IDC_SLOTS, IDC_RECEIVE, IDC_SEND, IDC_DELETE_ALL, IDC_EDIT, IDC_IMPORT})
+    for (int id : {ctl::sysex::Slots, ctl::sysex::Receive, ctl::sysex::Send, ctl::sysex::DeleteAll,
+                   ctl::sysex::Edit, ctl::sysex::Import})
         EXPECT_FALSE(Control<QWidget>(id)->isEnabled()) << id;
     view->EnableControls(CSysExView::CS_STOPPED);
-    for (int id : {IDC_SLOTS, IDC_RECEIVE, IDC_EDIT, IDC_IMPORT})
+    for (int id : {ctl::sysex::Slots, ctl::sysex::Receive, ctl::sysex::Edit, ctl::sysex::Import})
         EXPECT_TRUE(Control<QWidget>(id)->isEnabled()) << id;
 
-    EXPECT_TRUE(view->OnCmdMsg(57607, nullptr));
-    EXPECT_TRUE(view->OnCmdMsg(57609, nullptr));
+    EXPECT_TRUE(view->OnCmdMsg(cmd::FilePrint, nullptr));
+    EXPECT_TRUE(view->OnCmdMsg(cmd::FilePrintPreview, nullptr));
     EXPECT_EQ(Shown(), (std::vector<UINT>{61280, 61280}));
 }
 
@@ -257,24 +261,24 @@ TEST_F(SysExViewTest, TheFrameGreysOutsideEditModeWhileItsFieldsStayUsable) {
     view->resize(500, 500);
     view->show();
     QCoreApplication::sendPostedEvents();
-    auto* frame = Control<QWidget>(IDC_FRAME);
-    auto* hex = Control<QPlainTextEdit>(IDC_HEX);
+    auto* frame = Control<QWidget>(ctl::sysex::Frame);
+    auto* hex = Control<QPlainTextEdit>(ctl::sysex::Hex);
     const auto inFrame = [&](QWidget* field) {
         const QRect area(frame->mapToGlobal(QPoint(0, 0)), frame->size());
         return area.contains(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()));
     };
-    for (QWidget* field : {static_cast<QWidget*>(hex), Control<QWidget>(IDC_NAME),
-                           Control<QWidget>(IDC_EDIT), Control<QWidget>(IDC_APPLY)})
+    for (QWidget* field : {static_cast<QWidget*>(hex), Control<QWidget>(ctl::sysex::Name),
+                           Control<QWidget>(ctl::sysex::Edit), Control<QWidget>(ctl::sysex::Apply)})
         EXPECT_TRUE(inFrame(field)) << field->objectName().toStdString();
 
     EXPECT_FALSE(frame->isEnabled());
     EXPECT_TRUE(hex->isEnabled()) << "the bytes can be scrolled and copied";
     EXPECT_TRUE(hex->isReadOnly());
-    EXPECT_TRUE(Control<QWidget>(IDC_EDIT)->isEnabled());
-    Press(IDC_EDIT);
+    EXPECT_TRUE(Control<QWidget>(ctl::sysex::Edit)->isEnabled());
+    Press(ctl::sysex::Edit);
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_FALSE(hex->isReadOnly());
-    Press(IDC_CANCEL);
+    Press(ctl::sysex::Cancel);
     EXPECT_FALSE(frame->isEnabled());
     EXPECT_TRUE(hex->isReadOnly());
     EXPECT_TRUE(hex->isEnabled());

@@ -2,6 +2,8 @@
 // and deleting tracks with undo, and selection through the row header.
 #include "TrackWindowFixture.h"
 
+#include "rOstraIds.h"
+
 #include "platform/testing/ScriptedServices.h"
 #include "seqcore/GeneralMidiNames.h"
 
@@ -99,7 +101,7 @@ TEST_F(TrackListTest, TitlesAndCellsFitTheirColumnsAtTheDefaultWidths) {
     auto fits = [&](int width, const QString& text) {
         EXPECT_GE(width, metrics.horizontalAdvance(text) + 4) << text.toStdString();
     };
-    fits(list->m_rowHeaderWidth, document->Strings().LoadString(11928));
+    fits(list->m_rowHeaderWidth, document->Strings().LoadString(str::TrackTitle));
     fits(list->m_rowHeaderWidth, QStringLiteral("256"));
     const struct {
         int column;

@@ -2,6 +2,8 @@
 // grids carry: opening the song window's other windows, help, and the refused printing.
 #include "TrackWindowFixture.h"
 
+#include "rOstraIds.h"
+
 #include "ShellTestSupport.h"
 #include "platform/CommandRouter.h"
 
@@ -63,16 +65,16 @@ TEST_F(TrackWindowMenusTest, TrackCommandsFollowTheFocusRow) {
         std::map<UINT, ItemState> expected;
     } cases[] = {
         {1,
-         {{ID_TRACK_ADD, {false, false}},
-          {ID_TRACK_DELETE, {true, false}},
-          {ID_TRACK_MUTE, {true, false}},
-          {ID_TRACK_SOLO, {true, false}},
-          {ID_TRACK_UNMUTE_ALL, {true, false}}}},
-        {3, {{ID_TRACK_MUTE, {true, true}}}},
+         {{cmd::TrackAdd, {false, false}},
+          {cmd::TrackDelete, {true, false}},
+          {cmd::TrackMute, {true, false}},
+          {cmd::TrackSolo, {true, false}},
+          {cmd::TrackUnmuteAll, {true, false}}}},
+        {3, {{cmd::TrackMute, {true, true}}}},
         {7,
-         {{ID_TRACK_ADD, {true, false}},
-          {ID_TRACK_DELETE, {false, false}},
-          {ID_TRACK_MUTE, {false, false}}}},
+         {{cmd::TrackAdd, {true, false}},
+          {cmd::TrackDelete, {false, false}},
+          {cmd::TrackMute, {false, false}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -89,34 +91,34 @@ TEST_F(TrackWindowMenusTest, TrackCommandsFollowTheFocusRow) {
     }
     song->GetTrack(3)->SetMute(0);
     const auto menu = list->BuildContextMenu(319);
-    EXPECT_FALSE(States(*menu).at(ID_TRACK_UNMUTE_ALL).enabled) << "no track is muted";
+    EXPECT_FALSE(States(*menu).at(cmd::TrackUnmuteAll).enabled) << "no track is muted";
 }
 
 TEST_F(TrackWindowMenusTest, EachMenuCarriesItsCommands) {
-    std::vector<UINT> common{ID_TRACK_ADD,
-                             ID_TRACK_DELETE,
-                             ID_TRACK_MUTE,
-                             ID_TRACK_SOLO,
-                             ID_TRACK_UNMUTE_ALL,
-                             ID_TRACK_OPEN_EDIT,
-                             ID_TRACK_OPEN_EVENT_LIST,
-                             ID_TRACK_OPEN_PIANO_ROLL,
-                             ID_TRACK_OPEN_STAFF,
-                             ID_TRACK_OPEN_CONTROLLER,
-                             32903};
+    std::vector<UINT> common{cmd::TrackAdd,
+                             cmd::TrackDelete,
+                             cmd::TrackMute,
+                             cmd::TrackSolo,
+                             cmd::TrackUnmuteAll,
+                             cmd::TrackOpenEdit,
+                             cmd::TrackOpenEventList,
+                             cmd::TrackOpenPianoRoll,
+                             cmd::TrackOpenStaff,
+                             cmd::TrackOpenController,
+                             cmd::Help};
     const auto listMenu = list->BuildContextMenu(319);
     const auto gridMenu = grid->BuildContextMenu(320);
     for (UINT id : common) {
         EXPECT_NE(Action(*listMenu, id), nullptr) << id;
         EXPECT_NE(Action(*gridMenu, id), nullptr) << id;
     }
-    EXPECT_EQ(Action(*listMenu, ID_MEASURE_ICON_STYLE), nullptr);
-    EXPECT_EQ(States(*gridMenu).at(ID_MEASURE_GRAPH_STYLE), (ItemState{true, true}));
-    EXPECT_EQ(States(*gridMenu).at(ID_MEASURE_ICON_STYLE), (ItemState{true, false}));
-    Action(*gridMenu, ID_MEASURE_ICON_STYLE)->trigger();
+    EXPECT_EQ(Action(*listMenu, cmd::MeasureIconStyle), nullptr);
+    EXPECT_EQ(States(*gridMenu).at(cmd::MeasureGraphStyle), (ItemState{true, true}));
+    EXPECT_EQ(States(*gridMenu).at(cmd::MeasureIconStyle), (ItemState{true, false}));
+    Action(*gridMenu, cmd::MeasureIconStyle)->trigger();
     EXPECT_EQ(grid->GetViewMode(), CMeasureView::ICON_STYLE);
     const auto again = grid->BuildContextMenu(320);
-    EXPECT_TRUE(States(*again).at(ID_MEASURE_ICON_STYLE).checked);
+    EXPECT_TRUE(States(*again).at(cmd::MeasureIconStyle).checked);
     EXPECT_EQ(list->BuildContextMenu(4321), nullptr) << "no such menu";
 }
 
@@ -129,7 +131,7 @@ TEST_F(TrackWindowMenusTest, RightClickMovesTheFocusAndRunsTheChosenCommand) {
         shown = true;
         EXPECT_EQ(grid->GetFocusRow(), 5);
         EXPECT_EQ(song->GetActiveTrack(), 5);
-        Action(*popup, ID_TRACK_ADD)->trigger();
+        Action(*popup, cmd::TrackAdd)->trigger();
         popup->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
@@ -142,9 +144,11 @@ TEST_F(TrackWindowMenusTest, SharedCommandsOpenWindowsShowHelpAndRefusePrinting)
     RecordingSongWindow songWindow;
     document->SetMusicFrame(&songWindow);
     const std::pair<UINT, UINT> opens[] = {
-        {ID_TRACK_OPEN_EDIT, 32785},       {ID_TRACK_OPEN_EVENT_LIST, 32825},
-        {ID_TRACK_OPEN_PIANO_ROLL, 32826}, {ID_TRACK_OPEN_STAFF, 32827},
-        {ID_TRACK_OPEN_CONTROLLER, 32828},
+        {cmd::TrackOpenEdit, cmd::OpenEditWindow},
+        {cmd::TrackOpenEventList, cmd::OpenEventList},
+        {cmd::TrackOpenPianoRoll, cmd::OpenPianoRoll},
+        {cmd::TrackOpenStaff, cmd::OpenScore},
+        {cmd::TrackOpenController, cmd::OpenController},
     };
     for (const auto& [paneId, windowId] : opens) {
         songWindow.given.clear();
@@ -154,11 +158,11 @@ TEST_F(TrackWindowMenusTest, SharedCommandsOpenWindowsShowHelpAndRefusePrinting)
     }
     document->SetMusicFrame(nullptr);
     platform::CommandUI ui;
-    EXPECT_TRUE(list->OnCmdMsg(ID_TRACK_OPEN_EDIT, &ui));
+    EXPECT_TRUE(list->OnCmdMsg(cmd::TrackOpenEdit, &ui));
     EXPECT_FALSE(ui.enabled) << "no song window to open it in";
 
-    EXPECT_TRUE(list->OnCmdMsg(32903, nullptr));
-    EXPECT_TRUE(grid->OnCmdMsg(32903, nullptr));
+    EXPECT_TRUE(list->OnCmdMsg(cmd::Help, nullptr));
+    EXPECT_TRUE(grid->OnCmdMsg(cmd::Help, nullptr));
     ASSERT_EQ(help.Asked().size(), 2u);
     EXPECT_EQ(help.Asked()[0].context, 3001u);
     EXPECT_EQ(help.Asked()[1].context, 3002u);

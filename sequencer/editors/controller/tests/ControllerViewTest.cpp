@@ -2,6 +2,8 @@
 // strokes write, that each is one undo step, and what the graph draws.
 #include "editors/controller/CControllerView.h"
 
+#include "rOstraIds.h"
+
 #include "editwindow/EmptyPane.h"
 #include "toolbars/CEditToolBar.h"
 
@@ -106,12 +108,12 @@ protected:
     }
     void ChooseTool(int index) {
         auto* tool = qobject_cast<QAbstractButton*>(
-            platform::GetDlgItem(view, CControllerView::IDC_TOOL_FREE + index));
+            platform::GetDlgItem(view, ctl::controllerView::ToolFree + index));
         ASSERT_NE(tool, nullptr);
         tool->click();
     }
     void UseDeleteMode() {
-        QWidget* button = bar->GetDlgItem(CEditToolBar::IDC_DELETE);
+        QWidget* button = bar->GetDlgItem(ctl::editToolBar::Delete);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         ASSERT_EQ(bar->GetEditMode(), CEditToolBar::MODE_DELETE);
@@ -314,15 +316,15 @@ TEST_F(ControllerViewTest, DrawsEachKindAtItsValues) {
 TEST_F(ControllerViewTest, HelpOpensTheGraphsPage) {
     platform::testing::RecordingHelp help;
     platform::CommandUI ui;
-    EXPECT_FALSE(view->OnCmdMsg(CControllerView::ID_HELP, &ui));
+    EXPECT_FALSE(view->OnCmdMsg(cmd::Help, &ui));
     EXPECT_TRUE(ui.handled && ui.enabled);
-    EXPECT_TRUE(view->OnCmdMsg(CControllerView::ID_HELP, nullptr));
+    EXPECT_TRUE(view->OnCmdMsg(cmd::Help, nullptr));
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 3006u);
     EXPECT_FALSE(shelltest::ManualPage(3006).isEmpty());
     EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(3006))
         << "the program's help file, not an empty one";
-    EXPECT_FALSE(view->OnCmdMsg(57607, nullptr)) << "printing is the score's";
+    EXPECT_FALSE(view->OnCmdMsg(cmd::FilePrint, nullptr)) << "printing is the score's";
 }
 
 // The balloon tip follows the pointer and puts back what lay under it, the stroke included.

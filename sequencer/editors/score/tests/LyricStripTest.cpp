@@ -4,7 +4,9 @@
 // restores the song exactly, and tells the parent.
 
 #include "editors/score/CLyricEdit.h"
+
 #include "editors/score/CLyricTextDlg.h"
+#include "rOstraIds.h"
 
 #include "ShellTestSupport.h"
 #include "SongFixture.h"
@@ -122,7 +124,7 @@ protected:
     // Answers the next lyric text dialog with `text` and the button `button`.
     void AnswerDialog(const char* text, int button) {
         dialogs.Then([text, button](QDialog& d) {
-            platform::GetDlgItemAs<QPlainTextEdit>(&d, CLyricTextDlg::IDC_TEXT)
+            platform::GetDlgItemAs<QPlainTextEdit>(&d, ctl::lyricText::Text)
                 ->setPlainText(QString::fromUtf8(text));
             platform::GetDlgItemAs<QPushButton>(&d, button)->click();
             return platform::DialogResultFromExec(d.result());
@@ -232,7 +234,7 @@ TEST_F(LyricStrip, TheLyricTextDialogChangesOrSpreadsSyllables) {
         int button;
         std::vector<Event> syllables;
     };
-    const int one = CLyricTextDlg::IDC_ONE_SYLLABLE, spread = CLyricTextDlg::IDC_SPREAD;
+    const int one = ctl::lyricText::OneSyllable, spread = ctl::lyricText::Spread;
     const Case cases[] = {
         {"new text of a syllable",
          {260, 10},
@@ -283,9 +285,8 @@ TEST_F(LyricStrip, TheLyricTextDialogChangesOrSpreadsSyllables) {
     const int top = song->GetUndoStackTop();
     changes = 0;
     dialogs.Then([](QDialog& d) {
-        EXPECT_EQ(
-            platform::GetDlgItemAs<QPlainTextEdit>(&d, CLyricTextDlg::IDC_TEXT)->toPlainText(),
-            "lo");
+        EXPECT_EQ(platform::GetDlgItemAs<QPlainTextEdit>(&d, ctl::lyricText::Text)->toPlainText(),
+                  "lo");
         d.reject();
         return IDCANCEL;
     });
@@ -307,7 +308,7 @@ TEST_F(LyricStrip, ASongWithoutLyricsGetsALyricTrackWithItsFirstEdit) {
     platform::testing::DoubleClick(&strip, {100, 10});
     EXPECT_EQ(Snapshot(), before);
 
-    AnswerDialog("hi", CLyricTextDlg::IDC_ONE_SYLLABLE);
+    AnswerDialog("hi", ctl::lyricText::OneSyllable);
     platform::testing::DoubleClick(&strip, {100, 10});
     EXPECT_EQ(song->GetLyricTrack(), 254);
     EXPECT_EQ(strip.GetLyricTrack(), 254);
@@ -359,7 +360,7 @@ TEST_F(LyricStrip, AnInsertedDisplayCommandSharesNoText) {
     ASSERT_GE(slot, 0);
     DWORD index = 0;
     ASSERT_TRUE(lyrics->InsertEvent(1200, 0, 0, DWORD(slot), EVT_DISPLAY, 0, &index, 1));
-    ASSERT_TRUE(SendCommand(&strip, CLyricEdit::ID_INSERT_DISPLAY, 0)); // menu tick 0
+    ASSERT_TRUE(SendCommand(&strip, cmd::lyricEdit::InsertDisplay, 0)); // menu tick 0
     long inserted = 0;
     while (lyrics->GetEvent(DWORD(inserted), 1)->type != EVT_DISPLAY)
         ++inserted;
@@ -504,7 +505,7 @@ TEST_F(LyricStrip, NothingIsEditedWhileTheSongPlays) {
         [&] { strip.AutoTiming(); },
     };
     for (const auto& gesture : gestures) {
-        AnswerDialog("x", CLyricTextDlg::IDC_ONE_SYLLABLE);
+        AnswerDialog("x", ctl::lyricText::OneSyllable);
         gesture();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }

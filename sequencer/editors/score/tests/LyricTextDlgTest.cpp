@@ -3,6 +3,8 @@
 
 #include "editors/score/CLyricTextDlg.h"
 
+#include "rOstraIds.h"
+
 #include "ScratchFolder.h"
 #include "ShellTestSupport.h"
 
@@ -19,8 +21,6 @@
 
 namespace {
 
-constexpr UINT IDS_TEXT_FILE_TOO_LONG = 61340;
-
 class LyricTextDialog : public ::testing::Test {
 protected:
     // Runs the dialog over `initial`, lets `act` work on it and returns DoModal's answer.
@@ -32,7 +32,7 @@ protected:
         return dialog.DoModal();
     }
     static QPlainTextEdit* Edit(QDialog& d) {
-        return platform::GetDlgItemAs<QPlainTextEdit>(&d, CLyricTextDlg::IDC_TEXT);
+        return platform::GetDlgItemAs<QPlainTextEdit>(&d, ctl::lyricText::Text);
     }
     static void Press(QDialog& d, int id) {
         auto* button = platform::GetDlgItemAs<QPushButton>(&d, id);
@@ -63,8 +63,8 @@ TEST_F(LyricTextDialog, EachButtonEndsItWithItsResultAndTheTypedText) {
         QString text;
     };
     const Case cases[] = {
-        {CLyricTextDlg::IDC_SPREAD, IDOK, CLyricTextDlg::RESULT_SPREAD, "new/text"},
-        {CLyricTextDlg::IDC_ONE_SYLLABLE, IDOK, CLyricTextDlg::RESULT_ONE_SYLLABLE, "new/text"},
+        {ctl::lyricText::Spread, IDOK, CLyricTextDlg::RESULT_SPREAD, "new/text"},
+        {ctl::lyricText::OneSyllable, IDOK, CLyricTextDlg::RESULT_ONE_SYLLABLE, "new/text"},
         {IDCANCEL, IDCANCEL, CLyricTextDlg::RESULT_CANCELLED, "la"},
     };
     for (const Case& c : cases) {
@@ -101,15 +101,15 @@ TEST_F(LyricTextDialog, LoadsATextFileUpToItsLimitAndRefusesALongerOne) {
         CLyricTextDlg dialog(*strings, QStringLiteral("old"));
         files.Answer(WriteFile(c.name, c.bytes));
         Run(dialog, [&](QDialog& d) {
-            Press(d, CLyricTextDlg::IDC_LOAD);
+            Press(d, ctl::lyricText::Load);
             // The text box shows line ends as typed ones.
             QString expected = c.text;
             EXPECT_EQ(Edit(d)->toPlainText(), expected.replace("\r\n", "\n")) << c.name;
-            Press(d, CLyricTextDlg::IDC_ONE_SYLLABLE);
+            Press(d, ctl::lyricText::OneSyllable);
         });
         EXPECT_EQ(boxes.Asked().size(), shown + (c.loaded ? 0 : 1)) << c.name;
         if (!c.loaded) {
-            EXPECT_EQ(boxes.Asked().back().textId, IDS_TEXT_FILE_TOO_LONG);
+            EXPECT_EQ(boxes.Asked().back().textId, str::TextFileTooLong);
         }
     }
     ASSERT_FALSE(files.Asked().empty());
@@ -123,10 +123,10 @@ TEST_F(LyricTextDialog, AChooserCancelledOrAFileMissingChangesNothing) {
     files.AnswerCancel();
     files.Answer(QString::fromStdString(folder.File("missing.txt")));
     Run(dialog, [&](QDialog& d) {
-        Press(d, CLyricTextDlg::IDC_LOAD);
-        Press(d, CLyricTextDlg::IDC_LOAD);
+        Press(d, ctl::lyricText::Load);
+        Press(d, ctl::lyricText::Load);
         EXPECT_EQ(Edit(d)->toPlainText(), "kept");
-        Press(d, CLyricTextDlg::IDC_SPREAD);
+        Press(d, ctl::lyricText::Spread);
     });
     EXPECT_EQ(dialog.Text(), "kept");
     EXPECT_TRUE(boxes.Asked().empty());
@@ -135,7 +135,7 @@ TEST_F(LyricTextDialog, AChooserCancelledOrAFileMissingChangesNothing) {
 TEST_F(LyricTextDialog, HelpAndSizeFollowTheTemplate) {
     CLyricTextDlg dialog(*strings, QString());
     Run(dialog, [&](QDialog& d) {
-        Press(d, 1227);
+        Press(d, ctl::Help);
         // The text box keeps its left and top offsets and leaves the same margin on the right
         // and at the bottom, whatever the size.
         for (const QSize size : {QSize(500, 300), QSize(900, 700)}) {

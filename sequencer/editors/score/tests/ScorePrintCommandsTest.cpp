@@ -4,6 +4,8 @@
 
 #include "RealPanesFixture.h"
 
+#include "rOstraIds.h"
+
 #include "common/PrintDialogs.h"
 #include "editors/controller/CControllerView.h"
 #include "editors/pianoroll/CPRollView.h"
@@ -79,7 +81,7 @@ protected:
             return IDCANCEL;
         });
         child->SetActivePane(child->Pane(kind));
-        EXPECT_TRUE(window->Router().Execute(ID_FILE_PRINT_PREVIEW));
+        EXPECT_TRUE(window->Router().Execute(cmd::FilePrintPreview));
         return seen;
     }
 
@@ -159,15 +161,15 @@ TEST_F(ScorePrintCommands, TheOtherPanesOfTheEditWindowPreviewTheScore) {
         const Look during = Preview(kind);
         EXPECT_TRUE(during.recorded) << int(kind);
         EXPECT_GE(during.pages, 1) << int(kind);
-        EXPECT_TRUE(window->Router().Query(ID_FILE_PRINT).enabled) << int(kind);
+        EXPECT_TRUE(window->Router().Query(cmd::FilePrint).enabled) << int(kind);
     }
     EXPECT_EQ(dialogs.Runs().size(), 3u);
     // While the song plays, neither command is offered.
     song->SetStatus(MS_PLAY, 1, 0);
     for (PaneKind kind : kinds) {
         child->SetActivePane(child->Pane(kind));
-        EXPECT_FALSE(window->Router().Query(ID_FILE_PRINT).enabled) << int(kind);
-        EXPECT_FALSE(window->Router().Query(ID_FILE_PRINT_PREVIEW).enabled) << int(kind);
+        EXPECT_FALSE(window->Router().Query(cmd::FilePrint).enabled) << int(kind);
+        EXPECT_FALSE(window->Router().Query(cmd::FilePrintPreview).enabled) << int(kind);
     }
     song->SetStatus(MS_PLAY, 0, 0);
 }
@@ -184,7 +186,7 @@ TEST_F(ScorePrintCommands, PrintWritesTheScoreToThePrinterChosen) {
         return IDOK;
     });
     child->SetActivePane(child->Pane(PaneKind::STAFF));
-    EXPECT_TRUE(window->Router().Execute(ID_FILE_PRINT));
+    EXPECT_TRUE(window->Router().Execute(cmd::FilePrint));
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
@@ -192,7 +194,7 @@ TEST_F(ScorePrintCommands, PrintWritesTheScoreToThePrinterChosen) {
     // Cancelled: nothing printed.
     const QString other = folder.filePath(QStringLiteral("cancelled.pdf"));
     dialogs.Then(platform::testing::ScriptedDialogs::Cancel());
-    EXPECT_TRUE(window->Router().Execute(ID_FILE_PRINT));
+    EXPECT_TRUE(window->Router().Execute(cmd::FilePrint));
     EXPECT_FALSE(QFile::exists(other));
 }
 

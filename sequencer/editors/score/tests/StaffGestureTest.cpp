@@ -4,6 +4,8 @@
 
 #include "StaffEditFixture.h"
 
+#include "rOstraIds.h"
+
 #include "editors/CNoteEditDlg.h"
 
 #include "platform/DialogItems.h"
@@ -36,11 +38,11 @@ TEST_F(StaffGesture, TheRightButtonEditsTheNoteInTheDialogAsOneStep) {
     const ScoreNotes before = Notes();
     const int steps = Steps();
     dialogs.Then(ScriptedDialogs::Accept([](QDialog& d) {
-        Item<QLineEdit>(d, CNoteEditDlg::IDC_POSITION)->setText("3:2:10");
-        Item<QLineEdit>(d, CNoteEditDlg::IDC_KEY_TEXT)->setText("70 Bb5");
-        Item<QLineEdit>(d, CNoteEditDlg::IDC_VELOCITY)->setText("77");
-        Item<QLineEdit>(d, CNoteEditDlg::IDC_LENGTH)->setText("200");
-        Item<QLineEdit>(d, CNoteEditDlg::IDC_CHANNEL)->setText("4");
+        Item<QLineEdit>(d, ctl::noteEdit::Position)->setText("3:2:10");
+        Item<QLineEdit>(d, ctl::noteEdit::KeyText)->setText("70 Bb5");
+        Item<QLineEdit>(d, ctl::noteEdit::Velocity)->setText("77");
+        Item<QLineEdit>(d, ctl::noteEdit::Length)->setText("200");
+        Item<QLineEdit>(d, ctl::noteEdit::Channel)->setText("4");
     }));
     Send(QEvent::MouseButtonPress, At(480, 72), Qt::RightButton, Qt::RightButton);
     ASSERT_EQ(dialogs.Runs().size(), 1u);
@@ -52,7 +54,7 @@ TEST_F(StaffGesture, TheRightButtonEditsTheNoteInTheDialogAsOneStep) {
     EXPECT_EQ(bar->FirstChannel(0), 3) << "new notes of the track take the dialog's channel";
 
     // The next new note takes the dialog's velocity and channel.
-    Mode(CEditToolBar::IDC_QUARTER);
+    Mode(ctl::editToolBar::Quarter);
     view->grab();
     Click(At(1440, 71));
     EXPECT_EQ(Notes()[2], (ScoreNote{1440, 120, 71, 77, 3, 0}));
@@ -71,7 +73,7 @@ TEST_F(StaffGesture, TheRightButtonEditsTheNoteInTheDialogAsOneStep) {
 }
 
 TEST_F(StaffGesture, AClickInSelectModeChangesOnlyTheSelection) {
-    Mode(CEditToolBar::IDC_SELECTION);
+    Mode(ctl::editToolBar::Selection);
     Select(0, 0, 67);
     Select(1, 0, 60);
     const int steps = Steps();
@@ -127,7 +129,7 @@ TEST_F(StaffGesture, DraggingInSelectModeMovesOrCopiesAsOneStep) {
           {960, 120, 74, 100, 0, 0},
           {1800, 120, 64, 100, 0, 0}}},
     };
-    Mode(CEditToolBar::IDC_SELECTION);
+    Mode(ctl::editToolBar::Selection);
     for (const auto& c : cases) {
         Select(0, 0, 67);
         if (c.selectBoth)
@@ -147,7 +149,7 @@ TEST_F(StaffGesture, DraggingInSelectModeMovesOrCopiesAsOneStep) {
 }
 
 TEST_F(StaffGesture, ADraggedSelectionStopsAtTickZeroAndTheEndsOfTheKeyboard) {
-    Mode(CEditToolBar::IDC_SELECTION);
+    Mode(ctl::editToolBar::Selection);
     Select(0, 480, 72);
     Select(0, 1800, 64);
     Drag(At(1800, 64), {At(600, 64)});
@@ -175,10 +177,10 @@ TEST_F(StaffGesture, ADraggedSelectionStopsAtTickZeroAndTheEndsOfTheKeyboard) {
 }
 
 TEST_F(StaffGesture, NewNotesInsertTriadsAndTripletsAsOneStep) {
-    Mode(CEditToolBar::IDC_QUARTER);
+    Mode(ctl::editToolBar::Quarter);
     const ScoreNotes before = Notes();
     const int steps = Steps();
-    bar->PressButton(CEditToolBar::IDC_TRIPLET);
+    bar->PressButton(ctl::editToolBar::Triplet);
     ASSERT_TRUE(bar->IsTriplet());
     const long length = bar->GetNoteLength();
     EXPECT_EQ(length, 80) << "a triplet quarter is two thirds of a beat";
@@ -198,7 +200,7 @@ TEST_F(StaffGesture, NewNotesInsertTriadsAndTripletsAsOneStep) {
 TEST_F(StaffGesture, ThePressedPitchSoundsUntilTheButtonIsUp) {
     UseBothOutputs();
     ASSERT_TRUE(song->GetTrack(0)->SetOutDevice(0));
-    Mode(CEditToolBar::IDC_QUARTER);
+    Mode(ctl::editToolBar::Quarter);
     out0->Clear();
     Drag(At(1200, 71), {At(1200, 71), At(1200, 74)});
     EXPECT_EQ(Shorts(*out0), (std::vector<DWORD>{0x90u | 71u << 8 | 100u << 16, 0x80u | 71u << 8,
@@ -273,7 +275,7 @@ TEST_F(StaffGesture, KeysChooseNoteValuesModesMutingAndPlay) {
     EXPECT_NE(song->IsPlay(), 0);
     EXPECT_EQ(song->GetPosition(), 480) << "play starts at the left edge";
     const ScoreNotes before = Notes();
-    Mode(CEditToolBar::IDC_QUARTER);
+    Mode(ctl::editToolBar::Quarter);
     Click(At(1440, 71));
     EXPECT_EQ(Notes(), before) << "nothing is edited while the song plays";
     Key(Qt::Key_Space);
@@ -298,7 +300,7 @@ TEST_F(StaffGesture, DeleteRemovesWhatTheGestureHoldsOrEverySelection) {
     view->grab();
 
     // A selection drag on a selected note: the track's selection goes.
-    Mode(CEditToolBar::IDC_SELECTION);
+    Mode(ctl::editToolBar::Selection);
     Select(0, 0, 67);
     Select(0, 1800, 64);
     Send(QEvent::MouseButtonPress, At(1800, 64), Qt::LeftButton, Qt::LeftButton);
@@ -311,7 +313,7 @@ TEST_F(StaffGesture, DeleteRemovesWhatTheGestureHoldsOrEverySelection) {
     view->grab();
 
     // A move in note mode: the pressed note goes, the release does nothing more.
-    Mode(CEditToolBar::IDC_QUARTER);
+    Mode(ctl::editToolBar::Quarter);
     Send(QEvent::MouseButtonPress, At(480, 72), Qt::LeftButton, Qt::LeftButton);
     Key(Qt::Key_Delete);
     Send(QEvent::MouseButtonRelease, At(960, 74), Qt::LeftButton, Qt::NoButton);
@@ -341,7 +343,7 @@ TEST_F(StaffGesture, AScoreWithNoTrackShownSaysSoAndClosesItsWindow) {
         view->SetTrackSettings(t, settings);
     }
     view->OnUpdate(nullptr, -1, nullptr);
-    EXPECT_EQ(Shown(), std::vector<UINT>{CStaffView::IDS_NO_TRACK_SHOWN});
+    EXPECT_EQ(Shown(), std::vector<UINT>{str::NoTrackShown});
     EXPECT_EQ(boxes.Asked().back().style & MB_ICONMASK, MB_ICONERROR);
     QApplication::processEvents();
     EXPECT_FALSE(window.isVisible()) << "the edit window closes";

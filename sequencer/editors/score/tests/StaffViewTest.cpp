@@ -2,7 +2,9 @@
 // drawn rows, and what the painted pane shows.
 
 #include "editors/score/CLyricEdit.h"
+
 #include "editors/score/CStaffView.h"
+#include "rOstraIds.h"
 
 #include "ShellTestSupport.h"
 #include "SongFixture.h"
@@ -226,7 +228,7 @@ TEST_F(StaffView, LyricSynchronisationTimesTheStripsSyllables) {
     CStaffView view;
     Open(view);
     ASSERT_NE(view.LyricStrip(), nullptr);
-    EXPECT_TRUE(view.OnCmdMsg(32788, nullptr));
+    EXPECT_TRUE(view.OnCmdMsg(cmd::LyricSync, nullptr));
     EXPECT_EQ(syllables(), (std::vector<std::pair<long, long>>{{0, 120}, {120, 120}, {240, 120}}));
     int touched[256] = {};
     ASSERT_GE(song->Undo(touched), 0);
@@ -238,9 +240,9 @@ TEST_F(StaffView, HelpOpensTheScoresPage) {
     CStaffView view;
     Open(view);
     platform::CommandUI ui;
-    EXPECT_FALSE(view.OnCmdMsg(32903, &ui));
+    EXPECT_FALSE(view.OnCmdMsg(cmd::Help, &ui));
     EXPECT_TRUE(ui.handled && ui.enabled);
-    EXPECT_TRUE(view.OnCmdMsg(32903, nullptr));
+    EXPECT_TRUE(view.OnCmdMsg(cmd::Help, nullptr));
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 3004u);
     EXPECT_EQ(shelltest::OpenedPage(help.Asked()[0]), shelltest::ManualPage(3004));

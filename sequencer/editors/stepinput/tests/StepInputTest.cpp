@@ -2,6 +2,8 @@
 // on another thread, written as one undo step when the dialog closes.
 #include "editors/stepinput/CStepInputDlg.h"
 
+#include "rOstraIds.h"
+
 #include "BarTestSupport.h"
 
 #include "ShellTestSupport.h"
@@ -88,7 +90,7 @@ protected:
         return widget;
     }
     void ChooseTrack(int number) {
-        Item<QComboBox>(CStepInputDlg::IDC_TRACK)->setCurrentIndex(number);
+        Item<QComboBox>(ctl::stepInput::Track)->setCurrentIndex(number);
     }
     std::vector<Note> Notes(int number) const {
         std::vector<Note> found;
@@ -117,12 +119,12 @@ TEST_F(StepInputTest, ChordsAndRestsBecomeNotesOfANewTrackInOneUndoStep) {
     const int top = song->GetUndoStackTop();
     Input({On(60), On(64), On(67), Off(64), Off(60), Off(67)});
     EXPECT_EQ(dialog->GetPosition(), 480) << "one step after the whole chord";
-    EXPECT_TRUE(Item(CStepInputDlg::IDC_INSERT)->isEnabled());
-    Item(CStepInputDlg::IDC_REST)->click();
+    EXPECT_TRUE(Item(ctl::stepInput::Insert)->isEnabled());
+    Item(ctl::stepInput::Rest)->click();
     EXPECT_EQ(dialog->GetPosition(), 960);
     Input({On(72), 0x000090u | 72u << 8}); // a note-on of velocity 0 releases too
     EXPECT_EQ(dialog->GetPosition(), 1440);
-    EXPECT_EQ(Item<QLineEdit>(CStepInputDlg::IDC_POSITION)->text(), QStringLiteral("1:04:000"));
+    EXPECT_EQ(Item<QLineEdit>(ctl::stepInput::Position)->text(), QStringLiteral("1:04:000"));
 
     Item(IDCANCEL)->click(); // Cancel still writes what was entered
     EXPECT_EQ(Notes(5),
@@ -135,8 +137,8 @@ TEST_F(StepInputTest, ChordsAndRestsBecomeNotesOfANewTrackInOneUndoStep) {
 
 TEST_F(StepInputTest, WithoutAdvanceEveryNoteLandsAtOnePosition) {
     ChooseTrack(5);
-    Item(CStepInputDlg::IDC_ADVANCE)->setChecked(false);
-    Item<QLineEdit>(CStepInputDlg::IDC_GATE)->setText(QStringLiteral("0"));
+    Item(ctl::stepInput::Advance)->setChecked(false);
+    Item<QLineEdit>(ctl::stepInput::Gate)->setText(QStringLiteral("0"));
     Input({On(60), Off(60), On(62), Off(62)});
     EXPECT_EQ(dialog->GetPosition(), 0);
     Item(IDOK)->click();
@@ -148,7 +150,7 @@ TEST_F(StepInputTest, WithoutAdvanceEveryNoteLandsAtOnePosition) {
 TEST_F(StepInputTest, ReplaceKeepsEventsOutsideTheEnteredTicks) {
     song->SetRecordMode(1, 1);
     ChooseTrack(1);
-    Item<QScrollBar>(CStepInputDlg::IDC_POSITION_BAR)->setValue(1000);
+    Item<QScrollBar>(ctl::stepInput::PositionBar)->setValue(1000);
     ASSERT_EQ(dialog->GetPosition(), 1000);
     Input({On(40), Off(40), On(41), Off(41)});
     Item(IDOK)->click();
@@ -163,11 +165,11 @@ TEST_F(StepInputTest, InsertsWhileOpenAreOneUndoStepWithTheRest) {
     const std::vector<Note> before = Notes(1);
     const int top = song->GetUndoStackTop();
     Input({On(50), Off(50)});
-    Item(CStepInputDlg::IDC_INSERT)->click();
-    EXPECT_FALSE(Item(CStepInputDlg::IDC_INSERT)->isEnabled());
+    Item(ctl::stepInput::Insert)->click();
+    EXPECT_FALSE(Item(ctl::stepInput::Insert)->isEnabled());
     EXPECT_EQ(Notes(1).size(), before.size() + 1) << "written at once";
     Input({On(51), Off(51)});
-    Item(CStepInputDlg::IDC_CLEAR)->click(); // discarded
+    Item(ctl::stepInput::Clear)->click(); // discarded
     Input({On(52), Off(52)});
     Item(IDOK)->click();
     EXPECT_EQ(Notes(1).size(), before.size() + 2);
@@ -177,30 +179,30 @@ TEST_F(StepInputTest, InsertsWhileOpenAreOneUndoStepWithTheRest) {
 }
 
 TEST_F(StepInputTest, StepButtonsSetLengthsAndTheDottedBox) {
-    auto* dotted = Item(CStepInputDlg::IDC_STEP_DOTTED);
-    Item(CStepInputDlg::IDC_STEP_NOTE + 3)->click(); // quarter triplet
+    auto* dotted = Item(ctl::stepInput::StepDotted);
+    Item(ctl::stepInput::StepNote + 3)->click(); // quarter triplet
     EXPECT_EQ(dialog->GetStepLength(), 320);
     EXPECT_FALSE(dotted->isEnabled());
-    Item(CStepInputDlg::IDC_STEP_NOTE + 2)->click(); // quarter
+    Item(ctl::stepInput::StepNote + 2)->click(); // quarter
     EXPECT_TRUE(dotted->isEnabled());
     dotted->click();
     EXPECT_EQ(dialog->GetStepLength(), 720);
     EXPECT_EQ(dialog->GetStepNote(), 2);
-    EXPECT_EQ(Item<QLineEdit>(CStepInputDlg::IDC_STEP)->text(), QStringLiteral("720"));
+    EXPECT_EQ(Item<QLineEdit>(ctl::stepInput::Step)->text(), QStringLiteral("720"));
     // The gate follows the step once asked to.
-    Item(CStepInputDlg::IDC_GATE_FOLLOWS)->click();
+    Item(ctl::stepInput::GateFollows)->click();
     EXPECT_EQ(dialog->GetGateLength(), 720);
     dotted->click(); // off again: a third less
     EXPECT_EQ(dialog->GetStepLength(), 480);
     EXPECT_EQ(dialog->GetGateLength(), 480);
-    Item(CStepInputDlg::IDC_STEP_NOTE + 8)->click();
+    Item(ctl::stepInput::StepNote + 8)->click();
     EXPECT_EQ(dialog->GetStepLength(), 60);
     EXPECT_EQ(dialog->GetGateLength(), 60);
     EXPECT_EQ(dialog->GetGateNote(), 8);
 }
 
 TEST_F(StepInputTest, NoteButtonsShowTheirPictures) {
-    for (int first : {CStepInputDlg::IDC_STEP_NOTE, CStepInputDlg::IDC_GATE_NOTE}) {
+    for (int first : {ctl::stepInput::StepNote, ctl::stepInput::GateNote}) {
         std::vector<QImage> pictures;
         for (int i = 0; i < 9; ++i) {
             auto* button = Item<QToolButton>(first + i);
@@ -217,7 +219,7 @@ TEST_F(StepInputTest, NoteButtonsShowTheirPictures) {
 
 TEST_F(StepInputTest, HelpOpensItsPage) {
     platform::testing::RecordingHelp help;
-    Item(CStepInputDlg::IDC_HELP)->click();
+    Item(ctl::Help)->click();
     ASSERT_EQ(help.Asked().size(), 1u);
     EXPECT_EQ(help.Asked()[0].context, 1020u);
     EXPECT_EQ(help.Asked()[0].command, UINT(HELP_CONTEXT));
@@ -232,10 +234,10 @@ class StepInputScreen : public StepInputTest {};
 TEST_F(StepInputScreen, AfterAChordAndARest) {
     ChooseTrack(2);
     Input({On(60), On(64), On(67), Off(60), Off(64), Off(67)});
-    Item(CStepInputDlg::IDC_REST)->click();
+    Item(ctl::stepInput::Rest)->click();
     Input({On(72)});
     EXPECT_EQ(dialog->Collected().size(), 4u);
-    EXPECT_EQ(Item<QLineEdit>(CStepInputDlg::IDC_POSITION)->text(), QStringLiteral("1:03:000"));
+    EXPECT_EQ(Item<QLineEdit>(ctl::stepInput::Position)->text(), QStringLiteral("1:03:000"));
     EXPECT_TRUE(platform::testing::SaveScreen(dialog->grab().toImage(), "step-input"));
 }
 
@@ -245,12 +247,12 @@ namespace {
 // refused with a message and the last position stays.
 TEST_F(StepInputTest, TypedPositionsMoveTheEntryPointAndBadOnesAreRefused) {
     platform::testing::ScriptedMessageBoxes boxes;
-    auto* edit = Item<QLineEdit>(CStepInputDlg::IDC_POSITION);
+    auto* edit = Item<QLineEdit>(ctl::stepInput::Position);
     edit->setText(QStringLiteral("3:2:10"));
     emit edit->editingFinished();
     const long third = song->MeasBeatTickToTick(2, 1, 10);
     EXPECT_EQ(dialog->GetPosition(), third);
-    EXPECT_EQ(Item<QScrollBar>(CStepInputDlg::IDC_POSITION_BAR)->value(), third);
+    EXPECT_EQ(Item<QScrollBar>(ctl::stepInput::PositionBar)->value(), third);
     EXPECT_TRUE(boxes.Asked().empty());
     edit->setText(QStringLiteral("no position"));
     emit edit->editingFinished();
