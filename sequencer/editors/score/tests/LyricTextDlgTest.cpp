@@ -169,7 +169,7 @@ TEST_F(LyricTextDialog, LyricScreen) {
         ASSERT_NE(Edit(d), nullptr);
         EXPECT_EQ(Edit(d)->toPlainText(), verse);
         EXPECT_TRUE(Edit(d)->isVisible());
-        for (int id : {CLyricTextDlg::IDC_SPREAD, CLyricTextDlg::IDC_ONE_SYLLABLE})
+        for (int id : {ctl::lyricText::Spread, ctl::lyricText::OneSyllable})
             EXPECT_TRUE(platform::GetDlgItemAs<QPushButton>(&d, id)->isVisible()) << id;
         d.reject();
     });
