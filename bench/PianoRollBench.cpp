@@ -118,7 +118,7 @@ void BM_PianoRollDragSelection(benchmark::State& state) {
         state.SkipWithError("no engine or bundles");
         return;
     }
-    bench.bar->PressButton(CEditToolBar::IDC_SELECTION);
+    bench.bar->PressButton(ctl::editToolBar::Selection);
     CTrack* track = bench.song->GetTrack(1);
     long selected = 0;
     for (long i = 0; i < track->GetNumEvents() && selected < kSelected; ++i) {
