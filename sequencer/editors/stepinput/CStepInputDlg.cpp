@@ -62,6 +62,38 @@ bool CStepInputDlg::OnInitDialog() {
     const long timebase = m_song->GetTimebase();
     m_stepLength = m_gateLength = timebase;
     FillTrackCombo();
+    ConnectPositionControls();
+    if (auto* advance = GetDlgItemAs<QAbstractButton>(IDC_ADVANCE))
+        advance->setChecked(true);
+    if (auto* rest = GetDlgItemAs<QAbstractButton>(IDC_REST))
+        connect(rest, &QAbstractButton::clicked, this,
+                [this] { SetPosition(m_position + EditValue(IDC_STEP)); });
+    ConnectLength(StepControls(), true);
+    ConnectLength(GateControls(), false);
+    if (auto* follows = GetDlgItemAs<QAbstractButton>(IDC_GATE_FOLLOWS))
+        connect(follows, &QAbstractButton::toggled, this, [this](bool on) {
+            m_gateFollowsStep = on;
+            if (on)
+                SetLength(GateControls(), EditValue(IDC_STEP), false);
+        });
+    if (auto* insert = GetDlgItemAs<QAbstractButton>(IDC_INSERT))
+        connect(insert, &QAbstractButton::clicked, this, [this] { Insert(); });
+    if (auto* clear = GetDlgItemAs<QAbstractButton>(IDC_CLEAR))
+        connect(clear, &QAbstractButton::clicked, this, [this] { Clear(); });
+    SetHelpContext(ProgramHelpFile(), help::StepInput, IDC_HELP);
+    SetLength(StepControls(), m_stepLength, true);
+    SetLength(GateControls(), m_gateLength, false);
+    EnableWrite(false);
+    SetPosition(m_song->GetPosition());
+    m_relay = std::make_unique<MidiInputRelay>(m_song, [this](const MidiInput& input) {
+        if (!input.isLong)
+            OnMidiInput(input.shortMessage);
+    });
+    return true;
+}
+
+// The position's measure arrows, its edit and its bar move the insert position.
+void CStepInputDlg::ConnectPositionControls() {
     if (auto* spin = GetDlgItemAs<QScrollBar>(IDC_MEASURE_SPIN)) {
         spin->setRange(1, 32767);
         spin->setInvertedControls(true);
@@ -85,8 +117,6 @@ bool CStepInputDlg::OnInitDialog() {
             platform::MessageBox(this, m_bundle, kBadPositionText, 0, MB_OK | MB_ICONERROR);
         });
     }
-    if (auto* advance = GetDlgItemAs<QAbstractButton>(IDC_ADVANCE))
-        advance->setChecked(true);
     if (auto* bar = GetDlgItemAs<QScrollBar>(IDC_POSITION_BAR)) {
         bar->setRange(0, int(std::min(m_song->GetTotalTS() + kPositionHeadroom, kPositionLimit)));
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
@@ -114,31 +144,6 @@ bool CStepInputDlg::OnInitDialog() {
                 SetPosition(value);
         });
     }
-    if (auto* rest = GetDlgItemAs<QAbstractButton>(IDC_REST))
-        connect(rest, &QAbstractButton::clicked, this,
-                [this] { SetPosition(m_position + EditValue(IDC_STEP)); });
-    ConnectLength(StepControls(), true);
-    ConnectLength(GateControls(), false);
-    if (auto* follows = GetDlgItemAs<QAbstractButton>(IDC_GATE_FOLLOWS))
-        connect(follows, &QAbstractButton::toggled, this, [this](bool on) {
-            m_gateFollowsStep = on;
-            if (on)
-                SetLength(GateControls(), EditValue(IDC_STEP), false);
-        });
-    if (auto* insert = GetDlgItemAs<QAbstractButton>(IDC_INSERT))
-        connect(insert, &QAbstractButton::clicked, this, [this] { Insert(); });
-    if (auto* clear = GetDlgItemAs<QAbstractButton>(IDC_CLEAR))
-        connect(clear, &QAbstractButton::clicked, this, [this] { Clear(); });
-    SetHelpContext(ProgramHelpFile(), help::StepInput, IDC_HELP);
-    SetLength(StepControls(), m_stepLength, true);
-    SetLength(GateControls(), m_gateLength, false);
-    EnableWrite(false);
-    SetPosition(m_song->GetPosition());
-    m_relay = std::make_unique<MidiInputRelay>(m_song, [this](const MidiInput& input) {
-        if (!input.isLong)
-            OnMidiInput(input.shortMessage);
-    });
-    return true;
 }
 
 void CStepInputDlg::FillTrackCombo() {

@@ -93,6 +93,7 @@ private:
     void SetPosition(long tick);
     void ShowPosition();
     void FillTrackCombo();
+    void ConnectPositionControls();
     void Insert();
     void Clear();
     void Close();
