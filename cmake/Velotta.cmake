@@ -79,15 +79,15 @@ function(velotta_bench name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>] [LAYOUTS <layout.py...>]): compiles
-# every file below <folder>, and the dialog and bar templates that resources/make_dialogs.py
-# writes from the LAYOUTS, into the binary Qt resource bundle <dir>/<name>.rcc (default dir
+# velotta_bundle(<name> DIR <folder> [OUTPUT_DIR <dir>] [IDS <table>] [LAYOUTS <layout.py...>]):
+# compiles every file below <folder>, and the dialog and bar templates that
+# resources/make_dialogs.py writes from the LAYOUTS (which name their ids from the table), into the binary Qt resource bundle <dir>/<name>.rcc (default dir
 # ${VELOTTA_BIN_DIR}; target <name>_rcc, built by default). Paths in the bundle are the files'
 # paths relative to <folder>, the templates' "dialogs/<number>.ui"; the program registers the
 # bundle under ":/<name>". The templates are written anew whenever a layout or the layout
 # language changes.
 function(velotta_bundle name)
-    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR" "LAYOUTS" ${ARGN})
+    cmake_parse_arguments(B "" "DIR;OUTPUT_DIR;IDS" "LAYOUTS" ${ARGN})
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     if(NOT B_OUTPUT_DIR)
         set(B_OUTPUT_DIR ${VELOTTA_BIN_DIR})
@@ -102,7 +102,7 @@ function(velotta_bundle name)
     endforeach()
     set(templates "")
     if(B_LAYOUTS)
-        velotta_templates(${name} templates ${B_LAYOUTS})
+        velotta_templates(${name} templates "${B_IDS}" ${B_LAYOUTS})
         # The templates kept by hand beside the written ones are checked.
         file(GLOB kept ${dir}/dialogs/*.ui)
         if(kept)
@@ -135,11 +135,18 @@ function(velotta_bundle name)
     add_custom_target(${name}_rcc ALL DEPENDS ${out})
 endfunction()
 
-# velotta_templates(<bundle> <out-var> <layout.py...>): the rule that writes the templates of
-# the layouts into the build tree; <out-var> receives their paths.
-function(velotta_templates bundle out)
+# velotta_templates(<bundle> <out-var> <table or ""> <layout.py...>): the rule that writes the
+# templates of the layouts into the build tree; <out-var> receives their paths.
+function(velotta_templates bundle out table)
     set(generator ${CMAKE_SOURCE_DIR}/resources/make_dialogs.py)
-    set(language ${CMAKE_SOURCE_DIR}/resources/layouts/layout.py)
+    set(language ${CMAKE_SOURCE_DIR}/resources/layouts/layout.py
+                 ${CMAKE_SOURCE_DIR}/resources/make_ids.py)
+    set(ids "")
+    if(table)
+        get_filename_component(table ${table} ABSOLUTE)
+        set(ids --ids ${table})
+        list(APPEND language ${table})
+    endif()
     set(layouts "")
     foreach(layout ${ARGN})
         get_filename_component(layout ${layout} ABSOLUTE)
@@ -147,7 +154,7 @@ function(velotta_templates bundle out)
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${generator} ${language}
                  ${layouts})
-    execute_process(COMMAND ${Python3_EXECUTABLE} -B ${generator} --list ${layouts}
+    execute_process(COMMAND ${Python3_EXECUTABLE} -B ${generator} ${ids} --list ${layouts}
                     OUTPUT_VARIABLE numbers COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "[0-9]+" numbers "${numbers}")
     set(made ${CMAKE_CURRENT_BINARY_DIR}/${bundle}-made/dialogs)
@@ -157,61 +164,40 @@ function(velotta_templates bundle out)
     endforeach()
     add_custom_command(OUTPUT ${templates}
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${made}
-        COMMAND ${Python3_EXECUTABLE} -B ${generator} ${made} ${layouts}
+        COMMAND ${Python3_EXECUTABLE} -B ${generator} ${ids} ${made} ${layouts}
         DEPENDS ${generator} ${language} ${layouts}
         COMMENT "Dialog templates of ${bundle} from their layouts"
         VERBATIM)
     set(${out} ${templates} PARENT_SCOPE)
 endfunction()
 
-# velotta_ids(<target> TABLE <file>): the C++ header "<table's name>Ids.h" of a bundle's id
-# table, made in the build tree when the table changes and put on <target>'s include path.
-# Each table line is "<kind> <name> <number>" ("#" starts a comment line); the header holds, per
-# kind, the namespace <kind> with one constant per name and kAll, every number of the kind in
-# table order. Kinds: help (help contexts of the manual's pages).
-function(velotta_ids target)
-    cmake_parse_arguments(I "" "TABLE" "" ${ARGN})
-    get_filename_component(table ${I_TABLE} ABSOLUTE)
-    get_filename_component(bundle ${table} NAME_WE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
-    file(STRINGS ${table} lines)
-    set(kinds "")
-    foreach(line ${lines})
-        if(line MATCHES "^[ \t]*(#|$)")
-            continue()
-        endif()
-        if(NOT line MATCHES "^([a-z]+)[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+([0-9]+)[ \t]*$")
-            message(FATAL_ERROR "${table}: not \"<kind> <name> <number>\": ${line}")
-        endif()
-        set(kind ${CMAKE_MATCH_1})
-        if(NOT kind STREQUAL "help")
-            message(FATAL_ERROR "${table}: unknown kind ${kind}")
-        endif()
-        if("${CMAKE_MATCH_2}" IN_LIST names_${kind})
-            message(FATAL_ERROR "${table}: ${kind} ${CMAKE_MATCH_2} twice")
-        endif()
-        list(APPEND names_${kind} ${CMAKE_MATCH_2})
-        list(APPEND numbers_${kind} ${CMAKE_MATCH_3})
-        if(NOT kind IN_LIST kinds)
-            list(APPEND kinds ${kind})
-        endif()
+# velotta_ids(<target>... TABLES <file>... [PRIVATE]): the C++ header "<first table's name>Ids.h"
+# of the id tables of one program's bundles (resources/make_ids.py says their form), made in the
+# build tree whenever a table changes and put on the targets' include paths (PRIVATE: not on
+# those of their users, whose own header names the same kinds). A faulty table stops the
+# configuration.
+function(velotta_ids)
+    cmake_parse_arguments(I "PRIVATE" "" "TABLES" ${ARGN})
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(generator ${CMAKE_SOURCE_DIR}/resources/make_ids.py)
+    set(tables "")
+    foreach(table ${I_TABLES})
+        get_filename_component(table ${table} ABSOLUTE)
+        list(APPEND tables ${table})
     endforeach()
-    file(RELATIVE_PATH source ${CMAKE_SOURCE_DIR} ${table})
-    set(text "#pragma once\n// Made by the build from ${source}: change the table, not this file.\n\n")
-    string(APPEND text "#include <records/WinTypes.h>\n")
-    foreach(kind ${kinds})
-        string(APPEND text "\nnamespace ${kind} {\n")
-        set(all "")
-        foreach(name number IN ZIP_LISTS names_${kind} numbers_${kind})
-            string(APPEND text "inline constexpr DWORD ${name} = ${number};\n")
-            list(APPEND all ${name})
-        endforeach()
-        list(JOIN all ", " all)
-        string(APPEND text "inline constexpr DWORD kAll[] = {${all}};\n} // namespace ${kind}\n")
+    list(GET tables 0 first)
+    get_filename_component(name ${first} NAME_WE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tables} ${generator})
+    set(dir ${CMAKE_BINARY_DIR}/ids/${name})
+    execute_process(COMMAND ${Python3_EXECUTABLE} -B ${generator} ${dir}/${name}Ids.h ${tables}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    set(scope PUBLIC)
+    if(I_PRIVATE)
+        set(scope PRIVATE)
+    endif()
+    foreach(target ${I_UNPARSED_ARGUMENTS})
+        target_include_directories(${target} ${scope} ${dir})
     endforeach()
-    set(dir ${CMAKE_BINARY_DIR}/ids/${bundle})
-    file(CONFIGURE OUTPUT ${dir}/${bundle}Ids.h CONTENT "${text}" @ONLY)
-    target_include_directories(${target} PUBLIC ${dir})
 endfunction()
 
 # velotta_manual(<name> DIR <folder> HELP_FILE <path>): copies the manual's pages below <folder>

@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """Writes the dialog and bar templates of one resource bundle from its layouts, for the build.
 
-  make_dialogs.py OUTPUT_DIR LAYOUT.py...   writes "<number>.ui" of every layout into OUTPUT_DIR
-  make_dialogs.py --list LAYOUT.py...       prints the template numbers it writes, one a line
-  make_dialogs.py --check STAMP FILE.ui...   checks templates kept by hand, then touches STAMP
+  make_dialogs.py [--ids TABLE] OUTPUT_DIR LAYOUT.py...  writes "<number>.ui" of every layout
+                                                        into OUTPUT_DIR
+  make_dialogs.py [--ids TABLE] --list LAYOUT.py...      prints the template numbers it writes,
+                                                        one a line
+  make_dialogs.py --check STAMP FILE.ui...               checks templates kept by hand, then
+                                                        touches STAMP
 
 Each LAYOUT.py holds a function layouts() that writes its templates in the layout language
-(layouts/layout.py). The build runs this whenever a layout changes (velotta_templates in
+(layouts/layout.py). With the bundle's id table (make_ids.py), a layout names its templates and
+controls as the code does: its namespace holds the table's kinds (dlg.Quantize,
+ctl.quantize.After, cmd.FileOpen, help.Quantize). The build runs this whenever a layout changes (velotta_templates in
 cmake/Velotta.cmake), and the bundle takes the templates from the build tree.
 """
 import os
@@ -15,6 +20,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts"))
 import layout  # noqa: E402
+import make_ids  # noqa: E402
 
 
 def check(path):
@@ -53,11 +59,21 @@ def main():
         with open(sys.argv[2], "w"):
             pass
         return
-    layout.OUTPUT = None if sys.argv[1] == "--list" else sys.argv[1]
-    for path in sys.argv[2:]:
+    arguments = sys.argv[1:]
+    kinds = {}
+    if arguments[0] == "--ids":
+        try:
+            table = make_ids.load(arguments[1])
+        except (OSError, make_ids.TableError) as error:
+            sys.exit(str(error))
+        kinds = {kind: getattr(table, kind) for kind in ("cmd", "dlg", "ctl", "help")}
+        arguments = arguments[2:]
+    layout.OUTPUT = None if arguments[0] == "--list" else arguments[0]
+    for path in arguments[1:]:
         sys.path.insert(1, os.path.dirname(os.path.abspath(path)))
         # Each layout file runs in a namespace of its own and names its templates in layouts().
-        namespace = {"__name__": os.path.splitext(os.path.basename(path))[0], "__file__": path}
+        namespace = dict(kinds, __name__=os.path.splitext(os.path.basename(path))[0],
+                         __file__=path)
         with open(path) as source:
             exec(compile(source.read(), path, "exec"), namespace)
         namespace["layouts"]()

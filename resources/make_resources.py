@@ -21,7 +21,11 @@ from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "layouts"))
+import make_ids  # noqa: E402
 import play_bar  # noqa: E402
+
+# The bar's layout names its controls from the bundle's id table.
+play_bar.ctl = make_ids.load(os.path.join(HERE, "rToolBar.ids")).ctl
 
 OSTRA = os.path.join(HERE, "rOstra")
 TOOLBAR = os.path.join(HERE, "rToolBar")

@@ -1,5 +1,7 @@
 #include "app/CTuno32App.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/CTuno32Frame.h"
 
 #include "platform/BusBridge.h"
@@ -17,7 +19,6 @@
 namespace {
 
 constexpr const char* kBundle = "rTuno32";
-constexpr unsigned kNoTimerString = 55;
 
 } // namespace
 
@@ -63,6 +64,6 @@ bool CTuno32App::InitInstance(const std::filesystem::path& programFolder,
     m_terminate =
         std::make_unique<platform::TerminationSignal>([this] { m_frame->CloseDisplay(); });
     if (!m_frame->StartLink())
-        platform::MessageBox(m_frame.get(), *m_bundle, kNoTimerString);
+        platform::MessageBox(m_frame.get(), *m_bundle, str::NoTimer);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "frame/CMenuBarWnd.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/CControllerButton.h"
 #include "frame/CTuno32Frame.h"
 #include "frame/FrameCommands.h"
@@ -16,10 +18,7 @@
 
 namespace {
 
-constexpr UINT kStopTip = 69, kPlayTip = 62;
-constexpr UINT kPlayFaces = 20060, kStopFaces = 20140;
 // The kind indicator's pictures (kinds 0 to 3 from the first) and the frame-mode labels.
-constexpr UINT kIndicatorBitmaps = 162, kNormalFrameBitmap = 161, kFixedFrameBitmap = 173;
 // Where the kind indicator and the frame-mode label are drawn.
 const QRect kIndicator(29, 27, 25, 18);
 const QRect kModeLabel(11, 139, 65, 15);
@@ -37,24 +36,27 @@ QRect FromEdges(int left, int top, int right, int bottom) {
 }
 
 const ButtonFace kButtons[] = {
-    {kCmdControllerOff, FromEdges(3, 3, 43, 21), "Off", 56, 20010},
-    {kCmdControllerPictures, FromEdges(3, 27, 28, 45), "Pic", 57, 20020},
-    {kCmdKindSettings, FromEdges(56, 27, 82, 45), "Cfg", 58, 20130},
-    {kCmdControllerOverlay, FromEdges(3, 48, 28, 66), "Ovl", 59, 20030},
-    {kCmdControllerMpeg, FromEdges(30, 48, 55, 66), "Mpeg", 60, 20040},
-    {kCmdControllerAvi, FromEdges(57, 48, 82, 66), "Avi", 61, 20050},
-    {kCmdMpegStartStop, FromEdges(3, 72, 51, 90), "Play", kPlayTip, kPlayFaces},
-    {kCmdMpegSlow, FromEdges(57, 72, 80, 90), "SPlay", 63, 20070},
-    {kCmdMpegBackward, FromEdges(3, 93, 26, 111), "Rew", 64, 20080},
-    {kCmdMpegForward, FromEdges(28, 93, 51, 111), "Fwd", 65, 20090},
-    {kCmdMpegPause, FromEdges(57, 93, 80, 111), "Pause", 66, 20100},
-    {kCmdMpegToStart, FromEdges(3, 114, 26, 132), "Begin", 67, 20110},
-    {kCmdMpegToEnd, FromEdges(28, 114, 51, 132), "End", 68, 20120},
+    {cmd::ControllerOff, FromEdges(3, 3, 43, 21), "Off", str::OffTip, bitmap::OffFaces},
+    {cmd::ControllerPictures, FromEdges(3, 27, 28, 45), "Pic", str::PicturesTip,
+     bitmap::PicturesFaces},
+    {cmd::KindSettings, FromEdges(56, 27, 82, 45), "Cfg", str::KindSettingsTip,
+     bitmap::KindSettingsFaces},
+    {cmd::ControllerOverlay, FromEdges(3, 48, 28, 66), "Ovl", str::OverlayTip,
+     bitmap::OverlayFaces},
+    {cmd::ControllerMpeg, FromEdges(30, 48, 55, 66), "Mpeg", str::MpegTip, bitmap::MpegFaces},
+    {cmd::ControllerAvi, FromEdges(57, 48, 82, 66), "Avi", str::AviTip, bitmap::AviFaces},
+    {cmd::MpegStartStop, FromEdges(3, 72, 51, 90), "Play", str::PlayTip, bitmap::PlayFaces},
+    {cmd::MpegSlow, FromEdges(57, 72, 80, 90), "SPlay", str::SlowTip, bitmap::SlowFaces},
+    {cmd::MpegBackward, FromEdges(3, 93, 26, 111), "Rew", str::BackwardTip, bitmap::BackwardFaces},
+    {cmd::MpegForward, FromEdges(28, 93, 51, 111), "Fwd", str::ForwardTip, bitmap::ForwardFaces},
+    {cmd::MpegPause, FromEdges(57, 93, 80, 111), "Pause", str::PauseTip, bitmap::PauseFaces},
+    {cmd::MpegToStart, FromEdges(3, 114, 26, 132), "Begin", str::ToStartTip, bitmap::ToStartFaces},
+    {cmd::MpegToEnd, FromEdges(28, 114, 51, 132), "End", str::ToEndTip, bitmap::ToEndFaces},
 };
 
-constexpr WPARAM kPlaybackButtons[] = {kCmdMpegStartStop, kCmdMpegSlow,  kCmdMpegBackward,
-                                       kCmdMpegForward,   kCmdMpegPause, kCmdMpegToStart,
-                                       kCmdMpegToEnd};
+constexpr WPARAM kPlaybackButtons[] = {cmd::MpegStartStop, cmd::MpegSlow,  cmd::MpegBackward,
+                                       cmd::MpegForward,   cmd::MpegPause, cmd::MpegToStart,
+                                       cmd::MpegToEnd};
 
 } // namespace
 
@@ -89,9 +91,9 @@ CControllerButton* CMenuBarWnd::Button(WPARAM id) const {
 
 void CMenuBarWnd::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Button(kCmdControllerOverlay)->setEnabled(m_frame.Overlay().IsAvailable() != 0);
-    Button(kCmdControllerMpeg)->setEnabled(m_frame.Mpeg().IsAvailable() != 0);
-    Button(kCmdControllerAvi)->setEnabled(m_frame.VideoMode() == LYRIC_VIDEO_EMBED_MODE);
+    Button(cmd::ControllerOverlay)->setEnabled(m_frame.Overlay().IsAvailable() != 0);
+    Button(cmd::ControllerMpeg)->setEnabled(m_frame.Mpeg().IsAvailable() != 0);
+    Button(cmd::ControllerAvi)->setEnabled(m_frame.VideoMode() == LYRIC_VIDEO_EMBED_MODE);
     EnableForKind(m_frame.BackgroundKind());
 }
 
@@ -101,31 +103,31 @@ void CMenuBarWnd::EnableForKind(int kind) {
     for (WPARAM id : kPlaybackButtons)
         Button(id)->setEnabled(mpeg);
     if (kind == CTuno32Frame::BG_PICTURES || kind == CTuno32Frame::BG_AVI)
-        Button(kCmdKindSettings)->setEnabled(false);
+        Button(cmd::KindSettings)->setEnabled(false);
     else if (kind == CTuno32Frame::BG_OVERLAY)
-        Button(kCmdKindSettings)->setEnabled(true);
+        Button(cmd::KindSettings)->setEnabled(true);
     update(kIndicator);
 }
 
 void CMenuBarWnd::ShowPlaying(bool playing) {
-    CControllerButton* button = Button(kCmdMpegStartStop);
+    CControllerButton* button = Button(cmd::MpegStartStop);
     button->setText(playing ? "Stop" : "Play");
-    button->setToolTip(m_frame.String(playing ? kStopTip : kPlayTip));
+    button->setToolTip(m_frame.String(playing ? str::StopTip : str::PlayTip));
     if (const platform::ResourceBundle* bundle = m_frame.Bundle())
-        button->LoadBitmaps(*bundle, playing ? kStopFaces : kPlayFaces);
+        button->LoadBitmaps(*bundle, playing ? bitmap::StopFaces : bitmap::PlayFaces);
 }
 
 void CMenuBarWnd::OnCommand(WPARAM id) {
     const HWND frame = m_frame.Handle();
     switch (id) {
-    case kCmdControllerOff:
+    case cmd::ControllerOff:
         close();
         return;
-    case kCmdControllerPictures:
-    case kCmdControllerOverlay:
-    case kCmdControllerMpeg:
-    case kCmdControllerAvi: {
-        const int kind = int(id - kCmdControllerPictures) - (id > kCmdKindSettings ? 1 : 0);
+    case cmd::ControllerPictures:
+    case cmd::ControllerOverlay:
+    case cmd::ControllerMpeg:
+    case cmd::ControllerAvi: {
+        const int kind = int(id - cmd::ControllerPictures) - (id > cmd::KindSettings ? 1 : 0);
         platform::PostMessage(frame, WM_USER, LCMD_SHOW_IMAGE + WPARAM(kind), 0);
         EnableForKind(kind);
         return;
@@ -150,10 +152,10 @@ void CMenuBarWnd::paintEvent(QPaintEvent*) {
     if (!bundle)
         return;
     painter.drawImage(kIndicator.topLeft(),
-                      bundle->LoadBitmap(kIndicatorBitmaps + UINT(std::clamp(m_kind, 0, 3))));
+                      bundle->LoadBitmap(bitmap::IndicatorModes + UINT(std::clamp(m_kind, 0, 3))));
     painter.drawImage(kModeLabel.topLeft(),
-                      Map3DColors(bundle->LoadBitmap(m_frame.FixedFrame() ? kFixedFrameBitmap
-                                                                          : kNormalFrameBitmap),
+                      Map3DColors(bundle->LoadBitmap(m_frame.FixedFrame() ? bitmap::FixedFrame
+                                                                          : bitmap::NormalFrame),
                                   palette()));
 }
 
@@ -164,7 +166,7 @@ void CMenuBarWnd::mousePressEvent(QMouseEvent* event) {
 
 void CMenuBarWnd::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
-        QTimer::singleShot(0, this, [this] { OnCommand(kCmdControllerOff); });
+        QTimer::singleShot(0, this, [this] { OnCommand(cmd::ControllerOff); });
     else
         QWidget::keyPressEvent(event);
 }
@@ -172,7 +174,7 @@ void CMenuBarWnd::keyPressEvent(QKeyEvent* event) {
 bool CMenuBarWnd::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        QTimer::singleShot(0, this, [this] { OnCommand(kCmdControllerOff); });
+        QTimer::singleShot(0, this, [this] { OnCommand(cmd::ControllerOff); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

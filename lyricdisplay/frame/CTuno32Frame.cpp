@@ -1,5 +1,7 @@
 #include "frame/CTuno32Frame.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/CMenuBarWnd.h"
 #include "frame/FrameCommands.h"
 #include "frame/HostWindow.h"
@@ -38,9 +40,7 @@
 namespace {
 
 constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr unsigned kCaptionString = 3;
 constexpr int kCaptionChars = 9;
-constexpr UINT kFrameIcon = 400, kWordsIcon = 401, kTitleIcon = 471, kNumbersIcon = 472;
 constexpr int kMinimumWidth = 447;
 constexpr std::size_t kMaxDroppedPath = 515;
 constexpr int kMaxProgressMs = 1000; // the slowest wipe period
@@ -93,11 +93,11 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       platform::MessageWindow(
           LYRIC_DISPLAY_CLASS,
-          setup.bundle ? setup.bundle->LoadString(kCaptionString).left(kCaptionChars).toStdString()
+          setup.bundle ? setup.bundle->LoadString(str::Caption).left(kCaptionChars).toStdString()
                        : std::string()),
       m_programFolder(setup.programFolder), m_configPath(setup.configPath), m_bundle(setup.bundle),
       m_clock(setup.clock ? *setup.clock : platform::SystemClock()), m_styles(setup.configPath) {
-    setWindowTitle(String(kCaptionString, kCaptionChars));
+    setWindowTitle(String(str::Caption, kCaptionChars));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -129,10 +129,10 @@ CTuno32Frame::CTuno32Frame(const FrameSetup& setup)
         pane->installEventFilter(this);
     // The icons of the display and of its panes when they are windows of their own.
     if (m_bundle) {
-        setWindowIcon(m_bundle->LoadIcon(kFrameIcon));
-        m_word->setWindowIcon(m_bundle->LoadIcon(kWordsIcon));
-        m_title->setWindowIcon(m_bundle->LoadIcon(kTitleIcon));
-        m_num->setWindowIcon(m_bundle->LoadIcon(kNumbersIcon));
+        setWindowIcon(m_bundle->LoadIcon(icon::Frame));
+        m_word->setWindowIcon(m_bundle->LoadIcon(icon::Words));
+        m_title->setWindowIcon(m_bundle->LoadIcon(icon::Title));
+        m_num->setWindowIcon(m_bundle->LoadIcon(icon::Numbers));
     }
     CreateMedia();
     ReadSettings();
@@ -349,7 +349,7 @@ LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CTuno32Frame::AcceptsFromOtherPrograms(UINT message, WPARAM wParam, LPARAM) const {
     // The controller window is opened by no menu of the display: an outside controller may ask.
     return message == WM_COPYDATA || message == WM_USER ||
-           (message == WM_COMMAND && wParam == kCmdController);
+           (message == WM_COMMAND && wParam == cmd::Controller);
 }
 
 void CTuno32Frame::RedrawPanes() {
@@ -524,11 +524,11 @@ bool CTuno32Frame::RefreshBackground() {
         platform::PostMessage(Handle(), WMU_LOAD_IMAGE, 0, 0);
         break;
     case BG_AVI:
-        platform::PostMessage(Handle(), WM_COMMAND, kCmdPlayAvi, 0);
+        platform::PostMessage(Handle(), WM_COMMAND, cmd::PlayAvi, 0);
         break;
     case BG_MPEG:
-        platform::PostMessage(Handle(), WM_COMMAND, kCmdMpegStop, 0);
-        platform::PostMessage(Handle(), WM_COMMAND, kCmdMpegStartStop, 0);
+        platform::PostMessage(Handle(), WM_COMMAND, cmd::MpegStop, 0);
+        platform::PostMessage(Handle(), WM_COMMAND, cmd::MpegStartStop, 0);
         break;
     default:
         break;

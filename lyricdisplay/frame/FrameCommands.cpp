@@ -3,6 +3,8 @@
 
 #include "frame/CTuno32Frame.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/CMenuBarWnd.h"
 #include "frame/FrameCommands.h"
 #include "media/CMediaList.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr UINT kConfirmVideoText = 266, kNoControllerText = 267, kVideoCaption = 7;
 constexpr int kMpegTitleChars = 99;
 
 bool IsFile(const std::string& path) {
@@ -33,7 +34,7 @@ bool IsFile(const std::string& path) {
 void CTuno32Frame::OpenVideoDevices() {
     const auto& config = m_configPath;
     if (platform::GetPrivateProfileInt("Mpeg", "Check", 0, config) != 0 && m_mpeg.Probe() &&
-        m_mpeg.Open(Handle(), String(3, kMpegTitleChars).toStdString())) {
+        m_mpeg.Open(Handle(), String(str::Caption, kMpegTitleChars).toStdString())) {
         m_mpeg.SetAudio(false);
         if (m_background != BG_MPEG)
             m_mpeg.VideoOff();
@@ -51,33 +52,33 @@ void CTuno32Frame::OpenVideoDevices() {
 
 bool CTuno32Frame::OnCommand(WPARAM id, LPARAM lParam) {
     switch (id) {
-    case kCmdPlayInfoClip:
+    case cmd::PlayInfoClip:
         m_info->ToggleAvi(1);
         return true;
-    case kCmdKindSettings:
+    case cmd::KindSettings:
         // The overlay card has no settings of the display here: no card is ever found.
         if (m_background == BG_MPEG)
             m_mpeg.Configure();
         return true;
-    case kCmdMpegStartStop:
-    case kCmdMpegStop:
-    case kCmdMpegBackward:
-    case kCmdMpegForward:
-    case kCmdMpegSlow:
-    case kCmdMpegPause:
-    case kCmdMpegToStart:
-    case kCmdMpegToEnd:
-    case kCmdMpegChooseFile:
+    case cmd::MpegStartStop:
+    case cmd::MpegStop:
+    case cmd::MpegBackward:
+    case cmd::MpegForward:
+    case cmd::MpegSlow:
+    case cmd::MpegPause:
+    case cmd::MpegToStart:
+    case cmd::MpegToEnd:
+    case cmd::MpegChooseFile:
         if (m_background == BG_MPEG)
             RunMpegCommand(id);
         return true;
-    case kCmdController:
+    case cmd::Controller:
         m_menuBar->ShowController(QCursor::pos());
         return true;
-    case kCmdDetachPanes:
+    case cmd::DetachPanes:
         ToggleDetachedPanes();
         return true;
-    case kCmdLyricPage:
+    case cmd::LyricPage:
         if (lParam != 0xFFFF && (m_info->Mode() & CTuno32Info::kLyricPage)) {
             m_info->SetMode(m_info->Mode() & ~CTuno32Info::kLyricPage);
             CloseInfoPane();
@@ -85,7 +86,7 @@ bool CTuno32Frame::OnCommand(WPARAM id, LPARAM lParam) {
             platform::PostMessage(m_engineWindow, WM_USER, RCMD_LYRIC_PAGE, LPARAM(Handle()));
         }
         return true;
-    case kCmdToggleLyrics:
+    case cmd::ToggleLyrics:
         m_state.lyricsShown = !m_state.lyricsShown;
         if (m_state.playing) {
             m_controller->HoldWipe();
@@ -93,23 +94,23 @@ bool CTuno32Frame::OnCommand(WPARAM id, LPARAM lParam) {
             m_controller->ReleaseWipe();
         }
         return true;
-    case kCmdPickFromFolder:
+    case cmd::PickFromFolder:
         StartFolderPick(int(lParam));
         return true;
-    case kCmdOpenFile:
+    case cmd::OpenFile:
         ChooseAndOpenFile();
         return true;
-    case kCmdPlayAvi:
+    case cmd::PlayAvi:
         if (!PictureBusy() && m_background == BG_AVI)
             PlayInfoClip(lParam);
         return true;
-    case kCmdStopAvi:
+    case cmd::StopAvi:
         if (m_background == BG_AVI) {
             StopInfoClip();
             EndPictureChange();
         }
         return true;
-    case kCmdSpecialImage:
+    case cmd::SpecialImage:
         ShowSpecialFolderPicture();
         return true;
     default:
@@ -119,41 +120,41 @@ bool CTuno32Frame::OnCommand(WPARAM id, LPARAM lParam) {
 
 void CTuno32Frame::RunMpegCommand(WPARAM id) {
     switch (id) {
-    case kCmdMpegStartStop:
+    case cmd::MpegStartStop:
         QApplication::setOverrideCursor(Qt::WaitCursor);
         MpegStartStop();
         QApplication::restoreOverrideCursor();
         break;
-    case kCmdMpegStop:
+    case cmd::MpegStop:
         if (m_mpeg.IsPlaying())
             m_mpeg.Stop();
         break;
-    case kCmdMpegBackward:
+    case cmd::MpegBackward:
         m_mpeg.SeekBackward(kMpegSeekMs);
         m_mpeg.Resume();
         break;
-    case kCmdMpegForward:
+    case cmd::MpegForward:
         m_mpeg.SeekForward(kMpegSeekMs);
         m_mpeg.Resume();
         break;
-    case kCmdMpegSlow:
+    case cmd::MpegSlow:
         m_mpeg.PlaySlow(kMpegSlowSpeed);
         break;
-    case kCmdMpegPause:
+    case cmd::MpegPause:
         if (m_mpeg.IsPaused())
             m_mpeg.Play();
         else if (!m_mpeg.IsStopped())
             m_mpeg.Pause();
         break;
-    case kCmdMpegToStart:
+    case cmd::MpegToStart:
         m_mpeg.SeekStart();
         m_mpeg.Resume();
         break;
-    case kCmdMpegToEnd:
+    case cmd::MpegToEnd:
         m_mpeg.SeekEnd();
         m_mpeg.Resume();
         break;
-    case kCmdMpegChooseFile:
+    case cmd::MpegChooseFile:
         if (const std::string path = ChooseMpegFile(); !path.empty()) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             m_mpeg.Load(path);
@@ -238,7 +239,7 @@ void CTuno32Frame::ShowBackground(WPARAM code) {
         update();
         RedrawPanes();
         if (m_state.playing || !m_pendingVideo.empty())
-            platform::PostMessage(Handle(), WM_COMMAND, kCmdPlayAvi, 0);
+            platform::PostMessage(Handle(), WM_COMMAND, cmd::PlayAvi, 0);
         return;
     default:
         return;
@@ -246,7 +247,7 @@ void CTuno32Frame::ShowBackground(WPARAM code) {
     update();
     RedrawPanes();
     if (lyricPage)
-        platform::PostMessage(Handle(), WM_COMMAND, kCmdLyricPage, 0xFFFF);
+        platform::PostMessage(Handle(), WM_COMMAND, cmd::LyricPage, 0xFFFF);
 }
 
 void CTuno32Frame::TurnVideoOff() {
@@ -309,10 +310,10 @@ void CTuno32Frame::CloseInfoPane() {
 
 bool CTuno32Frame::ConfirmVideoMode() {
     if (m_remoteWindow && m_engineWindow && m_bundle)
-        return platform::MessageBox(this, *m_bundle, kConfirmVideoText, kVideoCaption,
+        return platform::MessageBox(this, *m_bundle, str::ConfirmVideo, str::VideoCaption,
                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
     if (m_bundle)
-        platform::MessageBox(this, *m_bundle, kNoControllerText, kVideoCaption,
+        platform::MessageBox(this, *m_bundle, str::NoController, str::VideoCaption,
                              MB_OK | MB_ICONWARNING);
     return false;
 }

@@ -3,6 +3,8 @@
 
 #include "frame/CTuno32Frame.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/FrameCommands.h"
 #include "frame/MediaRequest.h"
 #include "media/CImageEngine.h"
@@ -59,7 +61,7 @@ void CTuno32Frame::RunMediaCommand(std::string_view text) {
         if (pictures)
             platform::PostMessage(Handle(), show, 0, 0);
         else
-            platform::PostMessage(Handle(), WM_COMMAND, kCmdPlayAvi, 0);
+            platform::PostMessage(Handle(), WM_COMMAND, cmd::PlayAvi, 0);
     };
     if (request.next) {
         nextOfList();
@@ -84,13 +86,13 @@ void CTuno32Frame::RunMediaCommand(std::string_view text) {
             platform::PostMessage(Handle(), show, 0, known ? 1 : 0);
         } else {
             m_info->Avi().RequestedPath() = NativePath(name).string();
-            platform::PostMessage(Handle(), WM_COMMAND, kCmdPlayAvi, 1);
+            platform::PostMessage(Handle(), WM_COMMAND, cmd::PlayAvi, 1);
         }
         return;
     }
     CMediaList& list = *m_mediaLists[pictures ? MEDIA_PICTURES : MEDIA_AVI];
     if (list.SetFolder(name))
-        platform::PostMessage(Handle(), WM_COMMAND, kCmdPickFromFolder, pictures ? 0 : 1);
+        platform::PostMessage(Handle(), WM_COMMAND, cmd::PickFromFolder, pictures ? 0 : 1);
 }
 
 void CTuno32Frame::StartFolderPick(int kind) {
@@ -115,7 +117,7 @@ void CTuno32Frame::StartFolderPick(int kind) {
                 } else {
                     self->m_info->Avi().RequestedPath() = path;
                     self->m_pictureBusy.store(false, std::memory_order_release);
-                    platform::PostMessage(self->Handle(), WM_COMMAND, kCmdPlayAvi, 1);
+                    platform::PostMessage(self->Handle(), WM_COMMAND, cmd::PlayAvi, 1);
                 }
             },
             Qt::QueuedConnection);
@@ -247,7 +249,7 @@ void CTuno32Frame::ShowImageFile(const std::string& path) {
 
 void CTuno32Frame::ShowSpecialImage(std::string_view name) {
     m_specialImage = std::string(name.substr(0, kMaxSpecialName));
-    platform::PostMessage(Handle(), WM_COMMAND, kCmdSpecialImage, 0);
+    platform::PostMessage(Handle(), WM_COMMAND, cmd::SpecialImage, 0);
 }
 
 void CTuno32Frame::OpenFileByType(const std::string& path) {

@@ -3,6 +3,8 @@
 
 #include "link/CLyricController.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/CTuno32Frame.h"
 #include "frame/FrameCommands.h"
 #include "link/ScorePage.h"
@@ -85,9 +87,9 @@ void CLyricController::OnPlayStarted() {
     m_expectedLine = 0;
     state.playing = true;
     if (m_frame.BackgroundKind() == CTuno32Frame::BG_AVI) {
-        platform::PostMessage(m_frame.Handle(), WM_COMMAND, kCmdPlayAvi, 0);
+        platform::PostMessage(m_frame.Handle(), WM_COMMAND, cmd::PlayAvi, 0);
     } else if (m_frame.BackgroundKind() == CTuno32Frame::BG_MPEG) {
-        platform::SendMessage(m_frame.Handle(), WM_COMMAND, kCmdMpegStartStop, 0);
+        platform::SendMessage(m_frame.Handle(), WM_COMMAND, cmd::MpegStartStop, 0);
     } else if (!m_frame.FixedFrame()) {
         m_frame.SetMarkupText({});
         m_frame.CloseInfoPane();
@@ -102,9 +104,9 @@ void CLyricController::OnStopped() {
     state.singers = {0, 0};
     state.playing = false;
     if (m_frame.BackgroundKind() == CTuno32Frame::BG_AVI)
-        platform::SendMessage(m_frame.Handle(), WM_COMMAND, kCmdStopAvi, 0);
+        platform::SendMessage(m_frame.Handle(), WM_COMMAND, cmd::StopAvi, 0);
     else if (m_frame.BackgroundKind() == CTuno32Frame::BG_MPEG)
-        platform::SendMessage(m_frame.Handle(), WM_COMMAND, kCmdMpegStop, 0);
+        platform::SendMessage(m_frame.Handle(), WM_COMMAND, cmd::MpegStop, 0);
     if (HWND remote = m_frame.RemoteWindow())
         platform::PostMessage(remote, WM_USER, RCMD_STOPPED, LPARAM(m_frame.Handle()));
 

@@ -1,5 +1,7 @@
 #include "media/CBackgroundTile.h"
 
+#include "rTuno32Ids.h"
+
 #include "decoders/OwnImage.h"
 #include "media/DibImage.h"
 
@@ -26,7 +28,7 @@ void CBackgroundTile::Load(const std::filesystem::path& file,
         }
     }
     if (m_image.isNull() && bundle)
-        m_image = bundle->LoadBitmap(kStandInBitmap);
+        m_image = bundle->LoadBitmap(bitmap::StandIn);
 }
 
 void CBackgroundTile::Paint(QPainter& painter, const QRect& rect) const {

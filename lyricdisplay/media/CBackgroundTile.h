@@ -18,8 +18,6 @@ class ResourceBundle;
 
 class CBackgroundTile {
 public:
-    static constexpr unsigned kStandInBitmap = 169;
-
     // Loads file; on failure the bundle's bitmap.
     void Load(const std::filesystem::path& file, const platform::ResourceBundle* bundle);
     // Tiles the picture from (0, 0) over rect.

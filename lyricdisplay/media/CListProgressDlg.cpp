@@ -1,23 +1,17 @@
 #include "media/CListProgressDlg.h"
 
+#include "rTuno32Ids.h"
+
 #include "platform/ResourceBundle.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
-namespace {
-
-constexpr int kBar = 1023;
-constexpr int kFolder = 1024;
-constexpr int kName = 1025;
-
-} // namespace
-
 CListProgressDlg::CListProgressDlg(const platform::ResourceBundle& bundle, QWidget* parent)
-    : TemplateDialog(bundle, kTemplate, parent), m_bundle(bundle) {}
+    : TemplateDialog(bundle, dlg::ListProgress, parent), m_bundle(bundle) {}
 
 void CListProgressDlg::Open() {
-    setWindowTitle(m_bundle.LoadString(kCaptionString));
+    setWindowTitle(m_bundle.LoadString(str::ListProgressCaption));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     move(20, 20);
     show();
@@ -30,7 +24,7 @@ void CListProgressDlg::Close() {
 }
 
 bool CListProgressDlg::OnInitDialog() {
-    if (auto* bar = GetDlgItemAs<QProgressBar>(kBar)) {
+    if (auto* bar = GetDlgItemAs<QProgressBar>(ctl::listProgress::Bar)) {
         bar->setRange(0, 100);
         bar->setValue(0);
     }
@@ -55,20 +49,20 @@ void CListProgressDlg::SetText(int id, const std::string& text) {
 }
 
 void CListProgressDlg::ShowFolder(const std::string& folder) {
-    SetText(kFolder, folder);
+    SetText(ctl::listProgress::Folder, folder);
 }
 
 void CListProgressDlg::ShowName(const std::string& name) {
-    SetText(kName, name);
+    SetText(ctl::listProgress::Name, name);
 }
 
 void CListProgressDlg::SetRange(int count) {
-    if (auto* bar = GetDlgItemAs<QProgressBar>(kBar))
+    if (auto* bar = GetDlgItemAs<QProgressBar>(ctl::listProgress::Bar))
         bar->setRange(0, count);
 }
 
 void CListProgressDlg::SetPos(int position) {
-    if (auto* bar = GetDlgItemAs<QProgressBar>(kBar)) {
+    if (auto* bar = GetDlgItemAs<QProgressBar>(ctl::listProgress::Bar)) {
         bar->setValue(position);
         bar->repaint();
     }

@@ -11,9 +11,6 @@
 
 class CListProgressDlg final : public platform::TemplateDialog, public ListProgress {
 public:
-    static constexpr UINT kTemplate = 137;
-    static constexpr UINT kCaptionString = 268;
-
     CListProgressDlg(const platform::ResourceBundle& bundle, QWidget* parent = nullptr);
 
     // Shows the window top-most at (20, 20) with its caption.

@@ -1,5 +1,7 @@
 #include "panes/CTuno32Info.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/CTuno32Frame.h"
 #include "frame/FrameCommands.h"
 #include "panes/CTuno32SysMenu.h"
@@ -46,7 +48,7 @@ LRESULT CTuno32Info::WindowProc(UINT message, WPARAM wParam, LPARAM) {
     platform::AssertGuiThread();
     // A clip that plays once has ended: the frame plays the next one.
     if (message == platform::MM_MCINOTIFY && wParam == platform::MCI_NOTIFY_SUCCESSFUL)
-        platform::PostMessage(m_frame.Handle(), WM_COMMAND, kCmdPlayAvi, 0);
+        platform::PostMessage(m_frame.Handle(), WM_COMMAND, cmd::PlayAvi, 0);
     return 0;
 }
 

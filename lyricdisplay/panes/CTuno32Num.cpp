@@ -1,5 +1,7 @@
 #include "panes/CTuno32Num.h"
 
+#include "rTuno32Ids.h"
+
 #include "panes/CTuno32Title.h"
 #include "panes/OutlinedText.h"
 #include "style/CTextStyle.h"
@@ -13,12 +15,6 @@
 #include <QPainter>
 
 #include <algorithm>
-
-namespace {
-
-constexpr unsigned kEmptyEntryString = 38;
-
-} // namespace
 
 CTuno32Num::CTuno32Num(QWidget* frame, const CTextStyle& styles, CTuno32Title& title,
                        std::function<std::string(int)> queueText,
@@ -98,7 +94,7 @@ bool CTuno32Num::ClickAt(int x) {
     if (m_numbers[cell] != 0)
         m_title.SetTitle(m_queueText(cell));
     else
-        m_title.SetTitle(platform::StringToSongText(m_stringOf(kEmptyEntryString)));
+        m_title.SetTitle(platform::StringToSongText(m_stringOf(str::EmptyEntry)));
     m_title.Redraw();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "panes/CTuno32SysMenu.h"
 
+#include "rTuno32Ids.h"
+
 #include "frame/CTuno32Frame.h"
 #include "frame/FrameCommands.h"
 #include "panes/CTuno32Info.h"
@@ -19,11 +21,6 @@
 
 namespace {
 
-constexpr UINT kMenuId = 20000;
-constexpr UINT kCursorId = 174;
-constexpr UINT kFaceBitmap = 1000;
-constexpr UINT kDetachText = 70, kAttachText = 71;
-constexpr UINT kMaximizeText = 264, kRestoreText = 265;
 constexpr int kItemTextChars = 50;
 
 // The settings library and its entry: the frame as the owner, the page to open first.
@@ -35,7 +32,8 @@ using LoadPropSheetFunction = void (*)(QWidget* owner, int startPage);
 CTuno32SysMenu::CTuno32SysMenu(CTuno32Frame& frame)
     : QWidget(&frame), m_frame(frame), m_menu(std::make_unique<QMenu>()) {
     const platform::ResourceBundle* bundle = frame.Bundle();
-    const std::optional<QCursor> cursor = bundle ? bundle->LoadCursor(kCursorId) : std::nullopt;
+    const std::optional<QCursor> cursor =
+        bundle ? bundle->LoadCursor(cursor::SysMenu) : std::nullopt;
     setCursor(cursor ? *cursor : QCursor(Qt::PointingHandCursor));
     m_clickTimer.setSingleShot(true);
     connect(&m_clickTimer, &QTimer::timeout, this, [this] {
@@ -44,19 +42,19 @@ CTuno32SysMenu::CTuno32SysMenu(CTuno32Frame& frame)
     });
     std::optional<platform::MenuTemplate> menu;
     if (bundle)
-        menu = bundle->LoadMenu(kMenuId);
+        menu = bundle->LoadMenu(menu::Display);
     if (menu && !menu->empty() && menu->front().kind == platform::MenuItem::Kind::Popup) {
         // The first two items and the controller's command are not offered here.
         std::vector<platform::MenuItem> items = menu->front().items;
         items.erase(items.begin(), items.begin() + std::min<std::ptrdiff_t>(2, items.size()));
         std::erase_if(items, [](const platform::MenuItem& item) {
-            return item.kind == platform::MenuItem::Kind::Command && item.id == kCmdController;
+            return item.kind == platform::MenuItem::Kind::Command && item.id == cmd::Controller;
         });
         platform::FillMenu(m_menu.get(), items, [this](const platform::MenuItem& item) {
             auto* action = new QAction(item.text, m_menu.get());
-            action->setCheckable(item.checked || item.id == kCmdAlwaysOnTop ||
-                                 (item.id >= kCmdShowPictures && item.id <= kCmdShowAvi) ||
-                                 item.id == kCmdLyricPage);
+            action->setCheckable(item.checked || item.id == cmd::AlwaysOnTop ||
+                                 (item.id >= cmd::ShowPictures && item.id <= cmd::ShowAvi) ||
+                                 item.id == cmd::LyricPage);
             const WPARAM id = item.id;
             connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
             m_actions[id] = action;
@@ -64,7 +62,7 @@ CTuno32SysMenu::CTuno32SysMenu(CTuno32Frame& frame)
         });
     }
     if (const platform::ResourceBundle* bundle = frame.Bundle())
-        m_face = bundle->LoadBitmap(kFaceBitmap);
+        m_face = bundle->LoadBitmap(bitmap::SysMenuFace);
 }
 
 CTuno32SysMenu::~CTuno32SysMenu() = default;
@@ -92,26 +90,26 @@ void CTuno32SysMenu::UpdateMenu() {
         if (QAction* action = Action(id))
             action->setEnabled(on);
     };
-    for (WPARAM id : {kCmdMinimize, kCmdMaximize, kCmdDetachPanes})
+    for (WPARAM id : {cmd::Minimize, cmd::Maximize, cmd::DetachPanes})
         enable(id, !embedded && !m_frame.FixedFrame());
-    enable(kCmdCloseDisplay, !embedded);
+    enable(cmd::CloseDisplay, !embedded);
     if (videoMode)
-        enable(kCmdDetachPanes, false);
-    enable(kCmdShowPictures, true);
-    enable(kCmdShowOverlay, m_frame.Overlay().IsAvailable() != 0);
-    enable(kCmdShowMpeg, m_frame.Mpeg().IsAvailable() != 0);
-    for (WPARAM id = kCmdShowPictures; id <= kCmdShowAvi; ++id)
+        enable(cmd::DetachPanes, false);
+    enable(cmd::ShowPictures, true);
+    enable(cmd::ShowOverlay, m_frame.Overlay().IsAvailable() != 0);
+    enable(cmd::ShowMpeg, m_frame.Mpeg().IsAvailable() != 0);
+    for (WPARAM id = cmd::ShowPictures; id <= cmd::ShowAvi; ++id)
         if (QAction* action = Action(id))
-            action->setChecked(int(id - kCmdShowPictures) == m_frame.BackgroundKind());
-    SetItemText(kCmdDetachPanes, m_frame.PanesDetached() ? kAttachText : kDetachText);
-    SetItemText(kCmdMaximize,
-                m_frame.isMaximized() || m_frame.isMinimized() ? kRestoreText : kMaximizeText);
-    enable(kCmdSettings, true);
-    if (QAction* action = Action(kCmdLyricPage)) {
+            action->setChecked(int(id - cmd::ShowPictures) == m_frame.BackgroundKind());
+    SetItemText(cmd::DetachPanes, m_frame.PanesDetached() ? str::AttachPanes : str::DetachPanes);
+    SetItemText(cmd::Maximize,
+                m_frame.isMaximized() || m_frame.isMinimized() ? str::Restore : str::Maximize);
+    enable(cmd::Settings, true);
+    if (QAction* action = Action(cmd::LyricPage)) {
         action->setChecked((m_frame.Info().Mode() & CTuno32Info::kLyricPage) != 0);
         action->setEnabled(!(videoMode && m_frame.BackgroundKind() == CTuno32Frame::BG_AVI));
     }
-    if (QAction* action = Action(kCmdAlwaysOnTop))
+    if (QAction* action = Action(cmd::AlwaysOnTop))
         action->setChecked(m_frame.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
@@ -126,36 +124,36 @@ void CTuno32SysMenu::OnCommand(WPARAM id, LPARAM lParam) {
     const HWND frame = m_frame.Handle();
     const bool embedded = m_frame.IsEmbedded();
     switch (id) {
-    case kCmdCloseDisplay:
+    case cmd::CloseDisplay:
         if (!embedded)
             platform::PostMessage(frame, WMU_CLOSE_DISPLAY, 0, 0);
         break;
-    case kCmdAlwaysOnTop:
+    case cmd::AlwaysOnTop:
         m_frame.SetAlwaysOnTop(!(m_frame.windowFlags() & Qt::WindowStaysOnTopHint));
         break;
-    case kCmdMinimize:
+    case cmd::Minimize:
         if (!embedded)
             m_frame.showMinimized();
         break;
-    case kCmdMaximize:
+    case cmd::Maximize:
         if (!embedded)
             m_frame.isMaximized() ? m_frame.showNormal() : m_frame.showMaximized();
         break;
-    case kCmdSettings:
+    case cmd::Settings:
         OpenSettings();
         break;
-    case kCmdShowPictures:
-    case kCmdShowOverlay:
-    case kCmdShowMpeg:
-        platform::PostMessage(frame, WM_USER, LCMD_SHOW_IMAGE + (id - kCmdShowPictures), 0);
+    case cmd::ShowPictures:
+    case cmd::ShowOverlay:
+    case cmd::ShowMpeg:
+        platform::PostMessage(frame, WM_USER, LCMD_SHOW_IMAGE + (id - cmd::ShowPictures), 0);
         break;
-    case kCmdShowAvi:
+    case cmd::ShowAvi:
         if (m_frame.VideoMode() == LYRIC_VIDEO_EMBED_MODE)
             platform::PostMessage(frame, WM_USER, LCMD_SHOW_AVI, 0);
         else if (m_frame.ConfirmVideoMode())
             platform::SendMessage(m_frame.RemoteWindow(), WM_USER, RCMD_VIDEO_REQUEST, 0);
         break;
-    case kCmdDetachPanes:
+    case cmd::DetachPanes:
         if (!embedded)
             platform::PostMessage(frame, WM_COMMAND, id, 0);
         break;
@@ -202,7 +200,7 @@ void CTuno32SysMenu::mouseDoubleClickEvent(QMouseEvent* event) {
     m_clickPending = false;
     m_clickTimer.stop();
     if (!m_frame.IsEmbedded())
-        QTimer::singleShot(0, this, [this] { OnCommand(kCmdCloseDisplay); });
+        QTimer::singleShot(0, this, [this] { OnCommand(cmd::CloseDisplay); });
 }
 
 void CTuno32SysMenu::focusOutEvent(QFocusEvent*) {

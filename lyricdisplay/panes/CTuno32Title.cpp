@@ -1,5 +1,7 @@
 #include "panes/CTuno32Title.h"
 
+#include "rTuno32Ids.h"
+
 #include "panes/OutlinedText.h"
 #include "style/CTextStyle.h"
 
@@ -10,8 +12,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr unsigned kNoSongString = 39;
 
 // Bytes up to a NUL, cut to at most max bytes without splitting a character.
 std::string CutText(std::string_view bytes, std::size_t max) {
@@ -51,7 +51,7 @@ QString CTuno32Title::ShownText() const {
 
 void CTuno32Title::LoadCaption() {
     m_songNumber = 0;
-    SetCaptionText(m_stringOf(kNoSongString));
+    SetCaptionText(m_stringOf(str::NoSong));
     Redraw();
 }
 
@@ -64,7 +64,7 @@ void CTuno32Title::ClearAll() {
 
 void CTuno32Title::Redraw() {
     if (m_caption.empty() && m_songNumber == 0)
-        SetCaptionText(m_stringOf(kNoSongString));
+        SetCaptionText(m_stringOf(str::NoSong));
     update();
 }
 

@@ -11,6 +11,8 @@
 //
 //   karaoke_driver [--idle-ms N] [--keep] [--lyric-page] [--controller] [--style-notice-ms N]
 
+#include "rTuno32Ids.h"
+
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -29,9 +31,8 @@
 
 namespace {
 
-// The display's command that opens its controller window.
+// The message that carries the display's commands.
 constexpr UINT kCommandMessage = 0x0111;
-constexpr WPARAM kControllerCommand = 20001;
 
 // Runs the event loop for ms milliseconds, or until done() holds.
 template <typename Done>
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     std::printf("registered\n");
     std::fflush(stdout);
     if (controller)
-        platform::PostMessage(engine.GetLyricWindow(), kCommandMessage, kControllerCommand, 0);
+        platform::PostMessage(engine.GetLyricWindow(), kCommandMessage, cmd::Controller, 0);
     RunFor(idleMs, [] { return false; });
     if (!engine.SetActiveMusic(0) || !engine.Play(1)) {
         std::fprintf(stderr, "the song cannot play\n");

@@ -3,7 +3,9 @@
 // engine.
 
 #include "DisplayFixture.h"
+
 #include "VideoClip.h"
+#include "rTuno32Ids.h"
 
 #include "frame/CControllerButton.h"
 #include "frame/CMenuBarWnd.h"
@@ -32,7 +34,7 @@ protected:
     }
 
     CMenuBarWnd* OpenController() {
-        platform::SendMessage(frame->Handle(), WM_COMMAND, kCmdController, 0);
+        platform::SendMessage(frame->Handle(), WM_COMMAND, cmd::Controller, 0);
         return frame->MenuBar().Controller();
     }
     // Clicks a controller button and lets the frame take what it posted.
@@ -44,8 +46,8 @@ protected:
     }
     std::vector<bool> PlaybackEnabled(CMenuBarWnd& controller) {
         std::vector<bool> enabled;
-        for (WPARAM id : {kCmdMpegStartStop, kCmdMpegSlow, kCmdMpegBackward, kCmdMpegForward,
-                          kCmdMpegPause, kCmdMpegToStart, kCmdMpegToEnd})
+        for (WPARAM id : {cmd::MpegStartStop, cmd::MpegSlow, cmd::MpegBackward, cmd::MpegForward,
+                          cmd::MpegPause, cmd::MpegToStart, cmd::MpegToEnd})
             enabled.push_back(controller.Button(id)->isEnabled());
         return enabled;
     }
@@ -67,15 +69,15 @@ TEST_F(ControllerTest, ButtonsSwitchTheKindAndDriveTheMpegDevice) {
     EXPECT_EQ(controller->windowTitle(), "Lyric Window Controller");
     EXPECT_EQ(controller->size(), QSize(88, 164));
     // No overlay card; AVI/FLC needs the host's video mode; pictures: no playback, no settings.
-    EXPECT_FALSE(controller->Button(kCmdControllerOverlay)->isEnabled());
-    EXPECT_TRUE(controller->Button(kCmdControllerMpeg)->isEnabled());
-    EXPECT_FALSE(controller->Button(kCmdControllerAvi)->isEnabled());
-    EXPECT_FALSE(controller->Button(kCmdKindSettings)->isEnabled());
+    EXPECT_FALSE(controller->Button(cmd::ControllerOverlay)->isEnabled());
+    EXPECT_TRUE(controller->Button(cmd::ControllerMpeg)->isEnabled());
+    EXPECT_FALSE(controller->Button(cmd::ControllerAvi)->isEnabled());
+    EXPECT_FALSE(controller->Button(cmd::KindSettings)->isEnabled());
     EXPECT_EQ(PlaybackEnabled(*controller), kAllOff);
     ASSERT_NE(Picture(), nullptr);
     EXPECT_FALSE(Picture()->isVisible());
 
-    Click(*controller, kCmdControllerMpeg);
+    Click(*controller, cmd::ControllerMpeg);
     EXPECT_EQ(frame->BackgroundKind(), CTuno32Frame::BG_MPEG);
     EXPECT_EQ(controller->ShownKind(), CTuno32Frame::BG_MPEG);
     EXPECT_EQ(PlaybackEnabled(*controller), kAllOn);
@@ -85,34 +87,34 @@ TEST_F(ControllerTest, ButtonsSwitchTheKindAndDriveTheMpegDevice) {
     EXPECT_EQ(Picture()->geometry(), frame->rect().adjusted(b, b, -b, -b));
 
     // Play takes [Mpeg] File, and the button becomes Stop.
-    Click(*controller, kCmdMpegStartStop);
+    Click(*controller, cmd::MpegStartStop);
     EXPECT_EQ(frame->Mpeg().IsPlaying(), 1);
-    EXPECT_EQ(controller->Button(kCmdMpegStartStop)->text(), "Stop");
+    EXPECT_EQ(controller->Button(cmd::MpegStartStop)->text(), "Stop");
     ASSERT_TRUE(ProcessEventsUntil([&] { return Picture()->FramesShown() >= 3; }));
 
-    Click(*controller, kCmdMpegPause);
+    Click(*controller, cmd::MpegPause);
     EXPECT_EQ(frame->Mpeg().IsPaused(), 1);
-    EXPECT_EQ(controller->Button(kCmdMpegStartStop)->text(), "Play");
-    Click(*controller, kCmdMpegPause);
+    EXPECT_EQ(controller->Button(cmd::MpegStartStop)->text(), "Play");
+    Click(*controller, cmd::MpegPause);
     EXPECT_EQ(frame->Mpeg().IsPlaying(), 1);
-    Click(*controller, kCmdMpegToStart);
+    Click(*controller, cmd::MpegToStart);
     EXPECT_EQ(frame->Mpeg().IsPlaying(), 1);
-    Click(*controller, kCmdMpegStartStop);
+    Click(*controller, cmd::MpegStartStop);
     EXPECT_EQ(frame->Mpeg().IsStopped(), 1);
-    EXPECT_EQ(controller->Button(kCmdMpegStartStop)->text(), "Play");
+    EXPECT_EQ(controller->Button(cmd::MpegStartStop)->text(), "Play");
     // Pause on a stopped device leaves it stopped.
-    Click(*controller, kCmdMpegPause);
+    Click(*controller, cmd::MpegPause);
     EXPECT_EQ(frame->Mpeg().IsStopped(), 1);
 
-    Click(*controller, kCmdControllerPictures);
+    Click(*controller, cmd::ControllerPictures);
     EXPECT_EQ(frame->BackgroundKind(), CTuno32Frame::BG_PICTURES);
     EXPECT_EQ(PlaybackEnabled(*controller), kAllOff);
-    EXPECT_FALSE(controller->Button(kCmdKindSettings)->isEnabled());
+    EXPECT_FALSE(controller->Button(cmd::KindSettings)->isEnabled());
     EXPECT_FALSE(Picture()->isVisible());
 
     // Escape on a button closes the controller, and the holder forgets it.
-    controller->Button(kCmdMpegPause)->setFocus();
-    QTest::keyClick(controller->Button(kCmdMpegPause), Qt::Key_Escape);
+    controller->Button(cmd::MpegPause)->setFocus();
+    QTest::keyClick(controller->Button(cmd::MpegPause), Qt::Key_Escape);
     ASSERT_TRUE(ProcessEventsUntil([&] { return frame->MenuBar().Controller() == nullptr; }));
     frame->MenuBar().RefreshPlayButton();
 }
@@ -122,12 +124,12 @@ TEST_F(ControllerTest, ButtonsShowTheirWholePicturesAndTips) {
     MakeFrame();
     CMenuBarWnd* controller = OpenController();
     ASSERT_NE(controller, nullptr);
-    const WPARAM ids[] = {kCmdControllerOff,     kCmdControllerPictures, kCmdKindSettings,
-                          kCmdControllerOverlay, kCmdControllerMpeg,     kCmdControllerAvi,
-                          kCmdMpegStartStop,     kCmdMpegSlow,           kCmdMpegBackward,
-                          kCmdMpegForward,       kCmdMpegPause,          kCmdMpegToStart,
-                          kCmdMpegToEnd};
-    Click(*controller, kCmdControllerMpeg); // the playback buttons enabled
+    const WPARAM ids[] = {cmd::ControllerOff,     cmd::ControllerPictures, cmd::KindSettings,
+                          cmd::ControllerOverlay, cmd::ControllerMpeg,     cmd::ControllerAvi,
+                          cmd::MpegStartStop,     cmd::MpegSlow,           cmd::MpegBackward,
+                          cmd::MpegForward,       cmd::MpegPause,          cmd::MpegToStart,
+                          cmd::MpegToEnd};
+    Click(*controller, cmd::ControllerMpeg); // the playback buttons enabled
     std::set<QRgb> firstPixels;
     for (WPARAM id : ids) {
         CControllerButton* button = controller->Button(id);
@@ -147,18 +149,19 @@ TEST_F(ControllerTest, ButtonsShowTheirWholePicturesAndTips) {
     }
     EXPECT_GT(firstPixels.size(), 1u) << "the buttons show glyphs, not plain faces";
     // Pressed and disabled faces differ from the face at rest; Play turns into Stop.
-    CControllerButton* play = controller->Button(kCmdMpegStartStop);
+    CControllerButton* play = controller->Button(cmd::MpegStartStop);
     EXPECT_NE(play->FaceImage(CControllerButton::kDown), play->FaceImage(CControllerButton::kUp));
     EXPECT_NE(play->FaceImage(CControllerButton::kDisabled),
               play->FaceImage(CControllerButton::kUp));
     const QImage playFace = play->FaceImage(CControllerButton::kUp);
     controller->ShowPlaying(true);
     EXPECT_NE(play->FaceImage(CControllerButton::kUp), playFace);
-    EXPECT_EQ(play->toolTip(), frame->String(69));
+    EXPECT_EQ(play->toolTip(), frame->String(str::StopTip));
     // The kind indicator and the fixed-frame label are the bundle's pictures.
     const QImage window = controller->grab().toImage();
-    EXPECT_EQ(window.pixel(29, 27), bundle->LoadBitmap(164).pixel(0, 0)) << "MPEG indicator";
-    const QImage label = bundle->LoadBitmap(173);
+    EXPECT_EQ(window.pixel(29, 27), bundle->LoadBitmap(bitmap::IndicatorModes + 2).pixel(0, 0))
+        << "MPEG indicator";
+    const QImage label = bundle->LoadBitmap(bitmap::FixedFrame);
     int same = 0;
     for (int y = 0; y < label.height(); ++y)
         for (int x = 0; x < label.width(); ++x)
@@ -197,25 +200,25 @@ TEST_F(ControllerTest, SystemMenuItemsFollowTheFrame) {
     CTuno32SysMenu& menu = frame->SysMenu();
     EXPECT_EQ(menu.geometry(), QRect(CTuno32Frame::kBorder, CTuno32Frame::kBorder, 16, 14));
     // The controller's item and the first two are not offered.
-    EXPECT_EQ(menu.Action(kCmdController), nullptr);
-    EXPECT_EQ(menu.Action(20000), nullptr);
+    EXPECT_EQ(menu.Action(cmd::Controller), nullptr);
+    EXPECT_EQ(menu.Action(cmd::LyricDisplay), nullptr);
     menu.UpdateMenu();
-    EXPECT_FALSE(menu.Action(kCmdShowMpeg)->isEnabled());
-    EXPECT_FALSE(menu.Action(kCmdShowOverlay)->isEnabled());
-    EXPECT_TRUE(menu.Action(kCmdShowPictures)->isChecked());
-    EXPECT_FALSE(menu.Action(kCmdShowAvi)->isChecked());
-    EXPECT_EQ(menu.Action(kCmdDetachPanes)->text(), frame->String(70));
+    EXPECT_FALSE(menu.Action(cmd::ShowMpeg)->isEnabled());
+    EXPECT_FALSE(menu.Action(cmd::ShowOverlay)->isEnabled());
+    EXPECT_TRUE(menu.Action(cmd::ShowPictures)->isChecked());
+    EXPECT_FALSE(menu.Action(cmd::ShowAvi)->isChecked());
+    EXPECT_EQ(menu.Action(cmd::DetachPanes)->text(), frame->String(str::DetachPanes));
 
     // Always on top twice leaves the frame as it was.
-    menu.Action(kCmdAlwaysOnTop)->trigger();
+    menu.Action(cmd::AlwaysOnTop)->trigger();
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
-    menu.Action(kCmdAlwaysOnTop)->trigger();
+    menu.Action(cmd::AlwaysOnTop)->trigger();
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
     // No settings library beside the program: nothing happens.
-    menu.Action(kCmdSettings)->trigger();
+    menu.Action(cmd::Settings)->trigger();
 
     // The lyric page is asked of the engine.
-    menu.Action(kCmdLyricPage)->trigger();
+    menu.Action(cmd::LyricPage)->trigger();
     ASSERT_TRUE(ProcessEventsUntil([&] { return !engine.requests.empty(); }));
     EXPECT_EQ(engine.requests.back(),
               (EngineStandIn::Request{RCMD_LYRIC_PAGE, LPARAM(frame->Handle())}));

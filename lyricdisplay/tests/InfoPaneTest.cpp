@@ -2,7 +2,9 @@
 // between the title and the words, and a clip played in it.
 
 #include "DisplayFixture.h"
+
 #include "VideoClip.h"
+#include "rTuno32Ids.h"
 
 #include "frame/FrameCommands.h"
 #include "panes/CTuno32Info.h"
@@ -75,7 +77,7 @@ TEST_F(InfoPaneTest, TheLyricPageShowsBetweenTitleAndWords) {
     EXPECT_TRUE(yellow);
 
     // The menu's lyric-page item closes a page that shows.
-    platform::SendMessage(frame->Handle(), WM_COMMAND, kCmdLyricPage, 0);
+    platform::SendMessage(frame->Handle(), WM_COMMAND, cmd::LyricPage, 0);
     EXPECT_EQ(Info().Mode(), 0);
     EXPECT_FALSE(Info().isVisible());
     EXPECT_TRUE(engine.requests.empty());
@@ -109,7 +111,7 @@ TEST_F(InfoPaneTest, AClipPlayedOnceAsksForTheNextAtItsEnd) {
     MakeFrame();
     frame->SetBackgroundKind(CTuno32Frame::BG_AVI);
     Info().Avi().RequestedPath() = clip;
-    platform::SendMessage(frame->Handle(), WM_COMMAND, kCmdPlayAvi, 1);
+    platform::SendMessage(frame->Handle(), WM_COMMAND, cmd::PlayAvi, 1);
     EXPECT_EQ(Info().Mode(), CTuno32Info::kVideo);
     EXPECT_TRUE(Info().Avi().IsPlaying());
     QPointer<VideoPicture> picture = Info().findChild<VideoPicture*>();
@@ -121,7 +123,7 @@ TEST_F(InfoPaneTest, AClipPlayedOnceAsksForTheNextAtItsEnd) {
         [&] { return !picture && Info().findChild<VideoPicture*>() != nullptr; }, 20000));
     EXPECT_TRUE(Info().Avi().IsOpen());
 
-    platform::SendMessage(frame->Handle(), WM_COMMAND, kCmdStopAvi, 0);
+    platform::SendMessage(frame->Handle(), WM_COMMAND, cmd::StopAvi, 0);
     EXPECT_FALSE(Info().Avi().IsOpen());
     EXPECT_EQ(Info().Mode(), 0);
 }

@@ -2,6 +2,7 @@
 // entry's title for a second, and the score page filled from its template by places only.
 
 #include "DisplayFixture.h"
+#include "rTuno32Ids.h"
 
 #include "panes/CTuno32Info.h"
 #include "panes/CTuno32SysMenu.h"
@@ -63,10 +64,11 @@ TEST_F(PanesTest, ClickShowsTheEntryForASecond) {
     num.grab();
     const auto [x2, w2] = num.Cell(2);
     QTest::mouseClick(&num, Qt::LeftButton, {}, QPoint(x2 + w2 / 2, num.height() / 2));
-    EXPECT_EQ(frame->Title().ShownText(), frame->String(38)) << "the empty cell";
+    EXPECT_EQ(frame->Title().ShownText(), frame->String(str::EmptyEntry)) << "the empty cell";
     const auto [x0, w0] = num.Cell(0);
     QTest::mouseClick(&num, Qt::LeftButton, {}, QPoint(x0 + w0 / 2, num.height() / 2));
-    EXPECT_EQ(frame->Title().ShownText(), frame->String(38)) << "a second click is ignored";
+    EXPECT_EQ(frame->Title().ShownText(), frame->String(str::EmptyEntry))
+        << "a second click is ignored";
     QTest::qWait(CTuno32Num::kShowTitleMs + 200);
     EXPECT_EQ(frame->Title().ShownText().toStdString(), "Now playing");
     QTest::mouseClick(&num, Qt::LeftButton, {}, QPoint(x0 + w0 / 2, num.height() / 2));
@@ -103,7 +105,7 @@ TEST_F(PanesTest, NextSongShowsNumberAndCaption) {
     // A stop with no queued numbers shows the plain caption instead.
     Notice(LCMD_STOPPED);
     EXPECT_EQ(frame->Title().SongNumber(), 0);
-    EXPECT_EQ(QString::fromStdString(frame->Title().Caption()), frame->String(39));
+    EXPECT_EQ(QString::fromStdString(frame->Title().Caption()), frame->String(str::NoSong));
 }
 
 TEST_F(PanesTest, ScorePageTakesValuesOnlyAsText) {
@@ -152,8 +154,10 @@ TEST_F(PanesTest, WindowsCarryTheBundlesIconsAndCursor) {
          {static_cast<QWidget*>(frame.get()), static_cast<QWidget*>(&Word()),
           static_cast<QWidget*>(&frame->Title()), static_cast<QWidget*>(&frame->Num())})
         EXPECT_FALSE(window->windowIcon().isNull()) << window->metaObject()->className();
-    EXPECT_EQ(frame->windowIcon().pixmap(32).toImage(), bundle->LoadIcon(400).pixmap(32).toImage());
-    EXPECT_EQ(Word().windowIcon().pixmap(32).toImage(), bundle->LoadIcon(401).pixmap(32).toImage());
+    EXPECT_EQ(frame->windowIcon().pixmap(32).toImage(),
+              bundle->LoadIcon(icon::Frame).pixmap(32).toImage());
+    EXPECT_EQ(Word().windowIcon().pixmap(32).toImage(),
+              bundle->LoadIcon(icon::Words).pixmap(32).toImage());
     EXPECT_EQ(frame->SysMenu().cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(frame->SysMenu().cursor().hotSpot(), QPoint(7, 1));
 }

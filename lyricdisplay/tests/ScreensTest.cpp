@@ -3,6 +3,7 @@
 // first line is sung up to the middle of its last syllable.
 
 #include "DisplayFixture.h"
+#include "rTuno32Ids.h"
 
 #include "link/CLyricController.h"
 
@@ -34,7 +35,7 @@ TEST_F(ScreensTest, IdleAndMidWipe) {
     ASSERT_TRUE(idle.save(Output("display-idle")));
     // An idle display without "bkimage.bmp" shows the bundle's tile only, beside its menu
     // button: tiles start at the window's corner.
-    const QImage tile = bundle->LoadBitmap(169).convertToFormat(QImage::Format_RGB32);
+    const QImage tile = bundle->LoadBitmap(bitmap::StandIn).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(tile.isNull());
     int other = 0;
     for (int y = 24; y < 450 - 10; ++y)

@@ -1,5 +1,6 @@
 // The settings sheet applied while the display runs: the display reloads what it wrote.
 #include "DisplayFixture.h"
+#include "rTuncfgIds.h"
 
 #include "CPropSheet.h"
 #include "TunosetModule.h"
@@ -25,7 +26,7 @@ TEST_F(SettingsSheetTest, AppliedColourReachesTheRunningDisplay) {
     sheet.show();
     platform::testing::ScriptedColorDialog colours;
     colours.Answer(QColor(1, 2, 3));
-    sheet.GetPage(0)->GetDlgItemAs<QAbstractButton>(1000)->click();
+    sheet.GetPage(0)->GetDlgItemAs<QAbstractButton>(rTuncfg::ctl::font::Colours)->click();
     sheet.OnApply();
     const COLORREF chosen = controls::ToColorRef(QColor(1, 2, 3));
     EXPECT_TRUE(ProcessEventsUntil(
@@ -43,7 +44,7 @@ TEST_F(SettingsSheetTest, AppliedPictureFolderReachesTheRunningDisplay) {
     ASSERT_TRUE(TunosetStart(nullptr));
     CPropSheet sheet(*TunosetBundle(), ConfigPath(), 1);
     sheet.show();
-    auto* edit = sheet.GetPage(1)->GetDlgItemAs<QLineEdit>(1033);
+    auto* edit = sheet.GetPage(1)->GetDlgItemAs<QLineEdit>(rTuncfg::ctl::folders::Typed);
     ASSERT_NE(edit, nullptr);
     edit->setText(QString::fromStdString(pictures.string()));
     emit edit->returnPressed();

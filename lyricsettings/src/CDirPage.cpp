@@ -3,6 +3,8 @@
 #include "media/MediaListFile.h"
 #include "seqcore/LyricProtocol.h"
 
+#include "rTuncfgIds.h"
+
 #include "platform/Profile.h"
 #include "platform/ResourceBundle.h"
 
@@ -17,34 +19,26 @@
 #include <QPushButton>
 #include <QTreeView>
 
-namespace {
-
-constexpr int kTree = 1029, kList = 1030, kAdd = 1032, kTyped = 1033, kHint = 1034;
-constexpr int kKindRadios = 1035, kRemove = 1038, kTreePath = 1039;
-constexpr UINT kFirstHint = 272, kKindHints = 273;
-
-} // namespace
-
 CDirPage::CDirPage(const platform::ResourceBundle& bundle, const std::filesystem::path& configPath)
-    : CSettingsPage(bundle, kTemplate, configPath), m_lists{CDirList(MEDIA_PICTURES, configPath),
-                                                            CDirList(MEDIA_AVI, configPath),
-                                                            CDirList(MEDIA_MPEG, configPath)} {}
+    : CSettingsPage(bundle, dlg::Folders, configPath), m_lists{CDirList(MEDIA_PICTURES, configPath),
+                                                               CDirList(MEDIA_AVI, configPath),
+                                                               CDirList(MEDIA_MPEG, configPath)} {}
 
 QListWidget* CDirPage::List() const {
-    return GetDlgItemAs<QListWidget>(kList);
+    return GetDlgItemAs<QListWidget>(ctl::folders::List);
 }
 
 bool CDirPage::OnInitDialog() {
-    GetDlgItemAs<QLabel>(kHint)->setText(Bundle().LoadString(kFirstHint));
-    GetDlgItemAs<QLabel>(kHint)->setWordWrap(true);
+    GetDlgItemAs<QLabel>(ctl::folders::Hint)->setText(Bundle().LoadString(str::FirstHint));
+    GetDlgItemAs<QLabel>(ctl::folders::Hint)->setWordWrap(true);
     const bool mpeg = platform::GetPrivateProfileInt("Mpeg", "Check", 0, ConfigPath()) != 0;
     for (int kind = 0; kind < 3; ++kind) {
-        auto* radio = GetDlgItemAs<QAbstractButton>(kKindRadios + kind);
+        auto* radio = GetDlgItemAs<QAbstractButton>(ctl::folders::Pictures + kind);
         radio->setChecked(kind == 0);
         connect(radio, &QAbstractButton::clicked, this, [this, kind] { SwitchKind(kind); });
     }
     // The MPEG folders are neither read nor written while MPEG clips are off.
-    GetDlgItem(kKindRadios + MEDIA_MPEG)->setEnabled(mpeg);
+    GetDlgItem(ctl::folders::Pictures + MEDIA_MPEG)->setEnabled(mpeg);
     for (int kind = 0; kind < (mpeg ? 3 : 2); ++kind)
         m_lists[kind].LoadFolders();
     ShowFolders();
@@ -53,14 +47,14 @@ bool CDirPage::OnInitDialog() {
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders->setRootPath(QStringLiteral("/"));
-    auto* tree = GetDlgItemAs<QTreeView>(kTree);
+    auto* tree = GetDlgItemAs<QTreeView>(ctl::folders::Tree);
     tree->setModel(m_folders);
     for (int column = 1; column < m_folders->columnCount(); ++column)
         tree->hideColumn(column);
     tree->setHeaderHidden(true);
     tree->sortByColumn(0, Qt::AscendingOrder);
     tree->setSortingEnabled(true);
-    auto* path = GetDlgItemAs<QLabel>(kTreePath);
+    auto* path = GetDlgItemAs<QLabel>(ctl::folders::TreePath);
     connect(
         tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this, path](const QModelIndex& current) { path->setText(m_folders->filePath(current)); });
@@ -71,14 +65,16 @@ bool CDirPage::OnInitDialog() {
     tree->setCurrentIndex(startIndex);
     tree->scrollTo(startIndex);
 
-    connect(GetDlgItemAs<QAbstractButton>(kAdd), &QAbstractButton::clicked, this, [this, path] {
-        if (!path->text().isEmpty() && AddFolder(path->text()))
-            MarkChanged();
-        GetDlgItem(kTree)->setFocus();
-    });
-    connect(GetDlgItemAs<QAbstractButton>(kRemove), &QAbstractButton::clicked, this,
+    connect(GetDlgItemAs<QAbstractButton>(ctl::folders::Add), &QAbstractButton::clicked, this,
+            [this, path] {
+                if (!path->text().isEmpty() && AddFolder(path->text()))
+                    MarkChanged();
+                GetDlgItem(ctl::folders::Tree)->setFocus();
+            });
+    connect(GetDlgItemAs<QAbstractButton>(ctl::folders::Remove), &QAbstractButton::clicked, this,
             &CDirPage::RemoveSelected);
-    connect(GetDlgItemAs<QLineEdit>(kTyped), &QLineEdit::returnPressed, this, &CDirPage::AddTyped);
+    connect(GetDlgItemAs<QLineEdit>(ctl::folders::Typed), &QLineEdit::returnPressed, this,
+            &CDirPage::AddTyped);
     List()->installEventFilter(this);
     return true;
 }
@@ -93,7 +89,7 @@ bool CDirPage::AddFolder(const QString& folder) {
 }
 
 void CDirPage::AddTyped() {
-    QString folder = GetDlgItemAs<QLineEdit>(kTyped)->text();
+    QString folder = GetDlgItemAs<QLineEdit>(ctl::folders::Typed)->text();
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -127,11 +123,12 @@ void CDirPage::SwitchKind(int kind) {
     if (kind == m_kind)
         return;
     ListToFolders();
-    GetDlgItemAs<QLabel>(kHint)->setText(Bundle().LoadString(kKindHints + UINT(kind)));
+    GetDlgItemAs<QLabel>(ctl::folders::Hint)
+        ->setText(Bundle().LoadString(str::PicturesHint + UINT(kind)));
     m_kind = kind;
     ShowFolders();
-    GetDlgItemAs<QLineEdit>(kTyped)->clear();
-    GetDlgItem(kTree)->setFocus();
+    GetDlgItemAs<QLineEdit>(ctl::folders::Typed)->clear();
+    GetDlgItem(ctl::folders::Tree)->setFocus();
 }
 
 void CDirPage::ListToFolders() {

@@ -14,8 +14,6 @@ class QListWidget;
 
 class CDirPage : public CSettingsPage {
 public:
-    static constexpr UINT kTemplate = 136;
-
     CDirPage(const platform::ResourceBundle& bundle, const std::filesystem::path& configPath);
 
     int CurrentKind() const { return m_kind; }

@@ -3,6 +3,8 @@
 #include "Controls/ControlTypes.h"
 #include "seqcore/LyricProtocol.h"
 
+#include "rTuncfgIds.h"
+
 #include "platform/ColorDialog.h"
 #include "platform/DialogItems.h"
 #include "platform/Profile.h"
@@ -19,14 +21,13 @@
 
 namespace {
 
-constexpr int kColourButtons = 1000; // 1000 + 4k + j: colour j of lyric kind k
-constexpr int kDefaultColours = 1012, kOutline = 1013, kRow3Colour1 = 1014, kRow3Colour2 = 1015;
-constexpr int kByChar = 1016, kChange = 1017, kIsFix = 1018, kOverlay = 1019, kMpeg = 1020;
-constexpr int kPreview = 1021, kTypeRadios = 1023, kLabel = 1027, kRow3KindCombo = 1035;
-constexpr std::array<int, 4> kStyleCombos = {1034, 1044, 1045, 1046};
-constexpr std::array<int, 4> kFaceCombos = {1037, 1038, 1039, 1040};
-constexpr std::array<UINT, CTextStyle::kKinds> kDisplayNames = {240, 244, 248, 252, 254, 256, 258};
-constexpr UINT kStyleNames = 264, kSample = 268, kLabelPrefix = 269;
+constexpr std::array<int, 4> kStyleCombos = {ctl::font::Style1, ctl::font::Style2,
+                                             ctl::font::Style3, ctl::font::Style4};
+constexpr std::array<int, 4> kFaceCombos = {ctl::font::Face1, ctl::font::Face2, ctl::font::Face3,
+                                            ctl::font::Face4};
+constexpr std::array<UINT, CTextStyle::kKinds> kDisplayNames = {
+    str::LyricsDefault,    str::LyricsMale, str::LyricsFemale,    str::Score,
+    str::ScoreDescription, str::Title,      str::TitleDescription};
 constexpr int kPreviewHeight = 30;
 // Marks the item of a face combo that shows a face which is not installed.
 constexpr int kNotInstalledRole = Qt::UserRole + 1;
@@ -37,11 +38,11 @@ struct Option {
     const char* key;
     int defaultValue;
 };
-constexpr std::array<Option, 5> kOptions = {{{kOverlay, "Overlay", "Check", 0},
-                                             {kMpeg, "Mpeg", "Check", 0},
-                                             {kChange, "Image", "Change", 1},
-                                             {kIsFix, "Image", "IsFix", 0},
-                                             {kByChar, "Words", "ByChar", 0}}};
+constexpr std::array<Option, 5> kOptions = {{{ctl::font::Overlay, "Overlay", "Check", 0},
+                                             {ctl::font::Mpeg, "Mpeg", "Check", 0},
+                                             {ctl::font::Change, "Image", "Change", 1},
+                                             {ctl::font::IsFix, "Image", "IsFix", 0},
+                                             {ctl::font::ByChar, "Words", "ByChar", 0}}};
 
 // 0 regular, 1 italic, 2 bold, 3 bold italic.
 int StyleIndexOf(const LogFont& font) {
@@ -52,12 +53,12 @@ int StyleIndexOf(const LogFont& font) {
 
 CFontPage::CFontPage(const platform::ResourceBundle& bundle,
                      const std::filesystem::path& configPath)
-    : CSettingsPage(bundle, kTemplate, configPath), m_styles(configPath) {}
+    : CSettingsPage(bundle, dlg::Font, configPath), m_styles(configPath) {}
 
 int CFontPage::KindOfControl(int id) const {
-    if (id >= kColourButtons && id < kColourButtons + 12)
-        return (id - kColourButtons) / 4;
-    if (id == kRow3Colour1 || id == kRow3Colour2 || id == kRow3KindCombo)
+    if (id >= ctl::font::Colours && id < ctl::font::Colours + 12)
+        return (id - ctl::font::Colours) / 4;
+    if (id == ctl::font::Row3Colour1 || id == ctl::font::Row3Colour2 || id == ctl::font::Row3Kind)
         return m_row3Kind;
     for (int row = 0; row < 4; ++row) {
         if (id == kFaceCombos[row] || id == kStyleCombos[row])
@@ -73,7 +74,7 @@ bool CFontPage::OnInitDialog() {
     const int type = platform::GetPrivateProfileInt("Image", "Type", 0, file);
     const int typeRadio = type == 1 || type == 2 ? type : 0;
     for (int i = 0; i < 3; ++i) {
-        auto* radio = GetDlgItemAs<QAbstractButton>(kTypeRadios + i);
+        auto* radio = GetDlgItemAs<QAbstractButton>(ctl::font::InOrder + i);
         radio->setChecked(i == typeRadio);
         connect(radio, &QAbstractButton::clicked, this, &CFontPage::OptionsChanged);
     }
@@ -92,8 +93,8 @@ bool CFontPage::OnInitDialog() {
     }
     QStringList styles;
     for (UINT i = 0; i < 4; ++i)
-        styles << Bundle().LoadString(kStyleNames + i);
-    auto* kindCombo = GetDlgItemAs<QComboBox>(kRow3KindCombo);
+        styles << Bundle().LoadString(str::Regular + i);
+    auto* kindCombo = GetDlgItemAs<QComboBox>(ctl::font::Row3Kind);
     for (int kind = TEXT_SCORE; kind < CTextStyle::kKinds; ++kind)
         kindCombo->addItem(m_displayNames[kind]);
     for (int row = 0; row < 4; ++row) {
@@ -118,24 +119,24 @@ bool CFontPage::OnInitDialog() {
     }
     connect(kindCombo, &QComboBox::activated, this, [this](int index) {
         m_row3Kind = TEXT_SCORE + index;
-        SetSwatch(kRow3Colour1, m_styles.Color(m_row3Kind, 0));
-        SetSwatch(kRow3Colour2, m_styles.Color(m_row3Kind, 1));
+        SetSwatch(ctl::font::Row3Colour1, m_styles.Color(m_row3Kind, 0));
+        SetSwatch(ctl::font::Row3Colour2, m_styles.Color(m_row3Kind, 1));
         ShowRow(3);
         SetCurrentKind(m_row3Kind);
     });
-    for (int id = kColourButtons; id <= kRow3Colour2; ++id) {
-        if (id == kDefaultColours || id == kOutline)
+    for (int id = ctl::font::Colours; id <= ctl::font::Row3Colour2; ++id) {
+        if (id == ctl::font::DefaultColours || id == ctl::font::Outline)
             continue;
         auto* button = GetDlgItemAs<QAbstractButton>(id);
         connect(button, &QAbstractButton::clicked, this, [this, id] { ChooseColorOf(id); });
     }
-    connect(GetDlgItemAs<QAbstractButton>(kDefaultColours), &QAbstractButton::clicked, this,
-            [this] {
+    connect(GetDlgItemAs<QAbstractButton>(ctl::font::DefaultColours), &QAbstractButton::clicked,
+            this, [this] {
                 m_styles.RestoreDefaultColors();
                 PaintSwatches();
                 FontsChanged();
             });
-    connect(GetDlgItemAs<QAbstractButton>(kOutline), &QAbstractButton::clicked, this,
+    connect(GetDlgItemAs<QAbstractButton>(ctl::font::Outline), &QAbstractButton::clicked, this,
             [this](bool on) {
                 if (on == m_styles.Outline(m_currentKind))
                     return;
@@ -147,10 +148,10 @@ bool CFontPage::OnInitDialog() {
         if (KindOfControl(platform::GetDlgCtrlID(child)) >= 0)
             child->installEventFilter(this);
     }
-    GetDlgItem(kPreview)->installEventFilter(this);
+    GetDlgItem(ctl::font::Preview)->installEventFilter(this);
 
     PaintSwatches();
-    m_labelPrefix = Bundle().LoadString(kLabelPrefix);
+    m_labelPrefix = Bundle().LoadString(str::LabelPrefix);
     SetCurrentKind(0);
     for (int row = 0; row < 4; ++row)
         ShowRow(row);
@@ -170,7 +171,7 @@ void CFontPage::ShowRow(int row) {
     ShowFace(*GetDlgItemAs<QComboBox>(kFaceCombos[row]), font);
     GetDlgItemAs<QComboBox>(kStyleCombos[row])->setCurrentIndex(StyleIndexOf(font));
     if (row == 3)
-        GetDlgItemAs<QComboBox>(kRow3KindCombo)->setCurrentIndex(m_row3Kind - TEXT_SCORE);
+        GetDlgItemAs<QComboBox>(ctl::font::Row3Kind)->setCurrentIndex(m_row3Kind - TEXT_SCORE);
 }
 
 void CFontPage::ShowFace(QComboBox& box, const LogFont& font) {
@@ -192,10 +193,10 @@ void CFontPage::ShowFace(QComboBox& box, const LogFont& font) {
 
 void CFontPage::SetCurrentKind(int kind) {
     m_currentKind = kind;
-    platform::CheckDlgButton(this, kOutline, m_styles.Outline(kind));
-    GetDlgItemAs<QLabel>(kLabel)->setText(
-        QStringLiteral(" %1 : %2 ").arg(m_labelPrefix, m_displayNames[kind]));
-    GetDlgItem(kPreview)->update();
+    platform::CheckDlgButton(this, ctl::font::Outline, m_styles.Outline(kind));
+    GetDlgItemAs<QLabel>(ctl::font::Label)
+        ->setText(QStringLiteral(" %1 : %2 ").arg(m_labelPrefix, m_displayNames[kind]));
+    GetDlgItem(ctl::font::Preview)->update();
 }
 
 void CFontPage::SetSwatch(int buttonId, COLORREF color) {
@@ -216,10 +217,10 @@ void CFontPage::SetSwatch(int buttonId, COLORREF color) {
 void CFontPage::PaintSwatches() {
     for (int kind = 0; kind < 3; ++kind) {
         for (int j = 0; j < 4; ++j)
-            SetSwatch(kColourButtons + 4 * kind + j, m_styles.Color(kind, j));
+            SetSwatch(ctl::font::Colours + 4 * kind + j, m_styles.Color(kind, j));
     }
-    SetSwatch(kRow3Colour1, m_styles.Color(m_row3Kind, 0));
-    SetSwatch(kRow3Colour2, m_styles.Color(m_row3Kind, 1));
+    SetSwatch(ctl::font::Row3Colour1, m_styles.Color(m_row3Kind, 0));
+    SetSwatch(ctl::font::Row3Colour2, m_styles.Color(m_row3Kind, 1));
 }
 
 void CFontPage::ChooseColorOf(int buttonId) {
@@ -227,19 +228,19 @@ void CFontPage::ChooseColorOf(int buttonId) {
     if (!chosen)
         return;
     const int kind = KindOfControl(buttonId);
-    const int index =
-        buttonId < kColourButtons + 12 ? (buttonId - kColourButtons) % 4 : buttonId - kRow3Colour1;
+    const int index = buttonId < ctl::font::Colours + 12 ? (buttonId - ctl::font::Colours) % 4
+                                                         : buttonId - ctl::font::Row3Colour1;
     const COLORREF color = controls::ToColorRef(*chosen);
     m_styles.SetColor(kind, index, color);
     SetSwatch(buttonId, color);
-    platform::CheckDlgButton(this, kDefaultColours, false);
+    platform::CheckDlgButton(this, ctl::font::DefaultColours, false);
     SetCurrentKind(kind);
     FontsChanged();
 }
 
 void CFontPage::FontsChanged() {
     m_fontsChanged = true;
-    GetDlgItem(kPreview)->update();
+    GetDlgItem(ctl::font::Preview)->update();
     SetModified();
 }
 
@@ -250,7 +251,7 @@ void CFontPage::OptionsChanged() {
 
 bool CFontPage::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == GetDlgItem(kPreview) && event->type() == QEvent::Paint) {
+    if (widget == GetDlgItem(ctl::font::Preview) && event->type() == QEvent::Paint) {
         PaintPreview(widget);
         return true;
     }
@@ -271,7 +272,7 @@ void CFontPage::PaintPreview(QWidget* preview) {
     LogFont font = m_styles.Font(m_currentKind);
     font.height = kPreviewHeight;
     painter.setFont(MakeFont(font));
-    const QString sample = Bundle().LoadString(kSample);
+    const QString sample = Bundle().LoadString(str::Sample);
     const bool outline = m_styles.Outline(m_currentKind);
     auto draw = [&](COLORREF text, COLORREF edge) {
         if (outline) {
@@ -305,7 +306,7 @@ void CFontPage::OnApply() {
         platform::ProfileWriteBatch batch(file);
         int type = 0;
         for (int i = 1; i < 3 && type == 0; ++i) {
-            if (platform::IsDlgButtonChecked(this, kTypeRadios + i))
+            if (platform::IsDlgButtonChecked(this, ctl::font::InOrder + i))
                 type = i;
         }
         platform::WritePrivateProfileInt("Image", "Type", type, file);

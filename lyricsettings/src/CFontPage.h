@@ -15,8 +15,6 @@ class QComboBox;
 
 class CFontPage : public CSettingsPage {
 public:
-    static constexpr UINT kTemplate = 300;
-
     CFontPage(const platform::ResourceBundle& bundle, const std::filesystem::path& configPath);
 
     int CurrentKind() const { return m_currentKind; }

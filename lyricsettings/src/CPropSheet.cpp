@@ -4,25 +4,20 @@
 #include "CFontPage.h"
 #include "CSettingsPage.h"
 
+#include "rTuncfgIds.h"
+
 #include "platform/ResourceBundle.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 
-namespace {
-
-constexpr UINT kCaption = 1;
-constexpr UINT kOkText = 50026, kCancelText = 50027, kApplyText = 50028;
-
-} // namespace
-
 CPropSheet::CPropSheet(const platform::ResourceBundle& bundle,
                        const std::filesystem::path& configPath, int startPage)
-    : PropertySheet(bundle.LoadString(kCaption), nullptr, startPage) {
+    : PropertySheet(bundle.LoadString(str::Caption), nullptr, startPage) {
     auto* buttons = findChild<QDialogButtonBox*>();
-    m_apply = buttons->addButton(bundle.LoadString(kApplyText), QDialogButtonBox::ApplyRole);
-    buttons->button(QDialogButtonBox::Ok)->setText(bundle.LoadString(kOkText));
-    buttons->button(QDialogButtonBox::Cancel)->setText(bundle.LoadString(kCancelText));
+    m_apply = buttons->addButton(bundle.LoadString(str::Apply), QDialogButtonBox::ApplyRole);
+    buttons->button(QDialogButtonBox::Ok)->setText(bundle.LoadString(str::Ok));
+    buttons->button(QDialogButtonBox::Cancel)->setText(bundle.LoadString(str::Cancel));
     AddPage(new CFontPage(bundle, configPath));
     AddPage(new CDirPage(bundle, configPath));
     SetHelpButton(false); // the button box shows its buttons again when one is added

@@ -22,7 +22,7 @@ protected:
         page = static_cast<CDirPage*>(sheet->GetPage(1));
         ASSERT_TRUE(page->IsOpened());
     }
-    QListWidget* List() const { return page->GetDlgItemAs<QListWidget>(1030); }
+    QListWidget* List() const { return page->GetDlgItemAs<QListWidget>(ctl::folders::List); }
     QStringList Shown() const {
         QStringList texts;
         for (int row = 0; row < List()->count(); ++row)
@@ -30,11 +30,13 @@ protected:
         return texts;
     }
     void Type(const QString& text) const {
-        auto* edit = page->GetDlgItemAs<QLineEdit>(1033);
+        auto* edit = page->GetDlgItemAs<QLineEdit>(ctl::folders::Typed);
         edit->setText(text);
         emit edit->returnPressed();
     }
-    void Kind(int kind) const { page->GetDlgItemAs<QAbstractButton>(1035 + kind)->click(); }
+    void Kind(int kind) const {
+        page->GetDlgItemAs<QAbstractButton>(ctl::folders::Pictures + kind)->click();
+    }
     QString Folder(const char* name) const {
         const QString path = folder.filePath(QString::fromLatin1(name));
         QDir().mkpath(path);
@@ -50,7 +52,7 @@ TEST_F(DirPageTest, ShowsTheStoredFoldersAndSwitchingAloneWritesNothing) {
     Write("Avi/Flc", "Count", "1");
     Write("Avi/Flc", "Dir1", "/clips");
     Open();
-    EXPECT_FALSE(page->GetDlgItem(1037)->isEnabled()) << "MPEG clips are off";
+    EXPECT_FALSE(page->GetDlgItem(ctl::folders::Mpeg)->isEnabled()) << "MPEG clips are off";
     EXPECT_EQ(Shown(), (QStringList{"/pictures/a", "/pictures/b"}));
     Kind(MEDIA_AVI);
     EXPECT_EQ(Shown(), QStringList{"/clips"});
@@ -89,7 +91,7 @@ TEST_F(DirPageTest, RemovingEveryFolderOfAKindLeavesCountZero) {
     Kind(MEDIA_MPEG);
     ASSERT_EQ(Shown().size(), 2);
     List()->setCurrentRow(0);
-    page->GetDlgItemAs<QAbstractButton>(1038)->click();
+    page->GetDlgItemAs<QAbstractButton>(ctl::folders::Remove)->click();
     EXPECT_EQ(Shown(), QStringList{"/b"});
     EXPECT_EQ(List()->currentRow(), 0);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);

@@ -65,10 +65,10 @@ TEST_F(FontPageTest, ApplyPostsWhatChanged) {
         display.notices.clear();
         Open();
         if (c.option)
-            Item(1019)->click();
+            Item(ctl::font::Overlay)->click();
         if (c.colour) {
             colours.Answer(QColor(1, 2, 3));
-            Item(1005)->click(); // Color2 of "Lyrics (Male)"
+            Item(ctl::font::Colours + 5)->click(); // Color2 of "Lyrics (Male)"
         }
         EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
         Apply();
@@ -87,7 +87,7 @@ TEST_F(FontPageTest, ApplyPostsWhatChanged) {
 TEST_F(FontPageTest, CancelledColourChangesNothing) {
     Open();
     colours.Answer(std::nullopt);
-    Item(1000)->click();
+    Item(ctl::font::Colours)->click();
     EXPECT_FALSE(sheet->ApplyButton()->isEnabled());
     EXPECT_EQ(page->Styles().Color(TEXT_LYRICS_DEFAULT, 0), CTextStyle::DefaultColor(0, 0));
 }
@@ -95,10 +95,12 @@ TEST_F(FontPageTest, CancelledColourChangesNothing) {
 TEST_F(FontPageTest, UnknownPictureOrderShowsAndWritesOrderZero) {
     Write("Image", "Type", "7");
     Open();
-    EXPECT_TRUE(Item(1023)->isChecked());
-    EXPECT_FALSE(Item(1024)->isChecked() || Item(1025)->isChecked());
-    EXPECT_TRUE(Item(1017)->isChecked()) << "pictures change unless the file says otherwise";
-    Item(1016)->click();
+    EXPECT_TRUE(Item(ctl::font::InOrder)->isChecked());
+    EXPECT_FALSE(Item(ctl::font::AtRandom)->isChecked() ||
+                 Item(ctl::font::OnePicture)->isChecked());
+    EXPECT_TRUE(Item(ctl::font::Change)->isChecked())
+        << "pictures change unless the file says otherwise";
+    Item(ctl::font::ByChar)->click();
     Apply();
     EXPECT_EQ(Read("Image", "Type"), "0");
     EXPECT_EQ(Read("Image", "Change"), "1");
@@ -107,14 +109,14 @@ TEST_F(FontPageTest, UnknownPictureOrderShowsAndWritesOrderZero) {
 
 TEST_F(FontPageTest, PickedColourClearsDefaultsAndDefaultsRestoreAll) {
     Open();
-    Item(1012)->setChecked(true);
+    Item(ctl::font::DefaultColours)->setChecked(true);
     colours.Answer(QColor(Qt::green));
-    Item(1003)->click();
-    EXPECT_FALSE(Item(1012)->isChecked());
-    EXPECT_EQ(Swatch(1003), QColor(Qt::green));
+    Item(ctl::font::Colours + 3)->click();
+    EXPECT_FALSE(Item(ctl::font::DefaultColours)->isChecked());
+    EXPECT_EQ(Swatch(ctl::font::Colours + 3), QColor(Qt::green));
     EXPECT_EQ(page->CurrentKind(), TEXT_LYRICS_DEFAULT);
-    Item(1012)->click();
-    EXPECT_EQ(Swatch(1003), controls::ToQColor(CTextStyle::DefaultColor(0, 3)));
+    Item(ctl::font::DefaultColours)->click();
+    EXPECT_EQ(Swatch(ctl::font::Colours + 3), controls::ToQColor(CTextStyle::DefaultColor(0, 3)));
     Apply();
     EXPECT_EQ(Read("WordsLyrics (Default)", "Color4"), "16777215");
 }
@@ -122,27 +124,27 @@ TEST_F(FontPageTest, PickedColourClearsDefaultsAndDefaultsRestoreAll) {
 // Row 3 keeps one kind on every control, also when the page is shown again.
 TEST_F(FontPageTest, RowThreeShowsAndEditsTheChosenKind) {
     Open();
-    const auto* faces = Item<QComboBox>(1040);
+    const auto* faces = Item<QComboBox>(ctl::font::Face4);
     ASSERT_GE(faces->count(), 2);
     Write("WordsScore", "Font", faces->itemText(0).toUtf8().constData());
     Write("WordsTitle", "Font", faces->itemText(1).toUtf8().constData());
     Write("WordsTitle", "Italic", "1");
     Open();
-    Choose(1035, 2); // Title
+    Choose(ctl::font::Row3Kind, 2); // Title
     EXPECT_EQ(page->CurrentKind(), TEXT_TITLE);
-    EXPECT_EQ(Item<QComboBox>(1040)->currentIndex(), 1);
-    EXPECT_EQ(Item<QComboBox>(1046)->currentIndex(), 3);
-    EXPECT_NE(Item<QLabel>(1027)->text().indexOf(QStringLiteral("Title")), -1);
-    Item(1012)->click();
-    EXPECT_EQ(Swatch(1014), QColor(Qt::blue));
-    EXPECT_EQ(Swatch(1015), QColor(Qt::yellow));
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Face4)->currentIndex(), 1);
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Style4)->currentIndex(), 3);
+    EXPECT_NE(Item<QLabel>(ctl::font::Label)->text().indexOf(QStringLiteral("Title")), -1);
+    Item(ctl::font::DefaultColours)->click();
+    EXPECT_EQ(Swatch(ctl::font::Row3Colour1), QColor(Qt::blue));
+    EXPECT_EQ(Swatch(ctl::font::Row3Colour2), QColor(Qt::yellow));
 
     sheet->hide();
     sheet->show();
-    EXPECT_EQ(Item<QComboBox>(1035)->currentIndex(), 2);
-    EXPECT_EQ(Item<QComboBox>(1040)->currentIndex(), 1);
-    EXPECT_EQ(Item<QComboBox>(1046)->currentIndex(), 3);
-    Choose(1046, 0);
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Row3Kind)->currentIndex(), 2);
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Face4)->currentIndex(), 1);
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Style4)->currentIndex(), 3);
+    Choose(ctl::font::Style4, 0);
     Apply();
     EXPECT_EQ(Read("WordsTitle", "Italic"), "0");
     EXPECT_EQ(Read("WordsTitle", "Weight"), "400");
@@ -154,12 +156,12 @@ TEST_F(FontPageTest, UnlistedFaceAndOddWeightAreKeptAsStored) {
     Write("WordsLyrics (Default)", "Weight", "500");
     Open();
     // The face is shown by its name beside the face drawn in its place.
-    const auto* face = Item<QComboBox>(1037);
+    const auto* face = Item<QComboBox>(ctl::font::Face1);
     EXPECT_EQ(face->currentData().toString(), "No Such Face");
     EXPECT_EQ(face->currentText(),
               QStringLiteral("No Such Face (%1)").arg(QFontInfo(QFont("No Such Face")).family()));
-    EXPECT_EQ(Item<QComboBox>(1034)->currentIndex(), 0);
-    Item(1013)->click(); // the outline of kind 0 off
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Style1)->currentIndex(), 0);
+    Item(ctl::font::Outline)->click(); // the outline of kind 0 off
     Apply();
     EXPECT_EQ(Read("WordsLyrics (Default)", "Font"), "No Such Face");
     EXPECT_EQ(Read("WordsLyrics (Default)", "Weight"), "500");
@@ -171,34 +173,34 @@ TEST_F(FontPageTest, EveryFaceBoxNamesItsFaceInstalledOrNot) {
     const QString drawn = QFontInfo(QFont("Times New Roman")).family();
     ASSERT_FALSE(QFontDatabase::families().contains("Times New Roman"))
         << "the default face is not installed here";
-    for (int id : {1037, 1038, 1039, 1040}) {
+    for (int id : {ctl::font::Face1, ctl::font::Face2, ctl::font::Face3, ctl::font::Face4}) {
         const auto* face = Item<QComboBox>(id);
         EXPECT_EQ(face->currentText(), QStringLiteral("Times New Roman (%1)").arg(drawn)) << id;
         EXPECT_EQ(face->currentData().toString(), "Times New Roman") << id;
     }
     // Row 3 on a kind with an installed face shows it plainly, and the name of the face that is
     // not installed leaves the list again.
-    const auto* row3 = Item<QComboBox>(1040);
+    const auto* row3 = Item<QComboBox>(ctl::font::Face4);
     const int installed = row3->count() - 1;
     Write("WordsTitle", "Font", row3->itemText(0).toUtf8().constData());
     Open();
-    Choose(1035, 2); // Title
-    EXPECT_EQ(Item<QComboBox>(1040)->currentIndex(), 0);
-    EXPECT_EQ(Item<QComboBox>(1040)->count(), installed);
-    Choose(1035, 0); // Score, not installed again
-    EXPECT_EQ(Item<QComboBox>(1040)->currentData().toString(), "Times New Roman");
-    EXPECT_EQ(Item<QComboBox>(1040)->count(), installed + 1);
+    Choose(ctl::font::Row3Kind, 2); // Title
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Face4)->currentIndex(), 0);
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Face4)->count(), installed);
+    Choose(ctl::font::Row3Kind, 0); // Score, not installed again
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Face4)->currentData().toString(), "Times New Roman");
+    EXPECT_EQ(Item<QComboBox>(ctl::font::Face4)->count(), installed + 1);
     // Choosing an installed face takes its name.
-    Choose(1037, 0);
+    Choose(ctl::font::Face1, 0);
     Apply();
     EXPECT_EQ(Read("WordsLyrics (Default)", "Font"),
-              Item<QComboBox>(1037)->itemText(0).toStdString());
+              Item<QComboBox>(ctl::font::Face1)->itemText(0).toStdString());
     EXPECT_EQ(Read("WordsScore", "Font"), "Times New Roman");
 }
 
 TEST_F(FontPageTest, PreviewShowsSungColoursOnItsLeftHalf) {
     Open();
-    QWidget* preview = Item(1021);
+    QWidget* preview = Item(ctl::font::Preview);
     preview->resize(160, preview->height()); // narrower than the sample: it spans both halves
     const QImage image = preview->grab().toImage();
     auto has = [&](QColor colour, int from, int to) {

@@ -4,6 +4,7 @@
 
 #include "CPropSheet.h"
 #include "TunosetModule.h"
+#include "rTuncfgIds.h"
 
 #include "platform/DialogItems.h"
 #include "platform/MessageWindow.h"

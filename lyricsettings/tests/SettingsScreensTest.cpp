@@ -16,7 +16,7 @@ TEST_F(SettingsScreens, DrawsEachPage) {
     for (const auto& [page, screen] :
          {std::pair{0, "settings-font-page"}, std::pair{1, "settings-folder-page"}}) {
         Open(page);
-        if (auto* tree = sheet->GetPage(page)->FindDlgItemAs<QTreeView>(1029)) {
+        if (auto* tree = sheet->GetPage(page)->FindDlgItemAs<QTreeView>(ctl::folders::Tree)) {
             // The folders of "/" are read in the background.
             auto* model = static_cast<QFileSystemModel*>(tree->model());
             ProcessEventsUntil(

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr UINT kNoDeviceString = 1;
 // The ring is filled through this many small capture buffers, each this part of a window.
 constexpr int kCaptureBuffers = 8;
 constexpr int kBufferDivisor = 32;
@@ -42,7 +41,7 @@ void CHrkWaveIn::EnumDevices() {
         m_current = -1;
     if (m_devices.empty()) {
         if (const auto* bundle = TonegrabBundle())
-            platform::MessageBox(nullptr, *bundle, kNoDeviceString);
+            platform::MessageBox(nullptr, *bundle, str::NoWaveInput);
         return;
     }
     const platform::WaveDeviceCaps caps = m_devices.back()->Caps();

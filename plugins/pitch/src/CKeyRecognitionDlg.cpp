@@ -26,32 +26,6 @@
 
 namespace {
 
-constexpr UINT kTemplate = 101;
-enum : int {
-    IDC_WAVE = 1000,
-    IDC_HARMONY1 = 1001,
-    IDC_RATE = 1004,
-    IDC_SIZE = 1005,
-    IDC_HARMONY2 = 1006,
-    IDC_OSCILLO = 1007,
-    IDC_RATE_TEXT = 1008,
-    IDC_FREQUENCY = 1009,
-    IDC_KEY = 1010,
-    IDC_KEYBOARD = 1011,
-    IDC_HARMONY3 = 1012,
-    IDC_RANGE0 = 1013,
-    IDC_RANGE1 = 1014,
-    IDC_RANGE2 = 1015,
-    IDC_TRACK = 1016,
-    IDC_MIDI_SYNC = 1017,
-    IDC_CHANNEL = 1018,
-    IDC_POSITION = 1019,
-    IDC_SCROLL = 1020,
-    IDC_VELOCITY = 1021,
-    IDC_START = 3,
-    IDC_CLEAR = 6,
-    IDC_HELP = 7,
-};
 constexpr int kTracks = 256;
 constexpr long kLargestScrollEnd = 2147413648;
 constexpr float kHarmonyRatio = 0.1f;
@@ -66,28 +40,32 @@ struct Range {
 };
 constexpr Range kRanges[3] = {{1024, 1378.125f}, {1024, 2756.25f}, {512, 2756.25f}};
 constexpr int kRates[3] = {11025, 22050, 44100};
-constexpr int kRangeButtons[3] = {IDC_RANGE0, IDC_RANGE1, IDC_RANGE2};
-constexpr int kHarmonyButtons[3] = {IDC_HARMONY1, IDC_HARMONY2, IDC_HARMONY3};
+constexpr int kRangeButtons[3] = {ctl::recognition::Range0, ctl::recognition::Range1,
+                                  ctl::recognition::Range2};
+constexpr int kHarmonyButtons[3] = {ctl::recognition::Harmony1, ctl::recognition::Harmony2,
+                                    ctl::recognition::Harmony3};
 // The controls that change buffers or the target, locked while recognition runs.
-constexpr int kLockedWhileRunning[] = {IDC_SIZE,   IDC_RATE,   IDC_TRACK,    IDC_RANGE1,
-                                       IDC_RANGE0, IDC_RANGE2, IDC_MIDI_SYNC};
+constexpr int kLockedWhileRunning[] = {ctl::recognition::Size,    ctl::recognition::Rate,
+                                       ctl::recognition::Track,   ctl::recognition::Range1,
+                                       ctl::recognition::Range0,  ctl::recognition::Range2,
+                                       ctl::recognition::MidiSync};
 
 } // namespace
 
 CKeyRecognitionDlg::CKeyRecognitionDlg(const platform::ResourceBundle& bundle,
                                        CHrkRecognizer& recognizer, CMusic* music, short track,
                                        QWidget* parent)
-    : TemplateDialog(bundle, kTemplate, parent), m_recognizer(recognizer), m_music(music),
+    : TemplateDialog(bundle, dlg::KeyRecognition, parent), m_recognizer(recognizer), m_music(music),
       m_track(track) {
-    m_oscillo = FindDlgItemAs<CHrkOscillo>(IDC_OSCILLO);
-    m_wave = FindDlgItemAs<CHrkWave>(IDC_WAVE);
-    m_scroll = FindDlgItemAs<QScrollBar>(IDC_SCROLL);
-    m_keyboard = FindDlgItemAs<QWidget>(IDC_KEYBOARD);
+    m_oscillo = FindDlgItemAs<CHrkOscillo>(ctl::recognition::Oscillo);
+    m_wave = FindDlgItemAs<CHrkWave>(ctl::recognition::Wave);
+    m_scroll = FindDlgItemAs<QScrollBar>(ctl::recognition::Scroll);
+    m_keyboard = FindDlgItemAs<QWidget>(ctl::recognition::Keyboard);
     m_valid = m_oscillo && m_wave && m_scroll && m_keyboard;
     if (!m_valid)
         return;
     m_keyboard->installEventFilter(this);
-    auto* position = GetDlgItemAs<QLabel>(IDC_POSITION);
+    auto* position = GetDlgItemAs<QLabel>(ctl::recognition::Position);
     QPalette yellowOnBlack = position->palette();
     yellowOnBlack.setColor(QPalette::WindowText, QColor(255, 255, 0));
     yellowOnBlack.setColor(QPalette::Window, Qt::black);
@@ -96,7 +74,7 @@ CKeyRecognitionDlg::CKeyRecognitionDlg(const platform::ResourceBundle& bundle,
     m_scroll->setTracking(false);
     FillLists();
     Connect();
-    SetHelpContext(CTonegrabApp::HelpPath(), help::KeyRecognition, IDC_HELP);
+    SetHelpContext(CTonegrabApp::HelpPath(), help::KeyRecognition, ctl::recognition::Help);
 }
 
 CKeyRecognitionDlg::~CKeyRecognitionDlg() {
@@ -110,20 +88,23 @@ CKeyRecognitionDlg::~CKeyRecognitionDlg() {
 
 // The template's list data.
 void CKeyRecognitionDlg::FillLists() {
-    auto* channels = GetDlgItemAs<QComboBox>(IDC_CHANNEL);
+    auto* channels = GetDlgItemAs<QComboBox>(ctl::recognition::Channel);
     for (int c = 1; c <= 16; ++c)
         channels->addItem(QString::number(c));
     for (int rate : kRates)
-        GetDlgItemAs<QComboBox>(IDC_RATE)->addItem(QString::number(rate));
-    GetDlgItemAs<QComboBox>(IDC_SIZE)->addItems({QStringLiteral("8"), QStringLiteral("16")});
-    GetDlgItemAs<QComboBox>(IDC_VELOCITY)->addItem(QStringLiteral("Auto Detect"));
+        GetDlgItemAs<QComboBox>(ctl::recognition::Rate)->addItem(QString::number(rate));
+    GetDlgItemAs<QComboBox>(ctl::recognition::Size)
+        ->addItems({QStringLiteral("8"), QStringLiteral("16")});
+    GetDlgItemAs<QComboBox>(ctl::recognition::Velocity)->addItem(QStringLiteral("Auto Detect"));
 }
 
 void CKeyRecognitionDlg::Connect() {
     auto button = [this](int id) { return GetDlgItemAs<QAbstractButton>(id); };
-    connect(button(IDC_START), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::OnStart);
-    connect(button(IDC_CLEAR), &QAbstractButton::clicked, this, &CKeyRecognitionDlg::OnClear);
-    connect(button(IDC_MIDI_SYNC), &QAbstractButton::toggled, this,
+    connect(button(ctl::recognition::Start), &QAbstractButton::clicked, this,
+            &CKeyRecognitionDlg::OnStart);
+    connect(button(ctl::recognition::Clear), &QAbstractButton::clicked, this,
+            &CKeyRecognitionDlg::OnClear);
+    connect(button(ctl::recognition::MidiSync), &QAbstractButton::toggled, this,
             [this](bool on) { m_midiSync = on ? 1 : 0; });
     // Two radio groups side by side in one parent.
     auto* ranges = new QButtonGroup(this);
@@ -134,13 +115,13 @@ void CKeyRecognitionDlg::Connect() {
     }
     connect(ranges, &QButtonGroup::idClicked, this, &CKeyRecognitionDlg::OnRange);
     connect(harmonies, &QButtonGroup::idClicked, this, &CKeyRecognitionDlg::OnHarmony);
-    connect(GetDlgItemAs<QComboBox>(IDC_RATE), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(ctl::recognition::Rate), &QComboBox::activated, this,
             [this](int entry) { m_recognizer.SetSampleRate(kRates[std::clamp(entry, 0, 2)]); });
-    connect(GetDlgItemAs<QComboBox>(IDC_SIZE), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(ctl::recognition::Size), &QComboBox::activated, this,
             [this](int entry) { m_recognizer.SetSampleBits(entry == 0 ? 8 : 16); });
-    connect(GetDlgItemAs<QComboBox>(IDC_TRACK), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(ctl::recognition::Track), &QComboBox::activated, this,
             [this](int entry) { m_track = short(std::max(entry, 0)); });
-    connect(GetDlgItemAs<QComboBox>(IDC_CHANNEL), &QComboBox::activated, this,
+    connect(GetDlgItemAs<QComboBox>(ctl::recognition::Channel), &QComboBox::activated, this,
             [this](int entry) { m_channel = short(std::max(entry, 0)); });
     connect(m_scroll, &QAbstractSlider::actionTriggered, this, &CKeyRecognitionDlg::OnScroll);
     connect(m_scroll, &QAbstractSlider::sliderReleased, this,
@@ -150,16 +131,17 @@ void CKeyRecognitionDlg::Connect() {
 bool CKeyRecognitionDlg::OnInitDialog() {
     const EngineCallbacks& engine = Engine();
     m_recognizer.AddListener(Handle());
-    GetDlgItemAs<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
-    auto* sync = GetDlgItemAs<QAbstractButton>(IDC_MIDI_SYNC);
-    sync->setIcon(CTonegrabApp::Icon(IDI_MIDI_SYNC));
+    GetDlgItemAs<QAbstractButton>(ctl::recognition::Start)
+        ->setIcon(CTonegrabApp::Icon(icon::Start));
+    auto* sync = GetDlgItemAs<QAbstractButton>(ctl::recognition::MidiSync);
+    sync->setIcon(CTonegrabApp::Icon(icon::MidiSync));
     sync->setChecked(m_midiSync != 0);
 
     GetDlgItemAs<QAbstractButton>(kHarmonyButtons[m_recognizer.GetHarmony() - 1])->setChecked(true);
     const CHrkAnalyzer& analysis = m_recognizer.Analyzer();
-    auto* size = GetDlgItemAs<QComboBox>(IDC_SIZE);
+    auto* size = GetDlgItemAs<QComboBox>(ctl::recognition::Size);
     size->setCurrentIndex(size->findText(QString::number(analysis.GetSampleSize())));
-    auto* rate = GetDlgItemAs<QComboBox>(IDC_RATE);
+    auto* rate = GetDlgItemAs<QComboBox>(ctl::recognition::Rate);
     rate->setCurrentIndex(rate->findText(QString::number(analysis.GetSampleRate())));
     for (int i = 0; i < 3; ++i) {
         if (kRanges[i].fftSize == analysis.GetFFTSize() &&
@@ -167,8 +149,8 @@ bool CKeyRecognitionDlg::OnInitDialog() {
             GetDlgItemAs<QAbstractButton>(kRangeButtons[i])->setChecked(true);
     }
 
-    auto* tracks = GetDlgItemAs<QComboBox>(IDC_TRACK);
-    const QString noTitle = TonegrabBundle()->LoadString(IDS_NO_TITLE);
+    auto* tracks = GetDlgItemAs<QComboBox>(ctl::recognition::Track);
+    const QString noTitle = TonegrabBundle()->LoadString(str::NoTitle);
     for (int t = 0; t < kTracks; ++t) {
         char name[256] = {};
         const bool exists = engine.GetTrackName(m_music, t, name) != 0;
@@ -177,7 +159,7 @@ bool CKeyRecognitionDlg::OnInitDialog() {
     }
     tracks->setCurrentIndex(m_track);
     m_channel = short(m_track % 16);
-    GetDlgItemAs<QComboBox>(IDC_CHANNEL)->setCurrentIndex(m_channel);
+    GetDlgItemAs<QComboBox>(ctl::recognition::Channel)->setCurrentIndex(m_channel);
 
     const long tick = engine.GetCurTick(m_music);
     m_recognizer.SetStartTick(tick);
@@ -185,7 +167,7 @@ bool CKeyRecognitionDlg::OnInitDialog() {
     m_scroll->setRange(0, int(std::min<long>(engine.GetTotalTS(m_music), kLargestScrollEnd)));
     SetPosition(engine.GetCurTick(m_music));
 
-    auto* velocity = GetDlgItemAs<QComboBox>(IDC_VELOCITY);
+    auto* velocity = GetDlgItemAs<QComboBox>(ctl::recognition::Velocity);
     velocity->setCurrentIndex(0);
     for (int v = 127; v >= 0; --v)
         velocity->addItem(QString::asprintf("%03i", v));
@@ -197,7 +179,7 @@ void CKeyRecognitionDlg::ShowPosition(long tick) {
     short beat = 0;
     short inBeat = 0;
     Engine().TickToMBT(m_music, tick, &measure, &beat, &inBeat);
-    GetDlgItemAs<QLabel>(IDC_POSITION)
+    GetDlgItemAs<QLabel>(ctl::recognition::Position)
         ->setText(QString::asprintf("   %li : %li : %03li ", long(measure) + 1, long(beat) + 1,
                                     long(inBeat)));
 }
@@ -239,7 +221,8 @@ void CKeyRecognitionDlg::EnableSettings(bool enable) {
 }
 
 void CKeyRecognitionDlg::ShowStopped() {
-    GetDlgItemAs<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_START));
+    GetDlgItemAs<QAbstractButton>(ctl::recognition::Start)
+        ->setIcon(CTonegrabApp::Icon(icon::Start));
     EnableSettings(true);
     if (m_midiSync && Engine().IsMIDIPlay(m_music))
         Engine().PauseMIDI(m_music);
@@ -250,7 +233,8 @@ void CKeyRecognitionDlg::OnStart() {
         m_recognizer.Frames().Clear();
         if (m_recognizer.Start() != 1)
             return;
-        GetDlgItemAs<QAbstractButton>(IDC_START)->setIcon(CTonegrabApp::Icon(IDI_STOP));
+        GetDlgItemAs<QAbstractButton>(ctl::recognition::Start)
+            ->setIcon(CTonegrabApp::Icon(icon::Stop));
         EnableSettings(false);
         if (m_midiSync && !Engine().IsMIDIPlay(m_music))
             Engine().PlayMIDI(m_music);
@@ -286,12 +270,13 @@ void CKeyRecognitionDlg::ClearMarks() {
 
 void CKeyRecognitionDlg::OnNotice() {
     const CHrkAnalyzer& analysis = m_recognizer.Analyzer();
-    GetDlgItemAs<QLabel>(IDC_RATE_TEXT)
+    GetDlgItemAs<QLabel>(ctl::recognition::RateText)
         ->setText(QString::number(m_recognizer.GetRecognitionRate()));
-    GetDlgItemAs<QLabel>(IDC_FREQUENCY)
+    GetDlgItemAs<QLabel>(ctl::recognition::Frequency)
         ->setText(QString::number(int(analysis.GetPeakFrequency(0))));
     const int n = std::max(0, int(analysis.GetNote(0) + 0.5f));
-    GetDlgItemAs<QLabel>(IDC_KEY)->setText(QString::asprintf("%s%i", kKeyNames[n % 12], n / 12));
+    GetDlgItemAs<QLabel>(ctl::recognition::Key)
+        ->setText(QString::asprintf("%s%i", kKeyNames[n % 12], n / 12));
     ShowPosition(m_recognizer.GetTick());
     m_scroll->setValue(int(Engine().GetCurTick(m_music)));
     ShowNotes();
@@ -338,7 +323,7 @@ LRESULT CKeyRecognitionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 void CKeyRecognitionDlg::OnOK() {
     TemplateDialog::OnOK();
     CTonegrabApp::SetRunning(false);
-    auto velocity = GetDlgItemAs<QComboBox>(IDC_VELOCITY)->currentIndex();
+    auto velocity = GetDlgItemAs<QComboBox>(ctl::recognition::Velocity)->currentIndex();
     std::vector<tagEVENT>& events = CTonegrabApp::Events();
     events = RecognizedEvents(m_recognizer, m_music, m_channel, velocity);
     CTonegrabApp::Track() = m_track;

@@ -23,7 +23,7 @@ int VLX_GetVersion(char* name, int size) {
     if (!CTonegrabApp::InitInstance())
         return 0;
     if (name && size > 0) {
-        const QByteArray text = TonegrabBundle()->LoadString(IDS_MENU_NAME).toUtf8();
+        const QByteArray text = TonegrabBundle()->LoadString(str::MenuName).toUtf8();
         const size_t n = std::min(size_t(size - 1), size_t(text.size()));
         std::memcpy(name, text.constData(), n);
         name[n] = '\0';

@@ -79,10 +79,10 @@ bool CTonegrabApp::InitInstance() {
         platform::MessageBox(nullptr, error);
         return false;
     }
-    m.helpPath = folder + u'/' + m.bundle->LoadString(IDS_HELP_FILE);
+    m.helpPath = folder + u'/' + m.bundle->LoadString(str::HelpFile);
     RegisterDisplay<CHrkOscillo>();
     RegisterDisplay<CHrkWave>();
-    for (UINT id : {IDI_MIDI_SYNC, IDI_START, IDI_STOP})
+    for (UINT id : {icon::MidiSync, icon::Start, icon::Stop})
         m.icons[id] = m.bundle->LoadIcon(id);
     m.recognizer = std::make_unique<CHrkRecognizer>();
     qAddPostRoutine(&EndModule);

@@ -7,6 +7,8 @@
 // reports version 0, so the host lets it go. Unloading the library ends it again.
 // User-interface thread only.
 
+#include "rtonegrabIds.h"
+
 #include "records/WinTypes.h"
 #include "records/tagEVENT.h"
 
@@ -19,14 +21,6 @@ class CHrkRecognizer;
 namespace platform {
 class ResourceBundle;
 }
-
-inline constexpr UINT IDS_NO_WAVE_INPUT = 1;
-inline constexpr UINT IDS_NO_TITLE = 3;
-inline constexpr UINT IDS_MENU_NAME = 4;
-inline constexpr UINT IDS_HELP_FILE = 5;
-inline constexpr UINT IDI_MIDI_SYNC = 103;
-inline constexpr UINT IDI_START = 104;
-inline constexpr UINT IDI_STOP = 105;
 
 class CTonegrabApp {
 public:

@@ -17,7 +17,7 @@ TEST_F(TonegrabManual, HelpOpensTheRecognitionPageBesideThePlugIn) {
     ListenToSilence();
     platform::testing::RecordingHelp help;
     dialogs.Then([&](QDialog& dialog) {
-        Press(dialog, 7);
+        Press(dialog, ctl::recognition::Help);
         dialog.reject();
         return IDCANCEL;
     });

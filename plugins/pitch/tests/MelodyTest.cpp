@@ -80,17 +80,17 @@ TEST_F(Melody, SungMelodyBecomesOneUndoStepInTheActiveTrack) {
     const int result = RunListening(
         2600,
         [&](QDialog& dialog) {
-            Choose(dialog, 1004, QStringLiteral("22050"));
-            Press(dialog, 1001);
-            Press(dialog, 1014);
+            Choose(dialog, ctl::recognition::Rate, QStringLiteral("22050"));
+            Press(dialog, ctl::recognition::Harmony1);
+            Press(dialog, ctl::recognition::Range1);
         },
         [&](QDialog& dialog) {
             screen = dialog.grab().toImage();
             const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
             QDir().mkpath(folder);
             screen.save(folder + QStringLiteral("/pitch-dialog.png"));
-            auto* oscillo = platform::GetDlgItemAs<CHrkOscillo>(&dialog, 1007);
-            auto* wave = platform::GetDlgItemAs<CHrkWave>(&dialog, 1000);
+            auto* oscillo = platform::GetDlgItemAs<CHrkOscillo>(&dialog, ctl::recognition::Oscillo);
+            auto* wave = platform::GetDlgItemAs<CHrkWave>(&dialog, ctl::recognition::Wave);
             ASSERT_NE(oscillo, nullptr);
             ASSERT_NE(wave, nullptr);
             // The trace holds the melody's points, the wave its last samples.

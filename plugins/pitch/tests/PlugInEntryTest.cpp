@@ -82,11 +82,11 @@ TEST_F(PlugInEntry, SettingsCarryOverToTheNextRunTrackAndChannelDoNot) {
     AddTrack(16);
     ASSERT_TRUE(song->SetActiveTrack(BYTE(16), 0));
     dialogs.Then([&](QDialog& dialog) {
-        Press(dialog, 1012);
-        Press(dialog, 1015);
-        Choose(dialog, 1004, QStringLiteral("22050"));
-        Choose(dialog, 1005, QStringLiteral("8"));
-        Choose(dialog, 1016, QStringLiteral("001: "));
+        Press(dialog, ctl::recognition::Harmony3);
+        Press(dialog, ctl::recognition::Range2);
+        Choose(dialog, ctl::recognition::Rate, QStringLiteral("22050"));
+        Choose(dialog, ctl::recognition::Size, QStringLiteral("8"));
+        Choose(dialog, ctl::recognition::Track, QStringLiteral("001: "));
         return platform::testing::ScriptedDialogs::Cancel()(dialog);
     });
     EXPECT_EQ(plugIn->Run(song, nullptr), IDCANCEL);

@@ -21,7 +21,8 @@ constexpr long kPreRollMs = 500;
 constexpr long kSongOnsetMs = kLeadMs - kPreRollMs;
 constexpr long kOnsetToleranceMs = 60;
 constexpr long kListenMs = 1800;
-constexpr int kHarmonyButtons[3] = {1001, 1006, 1012};
+constexpr int kHarmonyButtons[3] = {ctl::recognition::Harmony1, ctl::recognition::Harmony2,
+                                    ctl::recognition::Harmony3};
 
 struct ToneCase {
     const char* name;
@@ -71,9 +72,9 @@ TEST_F(Recognition, SoxTonesThroughTheWaveFileInput) {
         const int result = RunListening(
             kListenMs,
             [&](QDialog& dialog) {
-                Choose(dialog, 1005, QString::number(c.bits));
+                Choose(dialog, ctl::recognition::Size, QString::number(c.bits));
                 Press(dialog, kHarmonyButtons[c.harmony - 1]);
-                Press(dialog, 1014);
+                Press(dialog, ctl::recognition::Range1);
             },
             [&](QDialog&) { frames = recognizer->Frames().Frames(); });
         EXPECT_EQ(result, IDOK);

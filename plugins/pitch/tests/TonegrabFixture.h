@@ -6,6 +6,7 @@
 
 #include "JumpClock.h"
 #include "SongFixture.h"
+#include "rtonegrabIds.h"
 
 #include "CHrkRecognizer.h"
 #include "CKeyRecognitionDlg.h"
@@ -109,13 +110,14 @@ protected:
                      const std::function<void(QDialog&)>& inspect = {}) {
         dialogs.Then([&](QDialog& dialog) {
             // Timed by the test's clock alone: the song does not play along.
-            platform::GetDlgItemAs<QAbstractButton>(&dialog, 1017)->setChecked(false);
+            platform::GetDlgItemAs<QAbstractButton>(&dialog, ctl::recognition::MidiSync)
+                ->setChecked(false);
             if (prepare)
                 prepare(dialog);
-            Press(dialog, 3);
+            Press(dialog, ctl::recognition::Start);
             for (long t = 0; t < ms; t += 25)
                 Tick();
-            Press(dialog, 3);
+            Press(dialog, ctl::recognition::Start);
             if (inspect)
                 inspect(dialog);
             return platform::testing::ScriptedDialogs::Accept()(dialog);
