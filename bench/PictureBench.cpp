@@ -77,7 +77,12 @@ void BM_PictureShown(benchmark::State& state, const char* name) {
     QImage screen(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         engine.SetCurrentPath(path);
-        if (engine.ShowNextImage(true) != 1) {
+        int shown = engine.ShowNextImage(true);
+        while (shown == CImageEngine::kPending) { // decoded on the engine's worker
+            engine.WaitForWorker();
+            shown = engine.ShowNextImage(true);
+        }
+        if (shown != 1) {
             state.SkipWithError(engine.LastError().toStdString().c_str());
             break;
         }

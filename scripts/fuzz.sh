@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
 # every library instrumented) into build-fuzz/ and runs each for MINUTES minutes (default 10),
-# JOBS at a time (default 3). Corpora grow in build-fuzz/corpus/<target>/, crashes land in
+# JOBS at a time (default 3): all of them, or the TARGETs named.
+#
+#   scripts/fuzz.sh [MINUTES [TARGET...]] Corpora grow in build-fuzz/corpus/<target>/, crashes land in
 # build-fuzz/findings/<target>/; a summary of executions and findings closes the run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-10}
+shift || true
 jobs=${JOBS:-3}
 "$top/scripts/install-deps.sh"
 build="$top/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVELOTTA_SANITIZE=address,undefined,fuzzer-no-link -DVELOTTA_TESTS=OFF -DVELOTTA_BENCH=OFF
-cmake --build "$build" --target fuzzers
+if [ $# -eq 0 ]; then
+    cmake --build "$build" --target fuzzers
+else
+    cmake --build "$build" --target fuzz_seeds "${@/%/_fuzz}"
+fi
 
 "$build/fuzz/fuzz_seeds" "$build/seeds" > /dev/null
 # Pictures for the display's decoders, made by ImageMagick and netpbm.
@@ -56,6 +63,7 @@ make_display_seeds() {
 make_display_seeds
 targets=(smf native older lyricimport lyrictext bank wave profile seqsettings markup codec busframe bmp
     pcx gif displayconfig displayrecords)
+[ $# -eq 0 ] || targets=("$@")
 run_one() {
     local name=$1
     local corpus="$build/corpus/$name" findings="$build/findings/$name"

@@ -720,9 +720,18 @@ answer_questions() { # key seconds search-options...
 # new song leave it marked as changed).
 decline_saving() { answer_questions n 3 --name '^Velotta$' || true; }
 
-# The song replaced under every kind of open edit window by File > New, File > Open and a recent
-# file; the program lives on and ends cleanly. (A file dropped from another program replaces it
-# the same way; the shell's tests drop files, which no X tool here delivers.)
+# Drops the file on the song window $window at the left of its status bar, as a file manager
+# does; the drop runs in the background (its process id in $drop_pid), since the program may ask
+# about the song it replaces before it takes the file.
+drop_file() { # file
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    "$build/tests/xdnd_drop" "$window" 20 $((HEIGHT - 6)) "$1" >>"$work/drop.log" 2>&1 &
+    drop_pid=$!
+}
+
+# The song replaced under every kind of open edit window by File > New, File > Open, a recent
+# file and a file dropped on the window; the program lives on and ends cleanly.
 check_song_replaced() {
     local other="$work/other.mid" window
     cp "$demo" "$other"
@@ -742,7 +751,13 @@ check_song_replaced() {
         check_failed "File > Open showed no file chooser"
     sleep 1
     xdotool type --window "$chooser" "$other"
-    xdotool key --window "$chooser" Return
+    # Return until the chooser goes: on a busy machine the list of completions that the typing
+    # opens may still be up and take the first one.
+    for _ in 1 2 3 4 5; do
+        xdotool key --window "$chooser" Return 2>/dev/null || break
+        sleep 2
+        xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+    done
     expect_song other.mid
 
     # The recent files: other.mid first, demo.mid (opened at the start) second.
@@ -750,6 +765,12 @@ check_song_replaced() {
     menu_command "$window" f 2
     decline_saving
     expect_song demo.mid
+
+    open_every_edit_window "$window"
+    drop_file "$other"
+    decline_saving
+    wait "$drop_pid" || { cat "$work/drop.log" >&2; check_failed "the window did not take the drop"; }
+    expect_song other.mid
 
     stop_velotta || check_failed "Velotta ended with $?"
 }
@@ -791,6 +812,10 @@ if [ -n "$check" ] && ! { command -v Xvfb && command -v xdotool; } >/dev/null; t
 fi
 if [ ! -x "$bin/Velotta" ] || [ ! -x "$build/tests/sequencer_tests" ]; then
     VELOTTA_TESTS=ON "$top/scripts/build-release.sh"
+fi
+if [ "$check" = song-replaced ] && [ ! -x "$build/tests/xdnd_drop" ]; then
+    echo "check: no xdnd_drop in $build/tests" >&2
+    exit 77
 fi
 write_test_files
 start_xvfb

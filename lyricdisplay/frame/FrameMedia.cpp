@@ -161,7 +161,13 @@ void CTuno32Frame::OnLoadImage(WPARAM wParam, LPARAM lParam) {
     }
     if (!ChooseCurrentPicture(lParam))
         return;
-    if (m_imageEngine->ShowNextImage(lParam != 0) == 1) {
+    const int shown = m_imageEngine->ShowNextImage(lParam != 0);
+    if (shown == CImageEngine::kPending) {
+        // Decoded on the engine's worker, which posts this message again when it is done.
+        EndPictureChange();
+        return;
+    }
+    if (shown == 1) {
         update();
         m_info->update();
         if (m_asyncLoading && !m_imageEngine->Busy() && !PrepareNextPicture())

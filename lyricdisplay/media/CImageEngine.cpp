@@ -117,18 +117,9 @@ int CImageEngine::Start(QSize client) {
     m_tile.Load(m_setup.programFolder / "bkimage.bmp", m_setup.bundle);
     m_hasPictures = m_setup.imageList ? m_setup.imageList->Total() : 0;
 
-    const bool fromList = !StartWithDefault() && StartFromList();
-    if (!m_setup.asyncLoading)
-        return 0;
-    // The worker prepares the following picture: from the list when it gave the first one.
-    if (fromList)
-        PickNextFile();
-    else
-        SetCurrentPath(m_defaultPath);
-    if (CurrentPath().empty())
-        return 0;
-    LoadNextAsync(true);
-    return 1;
+    if (!StartWithDefault())
+        StartFromList();
+    return m_setup.asyncLoading && ShowPending() ? 1 : 0;
 }
 
 bool CImageEngine::StartWithDefault() {
@@ -141,7 +132,7 @@ bool CImageEngine::StartWithDefault() {
         return false;
     m_defaultPath = path;
     SetCurrentPath(path);
-    return ShowNextImage(true) == 1;
+    return ShowNextImage(true) > 0; // shown or on its way
 }
 
 bool CImageEngine::StartFromList() {
@@ -165,7 +156,7 @@ bool CImageEngine::StartFromList() {
         ++attempts;
         if (path.empty() || !SetCurrentPath(path))
             continue;
-        if (ShowNextImage(true) == 1)
+        if (ShowNextImage(true) > 0)
             return true;
     }
     if (attempts == 2)
@@ -231,12 +222,17 @@ bool CImageEngine::LoadIntoSlot(int slot, const std::string& path) {
 }
 
 QImage CImageEngine::WithPalette(const QImage& image) const {
-    if (m_paletteOverride.empty() || image.format() != QImage::Format_Indexed8)
+    std::vector<QRgb> colours;
+    {
+        std::lock_guard lock(m_paletteMutex);
+        colours = m_paletteOverride;
+    }
+    if (colours.empty() || image.format() != QImage::Format_Indexed8)
         return image;
     QImage copy = image;
     QList<QRgb> table = copy.colorTable();
-    for (std::size_t i = 0; i < m_paletteOverride.size() && i < std::size_t(table.size()); ++i)
-        table[qsizetype(i)] = m_paletteOverride[i];
+    for (std::size_t i = 0; i < colours.size() && i < std::size_t(table.size()); ++i)
+        table[qsizetype(i)] = colours[i];
     copy.setColorTable(table);
     return copy;
 }
@@ -298,23 +294,41 @@ bool CImageEngine::RenderSlot(int slot, QSize client) {
 }
 
 int CImageEngine::ShowNextImage(bool named) {
-    WaitForWorker();
     if (!named) {
         if (m_hasPictures == 0)
             return -1;
         PickNextFile();
     }
     const std::string path = CurrentPath();
-    if (path.empty() || !FileExists(NativePath(path)))
-        return -1;
-    if (!LoadIntoSlot(m_selector, path) || !RenderSlot(m_selector, m_client)) {
+    int outcome = -1;
+    if (!path.empty() && FileExists(NativePath(path)))
+        outcome = Busy() ? kPending : TakePrepared(path);
+    m_showPending = outcome == kPending;
+    if (m_showPending)
+        PostWhenDone(1); // the frame asks again, for the path current then
+    return outcome;
+}
+
+// The outcome of the worker's decode of path into the free slot; the worker is started on it
+// when it has not decoded that path (or rendered it at another size).
+int CImageEngine::TakePrepared(const std::string& path) {
+    WaitForWorker();
+    const bool ofPath = !m_preparedPath.empty() && m_preparedPath == path;
+    if (ofPath && m_preparedFailed) {
+        m_preparedPath.clear();
         m_slots[std::size_t(m_selector)] = {};
         ClearCurrentPath();
         return 0;
     }
-    m_selector = 1 - m_selector;
-    m_failures = 0;
-    return 1;
+    if (ofPath && m_nextReady && m_preparedClient == m_client) {
+        m_preparedPath.clear();
+        m_nextReady = false;
+        m_selector = 1 - m_selector;
+        m_failures = 0;
+        return 1;
+    }
+    StartWorker(!(ofPath && m_nextReady), true);
+    return kPending;
 }
 
 int CImageEngine::RerenderImage() {
@@ -377,27 +391,30 @@ void CImageEngine::RunWorker(bool load, bool keepName, QSize client) {
                 m_setup.imageList->PickFromFolder(path))
                 SetCurrentPath(path);
         }
-        const std::string path = CurrentPath();
-        if (!path.empty() && FileExists(NativePath(path))) {
+        m_preparedPath = CurrentPath();
+        if (!m_preparedPath.empty() && FileExists(NativePath(m_preparedPath))) {
             m_slots[std::size_t(slot)].rendered = {};
-            m_nextReady = LoadIntoSlot(slot, path) && RenderSlot(slot, client);
+            m_nextReady = LoadIntoSlot(slot, m_preparedPath) && RenderSlot(slot, client);
         }
+        m_preparedFailed = !m_nextReady;
     } else {
         RenderSlot(slot, client);
     }
     if (m_rerenderPending.exchange(false))
         RenderSlot(slot, client);
-    const bool post = m_postWhenDone.exchange(false);
-    m_busy.store(false, std::memory_order_release);
-    if (post && m_setup.postLoadImage)
+    m_preparedClient = client;
+    // Busy ends before the post is taken, and PostWhenDone asks in the other order, so that
+    // exactly one of the two posts.
+    m_busy.store(false);
+    if (m_postWhenDone.exchange(false) && m_setup.postLoadImage)
         m_setup.postLoadImage(1, 0);
 }
 
 void CImageEngine::PostWhenDone(LPARAM lParam) {
     m_rememberedLParam = lParam;
-    m_postWhenDone.store(true, std::memory_order_release);
+    m_postWhenDone.store(true);
     // A worker that ended meanwhile no longer posts: tell the frame now.
-    if (!Busy() && m_postWhenDone.exchange(false) && m_setup.postLoadImage)
+    if (!m_busy.load() && m_postWhenDone.exchange(false) && m_setup.postLoadImage)
         m_setup.postLoadImage(1, 0);
 }
 
@@ -412,6 +429,7 @@ void CImageEngine::SwapSlots() {
     WaitForWorker();
     m_selector = 1 - m_selector;
     m_nextReady = false;
+    m_preparedPath.clear();
     m_failures = 0;
 }
 
@@ -422,15 +440,20 @@ bool CImageEngine::RetryAfterFailure() {
 }
 
 void CImageEngine::SetPaletteOverride(std::span<const std::uint8_t> entries) {
-    WaitForWorker();
-    m_paletteOverride.clear();
-    for (std::size_t i = 0; i + 4 <= entries.size() && m_paletteOverride.size() < 256; i += 4)
-        m_paletteOverride.push_back(qRgb(entries[i], entries[i + 1], entries[i + 2]));
+    std::vector<QRgb> colours;
+    for (std::size_t i = 0; i + 4 <= entries.size() && colours.size() < 256; i += 4)
+        colours.push_back(qRgb(entries[i], entries[i + 1], entries[i + 2]));
+    {
+        std::lock_guard lock(m_paletteMutex);
+        m_paletteOverride = std::move(colours);
+    }
     RerenderImage();
+    if (Busy())
+        m_rerenderPending.store(true); // the picture the worker prepares takes the colours too
 }
 
 void CImageEngine::DropPaletteOverride() {
-    WaitForWorker();
+    std::lock_guard lock(m_paletteMutex);
     m_paletteOverride.clear();
 }
 
@@ -438,4 +461,6 @@ void CImageEngine::FreeAll() {
     WaitForWorker();
     m_slots = {};
     m_nextReady = false;
+    m_preparedPath.clear();
+    m_showPending = false;
 }

@@ -7,12 +7,13 @@
 // window's size (tiled, centred or stretched as [Image] IsFix, Type, Skip_x and Skip_y say),
 // so painting only copies.
 //
-// Thread: every member runs on the user-interface thread, except that LoadNextAsync and
-// RerenderAsync start one worker thread at a time, which fills only the prepared slot. While
-// Busy() the user-interface thread leaves that slot alone: SwapSlots does nothing, a second
-// worker is not started, and ShowNextImage and SetPaletteOverride first wait for the worker.
-// The worker tells the frame through setup.postLoadImage (wParam 1 when PostWhenDone was
-// asked). The current path is guarded and may be read and set from any thread.
+// Thread: every member runs on the user-interface thread, except that ShowNextImage,
+// LoadNextAsync and RerenderAsync start one worker thread at a time, which decodes and renders
+// into the prepared slot only. No picture is decoded on the user-interface thread, so no file
+// holds it up. While Busy() that thread leaves the prepared slot alone: SwapSlots does nothing,
+// a second worker is not started, ShowNextImage answers kPending, and a palette change is
+// rendered by the worker. The worker tells the frame through setup.postLoadImage (wParam 1 when
+// PostWhenDone was asked). The current path is guarded and may be read and set from any thread.
 
 #include "media/CBackgroundTile.h"
 
@@ -62,6 +63,8 @@ public:
     static constexpr int kSmallPicture = 100;
     // Picks of PickNextFile before it takes a repeat of the previous path.
     static constexpr int kPickTries = 10;
+    // ShowNextImage: the picture is being decoded on the worker.
+    static constexpr int kPending = 2;
 
     explicit CImageEngine(ImageEngineSetup setup);
     // Waits for a running worker.
@@ -69,17 +72,23 @@ public:
     CImageEngine(const CImageEngine&) = delete;
     CImageEngine& operator=(const CImageEngine&) = delete;
 
-    // Reads the settings, loads the background tile and shows the first picture (the default
-    // file, else up to two picks from the list or the "Special" folder). Returns 1 when a
-    // worker was started on the following picture (AsyncLoading), else 0.
+    // Reads the settings, loads the background tile and starts the show of the first picture
+    // (the default file, else up to two picks from the list or the "Special" folder; it is
+    // decoded on the worker, see ShowNextImage). With AsyncLoading, returns 1 when the worker
+    // was started on it (the frame prepares the following picture once it shows it), else 0.
     int Start(QSize client);
     // The window's client size, for the renders that follow.
     void SetClientSize(QSize client);
     QSize ClientSize() const { return m_client; }
 
-    // Loads the current path (named) or picks the next one (not named) into the free slot and
-    // shows it. 1 shown, 0 failed (the current path is then cleared), -1 nothing to show.
+    // Shows the picture of the current path (named) or of the next pick (not named) from the
+    // free slot. 1 shown, 0 failed (the current path is then cleared), -1 nothing to show, or
+    // kPending: the worker decodes it and then posts WMU_LOAD_IMAGE (wParam 1, the remembered
+    // lParam 1), and the frame's next ShowNextImage(true) gives the outcome. A newer current
+    // path by then is decoded in its turn.
     int ShowNextImage(bool named);
+    // A ShowNextImage answered kPending and no later one gave its outcome yet.
+    bool ShowPending() const { return m_showPending; }
     // Renders the shown picture again at the client size; 1 done, 0 nothing shown.
     int RerenderImage();
     // Paints the shown picture (the background tile where none is shown) for rect.
@@ -127,7 +136,8 @@ public:
     QString LastError() const;
 
     // Colours of LCD_PALETTE (four-byte entries red, green, blue, flags; at most 256 taken) for
-    // the own pictures' colour tables; the shown picture is rendered again.
+    // the own pictures' colour tables; the shown picture is rendered again, and the prepared one
+    // by the worker when it runs.
     void SetPaletteOverride(std::span<const std::uint8_t> entries);
     void DropPaletteOverride();
     // Frees both slots.
@@ -156,6 +166,7 @@ private:
     bool RenderSlot(int slot, QSize client);
     int ModeForType();
     QImage WithPalette(const QImage& image) const;
+    int TakePrepared(const std::string& path);
     void RunWorker(bool load, bool keepName, QSize client);
     void StartWorker(bool load, bool keepName);
     int ShownSlot() const { return 1 - m_selector; }
@@ -178,6 +189,7 @@ private:
     QString m_lastError;
     std::string m_defaultPath;
     std::string m_previousPath;
+    mutable std::mutex m_paletteMutex; // the worker renders with the override too
     std::vector<QRgb> m_paletteOverride;
 
     mutable std::mutex m_pathMutex; // guards the current path and the last error
@@ -188,6 +200,12 @@ private:
     std::atomic<bool> m_rerenderPending{false};
     std::atomic<bool> m_postWhenDone{false};
     LPARAM m_rememberedLParam = 0;
-    bool m_nextReady = false; // written by the worker, read after Busy() turns false
+    // Written by the worker, read after Busy() turns false: the prepared slot holds a picture,
+    // the path the worker read (empty: none), whether that failed and the size it rendered at.
+    bool m_nextReady = false;
+    std::string m_preparedPath;
+    bool m_preparedFailed = false;
+    QSize m_preparedClient;
     int m_workerSelector = 0;
+    bool m_showPending = false;
 };

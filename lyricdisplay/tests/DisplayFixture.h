@@ -6,12 +6,14 @@
 #include "ScratchFolder.h"
 
 #include "frame/CTuno32Frame.h"
+#include "media/CImageEngine.h"
 #include "panes/CTuno32Num.h"
 #include "panes/CTuno32Title.h"
 #include "panes/CTuno32Word.h"
 
 #include "platform/MessageWindow.h"
 #include "platform/ResourceBundle.h"
+#include "platform/testing/EventLoop.h"
 #include "platform/testing/FakeClock.h"
 
 #include <records/tagEVENT.h>
@@ -92,7 +94,8 @@ protected:
 
     void TearDown() override { frame.reset(); }
 
-    // Makes the frame (config.ini as the test left it) and links it with the stand-in engine.
+    // Makes the frame (config.ini as the test left it) and links it with the stand-in engine;
+    // its first picture, which the picture engine's worker decodes, is shown.
     void MakeFrame(QSize size = QSize(640, 480)) {
         FrameSetup setup;
         setup.programFolder = scratch.Path();
@@ -103,6 +106,7 @@ protected:
         frame->resize(size);
         frame->show();
         ASSERT_TRUE(frame->StartLink());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !frame->ImageEngine().ShowPending(); }));
         engine.requests.clear();
     }
 

@@ -169,9 +169,11 @@ TEST_F(FrameMediaTest, PictureMessagesWaitForPictures) {
     frame->ImageEngine().SetCurrentPath((pics / (red ? "blue.bmp" : "red.bmp")).string());
     platform::SendMessage(frame->Handle(), WMU_LOAD_IMAGE, 0, 1);
     frame->SetBackgroundKind(CTuno32Frame::BG_PICTURES);
+    EXPECT_FALSE(frame->ImageEngine().ShowPending()) << "another background kind loads nothing";
     EXPECT_EQ(Ground(), shown) << "another background kind changes nothing";
     platform::SendMessage(frame->Handle(), WMU_LOAD_IMAGE, 0, 1);
-    EXPECT_EQ(Ground(), QColor(red ? Qt::blue : Qt::red).rgb());
+    const QRgb other = QColor(red ? Qt::blue : Qt::red).rgb();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Ground() == other; }));
 }
 
 TEST_F(FrameMediaTest, DroppedFilesOpenByTheirType) {
@@ -186,7 +188,7 @@ TEST_F(FrameMediaTest, DroppedFilesOpenByTheirType) {
         static_cast<QObject*>(frame.get())->event(&event);
     };
     drop(scratch.Path() / "Sky.BMP");
-    EXPECT_EQ(Ground(), QColor(Qt::cyan).rgb());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Ground() == QColor(Qt::cyan).rgb(); }));
 
     // A song goes to the engine with its path and NUL.
     const std::filesystem::path song = scratch.Path() / "Song.MID";

@@ -24,6 +24,9 @@ constexpr float kLeastFundamentalShare = 0.01f;
 // The fundamental and a sub-harmonic of the strongest peak agree within this ratio.
 constexpr float kHarmonicTolerance = 0.03f;
 constexpr int kMostHarmonic = 6;
+// A bin's reach either side of a peak, as a share of the frequency, beyond which the period
+// measures the fundamental more finely: about a tenth of a semitone.
+constexpr float kFinestBinShare = 0.002f;
 // A takeover is looked for this far back, in steps of this length (ms).
 constexpr float kLongestTakeoverMs = 150.0f;
 constexpr float kTakeoverStepMs = 2.5f;
@@ -153,15 +156,15 @@ void CHrkAnalyzer::Analyze() {
         m_note[0] = NoteOfFrequency(m_peakFrequency[0]);
 }
 
-// The sub-harmonic of the strongest peak that the period names keeps the peak's finer frequency;
-// one that the spectrum does not hold (a chord's common period) leaves the peak standing. A
-// period that matches no sub-harmonic is a note newer than the window's strongest peak.
+// The period names the sub-harmonic of the strongest peak, more finely than the bins do (at 147 Hz
+// a bin is a third of a semitone wide); one that the spectrum does not hold (a chord's common
+// period) leaves the peak standing. A period that matches no sub-harmonic is a note newer than
+// the window's strongest peak.
 float CHrkAnalyzer::SubHarmonic(float strongest, float fundamental) const {
     const int k = std::clamp(int(std::lround(strongest / fundamental)), 1, kMostHarmonic);
     const float sub = strongest / float(k);
-    if (std::abs(sub - fundamental) > kHarmonicTolerance * fundamental)
-        return fundamental;
-    return k == 1 || ShareNear(sub) >= kLeastFundamentalShare ? sub : strongest;
+    const bool matches = std::abs(sub - fundamental) <= kHarmonicTolerance * fundamental;
+    return matches && k > 1 && ShareNear(sub) < kLeastFundamentalShare ? strongest : fundamental;
 }
 
 float CHrkAnalyzer::Mismatch(int end, float lag, int span) const {

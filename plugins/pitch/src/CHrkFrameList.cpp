@@ -51,6 +51,22 @@ int NoteOf(float note) {
     return int(note + 0.5f) & 0x7F;
 }
 
+// How far the melody's pitches sit from the equal-tempered semitones, -0.5..0.5: the mean of
+// their deviations, taken round the semitone circle so that pitches about half a semitone off
+// do not cancel out. A singer or an instrument tuned a little flat or sharp keeps its notes.
+float Tuning(const std::vector<HRKFRAME>& frames) {
+    double x = 0;
+    double y = 0;
+    for (const HRKFRAME& frame : frames) {
+        if (frame.note1 <= 0)
+            continue;
+        const double angle = 2 * M_PI * double(frame.note1);
+        x += std::cos(angle);
+        y += std::sin(angle);
+    }
+    return x == 0 && y == 0 ? 0.0f : float(std::atan2(y, x) / (2 * M_PI));
+}
+
 // The tick at ms, on the line through the two frames.
 long TickAt(const HRKFRAME& frame, const HRKFRAME& next, long ms) {
     const long span = std::max(1L, next.msec - frame.msec);
@@ -135,6 +151,7 @@ std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long 
     std::vector<tagEVENT> events;
     if (m_frames.size() < 2)
         return events;
+    const float tuning = Tuning(m_frames);
     std::vector<Note> notes;
     // Each voice's sounding note (an index into notes) or -1; the melody voice's notes.
     std::array<long, kVoices> sounding{-1, -1, -1};
@@ -166,7 +183,7 @@ std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long 
         std::array<int, kVoices> current{};
         std::array<bool, kVoices> matched{};
         for (int k = 0; k < kVoices; ++k)
-            current[size_t(k)] = frame.Note(k) != 0 ? NoteOf(frame.Note(k)) : 0;
+            current[size_t(k)] = frame.Note(k) != 0 ? NoteOf(frame.Note(k) - tuning) : 0;
 
         // An onset soon after the melody's note began times that note; a later one ends it.
         if (frame.onset >= 0 && sounding[0] >= 0) {
@@ -189,8 +206,9 @@ std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long 
             // A sounding note holds while the pitch stays within reach of it, so a pitch between
             // two semitones (a slow vibrato, a flat voice) does not flicker between them.
             int k = 0;
-            while (k < kVoices && !(current[size_t(k)] != 0 &&
-                                    std::abs(frame.Note(k) - float(n.note)) <= kHoldSemitones))
+            while (k < kVoices &&
+                   !(current[size_t(k)] != 0 &&
+                     std::abs(frame.Note(k) - tuning - float(n.note)) <= kHoldSemitones))
                 ++k;
             if (k == kVoices) {
                 sounding[size_t(v)] = -1;
@@ -199,7 +217,7 @@ std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long 
             n.endMs = endMsec;
             n.endTick = endTick;
             n.velocity = std::max(n.velocity, NoteVelocity(next.Strength(v)));
-            n.Hear(frame.Note(k));
+            n.Hear(frame.Note(k) - tuning);
             matched[size_t(k)] = true;
             if (!joined)
                 sounding[size_t(v)] = -1;
@@ -215,7 +233,7 @@ std::vector<tagEVENT> CHrkFrameList::GetEvents(int channel, long maxGapMs, long 
             n.endMs = endMsec;
             n.endTick = endTick;
             n.velocity = NoteVelocity(next.Strength(k));
-            n.Hear(frame.Note(k));
+            n.Hear(frame.Note(k) - tuning);
             notes.push_back(n);
             sounding[size_t(k)] = long(notes.size()) - 1;
             if (k != 0)

@@ -74,9 +74,9 @@ TEST(Analyzer, PureTonesAtEveryRateAndRange) {
 
 TEST(Analyzer, NoteScaleConstants) {
     CHrkAnalyzer a = Analyzer(11025, 1024, 2756.25f);
-    FillSine(a, 441.4, 100); // bin 165 lies at 441.43 Hz
+    FillSine(a, 441.4, 100); // bin 165 lies at 441.43 Hz; the period measures it within 0.5 Hz
     a.Analyze();
-    EXPECT_NEAR(a.GetPeakFrequency(0), 441.43f, 0.01f);
+    EXPECT_NEAR(a.GetPeakFrequency(0), 441.4f, 0.5f);
     EXPECT_NEAR(a.GetNote(0), 17.312326f * std::log(a.GetPeakFrequency(0)) - 36.375846f, 1e-4f);
 }
 
@@ -152,6 +152,20 @@ TEST(Analyzer, FundamentalWinsOverAStrongerHarmonic) {
             EXPECT_NEAR(a.GetNote(0), 69 + 12 * std::log2(c.f0 / 440), 0.3);
             EXPECT_TRUE(a.IsSounding());
         }
+    }
+}
+
+TEST(Analyzer, LowNoteBetweenBinsIsNamedFinerThanABin) {
+    // At 147 Hz a bin is a third of a semitone wide: the note comes from the period, so that a
+    // note held between two bins is not pulled towards either.
+    for (const double f0 : {146.83, 185.0, 98.0}) {
+        SCOPED_TRACE(f0);
+        CHrkAnalyzer a = Analyzer(11025, 1024, 2756.25f);
+        for (int i = 0; i < a.GetWindowSamples(); ++i)
+            a.Samples()[i] = float(40 * (std::sin(2 * M_PI * f0 * i / 11025) +
+                                         0.3 * std::sin(4 * M_PI * f0 * i / 11025)));
+        a.Analyze();
+        EXPECT_NEAR(a.GetNote(0), 69 + 12 * std::log2(f0 / 440), 0.05);
     }
 }
 

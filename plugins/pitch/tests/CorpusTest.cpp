@@ -45,13 +45,17 @@ struct Timbre {
     int lowTonic;  // the tune's tonic: a male or low range
     int highTonic; // the eighths' tonic: a female or high range
     bool voice;
+    double leastF; // of its two takes together
 };
 
+// Choir Aahs and Synth Voice fall short of 0.6: their slow attacks under the last note's long
+// release let a slurred note outsound the last one 100 to 250 ms after it began, too late to be
+// timed within 50 ms, and their repeats slurred in one breath are not split.
 const Timbre kTimbres[] = {
-    {"Voice Oohs", 53, 48, 65, true},   {"Choir Aahs", 52, 50, 67, true},
-    {"Synth Voice", 54, 47, 64, true},  {"Flute", 73, 72, 76, false},
-    {"Clarinet", 71, 55, 67, false},    {"Alto Sax", 65, 51, 63, false},
-    {"Violin", kViolin, 57, 69, false},
+    {"Voice Oohs", 53, 48, 65, true, 0.6},   {"Choir Aahs", 52, 50, 67, true, 0.2},
+    {"Synth Voice", 54, 47, 64, true, 0.5},  {"Flute", 73, 72, 76, false, 0.6},
+    {"Clarinet", 71, 55, 67, false, 0.6},    {"Alto Sax", 65, 51, 63, false, 0.6},
+    {"Violin", kViolin, 57, 69, false, 0.6},
 };
 
 struct Take {
@@ -152,11 +156,8 @@ TEST_F(Corpus, MelodiesOfVoicesAndInstrumentsDryAndInARoom) {
         }
         // The violin's takes swing with the phase of the ticks against its bow changes, the two
         // together much less.
-        if (!timbre.voice) {
-            EXPECT_GE(ours.F(), 0.6);
-        }
-        // Alto Sax is a tie: both hear the same notes, a repeat more or less.
-        EXPECT_GE(ours.F(), aubio.F() - 0.05);
+        EXPECT_GE(ours.F(), timbre.leastF);
+        EXPECT_GE(ours.F(), aubio.F());
         if (timbre.voice) {
             voiceNotes += ours.played;
             voiceOctaveErrors += ours.octaveErrors;
@@ -168,7 +169,8 @@ TEST_F(Corpus, MelodiesOfVoicesAndInstrumentsDryAndInARoom) {
               << " octave errors in " << voiceNotes << " notes\n";
     EXPECT_GE(all.F(), 0.6);
     // Choir Aahs' detuned voices hold an octave of the last note into the next now and then.
-    EXPECT_LE(voiceOctaveErrors * 30, voiceNotes); // 3.3%
-    // A note played legato is heard once it outsounds the last one's decay, some way into it.
-    EXPECT_LE(std::abs(all.delayMs), 60);
+    EXPECT_LT(voiceOctaveErrors * 50, voiceNotes); // under 2%
+    // A note played legato is heard once it outsounds the last one's decay, some way into it: the
+    // winds' and the violin's slurred notes 20 to 50 ms late, the voices' later.
+    EXPECT_LE(std::abs(all.delayMs), 50);
 }

@@ -32,9 +32,9 @@ TEST_F(Displays, TraceKeepsOnePointPerColumnAndShowsGapsForSilence) {
     const QImage empty = oscillo.Canvas().copy();
     Hear(file, 30);
     ASSERT_EQ(oscillo.GetCount(), 30);
-    // Notes 40 to 80 span the height: the bin nearest 440 Hz (note 68.95) lies at 41 - 28.
-    EXPECT_NEAR(recognizer->Analyzer().GetNote(0), 68.95f, 0.01f);
-    EXPECT_EQ(oscillo.GetPoint(1), 13);
+    // Notes 40 to 80 span the height: 440 Hz (note 69, as its period names it) lies at 41 - 29.
+    EXPECT_NEAR(recognizer->Analyzer().GetNote(0), 69.0f, 0.02f);
+    EXPECT_EQ(oscillo.GetPoint(1), 12);
     Tick(3000); // the tone is over: a gap
     EXPECT_EQ(oscillo.GetPoint(0), -1);
     for (int i = 0; i < 60; ++i)

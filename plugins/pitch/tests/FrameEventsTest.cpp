@@ -105,6 +105,28 @@ TEST(FrameEvents, TwoVoicesAndTheSameNoteInTwoSlots) {
     EXPECT_EQ(chord[1].durationMsec, 50);
 }
 
+TEST(FrameEvents, MelodySungOffPitchKeepsItsNotes) {
+    // A singer some way flat or sharp, one note further off than the rest: each note is named
+    // against the singer's own tuning instead of being rounded to the semitone beside it.
+    const int notes[] = {60, 62, 64, 65};
+    const float flat[] = {-0.38f, -0.45f, -0.55f, -0.40f};
+    for (const float sign : {1.0f, -1.0f}) {
+        SCOPED_TRACE(sign > 0 ? "flat" : "sharp");
+        std::vector<HRKFRAME> frames;
+        for (int i = 0; i < 4; ++i) {
+            for (int f = 0; f < 8; ++f) {
+                const float wobble = f % 2 ? 0.05f : -0.05f;
+                frames.push_back(
+                    Frame(i * 200 + f * 25, float(notes[i]) + sign * flat[i] + wobble));
+            }
+        }
+        const auto events = List(frames).GetEvents(0, kGap);
+        ASSERT_EQ(events.size(), 4u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(NoteOf(events[size_t(i)]), notes[i]);
+    }
+}
+
 TEST(FrameEvents, NoFramesNoEvents) {
     EXPECT_TRUE(CHrkFrameList().GetEvents(0, kGap).empty());
     EXPECT_TRUE(List({Frame(0, 60)}).GetEvents(0, kGap).empty());

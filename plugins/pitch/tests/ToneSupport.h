@@ -19,9 +19,10 @@ struct HeardNote {
     long durationMs;
 };
 
-// Runs sox with args (after "sox"); false when it failed.
+// Runs sox with args (after "sox"); false when it failed. Its noise and dither come from a fixed
+// seed, so that a file made twice is the same.
 inline bool Sox(const std::string& args) {
-    return std::system(("sox " + args + " 2>/dev/null").c_str()) == 0;
+    return std::system(("sox -R " + args + " 2>/dev/null").c_str()) == 0;
 }
 
 // A mono wave file of the synth arguments, with silence before and after.
