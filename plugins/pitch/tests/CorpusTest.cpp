@@ -115,7 +115,7 @@ class Corpus : public TonegrabTest {
 protected:
     // The notes the dialog writes for the file, in file time.
     std::vector<HeardNote> Hear(const Take& take, const std::string& file) {
-        Listen(file);
+        ListenStepped(file);
         GetEngine()->DeleteMusic(song->GetNumber());
         song = GetEngine()->CreateMusic(-1);
         EXPECT_EQ(RunListening(take.lengthMs - kPreRollMs), IDOK);

@@ -6,6 +6,7 @@
 
 #include "JumpClock.h"
 #include "SongFixture.h"
+#include "SteppedWaveInDevice.h"
 #include "rtonegrabIds.h"
 
 #include "CHrkRecognizer.h"
@@ -65,12 +66,23 @@ protected:
     void Listen(const std::string& file) {
         auto device = std::make_shared<platform::WaveFileInDevice>(file, clock);
         ASSERT_EQ(device->LoadResult(), 0) << file;
+        stepped.reset();
         platform::SetWaveInDevices({device});
         recognizer->CheckDevices();
         recognizer->SetSampleRate(11025);
     }
 
+    // The same through a device that captures on the test's thread at each tick, for long takes.
+    void ListenStepped(const std::string& file) {
+        stepped = std::make_shared<SteppedWaveInDevice>(file, clock);
+        ASSERT_TRUE(stepped->Loaded()) << file;
+        platform::SetWaveInDevices({stepped});
+        recognizer->CheckDevices();
+        recognizer->SetSampleRate(11025);
+    }
+
     void ListenToSilence() {
+        stepped.reset();
         platform::SetWaveInDevices({std::make_shared<platform::NullWaveInDevice>(clock)});
         recognizer->CheckDevices();
     }
@@ -79,6 +91,8 @@ protected:
     // recogniser's timer fires and the notices reach the windows.
     void Tick(long ms = 25) {
         clock.Advance(ms);
+        if (stepped)
+            stepped->Step();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (recognizer->WaveIn().IsStarted() &&
                recognizer->WaveIn().CaptureLagMs() > kBufferMs &&
@@ -129,6 +143,7 @@ protected:
     static constexpr long kBufferMs = 15;
 
     JumpClock clock;
+    std::shared_ptr<SteppedWaveInDevice> stepped; // the device of ListenStepped
     std::unique_ptr<CPlugIn> plugIn = std::make_unique<CPlugIn>();
     CHrkRecognizer* recognizer = nullptr;
     platform::testing::ScriptedDialogs dialogs;
