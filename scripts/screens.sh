@@ -8,10 +8,14 @@
 #                                                   ("check_<name>" below); ends with 77 (skipped)
 #                                                   when Xvfb or xdotool is missing
 #
-# The build directory (build/ by default, made with scripts/build-release.sh and its tests when it
-# has no program or tests yet) also holds the demo song and the music font's sheet, which the
-# project's own tests write. Each screen is one function "screen_<name>" (dashes become underscores) listed in
-# SCREENS; a program's issue adds its own there.
+# The build directory is build/ by default, made with scripts/build-release.sh and its tests when
+# it has no program or tests yet. The songs the screens open (the demo song, the score and
+# controller songs) and the pictures of windows that the programs do not open on their own are
+# made by the project's test programs in a screens run: VELOTTA_SCREENS_DIR names a folder of
+# this script's own, where the cases that write them put them (an ordinary test run writes
+# nothing). Every picture comes from a run of its own, so none depends on another's order. Each
+# screen is one function "screen_<name>" (dashes become underscores) listed in SCREENS; a
+# program's issue adds its own there.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
@@ -30,9 +34,10 @@ SCREENS=(start song-open music-font display-idle display-mid-wipe display-pictur
     display-info-pane display-controller song-window)
 out="$top/build/screens"
 bin="$build/bin"
-demo="$build/demo/demo.mid"
 
 work=$(mktemp -d)
+songs="$work/songs"
+demo="$songs/demo.mid"
 xvfb_pid=""
 # Every start of Velotta is a first start: an empty "Config.ini" in the program folder, so that no
 # picture depends on what an earlier one saved. The file there before is put back at the end.
@@ -55,23 +60,27 @@ start_xvfb() {
     export DISPLAY=":$display"
 }
 
-# Runs the cases of a test program that write a song or draw pictures, once per run of this
-# script; stops the script with their output when they fail.
-run_tests() { # program filter what
-    local ran="$work/ran-$1-${2//[^A-Za-z0-9]/_}"
-    [ -e "$ran" ] && return 0
-    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/$1" \
-        --gtest_filter="$2" >"$ran.log" 2>&1 || {
-        cat "$ran.log" >&2
+# Runs the cases of a test program in a screens run that writes into the folder; stops the
+# script with their output when they fail.
+run_tests() { # program filter what folder
+    local log="$work/run-$1-${2//[^A-Za-z0-9]/_}.log"
+    mkdir -p "$4"
+    VELOTTA_SCREENS_DIR="$4" QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$build/tests/$1" \
+        --gtest_filter="$2" >"$log" 2>&1 || {
+        cat "$log" >&2
         echo "screens: the test that $3 failed" >&2
         exit 1
     }
-    touch "$ran"
 }
 
-# The demo song and the music font's sheet, written by the tests.
-write_test_files() {
-    run_tests sequencer_tests 'DemoSong.*:MusicFontTest.SheetOfAllCodes' 'writes the demo song'
+# Writes a song into $songs once per run of this script.
+write_song() { # program filter what file
+    [ -e "$songs/$4" ] || run_tests "$1" "$2" "$3" "$songs"
+}
+
+# The demo song, written by the engine in the shell's tests.
+write_demo_song() {
+    write_song sequencer_tests 'DemoSong.*' 'writes the demo song' demo.mid
 }
 
 # Starts Velotta with the arguments as on a first start; its process id in $velotta_pid. The MIDI
@@ -158,8 +167,7 @@ edit_window_picture() { # song title name
 screen_song_window() { edit_window_picture "$demo" demo.mid song-window; }
 
 screen_music_font() {
-    cp "$build/screens-data/music-font.png" "$out/music-font.png"
-    echo "screens: $out/music-font.png"
+    test_picture sequencer_tests 'MusicFontTest.SheetOfAllCodes' "the music font's sheet" music-font
 }
 
 # The lyric display, with a karaoke song that the engine's driver plays to it (until Velotta
@@ -221,16 +229,17 @@ screen_display_picture() {
     if [ -e "$kept" ]; then cp "$kept" "$config"; else rm -f "$config"; fi
 }
 
-# The settings sheets and small dialogs, one picture per page. The song window's commands that
-# open them are not wired yet, so the test that opens each through its entry function (the one
-# those commands call, shell/SettingsDialogs.h) draws them into screens-data/ once.
+# The settings sheets and small dialogs, one picture per page, drawn by the test that opens each
+# through its entry function (the one the song window's commands call, shell/SettingsDialogs.h).
 SCREENS+=(settings-program settings-record settings-midi-out settings-midi-in settings-metronome
           settings-sync settings-options settings-timebase settings-echo settings-soundfont)
-# A picture a test program draws into screens-data/: the program runs its cases once per
-# screens run.
+# A picture a test program draws in a screens run of its own.
 test_picture() { # program filter what name
-    run_tests "$1" "$2" "draws $3"
-    cp "$build/screens-data/$4.png" "$out/$4.png"
+    local folder="$work/pictures-$4"
+    rm -rf "$folder"
+    run_tests "$1" "$2" "draws $3" "$folder"
+    [ -e "$folder/$4.png" ] || { echo "screens: the test that draws $3 made no $4.png" >&2; exit 1; }
+    cp "$folder/$4.png" "$out/$4.png"
     echo "screens: $out/$4.png"
 }
 settings_picture() { test_picture sequencer_tests 'SettingsScreens.*' 'the settings sheets' "$1"; }
@@ -246,8 +255,8 @@ screen_settings_echo() { settings_picture settings-echo; }
 screen_settings_soundfont() { settings_picture settings-soundfont; }
 
 # The editing dialogs over a real song (a MIDI file the test writes and reads back), one picture
-# each, drawn into screens-data/ once by the test that opens each through the editing-dialogs
-# service the program installs.
+# each, drawn by the test that opens each through the editing-dialogs service the program
+# installs.
 SCREENS+=(dialog-goto-position dialog-from-thru dialog-record-region dialog-controller-ramp
           dialog-tempo-ramp dialog-randomize dialog-thin-out dialog-copy dialog-cut dialog-paste
           dialog-tempo-entry dialog-tempo-list dialog-meter-key-entry dialog-meter-key-list
@@ -271,8 +280,8 @@ screen_dialog_select_events() { dialog_picture dialog-select-events; }
 screen_dialog_beat_select() { dialog_picture dialog-beat-select; }
 screen_dialog_event_filter() { dialog_picture dialog-event-filter; }
 
-# The editing dialogs of the song window, one picture each, drawn by the dialogs' test into
-# screens-data/ once (their song window commands open them through the same classes).
+# The editing dialogs of the song window, one picture each, drawn by the dialogs' test (their
+# song window commands open them through the same classes).
 SCREENS+=(dialog-song-info dialog-text-entry dialog-sync-wait dialog-picture dialog-shift-time
           dialog-change-channel dialog-velocity dialog-groove-quantize sheet-remap-values
           dialog-nrpn)
@@ -521,7 +530,7 @@ screen_settings_font_page() { tunoset_picture settings-font-page; }
 screen_settings_folder_page() { tunoset_picture settings-folder-page; }
 
 # The event list, the wave slots dialog and the system-exclusive window, drawn by the grid
-# tests with the demo song's tracks into screens-data/.
+# tests with the demo song's tracks.
 SCREENS+=(event-list wave-slots sysex-view)
 grid_picture() { test_picture grid_tests 'GridScreens.*' 'the grid windows' "$1"; }
 screen_event_list() { grid_picture event-list; }
@@ -532,10 +541,11 @@ screen_sysex_view() { grid_picture sysex-view; }
 # print-to form to a PDF file, its pages as pictures; the same MIDI file engraved by musescore3 beside them; and the
 # song's edit window with its score pane.
 SCREENS+=(score-page-1 score-page-2 score-reference score-view lyric-strip)
-score_song="$build/demo/score.mid"
-score_native="$build/demo/score.ze4" # the same song with its lyric track, as the program keeps it
+score_song="$songs/score.mid"
+score_native="$songs/score.ze4" # the same song with its lyric track, as the program keeps it
 write_score_song() {
-    run_tests score_tests 'ScorePrinting.ScoreSongIsWrittenAndReadsBack' 'writes the score song'
+    write_song score_tests 'ScorePrinting.ScoreSongIsWrittenAndReadsBack' 'writes the score song' \
+        score.ze4
 }
 score_page() { # page
     write_score_song
@@ -616,8 +626,8 @@ screen_print_preview() {
 # tests): its edit window shows the volume, then the wheel; the two pictures one above the other.
 SCREENS+=(controller-graph step-input)
 screen_controller_graph() {
-    run_tests controller_tests 'ControllerSong.*' 'writes the controller song'
-    start_velotta "$build/demo/controllers.mid"
+    write_song controller_tests 'ControllerSong.*' 'writes the controller song' controllers.mid
+    start_velotta "$songs/controllers.mid"
     local window
     window=$(window_of 'controllers.mid - Velotta')
     # A window of the screen's size, its edit window maximised: the places below follow.
@@ -817,7 +827,7 @@ if [ "$check" = song-replaced ] && [ ! -x "$build/tests/xdnd_drop" ]; then
     echo "check: no xdnd_drop in $build/tests" >&2
     exit 77
 fi
-write_test_files
+write_demo_song
 start_xvfb
 
 if [ -n "$check" ]; then

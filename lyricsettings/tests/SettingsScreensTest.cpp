@@ -1,7 +1,7 @@
-// Draws the settings sheet's pages into screens-data/, where scripts/screens.sh takes them.
+// The settings sheet's pages, each with its picture for a screens run.
 #include "SettingsFixture.h"
+#include "platform/testing/Screens.h"
 
-#include <QDir>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QTreeView>
@@ -11,8 +11,6 @@ namespace {
 using SettingsScreens = SettingsFixture;
 
 TEST_F(SettingsScreens, DrawsEachPage) {
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
     for (const auto& [page, screen] :
          {std::pair{0, "settings-font-page"}, std::pair{1, "settings-folder-page"}}) {
         Open(page);
@@ -24,7 +22,7 @@ TEST_F(SettingsScreens, DrawsEachPage) {
         }
         QCoreApplication::sendPostedEvents();
         sheet->adjustSize();
-        EXPECT_TRUE(sheet->grab().toImage().save(folder + "/" + screen + ".png"));
+        EXPECT_TRUE(platform::testing::SaveScreen(sheet->grab().toImage(), screen));
     }
 }
 

@@ -1,9 +1,13 @@
-// The demo song that scripts/screens.sh and the start-up smoke test open: written here, by the
-// engine, and read back.
+// The demo song that the screens and the start-up smoke test open: written by the engine (into
+// the screens run's folder when one asks) and read back.
 #include "EngineFixture.h"
 #include "ShellTestSupport.h"
 
 #include "seqcore/CMusic.h"
+
+#include "platform/testing/Screens.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +31,8 @@ protected:
 };
 
 TEST_F(DemoSong, IsWrittenAndReadsBack) {
-    const std::filesystem::path folder =
-        std::filesystem::path(VELOTTA_BIN_DIR).parent_path() / "demo";
-    std::filesystem::create_directories(folder);
+    const QTemporaryDir own;
+    const std::filesystem::path folder = platform::testing::ScreensFolderOr(own.path());
     const std::string path = (folder / "demo.mid").string();
     CMusic* song = engine.CreateMusic(-1);
     ASSERT_NE(song, nullptr);

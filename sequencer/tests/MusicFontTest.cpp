@@ -1,6 +1,6 @@
 #include "shell/MusicFont.h"
+#include "platform/testing/Screens.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -133,9 +133,7 @@ TEST_F(MusicFontTest, SheetOfAllCodes) {
                 ink += qGray(sheet.pixel(x, y)) < 128;
         EXPECT_GT(ink, 0) << std::hex << int(kCodes[i]);
     }
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(sheet.save(folder + QStringLiteral("/music-font.png")));
+    EXPECT_TRUE(platform::testing::SaveScreen(sheet, "music-font"));
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // Each settings sheet and small dialog opens from its entry function with its template's
-// controls, as the song window opens it. The pictures of each (one per page) go to
-// screens-data/, where scripts/screens.sh takes them.
+// controls, as the song window opens it, with a picture of each (one per page) for a screens
+// run.
 
 #include "shell/SettingsDialogs.h"
 
 #include "DocumentFixture.h"
+#include "platform/testing/Screens.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -46,8 +46,6 @@ TEST_F(SettingsScreens, EachSheetAndDialogOpensWithItsTemplate) {
         {"settings-echo", RunEcho, "MIDI Echo", -1, 1255},
         {"settings-soundfont", RunSoundFontBanks, "SoundFont Banks", -1, 1008},
     };
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.screen);
         dialogs.Then([&](QDialog& d) {
@@ -63,7 +61,7 @@ TEST_F(SettingsScreens, EachSheetAndDialogOpensWithItsTemplate) {
             // Layouts settle from posted events, which the scripted run does not deliver.
             QCoreApplication::sendPostedEvents();
             d.adjustSize();
-            EXPECT_TRUE(d.grab().toImage().save(folder + "/" + entry.screen + ".png"));
+            EXPECT_TRUE(platform::testing::SaveScreen(d.grab().toImage(), entry.screen));
             d.reject();
             return IDCANCEL;
         });

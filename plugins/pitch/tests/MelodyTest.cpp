@@ -1,6 +1,6 @@
 // A sung-like melody (harmonics, vibrato and glides, made by sox) recognised at 22050 Hz and
-// written into the active track as one undo step that undo takes away exactly; the dialog is
-// saved as the screen "pitch-dialog" with the melody's wave and pitch trace.
+// written into the active track as one undo step that undo takes away exactly; a screens run
+// saves the dialog as the screen "pitch-dialog" with the melody's wave and pitch trace.
 
 #include "ToneSupport.h"
 #include "TonegrabFixture.h"
@@ -8,7 +8,8 @@
 #include "CHrkOscillo.h"
 #include "CHrkWave.h"
 
-#include <QDir>
+#include "platform/testing/Screens.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -86,9 +87,7 @@ TEST_F(Melody, SungMelodyBecomesOneUndoStepInTheActiveTrack) {
         },
         [&](QDialog& dialog) {
             screen = dialog.grab().toImage();
-            const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-            QDir().mkpath(folder);
-            screen.save(folder + QStringLiteral("/pitch-dialog.png"));
+            EXPECT_TRUE(platform::testing::SaveScreen(screen, "pitch-dialog"));
             auto* oscillo = platform::GetDlgItemAs<CHrkOscillo>(&dialog, ctl::recognition::Oscillo);
             auto* wave = platform::GetDlgItemAs<CHrkWave>(&dialog, ctl::recognition::Wave);
             ASSERT_NE(oscillo, nullptr);

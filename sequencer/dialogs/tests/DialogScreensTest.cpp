@@ -1,13 +1,13 @@
-// Each editing dialog opens over a real song with its template's controls. The pictures (one
-// per dialog) go to screens-data/, where scripts/screens.sh takes them.
+// Each editing dialog opens over a real song with its template's controls, with a picture of each
+// for a screens run.
 
 #include "DialogFixture.h"
 
 #include "Controls/CControlBase.h"
 #include "Controls/CZelRegion.h"
+#include "platform/testing/Screens.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <functional>
 
@@ -66,8 +66,6 @@ TEST_F(DialogScreens, EachDialogOpensWithItsTemplate) {
         {"dialog-beat-select", [](auto& s, CMusic* m) { s.SelectBeats(nullptr, m); }, 1059, 1073},
         {"dialog-event-filter", command(32879), 1700},
     };
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         dialogs.Then([&](QDialog& d) {
@@ -77,7 +75,7 @@ TEST_F(DialogScreens, EachDialogOpensWithItsTemplate) {
                 Click(d, screen.allButton);
             QCoreApplication::sendPostedEvents();
             d.adjustSize();
-            EXPECT_TRUE(d.grab().toImage().save(folder + "/" + screen.name + ".png"));
+            EXPECT_TRUE(platform::testing::SaveScreen(d.grab().toImage(), screen.name));
             d.reject();
             return IDCANCEL;
         });

@@ -1,5 +1,5 @@
-// Each of these dialogs opens with its template's controls over a small song; the picture of
-// each goes to screens-data/, where scripts/screens.sh takes it.
+// Each of these dialogs opens with its template's controls over a small song, with its picture
+// for a screens run.
 #include "SongEditFixture.h"
 
 #include "dialogs/CAboutDlg.h"
@@ -14,9 +14,9 @@
 #include "dialogs/CVelocityDlg.h"
 
 #include "Controls/CZelRegion.h"
+#include "platform/testing/Screens.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <functional>
 #include <memory>
@@ -70,8 +70,6 @@ TEST_F(SongDialogScreens, EachDialogOpensWithItsTemplate) {
          [&] { return std::make_unique<CGrooveQuantizeDlg>(*strings, song); }, "Groove Quantize",
          1272},
     };
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         dialogs.Then([&](QDialog& d) {
@@ -81,7 +79,7 @@ TEST_F(SongDialogScreens, EachDialogOpensWithItsTemplate) {
             // Layouts settle from posted events, which the scripted run does not deliver.
             QCoreApplication::sendPostedEvents();
             d.adjustSize();
-            EXPECT_TRUE(d.grab().toImage().save(folder + "/" + screen.name + ".png"));
+            EXPECT_TRUE(platform::testing::SaveScreen(d.grab().toImage(), screen.name));
             d.reject();
             return IDCANCEL;
         });
@@ -96,7 +94,7 @@ TEST_F(SongDialogScreens, EachDialogOpensWithItsTemplate) {
         Item<CZelRegion>(d, 1003, 2)->AddRegion(40, 80, TRUE);
         QCoreApplication::sendPostedEvents();
         d.adjustSize();
-        EXPECT_TRUE(d.grab().toImage().save(folder + "/sheet-remap-values.png"));
+        EXPECT_TRUE(platform::testing::SaveScreen(d.grab().toImage(), "sheet-remap-values"));
         d.reject();
         return IDCANCEL;
     });

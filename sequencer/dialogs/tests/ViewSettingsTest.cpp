@@ -15,11 +15,11 @@
 #include "shell/MusicFont.h"
 
 #include "Controls/CZelMetaBtn.h"
+#include "platform/testing/Screens.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
@@ -380,15 +380,13 @@ TEST_F(ViewSettingsTest, RollAndGraphPagesActBeforeARefusalAndShowWhatTheyWrote)
     EXPECT_EQ(ShownTracks(), (std::vector<int>{0, 2, 5}));
 }
 
-// One picture per page over a real song, for scripts/screens.sh.
+// One picture per page over a real song, for a screens run.
 class ViewSettingScreens : public ViewSettingsTest {
 protected:
     void MakeSong() override { LoadRealSong(); }
 };
 
 TEST_F(ViewSettingScreens, OnePicturePerPage) {
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
     struct Screen {
         const char* name;
         int page;
@@ -410,7 +408,7 @@ TEST_F(ViewSettingScreens, OnePicturePerPage) {
             d.adjustSize();
             QWidget* control = Item<QWidget>(d, screen.control, screen.page);
             EXPECT_TRUE(control != nullptr && control->isVisible());
-            EXPECT_TRUE(d.grab().toImage().save(folder + "/" + screen.name + ".png"));
+            EXPECT_TRUE(platform::testing::SaveScreen(d.grab().toImage(), screen.name));
         }
         d.reject();
         return IDCANCEL;

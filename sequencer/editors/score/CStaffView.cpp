@@ -408,6 +408,7 @@ void CStaffView::LayoutRows(int limit) {
         m_firstRowBottom = firstRowBottom;
         updateGeometry();
     }
+    LayOutStaves();
 }
 
 QSize CStaffView::minimumSizeHint() const {
@@ -564,6 +565,7 @@ void CStaffView::SetZoom(int zoom) {
     m_zoom = zoom;
     if (m_strip)
         m_strip->SetZoom(zoom);
+    LayOutStaves();
     repaint();
 }
 

@@ -8,7 +8,7 @@
 
 #include "editors/score/CNotation.h"
 #include "editors/score/NoteSpelling.h"
-#include "editors/score/StaffRenderer.h"
+#include "editors/score/ScoreRows.h"
 
 #include "editors/CNoteEditorView.h"
 #include "edits/NoteEdits.h"
@@ -28,26 +28,6 @@ class QScrollBar;
 class COstraDoc;
 
 // One laid-out row of the score.
-struct tagSTAFFROW {
-    int origin = 0;  // y of the first staff's origin
-    int origin2 = 0; // y of the second staff's origin (grand staff)
-    int top = 0;     // first staff's top and bottom lines
-    int bottom = 0;
-    int top2 = 0; // second staff's lines
-    int bottom2 = 0;
-    int rowTop = 0;
-    int rowBottom = 0;
-    int splitUpper = 0; // grand staff: the split key's y on each staff
-    int splitLower = 0;
-    int kind = 0;
-    int track = 0;
-    int firstItem = 0;
-    int lastItem = -1;
-    int firstItem2 = 0;
-    int lastItem2 = -1;
-    int lyricRow = 0;
-};
-
 // Per-track settings of the score (the view settings edit them as one table).
 struct tagSTAFFTRACK {
     std::int32_t shown = 0;
@@ -246,7 +226,9 @@ private:
     bool LargeEnough() const { return width() >= 5 && height() >= 5; }
     bool IsShownStaff(int track) const;
     int KeyAt(long tick) const;
-    void SetVisibleItems(tagSTAFFROW& row, int staff);
+    // Lays the staves of the rows out for the pane's width and sets the note area's edge as the
+    // pane's margins and the strip's place from it.
+    void LayOutStaves();
     void DrawRows(QPainter& painter);
     void DrawTrackNames(QPainter& painter);
     int ScoreGrid() const;
@@ -260,6 +242,7 @@ private:
     QScrollBar* m_scroll = nullptr;
     std::vector<tagSTAFFROW> m_rows;
     int m_firstRowBottom = 0; // the height the first row needs
+    ScoreRowsLayout m_layout;
     std::vector<MeasureMapEntry> m_map;
     long m_c = 120;
     int m_noteAreaX = 40;

@@ -1,5 +1,5 @@
-// The score pane's painting: rows of staves through the staff renderer, the track names and
-// the play cursor.
+// The score pane's painting: the laid-out rows of staves, the track names and the play cursor;
+// and the layout of the rows' staves, which sets the pane's margins.
 
 #include "editors/score/CLyricEdit.h"
 #include "editors/score/CStaffView.h"
@@ -8,6 +8,7 @@
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -27,16 +28,42 @@ void CStaffView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     if (!LargeEnough() || !m_song || !m_font || !m_font->IsValid())
         return;
-    if (m_rows.empty())
-        LayoutRows();
     DrawRows(painter);
     DrawHighlights(painter);
     if (m_showTrackNames)
         DrawTrackNames(painter);
-    PlaceLyricStrip();
     DrawPlayCursor(painter);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     DrawBand(painter);
+}
+
+void CStaffView::LayOutStaves() {
+    if (!LargeEnough() || !m_song || !m_font || !m_font->IsValid())
+        return;
+    ScoreRowsInput in;
+    in.song = m_song;
+    in.notation = &m_notation;
+    in.spelling = &m_spelling;
+    in.metrics = m_metrics;
+    in.startTick = m_startTick;
+    in.zoom = m_zoom;
+    in.padding = Padding();
+    in.width = width();
+    in.right = width() - m_scroll->width();
+    in.noteAreaX = m_noteAreaX;
+    m_layout = LayOutScoreRows(in, QFontMetricsF(font(), this), m_rows);
+    m_map = std::move(m_layout.map);
+    m_mapValid = m_layout.mapValid;
+    const int noteX = m_layout.noteAreaX;
+    if (m_mapValid && (noteX != m_noteAreaX || noteX != m_leftMargin)) {
+        m_noteAreaX = noteX;
+        m_margin = short(noteX);
+        m_leftMargin = short(noteX);
+        m_controllerMargin = short(noteX);
+        if (m_editWindow)
+            m_editWindow->UpdateTimeScrollRange();
+    }
+    PlaceLyricStrip();
 }
 
 // The strip stands on its row right of the note area's edge, or out of sight without a row.
@@ -53,89 +80,19 @@ void CStaffView::PlaceLyricStrip() {
         m_strip->setGeometry(place);
 }
 
-void CStaffView::SetVisibleItems(tagSTAFFROW& row, int staff) {
-    const std::vector<tagNOTATIONITEM>& items = m_notation.Items(row.track, staff);
-    const int count = int(items.size());
-    const long right = GetRightTick();
-    auto before = std::lower_bound(items.begin(), items.end(), m_startTick,
-                                   [](const tagNOTATIONITEM& i, long t) { return i.start < t; });
-    int first = int(before - items.begin()) - 1;
-    while (first > 0 && items[std::size_t(first - 1)].start == items[std::size_t(first)].start)
-        --first;
-    first = std::clamp(first, 0, std::max(count - 1, 0));
-    auto after = std::lower_bound(items.begin(), items.end(), right,
-                                  [](const tagNOTATIONITEM& i, long t) { return i.start < t; });
-    const int last = after == items.end() ? count - 1 : int(after - items.begin());
-    (staff == 0 ? row.firstItem : row.firstItem2) = first;
-    (staff == 0 ? row.lastItem : row.lastItem2) = last;
-    if (row.kind != STAFF_GRAND && staff == 0) {
-        row.firstItem2 = first;
-        row.lastItem2 = last;
-    }
-}
-
 void CStaffView::DrawRows(QPainter& painter) {
     QFont textFont = font();
     PainterCanvas canvas(painter, *m_font, textFont);
-    StaffRenderer renderer(m_song, m_spelling, m_metrics, canvas);
-    const int key = KeyAt(m_startTick);
-    int numerator = 4, denominator = 4;
-    if (const tagMETERSIGNATURE* meter = m_song->TickToMeter(m_startTick))
-        numerator = meter->numerator, denominator = meter->denominator;
     const int right = width() - m_scroll->width();
-    m_mapValid = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (tagSTAFFROW& row : m_rows) {
-        if (row.lyricRow)
-            continue;
-        const int staves = row.kind == STAFF_GRAND ? 2 : 1;
-        if (staves == 2)
-            for (int x = 3; x <= 6; ++x)
-                painter.drawLine(x, row.top, x, row.bottom2);
-        for (int staff = 0; staff < staves; ++staff) {
-            const std::vector<tagNOTATIONITEM>& items = m_notation.Items(row.track, staff);
-            if (items.empty())
-                continue;
-            const int clef = staves == 2 ? staff : (row.kind == STAFF_BASS ? 1 : 0);
-            const qreal Y = staff == 0 ? row.origin : row.origin2;
-            const int noteX =
-                int(renderer.DrawHeader(Y, clef, 10, right, 15, key, numerator, denominator, true));
-            if (noteX != m_noteAreaX || noteX != m_leftMargin) {
-                m_noteAreaX = noteX;
-                m_margin = short(noteX);
-                m_leftMargin = short(noteX);
-                m_controllerMargin = short(noteX);
-                if (m_editWindow)
-                    m_editWindow->UpdateTimeScrollRange();
-            }
-            SetVisibleItems(row, staff);
-            StaffPlacement p;
-            p.Y = Y;
-            p.clef = clef;
-            p.noteAreaX = m_noteAreaX;
-            p.originTick = m_startTick;
-            p.scale = m_zoom;
-            p.padding = Padding();
-            p.rightEdge = right;
-            p.barExtendTo = staves == 2 && staff == 0 ? row.top2 : 0;
-            p.measureNumbers = staff == 0;
-            p.rowKey = key;
-            p.rowNumerator = numerator;
-            p.rowDenominator = denominator;
-            painter.save();
-            painter.setClipRect(QRect(m_noteAreaX, 0, right - m_noteAreaX, height()));
-            renderer.DrawItems(items, staff == 0 ? row.firstItem : row.firstItem2,
-                               staff == 0 ? row.lastItem : row.lastItem2,
-                               m_song->GetEvents(BYTE(row.track)),
-                               m_song->GetNumEvents(BYTE(row.track)), p);
-            painter.restore();
-            m_map = renderer.Map();
-            m_mapValid = true;
-        }
-    }
-    if (!m_rows.empty()) {
-        painter.setPen(QPen(Qt::black, 0));
-        painter.drawLine(10, m_rows.front().top, 10, m_rows.back().bottom2);
+    PaintMarks(m_layout.frame, canvas);
+    for (const ScoreRowsLayout::Staff& staff : m_layout.staves) {
+        PaintMarks(staff.header, canvas);
+        painter.save();
+        painter.setClipRect(QRect(m_noteAreaX, 0, right - m_noteAreaX, height()));
+        PaintMarks(staff.items, canvas, m_song->GetEvents(BYTE(staff.track)),
+                   m_song->GetNumEvents(BYTE(staff.track)));
+        painter.restore();
     }
 }
 

@@ -204,7 +204,7 @@ void CStaffView::DrawHighlights(QPainter& painter) {
         return;
     QFont textFont = font();
     PainterCanvas canvas(painter, *m_font, textFont);
-    StaffRenderer renderer(m_song, m_spelling, m_metrics, canvas);
+    const StaffLayout staves(m_song, m_spelling, m_metrics, QFontMetricsF(textFont, this));
     for (const Highlight& h : m_highlights) {
         const int row = RowOfTrack(h.track);
         CTrack* track = m_song->GetTrack(h.track);
@@ -225,10 +225,9 @@ void CStaffView::DrawHighlights(QPainter& painter) {
             // Short notes stand in the middle of their span, as the rows draw them.
             if (item.length < (m_c >> 3) + (m_c >> 4))
                 x += m_zoom / (4.0 * m_c) * item.length / 2 - m_metrics.qAdvance / 2;
-            const qreal y =
-                renderer.CellTop(staff == 0 ? r.origin : r.origin2,
-                                 renderer.PositionOf(item.pitch, KeyAt(item.start), clef));
-            canvas.Glyph(x, y, StaffRenderer::HighlightHead(item.noteClass), h.colour);
+            const qreal y = staves.CellTop(staff == 0 ? r.origin : r.origin2,
+                                           staves.PositionOf(item.pitch, KeyAt(item.start), clef));
+            canvas.Glyph(x, y, StaffLayout::HighlightHead(item.noteClass), h.colour);
         }
     }
 }

@@ -31,7 +31,7 @@ void PainterCanvas::Line(qreal x1, qreal y1, qreal x2, qreal y2, QColor color) {
     m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
-QRectF PainterCanvas::Text(qreal x, qreal y, const QString& text, QColor color) {
+void PainterCanvas::Text(qreal x, qreal y, const QString& text, QColor color) {
     m_painter.save();
     m_painter.setFont(m_textFont);
     m_painter.setPen(color);
@@ -39,7 +39,6 @@ QRectF PainterCanvas::Text(qreal x, qreal y, const QString& text, QColor color) 
     const QFontMetricsF metrics(m_textFont, m_painter.device());
     m_painter.drawText(QPointF(x, y + metrics.ascent()), text);
     m_painter.restore();
-    return {x, y, metrics.horizontalAdvance(text), metrics.height()};
 }
 
 void PainterCanvas::Arc(const QRectF& box, const QPointF& from, const QPointF& to) {

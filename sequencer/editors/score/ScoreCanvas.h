@@ -18,8 +18,8 @@ public:
     // A glyph with its character cell's top left at (x, cellTop).
     virtual void Glyph(qreal x, qreal cellTop, BYTE code, QColor color) = 0;
     virtual void Line(qreal x1, qreal y1, qreal x2, qreal y2, QColor color) = 0;
-    // A text in the canvas's text font with its top left at (x, y); answers the box it covers.
-    virtual QRectF Text(qreal x, qreal y, const QString& text, QColor color) = 0;
+    // A text in the canvas's text font with its top left at (x, y).
+    virtual void Text(qreal x, qreal y, const QString& text, QColor color) = 0;
     // An elliptical arc of box from the point nearest `from` to the one nearest `to`,
     // counterclockwise.
     virtual void Arc(const QRectF& box, const QPointF& from, const QPointF& to) = 0;
@@ -32,7 +32,7 @@ public:
 
     void Glyph(qreal x, qreal cellTop, BYTE code, QColor color) override;
     void Line(qreal x1, qreal y1, qreal x2, qreal y2, QColor color) override;
-    QRectF Text(qreal x, qreal y, const QString& text, QColor color) override;
+    void Text(qreal x, qreal y, const QString& text, QColor color) override;
     void Arc(const QRectF& box, const QPointF& from, const QPointF& to) override;
 
 private:

@@ -231,28 +231,35 @@ void ScorePrinter::PrintPage(QPainter& painter, int page, int y) {
 
 int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firstMeasure,
                               long lastMeasure, int y, int rowExtra, bool firstSystem) {
-    const tagSTAFFPAGE& record = m_pages[std::size_t(page)];
     const ScoreMeasure& first = m_measures[std::size_t(firstMeasure)];
     const bool meterChanged =
         firstMeasure > 0 &&
         (first.numerator != m_measures[std::size_t(firstMeasure - 1)].numerator ||
          first.denominator != m_measures[std::size_t(firstMeasure - 1)].denominator);
     const bool meter = firstSystem || meterChanged;
-    const qreal left = m_rect.left(), right = m_rect.right();
-    const qreal indent = left + m_m.naturalWidth;
-    qreal noteX =
+    const qreal indent = m_rect.left() + m_m.naturalWidth;
+    StaffRowFrame frame;
+    frame.noteAreaX =
         indent + m_m.trebleWidth + std::abs(first.key) * m_m.sharpWidth + 2 * m_m.naturalWidth;
     if (meter)
-        noteX += m_m.digitWidth * (first.numerator > 9 || first.denominator > 9 ? 2 : 1) +
-                 m_m.naturalWidth;
-    const long firstTick = m_song->MeasureToTick(DWORD(firstMeasure));
+        frame.noteAreaX += m_m.digitWidth * (first.numerator > 9 || first.denominator > 9 ? 2 : 1) +
+                           m_m.naturalWidth;
+    frame.originTick = m_song->MeasureToTick(DWORD(firstMeasure));
+    frame.scale = m_pages[std::size_t(page)].scale[std::size_t(system)];
+    frame.padding = m_padding;
+    frame.rightEdge = m_rect.right();
+    frame.lastMeasure = lastMeasure;
+    frame.printing = true;
+    frame.key = first.key;
+    frame.numerator = first.numerator;
+    frame.denominator = first.denominator;
     const long endTick = m_song->MeasureToTick(DWORD(lastMeasure + 1));
 
     PainterCanvas canvas(painter, *m_font, m_smallFont);
-    StaffRenderer renderer(m_song, m_view.Spelling(), m_m, canvas);
+    StaffLayout staves(m_song, m_view.Spelling(), m_m,
+                       QFontMetricsF(m_smallFont, painter.device()));
     painter.setPen(QPen(Qt::black, 0));
     const QFontMetricsF small(m_smallFont, painter.device());
-    const qreal s = m_m.s();
     qreal systemTop = -1, systemBottom = 0;
     bool firstTrack = true;
     for (int t = 0; t < 256; ++t) {
@@ -260,7 +267,6 @@ int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firs
         const CNotation::TrackLists& lists = m_view.Notation().Lists(t);
         if (!settings.shown || settings.lyric || (lists.upper.empty() && lists.lower.empty()))
             continue;
-        const int staves = lists.staffCount == 2 ? 2 : 1;
         QString label;
         if (firstSystem) {
             label = m_view.TrackLabel(t);
@@ -268,64 +274,62 @@ int ScorePrinter::PrintSystem(QPainter& painter, int page, int system, long firs
             label = QString::number(firstMeasure + 1);
         }
         painter.setFont(m_smallFont);
-        painter.drawText(QPointF(indent, y - s - small.descent()), label);
-        for (int staff = 0; staff < staves; ++staff) {
-            const qreal Y = y + staff * 3 * m_m.u;
-            const int clef = staves == 2 ? staff : (settings.kind == STAFF_BASS ? 1 : 0);
-            renderer.DrawHeader(Y, clef, left, right, indent, first.key, first.numerator,
-                                first.denominator, meter);
-            const std::vector<tagNOTATIONITEM>& items = staff == 0 ? lists.upper : lists.lower;
-            const auto from = std::lower_bound(items.begin(), items.end(), firstTick,
-                                               [](const auto& i, long v) { return i.start < v; });
-            const auto to = std::lower_bound(items.begin(), items.end(), endTick,
-                                             [](const auto& i, long v) { return i.start < v; });
-            StaffPlacement p;
-            p.Y = Y;
-            p.clef = clef;
-            p.noteAreaX = noteX;
-            p.originTick = firstTick;
-            p.scale = record.scale[std::size_t(system)];
-            p.padding = m_padding;
-            p.rightEdge = right;
-            p.lastMeasure = lastMeasure;
-            p.barExtendTo = staves == 2 && staff == 0 ? Y + 3 * m_m.u + m_m.ascent - m_m.u : 0;
-            p.measureNumbers = firstTrack && staff == 0;
-            p.highlightSelected = false;
-            p.printing = true;
-            p.rowKey = first.key;
-            p.rowNumerator = first.numerator;
-            p.rowDenominator = first.denominator;
-            if (to > from)
-                renderer.DrawItems(items, int(from - items.begin()), int(to - items.begin()) - 1,
-                                   nullptr, 0, p);
-            const qreal top = Y + m_m.ascent - m_m.u, bottom = Y + m_m.ascent;
-            painter.setPen(QPen(Qt::black, 0));
-            painter.drawLine(QPointF(right, top), QPointF(right, bottom));
-            if (systemTop < 0)
-                systemTop = top;
-            systemBottom = bottom;
-        }
-        if (staves == 2) {
-            painter.fillRect(QRectF(left - s, y + m_m.ascent - m_m.u, s / 2, 3 * m_m.u + m_m.u),
-                             Qt::black);
-            painter.drawLine(QPointF(right, y + m_m.ascent - m_m.u),
-                             QPointF(right, y + 3 * m_m.u + m_m.ascent));
-        }
-        const int rowBottom = y + m_rowStep + (staves == 2 ? int(3 * m_m.u) : 0);
+        painter.drawText(QPointF(indent, y - m_m.s() - small.descent()), label);
+        frame.origins = {qreal(y), y + 3 * m_m.u};
+        frame.lowerTop = y + 3 * m_m.u + m_m.ascent - m_m.u;
+        frame.grand = lists.staffCount == 2;
+        frame.kind = settings.kind;
+        frame.measureNumbers = firstTrack;
+        PrintStaves(painter, canvas, staves, frame, lists, meter, endTick);
+        if (systemTop < 0)
+            systemTop = y + m_m.ascent - m_m.u;
+        systemBottom = frame.origins[frame.grand ? 1 : 0] + m_m.ascent;
+        const int rowBottom = y + m_rowStep + (frame.grand ? int(3 * m_m.u) : 0);
         y = rowBottom + rowExtra;
         if (t == m_lyricFollows) {
             // Right under the staff; the rows' share of the spare height goes below the lyrics.
-            PrintLyrics(painter, renderer, firstTick, endTick, rowBottom);
+            PrintLyrics(painter, staves, frame.originTick, endTick, rowBottom);
             y += m_lyricHeight;
         }
         firstTrack = false;
     }
     if (systemTop >= 0)
-        painter.drawLine(QPointF(left, systemTop), QPointF(left, systemBottom));
+        painter.drawLine(QPointF(m_rect.left(), systemTop), QPointF(m_rect.left(), systemBottom));
     return y;
 }
 
-void ScorePrinter::PrintLyrics(QPainter& painter, const StaffRenderer& renderer, long firstTick,
+void ScorePrinter::PrintStaves(QPainter& painter, ScoreCanvas& canvas, StaffLayout& staves,
+                               const StaffRowFrame& frame, const CNotation::TrackLists& lists,
+                               bool meter, long endTick) const {
+    const qreal left = m_rect.left(), right = m_rect.right();
+    const qreal indent = left + m_m.naturalWidth;
+    const int count = frame.grand ? 2 : 1;
+    for (int staff = 0; staff < count; ++staff) {
+        const qreal Y = frame.origins[std::size_t(staff)];
+        staves.PlaceHeader(Y, frame.Clef(staff), left, right, indent, frame.key, frame.numerator,
+                           frame.denominator, meter);
+        const std::vector<tagNOTATIONITEM>& items = staff == 0 ? lists.upper : lists.lower;
+        const auto from = std::lower_bound(items.begin(), items.end(), frame.originTick,
+                                           [](const auto& i, long v) { return i.start < v; });
+        const auto to = std::lower_bound(items.begin(), items.end(), endTick,
+                                         [](const auto& i, long v) { return i.start < v; });
+        if (to > from)
+            staves.PlaceItems(items, int(from - items.begin()), int(to - items.begin()) - 1,
+                              frame.Staff(staff));
+        PaintMarks(staves.TakeMarks(), canvas);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawLine(QPointF(right, Y + m_m.ascent - m_m.u), QPointF(right, Y + m_m.ascent));
+    }
+    if (frame.grand) {
+        const qreal y = frame.origins[0], s = m_m.s();
+        painter.fillRect(QRectF(left - s, y + m_m.ascent - m_m.u, s / 2, 3 * m_m.u + m_m.u),
+                         Qt::black);
+        painter.drawLine(QPointF(right, y + m_m.ascent - m_m.u),
+                         QPointF(right, y + 3 * m_m.u + m_m.ascent));
+    }
+}
+
+void ScorePrinter::PrintLyrics(QPainter& painter, const StaffLayout& staves, long firstTick,
                                long endTick, int y) const {
     CTrack* track = m_song->GetTrack(m_view.m_lyricTrack);
     const tagEVENT* events = track ? track->GetEvents(1) : nullptr;
@@ -344,7 +348,7 @@ void ScorePrinter::PrintLyrics(QPainter& painter, const StaffRenderer& renderer,
         char text[256] = {}; // a syllable is at most 255 bytes
         track->GetLyric(e, text);
         // Under its note: the x the staff just printed gives that tick.
-        painter.drawText(QPointF(renderer.TickX(e->tick), y + ascent),
+        painter.drawText(QPointF(staves.TickX(e->tick), y + ascent),
                          platform::SongTextToString(text));
     }
 }

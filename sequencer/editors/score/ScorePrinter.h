@@ -2,12 +2,12 @@
 // Prints a score view's song as a paginated score: a title block on page 1, page numbers, and
 // systems of staves (one staff or grand staff per shown track) whose measures are spread to fill
 // the width. Uses the view's notation, track settings, point size and zoom; draws through the
-// same staff renderer as the screen, at the printer's resolution.
+// same staff layout as the screen, at the printer's resolution.
 //
 // GUI thread.
 
 #include "editors/score/ScorePageLayout.h"
-#include "editors/score/StaffRenderer.h"
+#include "editors/score/StaffLayout.h"
 
 #include <QFont>
 #include <QRect>
@@ -20,6 +20,7 @@ class CStaffView;
 class CMusic;
 class MusicFont;
 class QPainter;
+class ScoreCanvas;
 class QPagedPaintDevice;
 
 class ScorePrinter {
@@ -45,10 +46,14 @@ private:
     void PrintPage(QPainter& painter, int page, int y);
     // The track under whose staff the lyrics are printed; -1 when no lyric line is printed.
     int LyricFollowTrack() const;
-    void PrintLyrics(QPainter& painter, const StaffRenderer& renderer, long firstTick, long endTick,
+    void PrintLyrics(QPainter& painter, const StaffLayout& staves, long firstTick, long endTick,
                      int y) const;
     int PrintSystem(QPainter& painter, int page, int system, long firstMeasure, long lastMeasure,
                     int y, int rowExtra, bool firstSystem);
+    // The staff or grand staff of one track of a system, with its headers and right bar line.
+    void PrintStaves(QPainter& painter, ScoreCanvas& canvas, StaffLayout& staves,
+                     const StaffRowFrame& frame, const CNotation::TrackLists& lists, bool meter,
+                     long endTick) const;
     QString SongText(int index) const;
 
     CStaffView& m_view;

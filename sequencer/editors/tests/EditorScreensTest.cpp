@@ -1,12 +1,12 @@
-// The editors' dialogs as the song window and the piano roll open them; their pictures go to
-// screens-data/, where scripts/screens.sh takes them.
+// The editors' dialogs as the song window and the piano roll open them, with their pictures for
+// a screens run.
 #include "editors/CNoteEditDlg.h"
 #include "editors/CQuantizeDlg.h"
 
 #include "DocumentFixture.h"
+#include "platform/testing/Screens.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,12 @@ using EditorScreens = DocumentFixture;
 
 TEST_F(EditorScreens, QuantizeAndNoteEditDialogsOpenWithTheirTemplates) {
     shelltest::FillSong(song);
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
     auto picture = [&](const char* screen, int control) {
         return [=, this](QDialog& d) {
             EXPECT_TRUE(Item<QWidget>(d, control)->isVisible()) << screen;
             QCoreApplication::sendPostedEvents();
             d.adjustSize();
-            EXPECT_TRUE(d.grab().toImage().save(folder + "/" + screen + ".png"));
+            EXPECT_TRUE(platform::testing::SaveScreen(d.grab().toImage(), screen));
             d.reject();
             return IDCANCEL;
         };

@@ -113,9 +113,10 @@ TEST_F(PianoRollTest, AClickInsertsANoteAsOneUndoStep) {
 }
 
 TEST_F(PianoRollTest, ATripletIsThreeNotesUndoneTogether) {
+    // Quarter notes take the triplet button.
+    bar->SetQuarterNote();
     bar->PressButton(CEditToolBar::IDC_TRIPLET);
-    if (!bar->IsTriplet())
-        GTEST_SKIP() << "the triplet button is off for this length";
+    ASSERT_TRUE(bar->IsTriplet());
     const auto before = Notes();
     const long length = bar->GetNoteLength();
     const int steps = Steps();

@@ -9,10 +9,13 @@
 
 #include "seqcore/CTrack.h"
 
+#include "platform/testing/Screens.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,16 +24,10 @@ namespace {
 
 using GridScreens = DocumentFixture;
 
-QString ScreensFolder() {
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 bool Save(QWidget& widget, const char* screen) {
     // Layouts settle from posted events, which scripted runs do not deliver.
     QCoreApplication::sendPostedEvents();
-    return widget.grab().toImage().save(ScreensFolder() + "/" + screen + ".png");
+    return platform::testing::SaveScreen(widget.grab().toImage(), screen);
 }
 
 TEST_F(GridScreens, WaveSlots) {
@@ -78,10 +75,19 @@ TEST_F(GridScreens, SysExView) {
     CSysExView view(nullptr);
     document->AddView(&view);
     view.OnInitialUpdate();
-    platform::GetDlgItemAs<QListWidget>(&view, sysex_ids::IDC_SLOTS)->setCurrentRow(1);
+    auto* list = platform::GetDlgItemAs<QListWidget>(&view, sysex_ids::IDC_SLOTS);
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(1);
     view.resize(720, 520);
     view.show();
     EXPECT_TRUE(Save(view, "sysex-view"));
+    // The slots with their ports, marks and names; the chosen one's name and bytes to edit.
+    EXPECT_EQ(list->item(0)->text(), "000 - Port 001 - [Auto] - GM System On");
+    EXPECT_EQ(list->item(1)->text(), "001 - Port 002 - Reverb: Hall 2");
+    EXPECT_EQ(platform::GetDlgItemAs<QLineEdit>(&view, sysex_ids::IDC_NAME)->text(),
+              "Reverb: Hall 2");
+    EXPECT_EQ(platform::GetDlgItemAs<QPlainTextEdit>(&view, sysex_ids::IDC_HEX)->toPlainText(),
+              "F0 41 10 42 12 40 01 30 04 0B F7 ");
 }
 
 TEST_F(GridScreens, EventList) {
@@ -111,6 +117,9 @@ TEST_F(GridScreens, EventList) {
     view.SetFocusCell(6, event_list::COL_VALUE1);
     view.RedrawNow();
     EXPECT_TRUE(Save(view, "event-list"));
+    // The focus on the seventh event's first value.
+    EXPECT_EQ(view.CurrentEvent(), 6);
+    EXPECT_EQ(view.GetFocusColumn(), event_list::COL_VALUE1);
 }
 
 } // namespace

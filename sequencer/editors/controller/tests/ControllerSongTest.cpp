@@ -1,10 +1,14 @@
-// A song with a volume swell and pitch bends on its first track, written beside the demo song
-// for the controller graph's screen, and read back.
+// A song with a volume swell and pitch bends on its first track for the controller graph's
+// screen: written (into the screens run's folder when one asks) and read back.
 #include "EngineFixture.h"
 #include "ShellTestSupport.h"
 
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
+
+#include "platform/testing/Screens.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +31,8 @@ class ControllerSong : public EngineFixture {};
 } // namespace
 
 TEST_F(ControllerSong, IsWrittenAndReadsBack) {
-    const std::filesystem::path folder =
-        std::filesystem::path(VELOTTA_BIN_DIR).parent_path() / "demo";
-    std::filesystem::create_directories(folder);
+    const QTemporaryDir own;
+    const std::filesystem::path folder = platform::testing::ScreensFolderOr(own.path());
     const std::string path = (folder / "controllers.mid").string();
     CMusic* song = engine.CreateMusic(-1);
     ASSERT_NE(song, nullptr);

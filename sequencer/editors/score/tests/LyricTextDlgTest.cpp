@@ -7,10 +7,10 @@
 #include "ShellTestSupport.h"
 
 #include "platform/DialogItems.h"
+#include "platform/testing/Screens.h"
 #include "platform/testing/ScriptedDialogs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -154,19 +154,23 @@ TEST_F(LyricTextDialog, HelpAndSizeFollowTheTemplate) {
     EXPECT_EQ(shelltest::OpenedPage(help.Asked().front()), shelltest::ManualPage(1021));
 }
 
-// A picture of the dialog over a verse, for people to look at.
+// The dialog over a verse, with its picture for a screens run.
 TEST_F(LyricTextDialog, LyricScreen) {
     const QString verse = QStringLiteral("Twin/kle, twin/kle, lit/tle star,\n"
                                          "how I won/der what you are.\n"
                                          "Up a/bove the world so high,\n"
                                          "like a dia/mond in the sky.");
     CLyricTextDlg dialog(*strings, verse);
-    Run(dialog, [](QDialog& d) {
+    Run(dialog, [&](QDialog& d) {
         d.resize(480, 260);
         QCoreApplication::sendPostedEvents();
-        const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(d.grab().save(folder + QStringLiteral("/lyric-text-dialog.png")));
+        EXPECT_TRUE(platform::testing::SaveScreen(d.grab().toImage(), "lyric-text-dialog"));
+        // The verse to edit, and the buttons that spread it or keep it as one syllable.
+        ASSERT_NE(Edit(d), nullptr);
+        EXPECT_EQ(Edit(d)->toPlainText(), verse);
+        EXPECT_TRUE(Edit(d)->isVisible());
+        for (int id : {CLyricTextDlg::IDC_SPREAD, CLyricTextDlg::IDC_ONE_SYLLABLE})
+            EXPECT_TRUE(platform::GetDlgItemAs<QPushButton>(&d, id)->isVisible()) << id;
         d.reject();
     });
 }

@@ -30,11 +30,8 @@ public:
     void Line(qreal x1, qreal y1, qreal x2, qreal y2, QColor) override {
         lines.push_back({x1, y1, x2, y2});
     }
-    // Texts are measured in textFont.
-    QRectF Text(qreal x, qreal y, const QString& text, QColor) override {
+    void Text(qreal x, qreal y, const QString& text, QColor) override {
         texts.push_back({x, y, text});
-        const QFontMetricsF metrics(textFont);
-        return {x, y, metrics.horizontalAdvance(text), metrics.height()};
     }
     void Arc(const QRectF& box, const QPointF&, const QPointF&) override { arcs.push_back(box); }
 

@@ -7,6 +7,7 @@
 #include "editors/score/ScorePrinter.h"
 
 #include "SongFixture.h"
+#include "platform/testing/Screens.h"
 #include "shell/PrintTarget.h"
 
 #include <QDir>
@@ -253,15 +254,15 @@ TEST_F(ScorePrinting, TheProgramSaysWhenAPageCannotHoldOneSystem) {
     EXPECT_EQ(words.count(QStringLiteral("system")), 1u);
 }
 
-// The song that the screens print and engrave for comparison, beside the demo song: a MIDI file
-// for the engraver and a native song, which keeps its lyric track, for the program to print.
+// The song that the screens print and engrave for comparison (written into the screens run's
+// folder when one asks): a MIDI file for the engraver and a native song, which keeps its lyric
+// track, for the program to print.
 TEST_F(ScorePrinting, ScoreSongIsWrittenAndReadsBack) {
     FillScoreSong(song, 24);
     const long syllables = song->GetTrack(3)->GetNumEvents();
     ASSERT_GT(syllables, 24);
-    const std::filesystem::path demo =
-        std::filesystem::path(VELOTTA_BIN_DIR).parent_path() / "demo";
-    std::filesystem::create_directories(demo);
+    const QTemporaryDir own;
+    const std::filesystem::path demo = platform::testing::ScreensFolderOr(own.path());
     const std::string midi = (demo / "score.mid").string();
     const std::string native = (demo / "score.ze4").string();
     ASSERT_EQ(song->Save(midi.c_str(), MFT_SMF, 1), 1);

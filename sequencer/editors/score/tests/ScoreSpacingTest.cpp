@@ -6,7 +6,7 @@
 #include "NotationFixture.h"
 #include "RecordingCanvas.h"
 
-#include "editors/score/StaffRenderer.h"
+#include "editors/score/StaffLayout.h"
 #include "shell/MusicFont.h"
 
 #include <QFontMetricsF>
@@ -53,11 +53,11 @@ protected:
         RecordingCanvas canvas;
         if (printing)
             canvas.textFont.setPixelSize(int(pixelSize / 2));
-        StaffRenderer renderer(song, table, metrics, canvas);
+        StaffLayout staff(song, table, metrics, QFontMetricsF(canvas.textFont));
         const qreal Y = 4 * metrics.u;
         StaffPlacement p;
         p.Y = Y;
-        p.noteAreaX = renderer.DrawHeader(Y, 0, 10, 1e6, 15, key, 4, 4, true);
+        p.noteAreaX = staff.PlaceHeader(Y, 0, 10, 1e6, 15, key, 4, 4, true);
         p.scale = 240 * metrics.u / 24; // a 24-pixel staff unit at the screen's zoom
         p.padding = 20;
         p.rightEdge = 1e6;
@@ -68,8 +68,8 @@ protected:
         const int first = int(std::find_if(items.begin(), items.end(),
                                            [&](const auto& i) { return i.start >= origin; }) -
                               items.begin());
-        renderer.DrawItems(items, first, int(items.size()) - 1, events.data(), long(events.size()),
-                           p);
+        staff.PlaceItems(items, first, int(items.size()) - 1, p);
+        PaintMarks(staff.TakeMarks(), canvas, events.data(), long(events.size()));
         space = metrics.s();
 
         std::vector<Box> boxes;

@@ -1,10 +1,11 @@
-// The staff drawing rules through a recording canvas: stem directions, chord heads, accidentals
-// within a measure, ledger lines, key changes and ties.
+// The staff layout's rules, painted on a recording canvas: stem directions, chord heads,
+// accidentals within a measure, ledger lines, key changes and ties; and the marks the layout
+// answers, by what they stand for.
 
 #include "NotationFixture.h"
 #include "RecordingCanvas.h"
 
-#include "editors/score/StaffRenderer.h"
+#include "editors/score/StaffLayout.h"
 
 #include <algorithm>
 #include <map>
@@ -32,14 +33,13 @@ protected:
         return m;
     }
 
-    // Builds track 0 from notes and draws it on a staff at y 100, from the first item at or
+    // Builds track 0 from notes and lays it out on a staff at y 100, from the first item at or
     // after originTick (a printed system starting there when printing).
-    RecordingCanvas Draw(const std::vector<Note>& notes, int clef = 0, int rowKey = 0,
-                         long originTick = 0, bool printing = false, long lastMeasure = -1) {
+    ScoreMarks Lay(const std::vector<Note>& notes, int clef = 0, int rowKey = 0,
+                   long originTick = 0, bool printing = false, long lastMeasure = -1) {
         events = Events(notes);
         const auto& items = Build(events, 3, 0, clef == 1 ? STAFF_BASS : STAFF_TREBLE, 1900);
-        RecordingCanvas canvas;
-        StaffRenderer renderer(song, table, Metrics(), canvas);
+        StaffLayout staff(song, table, Metrics(), QFontMetricsF(QFont()));
         StaffPlacement p;
         p.Y = 100;
         p.clef = clef;
@@ -54,12 +54,28 @@ protected:
         const int first = int(std::find_if(items.begin(), items.end(),
                                            [&](const auto& i) { return i.start >= originTick; }) -
                               items.begin());
-        renderer.DrawItems(items, first, int(items.size()) - 1, events.data(), long(events.size()),
-                           p);
-        map = renderer.Map();
+        staff.PlaceItems(items, first, int(items.size()) - 1, p);
+        map = staff.Map();
         for (long tick : {240L, 720L})
-            tickX[tick] = renderer.TickX(tick);
+            tickX[tick] = staff.TickX(tick);
+        return staff.TakeMarks();
+    }
+
+    // The notes laid out as Lay does and painted.
+    RecordingCanvas Draw(const std::vector<Note>& notes, int clef = 0, int rowKey = 0,
+                         long originTick = 0, bool printing = false, long lastMeasure = -1) {
+        const ScoreMarks marks = Lay(notes, clef, rowKey, originTick, printing, lastMeasure);
+        RecordingCanvas canvas;
+        PaintMarks(marks, canvas, events.data(), long(events.size()));
         return canvas;
+    }
+
+    static std::vector<ScoreMark> Only(const ScoreMarks& marks, ScoreMark::Role role) {
+        std::vector<ScoreMark> only;
+        for (const ScoreMark& m : marks)
+            if (m.role == role)
+                only.push_back(m);
+        return only;
     }
 
     std::vector<tagEVENT> events;
@@ -80,7 +96,7 @@ TEST_F(StaffDrawing, StemDirectionsFollowTheMiddleLine) {
         {{65, 77}, 0, false},    {{59, 83}, 0, false}, // equally far: down
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StaffRenderer::StemDirection(c.pitches, c.clef), c.up)
+        EXPECT_EQ(StaffLayout::StemDirection(c.pitches, c.clef), c.up)
             << c.pitches.front() << " on clef " << c.clef;
 }
 
@@ -116,8 +132,7 @@ TEST_F(StaffDrawing, AccidentalsLastToTheBarLine) {
 }
 
 TEST_F(StaffDrawing, LedgerLinesAndPositions) {
-    RecordingCanvas unused;
-    StaffRenderer renderer(song, table, Metrics(), unused);
+    const StaffLayout renderer(song, table, Metrics(), QFontMetricsF(QFont()));
     EXPECT_EQ(renderer.PositionOf(64, 0, 0), 2) << "E4 on the treble's bottom line";
     EXPECT_EQ(renderer.PositionOf(43, 0, 1), 2) << "G2 on the bass's bottom line";
     EXPECT_EQ(renderer.PositionOf(60, 0, 1), 12) << "middle C above the bass staff";
@@ -260,6 +275,103 @@ TEST_F(StaffDrawing, APartOfASplitQuarterTripletIsBracketed) {
         }
         EXPECT_GE(horizontal, 1);
         EXPECT_EQ(hooks, c.hooks);
+    }
+}
+
+// What the layout places for small passages, told by role without painting.
+TEST_F(StaffDrawing, LayoutPlacesHeadsStemsBeamsAndAccidentals) {
+    using Role = ScoreMark::Role;
+    struct Case {
+        const char* what;
+        std::vector<Note> notes;
+        std::size_t heads, accidentals, ledgers;
+        bool stems, beams;
+    };
+    const Case cases[] = {
+        {"two beamed eighths", {{0, 60, 72}, {60, 60, 74}}, 2, 0, 0, true, true},
+        {"a single eighth keeps its flag", {{0, 60, 67}}, 1, 0, 0, false, false},
+        {"a quarter chord", {{0, 120, 60}, {0, 120, 64}, {0, 120, 67}}, 3, 0, 1, true, false},
+        {"F sharp in C", {{0, 120, 66}}, 1, 1, 0, false, false},
+        {"sharp, then the same sharp note", {{0, 120, 66}, {120, 120, 66}}, 2, 1, 0, false, false},
+        {"a whole note under the staff", {{0, 480, 57}}, 1, 0, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        const ScoreMarks marks = Lay(c.notes);
+        const auto heads = Only(marks, Role::HEAD);
+        EXPECT_EQ(heads.size(), c.heads) << c.what;
+        EXPECT_EQ(Only(marks, Role::ACCIDENTAL).size(), c.accidentals) << c.what;
+        EXPECT_EQ(Only(marks, Role::LEDGER).size(), c.ledgers) << c.what;
+        EXPECT_EQ(!Only(marks, Role::STEM).empty(), c.stems) << c.what;
+        EXPECT_EQ(!Only(marks, Role::BEAM).empty(), c.beams) << c.what;
+        // An accidental stands left of its head, on its line.
+        for (const ScoreMark& sign : Only(marks, Role::ACCIDENTAL)) {
+            ASSERT_FALSE(heads.empty());
+            EXPECT_LT(sign.at.x(), heads.front().at.x()) << c.what;
+            EXPECT_EQ(sign.at.y(), heads.front().at.y()) << c.what;
+        }
+        // Heads go left to right in time; a chord's heads share one x.
+        for (std::size_t k = 1; k < heads.size(); ++k)
+            EXPECT_GE(heads[k].at.x(), heads[k - 1].at.x()) << c.what;
+    }
+    const auto chord = Only(Lay({{0, 120, 60}, {0, 120, 64}, {0, 120, 67}}), Role::HEAD);
+    EXPECT_EQ(chord.front().at.x(), chord.back().at.x());
+}
+
+// The layout does not depend on the selection: a selected note's highlight is a mark that the
+// painting shows only while its event is selected.
+TEST_F(StaffDrawing, SelectedHeadsShowWhenPainted) {
+    const ScoreMarks marks = Lay({{0, 120, 67}, {120, 120, 69}});
+    const auto selectable = Only(marks, ScoreMark::Role::SELECTED_HEAD);
+    ASSERT_EQ(selectable.size(), 2u);
+    EXPECT_EQ(selectable[0].event, 0);
+    EXPECT_EQ(selectable[1].event, 1);
+    const auto red = [&](const std::vector<tagEVENT>& list) {
+        RecordingCanvas canvas;
+        PaintMarks(marks, canvas, list.data(), long(list.size()));
+        return std::count_if(canvas.glyphs.begin(), canvas.glyphs.end(),
+                             [](const auto& g) { return g.color == QColor(255, 0, 0); });
+    };
+    EXPECT_EQ(red(events), 0);
+    events[1].flags |= EVENT_SELECTED;
+    EXPECT_EQ(red(events), 1);
+    EXPECT_EQ(red({}), 0) << "no events: nothing is selected";
+}
+
+// Screen rows and printed systems place their staves alike from one frame.
+TEST_F(StaffDrawing, RowFramesPlaceSingleAndGrandStaves) {
+    struct Case {
+        const char* what;
+        bool grand;
+        int kind, staff;
+        bool printing;
+        qreal Y, barExtendTo;
+        int clef;
+        bool numbers, highlights;
+    };
+    const Case cases[] = {
+        {"a treble staff on screen", false, STAFF_TREBLE, 0, false, 100, 0, 0, true, true},
+        {"a bass staff printed", false, STAFF_BASS, 0, true, 100, 0, 1, true, false},
+        {"a grand staff's upper staff", true, STAFF_TREBLE, 0, false, 100, 190, 0, true, true},
+        {"a grand staff's lower staff", true, STAFF_TREBLE, 1, false, 172, 0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        StaffRowFrame frame;
+        frame.origins = {100, 172};
+        frame.lowerTop = 190;
+        frame.grand = c.grand;
+        frame.kind = c.kind;
+        frame.printing = c.printing;
+        frame.noteAreaX = 64;
+        frame.key = 2;
+        const StaffPlacement p = frame.Staff(c.staff);
+        EXPECT_EQ(p.Y, c.Y) << c.what;
+        EXPECT_EQ(p.barExtendTo, c.barExtendTo) << c.what;
+        EXPECT_EQ(p.clef, c.clef) << c.what;
+        EXPECT_EQ(p.measureNumbers, c.numbers) << c.what;
+        EXPECT_EQ(p.highlightSelected, c.highlights) << c.what;
+        EXPECT_EQ(p.printing, c.printing) << c.what;
+        EXPECT_EQ(p.noteAreaX, 64) << c.what;
+        EXPECT_EQ(p.rowKey, 2) << c.what;
     }
 }
 

@@ -12,7 +12,6 @@
 
 #include <seqcore/CTrack.h>
 
-#include <QDir>
 #include <QImage>
 
 namespace {
@@ -88,6 +87,24 @@ TEST_F(StaffView, ScrollPositionAndCurrentTrackFollowEachOther) {
     view.SetTrackSettings(1, hidden);
     EXPECT_EQ(view.FindStaffTrack(1), 3);
     EXPECT_EQ(view.FindStaffTrack(200), 3);
+}
+
+// The pane lays its staves out when its rows or its start change: the note area's edge and the
+// time axis are there before anything is painted, and painting leaves them as they are.
+TEST_F(StaffView, TheNoteAreaEdgeFollowsTheLayoutNotThePainting) {
+    AddTrackWithNotes(0, 16, 0);
+    ASSERT_TRUE(song->InsertKey(960L, 4, 0, 0));
+    ASSERT_TRUE(song->UpdateMeasure());
+    CStaffView view;
+    Open(view);
+    const int plain = view.NoteAreaX();
+    EXPECT_FALSE(view.MeasureMap().empty());
+    view.SetStartTick(960);
+    const int sharps = view.NoteAreaX();
+    EXPECT_GT(sharps, plain) << "four sharps widen the header";
+    EXPECT_EQ(view.MeasureMap().front().firstTick, 960);
+    view.grab();
+    EXPECT_EQ(view.NoteAreaX(), sharps);
 }
 
 TEST_F(StaffView, PaintedRowsShowStavesAndMapTicksToX) {
@@ -173,10 +190,6 @@ TEST_F(StaffView, TheLyricStripFollowsTheCurrentTrack) {
     EXPECT_EQ(place.height(), CLyricEdit::kHeight);
     // The strip's background shows in its row, right of the note area's edge.
     EXPECT_EQ(QColor(image.pixel(place.right() - 5, place.bottom() - 2)), CLyricEdit::kBackground);
-    // A picture of the score with its lyric strip for people to look at.
-    const QString screens = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(screens);
-    image.save(screens + QStringLiteral("/lyric-strip.png"));
 
     // Scrolled down to track 2 the strip follows it; set to follow track 1, which is now above
     // the rows, it has no row and moves out of sight.

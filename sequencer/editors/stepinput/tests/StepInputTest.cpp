@@ -5,6 +5,7 @@
 #include "BarTestSupport.h"
 
 #include "ShellTestSupport.h"
+#include "platform/testing/Screens.h"
 #include "platform/testing/ScriptedDialogs.h"
 #include "platform/testing/ScriptedServices.h"
 #include "seqcore/CMusic.h"
@@ -14,7 +15,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -226,7 +226,7 @@ TEST_F(StepInputTest, HelpOpensItsPage) {
         << "the program's help file, not an empty one";
 }
 
-// The dialog after a chord and a rest on a new track, drawn for scripts/screens.sh.
+// The dialog after a chord and a rest on a new track, with its picture for a screens run.
 class StepInputScreen : public StepInputTest {};
 
 TEST_F(StepInputScreen, AfterAChordAndARest) {
@@ -236,9 +236,7 @@ TEST_F(StepInputScreen, AfterAChordAndARest) {
     Input({On(72)});
     EXPECT_EQ(dialog->Collected().size(), 4u);
     EXPECT_EQ(Item<QLineEdit>(CStepInputDlg::IDC_POSITION)->text(), QStringLiteral("1:03:000"));
-    const QString folder = QStringLiteral(VELOTTA_BIN_DIR "/../screens-data");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(dialog->grab().save(folder + QStringLiteral("/step-input.png")));
+    EXPECT_TRUE(platform::testing::SaveScreen(dialog->grab().toImage(), "step-input"));
 }
 
 namespace {

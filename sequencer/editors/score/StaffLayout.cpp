@@ -1,6 +1,4 @@
-#include "editors/score/StaffRenderer.h"
-
-#include "editors/score/ScoreCanvas.h"
+#include "editors/score/StaffLayout.h"
 
 #include <seqcore/CMusic.h>
 
@@ -61,21 +59,88 @@ StaffMetrics StaffMetrics::From(const MusicFont& font) {
     return m;
 }
 
-StaffRenderer::StaffRenderer(CMusic* song, const SpellingTable& table, const StaffMetrics& metrics,
-                             ScoreCanvas& canvas)
-    : m_song(song), m_table(table), m_m(metrics), m_canvas(canvas),
+StaffPlacement StaffRowFrame::Staff(int staff) const {
+    StaffPlacement p;
+    p.Y = origins[staff == 0 ? 0 : 1];
+    p.clef = Clef(staff);
+    p.noteAreaX = noteAreaX;
+    p.originTick = originTick;
+    p.scale = scale;
+    p.padding = padding;
+    p.rightEdge = rightEdge;
+    p.lastMeasure = lastMeasure;
+    p.barExtendTo = grand && staff == 0 ? lowerTop : 0;
+    p.measureNumbers = measureNumbers && staff == 0;
+    p.highlightSelected = !printing;
+    p.printing = printing;
+    p.rowKey = key;
+    p.rowNumerator = numerator;
+    p.rowDenominator = denominator;
+    return p;
+}
+
+StaffLayout::StaffLayout(CMusic* song, const SpellingTable& table, const StaffMetrics& metrics,
+                         const QFontMetricsF& text)
+    : m_song(song), m_table(table), m_m(metrics), m_text(text),
       m_c(std::max<long>(song ? song->GetTimebase() : 120, 1)) {}
 
-int StaffRenderer::PositionOf(int pitch, int key, int clef) const {
+ScoreMarks StaffLayout::TakeMarks() {
+    ScoreMarks marks;
+    marks.swap(m_marks);
+    return marks;
+}
+
+void StaffLayout::Glyph(Role role, qreal x, qreal cellTop, BYTE code, QColor color) {
+    ScoreMark mark;
+    mark.role = role;
+    mark.at = {x, cellTop};
+    mark.code = code;
+    mark.color = color;
+    m_marks.push_back(mark);
+}
+
+void StaffLayout::Line(Role role, qreal x1, qreal y1, qreal x2, qreal y2, QColor color) {
+    ScoreMark mark;
+    mark.kind = ScoreMark::Kind::LINE;
+    mark.role = role;
+    mark.at = {x1, y1};
+    mark.to = {x2, y2};
+    mark.color = color;
+    m_marks.push_back(mark);
+}
+
+QRectF StaffLayout::Text(Role role, qreal x, qreal y, const QString& text, QColor color) {
+    ScoreMark mark;
+    mark.kind = ScoreMark::Kind::TEXT;
+    mark.role = role;
+    mark.at = {x, y};
+    mark.text = text;
+    mark.color = color;
+    mark.box = QRectF(x, y, m_text.horizontalAdvance(text), m_text.height());
+    m_marks.push_back(mark);
+    return mark.box;
+}
+
+void StaffLayout::Arc(Role role, const QRectF& box, const QPointF& from, const QPointF& to) {
+    ScoreMark mark;
+    mark.kind = ScoreMark::Kind::ARC;
+    mark.role = role;
+    mark.box = box;
+    mark.from = from;
+    mark.to = to;
+    m_marks.push_back(mark);
+}
+
+int StaffLayout::PositionOf(int pitch, int key, int clef) const {
     const int step = NoteSpelling::Row(m_table, key)[std::size_t(std::clamp(pitch, 0, 127))].step;
     return clef == 1 ? step + 12 : step;
 }
 
-qreal StaffRenderer::CellTop(qreal Y, int position) const {
+qreal StaffLayout::CellTop(qreal Y, int position) const {
     return std::floor(Y + m_m.s() - position * m_m.s() / 2 + 0.5);
 }
 
-bool StaffRenderer::StemDirection(const std::vector<int>& pitches, int clef) {
+bool StaffLayout::StemDirection(const std::vector<int>& pitches, int clef) {
     if (pitches.empty())
         return true;
     const int middle = clef == 1 ? 50 : 71;
@@ -85,7 +150,7 @@ bool StaffRenderer::StemDirection(const std::vector<int>& pitches, int clef) {
     return std::abs(middle - *low) > std::abs(middle - *high);
 }
 
-BYTE StaffRenderer::NoteGlyph(int noteClass, bool rest, bool up, bool beamed, bool plainHead) {
+BYTE StaffLayout::NoteGlyph(int noteClass, bool rest, bool up, bool beamed, bool plainHead) {
     const int i = ClassIndex(noteClass);
     if (rest)
         return kRestGlyph[std::size_t(i)];
@@ -94,26 +159,26 @@ BYTE StaffRenderer::NoteGlyph(int noteClass, bool rest, bool up, bool beamed, bo
     return up ? kStemUpGlyph[std::size_t(i)] : kStemDownGlyph[std::size_t(i)];
 }
 
-BYTE StaffRenderer::HighlightHead(int noteClass) {
+BYTE StaffLayout::HighlightHead(int noteClass) {
     return noteClass >= 10 ? 0x77 : noteClass >= 8 ? 0xFA : 0xCF;
 }
 
-qreal StaffRenderer::DrawHeader(qreal Y, int clef, qreal lineLeft, qreal lineRight, qreal clefX,
-                                int key, int numerator, int denominator, bool meter) {
+qreal StaffLayout::PlaceHeader(qreal Y, int clef, qreal lineLeft, qreal lineRight, qreal clefX,
+                               int key, int numerator, int denominator, bool meter) {
     const qreal s = m_m.s();
     for (int k = 0; k < 5; ++k) {
         const qreal y = Y + m_m.ascent - m_m.u + k * s;
-        m_canvas.Line(lineLeft, y, lineRight, y, kBlack);
+        Line(Role::STAFF_LINE, lineLeft, y, lineRight, y, kBlack);
     }
-    m_canvas.Glyph(clefX, Y, clef == 1 ? kBass : kTreble, kBlack);
+    Glyph(Role::CLEF, clefX, Y, clef == 1 ? kBass : kTreble, kBlack);
     qreal x = clefX + m_m.trebleWidth;
-    x = DrawKeySignature(Y, clef, key, 0, x);
+    x = PlaceKeySignature(Y, clef, key, 0, x);
     if (meter)
-        x = DrawMeter(Y, numerator, denominator, x);
+        x = PlaceMeter(Y, numerator, denominator, x);
     return x;
 }
 
-qreal StaffRenderer::DrawKeySignature(qreal Y, int clef, int key, int previousKey, qreal x) {
+qreal StaffLayout::PlaceKeySignature(qreal Y, int clef, int key, int previousKey, qreal x) {
     x += std::max<qreal>(5, Clearance());
     const qreal s = m_m.s();
     const bool naturals = key == 0 && previousKey != 0;
@@ -128,20 +193,20 @@ qreal StaffRenderer::DrawKeySignature(qreal Y, int clef, int key, int previousKe
                        (m_m.glyphs[code].b > 0 ? Clearance() : 0);
     for (int i = 0; i < count; ++i) {
         const int position = kKeyPositions[clef == 1 ? 1 : 0][shown > 0 ? 1 : 0][i];
-        m_canvas.Glyph(x, std::floor(Y + s - position * s / 2 + 0.5), code, kBlack);
+        Glyph(Role::KEY_SIGN, x, std::floor(Y + s - position * s / 2 + 0.5), code, kBlack);
         x += step;
     }
     return x;
 }
 
-qreal StaffRenderer::DrawMeter(qreal Y, int numerator, int denominator, qreal x) {
+qreal StaffLayout::PlaceMeter(qreal Y, int numerator, int denominator, qreal x) {
     x += std::max<qreal>(5, Clearance());
     const qreal s = m_m.s();
     auto digits = [&](int value, qreal top) {
         const QByteArray text = QByteArray::number(value);
         qreal at = x;
         for (char ch : text) {
-            m_canvas.Glyph(at, top, BYTE(ch), kBlack);
+            Glyph(Role::METER, at, top, BYTE(ch), kBlack);
             at += m_m.digitWidth;
         }
     };
@@ -153,17 +218,17 @@ qreal StaffRenderer::DrawMeter(qreal Y, int numerator, int denominator, qreal x)
     return x;
 }
 
-long StaffRenderer::PaddedTick(long tick) const {
+long StaffLayout::PaddedTick(long tick) const {
     const long m = m_song->MeasureToTick(m_song->TickToMeasure(tick));
     const long L = std::max<long>(m_song->TickPerMeasure(tick), 1);
     return tick + m_p.padding - m_p.padding * (tick - m) / L;
 }
 
-qreal StaffRenderer::XOfTick(long tick) const {
+qreal StaffLayout::XOfTick(long tick) const {
     return m_p.scale / (4.0 * m_c) * qreal(PaddedTick(tick) - m_p.originTick) + m_offset;
 }
 
-void StaffRenderer::StartMeasure(long measure) {
+void StaffLayout::StartMeasure(long measure) {
     const long first = m_song->MeasureToTick(DWORD(measure));
     const qreal barX = m_p.scale / (4.0 * m_c) * qreal(first - m_p.originTick) + m_offset;
     if (!m_map.empty()) {
@@ -173,11 +238,10 @@ void StaffRenderer::StartMeasure(long measure) {
     const qreal s = m_m.s();
     const qreal top = m_p.Y + m_m.ascent - m_m.u;
     const qreal bottom = m_p.barExtendTo > 0 ? m_p.barExtendTo : m_p.Y + m_m.ascent;
-    m_canvas.Line(barX, top, barX, bottom, kBlack);
+    Line(Role::BAR_LINE, barX, top, barX, bottom, kBlack);
     if (m_p.measureNumbers)
-        m_numbers.push_back(m_canvas.Text(barX, m_p.printing ? m_p.Y - s : m_p.Y - 10,
-                                          QString::number(measure + 1),
-                                          m_p.printing ? kBlack : kRed));
+        m_numbers.push_back(Text(Role::MEASURE_NUMBER, barX, m_p.printing ? m_p.Y - s : m_p.Y - 10,
+                                 QString::number(measure + 1), m_p.printing ? kBlack : kRed));
 
     int key = 0;
     if (const tagKEYSIGNATURE* k = m_song->TickToKey(first))
@@ -187,11 +251,11 @@ void StaffRenderer::StartMeasure(long measure) {
         numerator = meter->numerator, denominator = meter->denominator;
     qreal header = 0;
     if (key != m_key) {
-        qreal x = DrawKeySignature(m_p.Y, m_p.clef, key, m_key, barX);
-        x = DrawMeter(m_p.Y, numerator, denominator, x);
+        qreal x = PlaceKeySignature(m_p.Y, m_p.clef, key, m_key, barX);
+        x = PlaceMeter(m_p.Y, numerator, denominator, x);
         header = x - barX;
     } else if (numerator != m_numerator || denominator != m_denominator) {
-        header = DrawMeter(m_p.Y, numerator, denominator, barX) - barX;
+        header = PlaceMeter(m_p.Y, numerator, denominator, barX) - barX;
     }
     m_offset += header;
     m_inkRight = std::max(m_inkRight, barX + header);
@@ -204,12 +268,9 @@ void StaffRenderer::StartMeasure(long measure) {
     m_lastStarted = measure;
 }
 
-void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int first, int last,
-                              const tagEVENT* events, long eventCount,
-                              const StaffPlacement& placement) {
+void StaffLayout::PlaceItems(const std::vector<tagNOTATIONITEM>& items, int first, int last,
+                             const StaffPlacement& placement) {
     m_items = &items;
-    m_events = events;
-    m_eventCount = eventCount;
     m_p = placement;
     m_offset = placement.noteAreaX;
     m_key = placement.rowKey;
@@ -252,12 +313,12 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
                 break;
             beat.push_back(j);
         }
-        DrawBeat(beat);
+        PlaceBeat(beat);
         i = j;
     }
     // A triplet that goes on past this system or row.
     if (!m_bracket.empty())
-        DrawTripletBracket(true);
+        PlaceTripletBracket(true);
     // Empty measures up to the right edge (or the last measure of a printed system).
     for (int guard = 0; guard < int(kMaxMeasureMap); ++guard) {
         const long next = m_lastStarted + 1;
@@ -268,8 +329,8 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
         if (m_p.lastMeasure >= 0 && next == m_p.lastMeasure + 1) {
             m_map.back().endX = barX - 1;
             m_map.back().lastTick = tick - 1;
-            m_canvas.Line(barX, m_p.Y + m_m.ascent - m_m.u, barX,
-                          m_p.barExtendTo > 0 ? m_p.barExtendTo : m_p.Y + m_m.ascent, kBlack);
+            Line(Role::BAR_LINE, barX, m_p.Y + m_m.ascent - m_m.u, barX,
+                 m_p.barExtendTo > 0 ? m_p.barExtendTo : m_p.Y + m_m.ascent, kBlack);
             break;
         }
         StartMeasure(next);
@@ -278,19 +339,19 @@ void StaffRenderer::DrawItems(const std::vector<tagNOTATIONITEM>& items, int fir
     }
 }
 
-qreal StaffRenderer::TickX(long tick) const {
+qreal StaffLayout::TickX(long tick) const {
     qreal offset = m_p.noteAreaX;
     for (std::size_t i = 1; i < m_map.size() && m_map[i].firstTick <= tick; ++i)
         offset += m_map[i].headerWidth;
     return m_p.scale / (4.0 * m_c) * qreal(PaddedTick(tick) - m_p.originTick) + offset;
 }
 
-bool StaffRenderer::IsQuarterTriplet(const tagNOTATIONITEM& item) const {
+bool StaffLayout::IsQuarterTriplet(const tagNOTATIONITEM& item) const {
     return item.tripletUnit != 0 && std::labs(item.tripletUnit - 2 * m_c / 3) <= (m_c >> 4);
 }
 
-void StaffRenderer::BuildChords(std::vector<int>& pending, std::vector<Chord>& chords,
-                                std::size_t maxChords) {
+void StaffLayout::BuildChords(std::vector<int>& pending, std::vector<Chord>& chords,
+                              std::size_t maxChords) {
     const std::vector<tagNOTATIONITEM>& items = *m_items;
     const long tolerance = m_c >> 4;
     const tagNOTATIONITEM& head = items[std::size_t(pending.front())];
@@ -331,12 +392,111 @@ void StaffRenderer::BuildChords(std::vector<int>& pending, std::vector<Chord>& c
             }
 }
 
-void StaffRenderer::DrawBeat(std::vector<int>& pending) {
+// The pitches of the notes (not the rests) among the items.
+std::vector<int> StaffLayout::PitchesOf(const std::vector<int>& indices) const {
+    std::vector<int> pitches;
+    for (int index : indices)
+        if (!(*m_items)[std::size_t(index)].IsRest())
+            pitches.push_back((*m_items)[std::size_t(index)].pitch);
+    return pitches;
+}
+
+StaffLayout::GroupStems StaffLayout::ChooseStems(std::vector<Chord>& chords,
+                                                 const std::vector<int>& beatPitches,
+                                                 bool tookBeat) const {
+    std::vector<int> groupItems;
+    for (const Chord& c : chords)
+        if (!c.rest)
+            groupItems.insert(groupItems.end(), c.items.begin(), c.items.end());
+    const std::vector<int> groupPitches = PitchesOf(groupItems);
+    const bool tookAll = tookBeat && beatPitches.size() == groupPitches.size();
+    bool up = StemDirection(groupPitches, m_p.clef);
+    bool tieBelow = up;
+    if (!tookAll && !groupPitches.empty()) {
+        // Two voices in one beat: the group's stems point away from the beat's other notes.
+        auto average = [](const std::vector<int>& v) {
+            double sum = 0;
+            for (int p : v)
+                sum += p;
+            return v.empty() ? 0.0 : sum / double(v.size());
+        };
+        up = average(beatPitches) < average(groupPitches);
+        tieBelow = !up;
+    }
+    for (Chord& c : chords)
+        c.up = up;
+    // Runs of notes parted by rests take their own directions.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t k = 0; k < chords.size(); ++k) {
+        if (chords[k].rest)
+            continue;
+        if (runs.empty() || runs.back().second + 1 != k)
+            runs.push_back({k, k});
+        else
+            runs.back().second = k;
+    }
+    if (runs.size() > 1)
+        for (const auto& [from, to] : runs) {
+            std::vector<int> run;
+            for (std::size_t k = from; k <= to; ++k)
+                run.insert(run.end(), chords[k].items.begin(), chords[k].items.end());
+            const bool runUp = StemDirection(PitchesOf(run), m_p.clef);
+            for (std::size_t k = from; k <= to; ++k)
+                chords[k].up = runUp;
+        }
+    return {up, tieBelow};
+}
+
+void StaffLayout::ChooseBeams(std::vector<Chord>& chords, bool triplet) const {
+    for (std::size_t k = 0; k < chords.size(); ++k) {
+        Chord& c = chords[k];
+        if (c.rest) {
+            c.beamed = false;
+        } else if (triplet) {
+            c.beamed = true;
+        } else if (chords.size() < 2 || m_bracketOpen) {
+            c.beamed = false;
+        } else {
+            const bool prevNote = k > 0 && !chords[k - 1].rest;
+            const bool nextNote = k + 1 < chords.size() && !chords[k + 1].rest;
+            c.beamed = prevNote || nextNote;
+        }
+    }
+}
+
+void StaffLayout::PlaceChordX(Chord& chord) {
+    chord.x = XOfTick(chord.start);
+    // Centred in its span, but never left of its own start.
+    if (chord.rest || chord.length < (m_c >> 3) + (m_c >> 4))
+        chord.x += std::max<qreal>(0, (m_p.scale / (4.0 * m_c) * qreal(chord.length)) / 2 -
+                                          m_m.qAdvance / 2);
+    if (chord.start >= m_flowTick) {
+        chord.x += std::max<qreal>(0, m_inkRight + Clearance() - ChordInkLeft(chord));
+        m_flowTick = chord.start + chord.length;
+    }
+}
+
+void StaffLayout::PlaceGroup(std::vector<Chord>& chords, bool triplet, bool tieBelow) {
+    for (Chord& c : chords) {
+        PlaceChordX(c);
+        PlaceChord(c, c.up, triplet);
+        if (m_firstGroup && m_p.printing)
+            PlaceTieIntoSystem(c, tieBelow);
+        if (triplet)
+            continue;
+        for (int index : c.items) {
+            const tagNOTATIONITEM& item = (*m_items)[std::size_t(index)];
+            if (!item.IsRest())
+                PlaceTie(item, c, CellTop(m_p.Y, PositionOf(item.pitch, m_key, m_p.clef)),
+                         tieBelow);
+        }
+    }
+    m_firstGroup = false;
+}
+
+void StaffLayout::PlaceBeat(std::vector<int>& pending) {
     const std::vector<tagNOTATIONITEM>& items = *m_items;
-    std::vector<int> beatPitches;
-    for (int index : pending)
-        if (!items[std::size_t(index)].IsRest())
-            beatPitches.push_back(items[std::size_t(index)].pitch);
+    const std::vector<int> beatPitches = PitchesOf(pending);
     while (!pending.empty()) {
         std::vector<Chord> chords;
         const bool quarterTriplet = IsQuarterTriplet(items[std::size_t(pending.front())]);
@@ -345,108 +505,28 @@ void StaffRenderer::DrawBeat(std::vector<int>& pending) {
         const std::size_t maxChords =
             quarterTriplet && m_bracketOpen ? (held < 3 ? 3 - held : 1) : 16;
         BuildChords(pending, chords, maxChords);
-        const bool tookAll = pending.empty() && beatPitches.size() == [&] {
-            std::size_t n = 0;
-            for (const Chord& c : chords)
-                n += c.rest ? 0 : c.items.size();
-            return n;
-        }();
         const bool triplet = items[std::size_t(chords.front().items.front())].tripletUnit != 0;
-        std::vector<int> groupPitches;
-        for (const Chord& c : chords)
-            if (!c.rest)
-                for (int index : c.items)
-                    groupPitches.push_back(items[std::size_t(index)].pitch);
-        bool up = StemDirection(groupPitches, m_p.clef);
-        bool tieBelow = up;
-        if (!tookAll && !groupPitches.empty()) {
-            auto average = [](const std::vector<int>& v) {
-                double sum = 0;
-                for (int p : v)
-                    sum += p;
-                return v.empty() ? 0.0 : sum / double(v.size());
-            };
-            up = average(beatPitches) < average(groupPitches);
-            tieBelow = !up;
-        }
-        for (Chord& c : chords)
-            c.up = up;
-        // Runs of notes parted by rests take their own directions.
-        std::vector<std::pair<std::size_t, std::size_t>> runs;
-        for (std::size_t k = 0; k < chords.size(); ++k) {
-            if (chords[k].rest)
-                continue;
-            if (runs.empty() || runs.back().second + 1 != k)
-                runs.push_back({k, k});
-            else
-                runs.back().second = k;
-        }
-        if (runs.size() > 1)
-            for (const auto& [from, to] : runs) {
-                std::vector<int> pitches;
-                for (std::size_t k = from; k <= to; ++k)
-                    for (int index : chords[k].items)
-                        pitches.push_back(items[std::size_t(index)].pitch);
-                const bool runUp = StemDirection(pitches, m_p.clef);
-                for (std::size_t k = from; k <= to; ++k)
-                    chords[k].up = runUp;
-            }
-        // Which chords are beamed.
-        for (std::size_t k = 0; k < chords.size(); ++k) {
-            Chord& c = chords[k];
-            if (c.rest) {
-                c.beamed = false;
-            } else if (triplet) {
-                c.beamed = true;
-            } else if (chords.size() < 2 || m_bracketOpen) {
-                c.beamed = false;
-            } else {
-                const bool prevNote = k > 0 && !chords[k - 1].rest;
-                const bool nextNote = k + 1 < chords.size() && !chords[k + 1].rest;
-                c.beamed = prevNote || nextNote;
-            }
-        }
-        for (Chord& c : chords) {
-            c.x = XOfTick(c.start);
-            // Centred in its span, but never left of its own start.
-            if (c.rest || c.length < (m_c >> 3) + (m_c >> 4))
-                c.x += std::max<qreal>(0, (m_p.scale / (4.0 * m_c) * qreal(c.length)) / 2 -
-                                              m_m.qAdvance / 2);
-            if (c.start >= m_flowTick) {
-                c.x += std::max<qreal>(0, m_inkRight + Clearance() - ChordInkLeft(c));
-                m_flowTick = c.start + c.length;
-            }
-            DrawChord(c, c.up, triplet);
-            if (m_firstGroup && m_p.printing)
-                DrawTieIntoSystem(c, tieBelow);
-            if (!triplet)
-                for (int index : c.items) {
-                    const tagNOTATIONITEM& item = items[std::size_t(index)];
-                    if (item.IsRest())
-                        continue;
-                    const qreal y = CellTop(m_p.Y, PositionOf(item.pitch, m_key, m_p.clef));
-                    DrawTie(item, c, y, tieBelow);
-                }
-        }
-        m_firstGroup = false;
-        DrawStems(chords, quarterTriplet);
+        const GroupStems stems = ChooseStems(chords, beatPitches, pending.empty());
+        ChooseBeams(chords, triplet);
+        PlaceGroup(chords, triplet, stems.tieBelow);
+        PlaceStems(chords, quarterTriplet);
         if (quarterTriplet) {
             m_bracket.insert(m_bracket.end(), chords.begin(), chords.end());
             m_bracketOpen = m_bracketCarried + m_bracket.size() < 3;
             if (!m_bracketOpen) {
-                DrawTripletBracket(false);
+                PlaceTripletBracket(false);
                 m_bracket.clear();
                 m_bracketCarried = 0;
             }
         } else if (triplet) {
-            DrawTripletMark(chords, up);
+            PlaceTripletMark(chords, stems.up);
         }
         if (chords.size() > 1)
-            DrawBeams(chords, up, triplet);
+            PlaceBeams(chords, stems.up, triplet);
     }
 }
 
-void StaffRenderer::DrawChord(Chord& chord, bool up, bool triplet) {
+void StaffLayout::PlaceChord(Chord& chord, bool up, bool triplet) {
     const std::vector<tagNOTATIONITEM>& items = *m_items;
     chord.lowY = -1e9;
     chord.highY = 1e9;
@@ -466,39 +546,40 @@ void StaffRenderer::DrawChord(Chord& chord, bool up, bool triplet) {
             plain = item.pitch != outer || outerDone;
             outerDone = outerDone || item.pitch == outer;
         }
-        DrawNote(item, chord.x, up, chord.beamed, plain, triplet, chord);
+        PlaceNote(item, chord.x, up, chord.beamed, plain, triplet, chord);
     }
 }
 
-void StaffRenderer::DrawNote(const tagNOTATIONITEM& item, qreal x, bool up, bool beamed, bool plain,
-                             bool triplet, Chord& chord) {
+void StaffLayout::PlaceNote(const tagNOTATIONITEM& item, qreal x, bool up, bool beamed, bool plain,
+                            bool triplet, Chord& chord) {
     const qreal s = m_m.s();
     if (item.IsRest()) {
         const BYTE rest = NoteGlyph(item.noteClass, true, up, false, false);
-        m_canvas.Glyph(x, m_p.Y - 2 * s, rest, kBlack);
+        Glyph(Role::REST, x, m_p.Y - 2 * s, rest, kBlack);
         m_inkRight = std::max(m_inkRight, Ink(rest, x).second);
         return;
     }
     const int position = PositionOf(item.pitch, m_key, m_p.clef);
     const qreal y = CellTop(m_p.Y, position);
     const BYTE glyph = NoteGlyph(item.noteClass, false, up, beamed, plain);
-    m_canvas.Glyph(x, y, glyph, kBlack);
+    Glyph(Role::HEAD, x, y, glyph, kBlack);
     m_inkRight = std::max(m_inkRight, Ink(glyph, x).second);
-    DrawAccidental(item, x, y);
-    DrawLedgers(position, x);
-    if (m_p.highlightSelected && m_events && item.eventIndex < m_eventCount &&
-        (m_events[item.eventIndex].flags & EVENT_SELECTED))
-        m_canvas.Glyph(x, y, HighlightHead(item.noteClass), kRed);
+    PlaceAccidental(item, x, y);
+    PlaceLedgers(position, x);
+    if (m_p.highlightSelected) {
+        Glyph(Role::SELECTED_HEAD, x, y, HighlightHead(item.noteClass), kRed);
+        m_marks.back().event = long(item.eventIndex);
+    }
     const int cls = item.noteClass;
     if (!triplet && (cls == 3 || cls == 5 || cls == 7 || cls == 9)) {
-        m_canvas.Glyph(x + 1.5 * m_m.qAdvance, y, kDot, kBlack);
+        Glyph(Role::DOT, x + 1.5 * m_m.qAdvance, y, kDot, kBlack);
         m_inkRight = std::max(m_inkRight, Ink(kDot, x + 1.5 * m_m.qAdvance).second);
     }
     chord.lowY = std::max(chord.lowY, y);
     chord.highY = std::min(chord.highY, y);
 }
 
-BYTE StaffRenderer::AccidentalOf(const tagNOTATIONITEM& item, int& t) const {
+BYTE StaffLayout::AccidentalOf(const tagNOTATIONITEM& item, int& t) const {
     const SpellingEntry entry = NoteSpelling::Row(m_table, m_key)[item.pitch];
     BYTE sign = 0;
     if (entry.code == ACC_SHARP && t != 1)
@@ -514,34 +595,34 @@ BYTE StaffRenderer::AccidentalOf(const tagNOTATIONITEM& item, int& t) const {
     return sign;
 }
 
-void StaffRenderer::DrawAccidental(const tagNOTATIONITEM& item, qreal x, qreal y) {
+void StaffLayout::PlaceAccidental(const tagNOTATIONITEM& item, qreal x, qreal y) {
     const SpellingEntry entry = NoteSpelling::Row(m_table, m_key)[item.pitch];
     int& t = m_accidentals[std::size_t(std::clamp(entry.step + 36, 0, 126))];
     if (const BYTE sign = AccidentalOf(item, t))
-        m_canvas.Glyph(AccidentalX(sign, x), y, sign, kBlack);
+        Glyph(Role::ACCIDENTAL, AccidentalX(sign, x), y, sign, kBlack);
 }
 
 // Left of the head by the sign's black-box width; with the font's own widths, its ink ends a
 // clearance before the head's ink.
-qreal StaffRenderer::AccidentalX(BYTE sign, qreal x) const {
+qreal StaffLayout::AccidentalX(BYTE sign, qreal x) const {
     const MusicGlyphWidths& w = m_m.glyphs[sign];
     if (w.b <= 0)
         return x - (sign == kFlat ? m_m.flatBlack : m_m.sharpBlack);
     return Ink(kPlainUp, x).first - Clearance() - w.a - w.b;
 }
 
-std::pair<qreal, qreal> StaffRenderer::Ink(BYTE code, qreal x) const {
+std::pair<qreal, qreal> StaffLayout::Ink(BYTE code, qreal x) const {
     const MusicGlyphWidths& w = m_m.glyphs[code];
     if (w.b <= 0)
         return {x, x + m_m.qAdvance};
     return {x + w.a, x + w.a + w.b};
 }
 
-qreal StaffRenderer::Clearance() const {
+qreal StaffLayout::Clearance() const {
     return std::max<qreal>(2, m_m.s() / 3);
 }
 
-qreal StaffRenderer::ChordInkLeft(const Chord& chord) const {
+qreal StaffLayout::ChordInkLeft(const Chord& chord) const {
     const std::vector<tagNOTATIONITEM>& items = *m_items;
     std::array<int, 127> state = m_accidentals;
     qreal left = 1e9;
@@ -560,28 +641,28 @@ qreal StaffRenderer::ChordInkLeft(const Chord& chord) const {
     return left;
 }
 
-void StaffRenderer::DrawLedgers(int position, qreal x) {
+void StaffLayout::PlaceLedgers(int position, qreal x) {
     const qreal s = m_m.s();
     const qreal left = x - (m_m.ledgerBlack - m_m.qBlack) / 2;
     const qreal bottom = m_p.Y + m_m.ascent;
     for (int p = position; p > 11; p -= 2) {
         const qreal y = bottom - s * (p / 2 - 1);
-        m_canvas.Line(left, y, left + m_m.ledgerBlack, y, kBlack);
+        Line(Role::LEDGER, left, y, left + m_m.ledgerBlack, y, kBlack);
     }
     for (int p = position; p <= 0; p += 2) {
         const qreal y = bottom + s * (1 - p / 2);
-        m_canvas.Line(left, y, left + m_m.ledgerBlack, y, kBlack);
+        Line(Role::LEDGER, left, y, left + m_m.ledgerBlack, y, kBlack);
     }
 }
 
-void StaffRenderer::DrawTie(const tagNOTATIONITEM& item, const Chord& chord, qreal y, bool below) {
+void StaffLayout::PlaceTie(const tagNOTATIONITEM& item, const Chord& chord, qreal y, bool below) {
     if (!item.tieToNext || std::labs(item.continuationTick - chord.start) <= (m_c >> 4))
         return;
-    DrawTieArc(chord.x + m_m.qAdvance, std::min(XOfTick(item.continuationTick), m_p.rightEdge), y,
-               below);
+    PlaceTieArc(chord.x + m_m.qAdvance, std::min(XOfTick(item.continuationTick), m_p.rightEdge), y,
+                below);
 }
 
-void StaffRenderer::DrawTieIntoSystem(const Chord& chord, bool below) {
+void StaffLayout::PlaceTieIntoSystem(const Chord& chord, bool below) {
     // A note tied over from the previous system's last bar gets an arc from the note area's
     // start.
     for (int index : chord.items) {
@@ -590,11 +671,11 @@ void StaffRenderer::DrawTieIntoSystem(const Chord& chord, bool below) {
             std::labs(item.start - m_p.originTick) > (m_c >> 4))
             continue;
         const qreal y = CellTop(m_p.Y, PositionOf(item.pitch, m_key, m_p.clef));
-        DrawTieArc(m_p.noteAreaX, chord.x, y, below);
+        PlaceTieArc(m_p.noteAreaX, chord.x, y, below);
     }
 }
 
-void StaffRenderer::DrawTieArc(qreal x1, qreal x2, qreal y, bool below) {
+void StaffLayout::PlaceTieArc(qreal x1, qreal x2, qreal y, bool below) {
     if (x2 <= x1)
         return;
     const qreal s = m_m.s();
@@ -604,15 +685,15 @@ void StaffRenderer::DrawTieArc(qreal x1, qreal x2, qreal y, bool below) {
     qreal y0 = y + m_m.ascent + s / 2;
     if (below) {
         const QRectF box(x1 - extend, y0 - 3 * w / 2, x2 - x1 + 2 * extend, 4 * s);
-        m_canvas.Arc(box, QPointF(x1, y0), QPointF(x2, y0));
+        Arc(Role::TIE, box, QPointF(x1, y0), QPointF(x2, y0));
     } else {
         y0 -= int(s / 2);
         const QRectF box(x1 - extend, y0 - w / 2, x2 - x1 + 2 * extend, 4 * s);
-        m_canvas.Arc(box, QPointF(x2, y0), QPointF(x1, y0));
+        Arc(Role::TIE, box, QPointF(x2, y0), QPointF(x1, y0));
     }
 }
 
-void StaffRenderer::DrawStems(const std::vector<Chord>& chords, bool ownEnds) {
+void StaffLayout::PlaceStems(const std::vector<Chord>& chords, bool ownEnds) {
     qreal groupTop = 1e9, groupLow = -1e9;
     for (const Chord& c : chords)
         if (!c.rest) {
@@ -631,17 +712,17 @@ void StaffRenderer::DrawStems(const std::vector<Chord>& chords, bool ownEnds) {
         const qreal low = ownEnds ? c.lowY : groupLow;
         if (c.up) {
             for (qreal y = c.lowY; y > top; y -= step)
-                m_canvas.Glyph(c.x, y, kStemUp, kBlack);
-            m_canvas.Glyph(c.x, top, kStemUp, kBlack);
+                Glyph(Role::STEM, c.x, y, kStemUp, kBlack);
+            Glyph(Role::STEM, c.x, top, kStemUp, kBlack);
         } else {
             for (qreal y = low; y > c.highY; y -= step)
-                m_canvas.Glyph(c.x, y, kStemDown, kBlack);
-            m_canvas.Glyph(c.x, c.highY, kStemDown, kBlack);
+                Glyph(Role::STEM, c.x, y, kStemDown, kBlack);
+            Glyph(Role::STEM, c.x, c.highY, kStemDown, kBlack);
         }
     }
 }
 
-int StaffRenderer::BeamCount(long length) const {
+int StaffLayout::BeamCount(long length) const {
     const long sixteenth = m_c >> 4;
     if (length <= (m_c >> 3) + sixteenth)
         return 3;
@@ -650,7 +731,7 @@ int StaffRenderer::BeamCount(long length) const {
     return 1;
 }
 
-void StaffRenderer::DrawBeams(const std::vector<Chord>& chords, bool up, bool triplet) {
+void StaffLayout::PlaceBeams(const std::vector<Chord>& chords, bool up, bool triplet) {
     const std::vector<tagNOTATIONITEM>& items = *m_items;
     qreal beamY = up ? 1e9 : -1e9;
     for (const Chord& c : chords)
@@ -661,8 +742,8 @@ void StaffRenderer::DrawBeams(const std::vector<Chord>& chords, bool up, bool tr
     auto beam = [&](qreal from, qreal to, int level) {
         const qreal y = beamY + level * pieceStep * (up ? 1 : -1);
         for (qreal x = from; x < to; x += pieceStep)
-            m_canvas.Glyph(x, y, piece, kBlack);
-        m_canvas.Glyph(to, y, piece, kBlack);
+            Glyph(Role::BEAM, x, y, piece, kBlack);
+        Glyph(Role::BEAM, to, y, piece, kBlack);
     };
     for (std::size_t k = 0; k + 1 < chords.size(); ++k) {
         const Chord& a = chords[k];
@@ -697,7 +778,7 @@ void StaffRenderer::DrawBeams(const std::vector<Chord>& chords, bool up, bool tr
     }
 }
 
-void StaffRenderer::DrawTripletMark(const std::vector<Chord>& chords, bool up) {
+void StaffLayout::PlaceTripletMark(const std::vector<Chord>& chords, bool up) {
     if (chords.size() < 2)
         return;
     qreal top = 1e9, low = -1e9;
@@ -710,15 +791,15 @@ void StaffRenderer::DrawTripletMark(const std::vector<Chord>& chords, bool up) {
         chords.size() == 6 && std::labs(chords[0].length - m_c / 6) <= (m_c >> 5);
     if (sextuplet) {
         const qreal x = up ? chords[3].x : (chords[2].x + chords[3].x) / 2;
-        m_canvas.Glyph(x, up ? top - m_m.u : low + 1.25 * m_m.u, kSextuplet, kBlack);
+        Glyph(Role::TRIPLET, x, up ? top - m_m.u : low + 1.25 * m_m.u, kSextuplet, kBlack);
         return;
     }
     const qreal half = m_m.qBlack / 2;
-    m_canvas.Glyph(chords[1].x + (up ? half : -half), up ? top - m_m.u : low + 1.25 * m_m.u,
-                   kTriplet, kBlack);
+    Glyph(Role::TRIPLET, chords[1].x + (up ? half : -half), up ? top - m_m.u : low + 1.25 * m_m.u,
+          kTriplet, kBlack);
 }
 
-std::size_t StaffRenderer::TripletMember(const tagNOTATIONITEM& item) const {
+std::size_t StaffLayout::TripletMember(const tagNOTATIONITEM& item) const {
     const long measure = m_song->MeasureToTick(m_song->TickToMeasure(item.start));
     const long offset = (item.start - measure) % std::max<long>(m_c, 1);
     const long tolerance = m_c >> 4;
@@ -727,7 +808,7 @@ std::size_t StaffRenderer::TripletMember(const tagNOTATIONITEM& item) const {
     return std::labs(offset - m_c / 3) <= tolerance ? 2 : 0;
 }
 
-void StaffRenderer::DrawTripletBracket(bool openRight) {
+void StaffLayout::PlaceTripletBracket(bool openRight) {
     // Over the three notes when most stems go up, else under them, the mark in the middle.
     int upCount = 0;
     qreal top = 1e9, low = -1e9;
@@ -769,11 +850,11 @@ void StaffRenderer::DrawTripletBracket(bool openRight) {
                                                  : (left + right) / 2;
     const qreal gap = mark ? m_m.qBlack / 2 + 2 : 0;
     if (!openLeft)
-        m_canvas.Line(left, lineY + hook, left, lineY, kBlack);
-    m_canvas.Line(left, lineY, middle - gap, lineY, kBlack);
-    m_canvas.Line(middle + gap, lineY, right, lineY, kBlack);
+        Line(Role::TRIPLET, left, lineY + hook, left, lineY, kBlack);
+    Line(Role::TRIPLET, left, lineY, middle - gap, lineY, kBlack);
+    Line(Role::TRIPLET, middle + gap, lineY, right, lineY, kBlack);
     if (!openRight)
-        m_canvas.Line(right, lineY, right, lineY + hook, kBlack);
+        Line(Role::TRIPLET, right, lineY, right, lineY + hook, kBlack);
     if (mark)
-        m_canvas.Glyph(middle - m_m.qBlack / 2, markTop, kTriplet, kBlack);
+        Glyph(Role::TRIPLET, middle - m_m.qBlack / 2, markTop, kTriplet, kBlack);
 }
