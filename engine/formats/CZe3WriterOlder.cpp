@@ -7,6 +7,7 @@
 #include "formats/CCodec.h"
 #include "formats/Scramble.h"
 
+#include <records/EventFields.h>
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
@@ -112,11 +113,11 @@ int CZe3Writer::WriteTrackPart(CTrack* track, DWORD* count) {
         DWORD msg = e.msg;
         if (e.type == EVT_CHANNEL) {
             if (track->GetChannel() < 16)
-                msg = (msg & ~DWORD(0x0F)) | track->GetChannel();
-            if ((msg & 0xF0) == 0x90) {
-                const BYTE key = Clamp(int((msg >> 8) & 0xFF) + track->GetKey());
-                const BYTE velocity = Clamp(int((msg >> 16) & 0xFF) + track->GetVelocity());
-                msg = (msg & 0xFF) | DWORD(key) << 8 | DWORD(velocity) << 16;
+                msg = WithChannel(msg, track->GetChannel());
+            if (MsgKind(msg) == MIDI_NOTE_ON) {
+                const BYTE key = Clamp(int(MsgData1(msg)) + track->GetKey());
+                const BYTE velocity = Clamp(int(MsgData2(msg)) + track->GetVelocity());
+                msg = MsgStatus(msg) | DWORD(key) << 8 | DWORD(velocity) << 16;
             }
         }
         if (!WriteEvent(e.tick, e.type, msg, e.duration, e.msg0))

@@ -9,6 +9,7 @@
 
 #include "formats/CFileReader.h"
 #include "formats/CFileWriter.h"
+#include "records/EventFields.h"
 #include "seqcore/BusyByte.h"
 #include "song/CountInRunner.h"
 #include "song/RecordChain.h"
@@ -285,9 +286,9 @@ namespace {
 
 // Takes the channel of `given` into `stored` and clamps length, key and velocity.
 void MergeClick(tagEVENT& stored, const tagEVENT& given) {
-    const DWORD status = (stored.msg & 0xF0) | (given.msg & 0x0F);
-    const DWORD key = std::min<DWORD>((given.msg >> 8) & 0xFF, 127);
-    const DWORD velocity = std::clamp<DWORD>((given.msg >> 16) & 0xFF, 1, 127);
+    const DWORD status = MsgKind(stored.msg) | DWORD(MsgChannel(given.msg));
+    const DWORD key = std::min<DWORD>(MsgData1(given.msg), 127);
+    const DWORD velocity = std::clamp<DWORD>(MsgData2(given.msg), 1, 127);
     stored.msg = status | key << 8 | velocity << 16;
     const std::int32_t duration = given.duration;
     stored.duration = std::clamp<std::int32_t>(duration, 0, 999);

@@ -6,6 +6,7 @@
 #include "seqcore/GeneralMidiNames.h"
 
 #include "platform/SongText.h"
+#include "records/EventFields.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -160,39 +161,39 @@ int CMusic::GetEventName(BYTE track, tagEVENT* e, long& value, char* channel, ch
     };
 
     if (e->type == EVT_CHANNEL) {
-        const BYTE status = BYTE(e->msg);
-        const BYTE d1 = BYTE(e->msg >> 8);
-        const BYTE d2 = BYTE(e->msg >> 16);
-        row.Format(RowTexts::Channel, "%i", (status & 0x0F) + 1);
+        const BYTE status = MsgStatus(e->msg);
+        const BYTE d1 = MsgData1(e->msg);
+        const BYTE d2 = MsgData2(e->msg);
+        row.Format(RowTexts::Channel, "%i", MsgChannel(status) + 1);
         row.Clear(RowTexts::Kind);
-        switch (status & 0xF0) {
-        case 0x90:
+        switch (MsgKind(status)) {
+        case MIDI_NOTE_ON:
             row.Set(RowTexts::Kind, "Note");
             FormatNote(row, RowTexts::Data1, d1);
             row.Format(RowTexts::Data2, "%i", d2);
             showLength = true;
             value = LENGTH_RIGHT;
             break;
-        case 0xA0:
+        case MIDI_KEY_PRESSURE:
             row.Set(RowTexts::Kind, "KeyAft");
             FormatNote(row, RowTexts::Data1, d1);
             row.Format(RowTexts::Data2, "%i", d2);
             break;
-        case 0xB0:
+        case MIDI_CONTROL_CHANGE:
             row.Set(RowTexts::Kind, "Control");
             row.Format(RowTexts::Data1, "%i", d1);
             row.Format(RowTexts::Data2, "%i", d2);
             break;
-        case 0xC0:
+        case MIDI_PROGRAM_CHANGE:
             row.Set(RowTexts::Kind, "Inst.");
             row.Set(RowTexts::Data1, seqcore::GeneralMidiProgramName(d1));
             value = DATA1_FREE;
             break;
-        case 0xD0:
+        case MIDI_CHANNEL_PRESSURE:
             row.Set(RowTexts::Kind, "ChanAft");
             row.Format(RowTexts::Data1, "%i", d1);
             break;
-        case 0xE0:
+        case MIDI_PITCH_BEND:
             row.Set(RowTexts::Kind, "Wheel");
             row.Format(RowTexts::Data1, "%i", d2 * 128 + d1 - 8192);
             break;

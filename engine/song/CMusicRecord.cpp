@@ -7,6 +7,7 @@
 #include "seqcore/CMIDIInDeviceManager.h"
 #include "seqcore/CTrack.h"
 
+#include "records/EventFields.h"
 #include "seqcore/BusyByte.h"
 #include "song/CountInRunner.h"
 #include "song/EditChain.h"
@@ -184,7 +185,7 @@ BOOL CMusic::MergeRecorded(std::vector<tagEVENT>& events, int notify, int backup
         }
         std::vector<tagEVENT> own;
         for (const tagEVENT& e : events) {
-            if (GetChannelTable(int(e.msg & 0x0F)) == track) {
+            if (GetChannelTable(MsgChannel(e.msg)) == track) {
                 own.push_back(e);
             }
         }

@@ -6,6 +6,7 @@
 #include "seqcore/CEngine.h"
 #include "seqcore/CTrack.h"
 
+#include "records/EventFields.h"
 #include "seqcore/BusyByte.h"
 
 #include <algorithm>
@@ -407,6 +408,6 @@ long CMusic::GetTotalNumEvents(BYTE type) {
 
 long CMusic::GetTotalNumEvents(BYTE type, BYTE statusHigh) {
     return CountEvents([](const tagEVENT& e, BYTE t,
-                          BYTE s) { return e.type == t && (e.msg & 0xF0) == (s & 0xF0u); },
+                          BYTE s) { return e.type == t && MsgKind(e.msg) == MsgKind(s); },
                        type, statusHigh);
 }

@@ -7,6 +7,7 @@
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
 
+#include "records/EventFields.h"
 #include "seqcore/BusyByte.h"
 
 #include <algorithm>
@@ -486,8 +487,9 @@ int CTrack::WalkToPosition(long target, int send, bool byMSec) {
         const tagEVENT& e = m_events[index];
         if (!send || e.type != EVT_CHANNEL)
             continue;
-        const BYTE status = BYTE(e.msg & 0xFF);
-        const bool sendable = byMSec ? (status & 0xF0) != 0x90 : status >= 0xA0;
+        const BYTE status = MsgStatus(e.msg);
+        const bool sendable =
+            byMSec ? MsgKind(status) != MIDI_NOTE_ON : status >= MIDI_KEY_PRESSURE;
         if (sendable)
             SendShort(ApplyOverride(e.msg));
     }
@@ -515,7 +517,8 @@ int CTrack::SendControls(long tick) {
     const long count = GetNumEvents();
     for (long i = 0; i < count && m_events[i].tick <= tick; ++i) {
         const tagEVENT& e = m_events[i];
-        if (e.type == EVT_CHANNEL && (e.msg & 0xFF) >= 0xA0 && !SendShort(ApplyOverride(e.msg)))
+        if (e.type == EVT_CHANNEL && MsgStatus(e.msg) >= MIDI_KEY_PRESSURE &&
+            !SendShort(ApplyOverride(e.msg)))
             return 0;
     }
     return 1;

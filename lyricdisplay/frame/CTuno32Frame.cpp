@@ -19,6 +19,7 @@
 #include "panes/CTuno32Word.h"
 
 #include "platform/Clock.h"
+#include "platform/GuiThread.h"
 #include "platform/Profile.h"
 #include "platform/ResourceBundle.h"
 
@@ -303,6 +304,7 @@ void CTuno32Frame::Register() {
 }
 
 LRESULT CTuno32Frame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::AssertGuiThread();
     switch (message) {
     case WM_COPYDATA:
         if (lParam)

@@ -12,6 +12,7 @@
 #include "media/RegularFile.h"
 #include "video/VideoCommands.h"
 
+#include "platform/GuiThread.h"
 #include "platform/Profile.h"
 
 #include <Markread/Markread.h>
@@ -44,6 +45,7 @@ CTuno32Info::~CTuno32Info() {
 }
 
 LRESULT CTuno32Info::WindowProc(UINT message, WPARAM wParam, LPARAM) {
+    platform::AssertGuiThread();
     // A clip that plays once has ended: the frame plays the next one.
     if (message == platform::MM_MCINOTIFY && wParam == platform::MCI_NOTIFY_SUCCESSFUL)
         platform::PostMessage(m_frame.Handle(), WM_COMMAND, cmd::PlayAvi, 0);

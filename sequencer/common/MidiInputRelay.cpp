@@ -2,6 +2,8 @@
 
 #include "seqcore/CMusic.h"
 
+#include "platform/GuiThread.h"
+
 #include <QMetaObject>
 
 #include <utility>
@@ -38,7 +40,11 @@ BOOL MidiInputRelay::InputProc(int, DWORD mask, void* user, MCBPARAM p1, MCBPARA
         input.timeStamp = DWORD(p3);
     }
     QMetaObject::invokeMethod(
-        relay, [relay, input = std::move(input)] { relay->m_handler(input); },
+        relay,
+        [relay, input = std::move(input)] {
+            platform::AssertGuiThread("MidiInputRelay's handler");
+            relay->m_handler(input);
+        },
         Qt::QueuedConnection);
     return TRUE;
 }

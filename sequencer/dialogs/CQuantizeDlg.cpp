@@ -12,6 +12,7 @@
 
 #include "platform/ResourceBundle.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
@@ -73,7 +74,7 @@ void CQuantizeDlg::BuildDemoNotes() {
         tagEVENT e{};
         e.tick = std::int32_t(tick * double(T));
         e.duration = std::int32_t(duration * double(T));
-        e.msg = 0x90u | DWORD(row) << 8;
+        e.msg = WithData1(MIDI_NOTE_ON, row);
         e.flags = 1;
         return e;
     };
@@ -349,7 +350,7 @@ void CQuantizeDlg::DrawGraph(QPainter& p, const QRect& area, bool after) const {
         const tagEVENT& e = notes[size_t(i)];
         const int x1 = left + int(RoundF(float(e.tick) * m_pixelsPerTick));
         const int x2 = x1 + int(RoundF(float(e.duration) * m_pixelsPerTick));
-        const int y1 = top + int(RoundF(float((e.msg >> 8) & 0xFF) * m_pixelsPerRow));
+        const int y1 = top + int(RoundF(float(MsgData1(e.msg)) * m_pixelsPerRow));
         const int y2 = y1 + int(RoundF(m_pixelsPerRow));
         const COLORREF colour = m_demoColour[size_t(i)];
         p.fillRect(QRect(x1 + k, y1 + k, x2 - 1 - x1 - k, y2 - 1 - y1 - k),

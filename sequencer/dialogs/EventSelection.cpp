@@ -1,5 +1,6 @@
 #include "EventSelection.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -24,7 +25,7 @@ bool Passes(std::initializer_list<Opinion> parts) {
 }
 
 bool IsChannelMessage(const tagEVENT& e) {
-    return e.type == 0 && (e.msg & 0xFF) < 0xF0;
+    return e.type == EVT_CHANNEL && MsgStatus(e.msg) < 0xF0;
 }
 
 bool InLength(long duration, long low, long high) {
@@ -32,9 +33,9 @@ bool InLength(long duration, long low, long high) {
 }
 
 Opinion KindOpinion(const SelectEventsParams& p, const tagEVENT& e) {
-    const int status = int(e.msg & 0xF0);
-    const int data1 = int(e.msg >> 8 & 0xFF);
-    const int data2 = int(e.msg >> 16 & 0xFF);
+    const int status = int(MsgKind(e.msg));
+    const int data1 = int(MsgData1(e.msg));
+    const int data2 = int(MsgData2(e.msg));
     switch (status) {
     case 0x90:
         if (!p.notes)
@@ -123,7 +124,7 @@ void Walk(CMusic* song, SelectScope scope, bool needsPosition,
                 track->Deselect(i);
                 continue;
             }
-            if (scope == SelectScope::SELECTED && !(e.flags & 1))
+            if (scope == SelectScope::SELECTED && !(e.flags & EVENT_SELECTED))
                 continue;
             short measure = 0, beat = 0, inBeat = 0;
             if (needsPosition)
@@ -148,7 +149,7 @@ bool ValueRegions::Holds(int value) const {
 
 bool PassesSelectEvents(const SelectEventsParams& p, const tagEVENT& e, int beat, int tickInBeat) {
     const bool channelMessage = IsChannelMessage(e);
-    const int status = int(e.msg & 0xFF);
+    const int status = int(MsgStatus(e.msg));
     const bool otherKind = !channelMessage || (status >= 0x80 && status <= 0x8F);
     return Passes({Check(p.beat, p.beats.Holds(beat)), Check(p.tick, p.ticks.Holds(tickInBeat)),
                    channelMessage ? Check(p.channel, p.channels.Holds((status & 0x0F) + 1)) : NONE,

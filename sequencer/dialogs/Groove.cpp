@@ -3,6 +3,7 @@
 #include "ByteCursor.h"
 
 #include "platform/AtomicFile.h"
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -79,10 +80,10 @@ Groove GrooveFromSong(CMusic* song) {
         const tagEVENT* events = track ? track->GetEvents(1) : nullptr;
         for (long i = 0; events && i < track->GetNumEvents(); ++i) {
             const tagEVENT& e = events[i];
-            if (e.type != EVT_CHANNEL || (e.msg & 0xF0) != 0x90)
+            if (e.type != EVT_CHANNEL || MsgKind(e.msg) != MIDI_NOTE_ON)
                 continue;
             groove.entries.push_back({std::max<std::int32_t>(e.tick - std::int32_t(from), 0),
-                                      e.duration, BYTE((e.msg >> 16) & 0x7F)});
+                                      e.duration, BYTE(MsgVelocity(e.msg))});
         }
     }
     SortEntries(groove.entries);

@@ -7,6 +7,7 @@
 #include "document/COstraDoc.h"
 #include "toolbars/CEditToolBar.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/MusicCallback.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr DWORD UNDO_CHANGE_NOTE = 4;
 
 int KeyOf(const tagEVENT& e) {
-    return int((e.msg >> 8) & 0x7F);
+    return MsgKey(e.msg);
 }
 
 } // namespace
@@ -38,9 +39,9 @@ bool EditNoteWithDialog(COstraDoc* document, int trackNumber, DWORD index, QWidg
     dialog.m_beat = beat + 1;
     dialog.m_tick = inBeat;
     dialog.m_key = KeyOf(*e);
-    dialog.m_velocity = int((e->msg >> 16) & 0x7F);
+    dialog.m_velocity = MsgVelocity(e->msg);
     dialog.m_length = e->duration;
-    dialog.m_channel = int(e->msg & 0x0F) + 1;
+    dialog.m_channel = MsgChannel(e->msg) + 1;
     if (dialog.DoModal() != IDOK)
         return false;
     NoteChange change;

@@ -4,6 +4,7 @@
 
 #include "editwindow/EditPane.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
@@ -76,9 +77,9 @@ void EraseRange(CMusic* song, const GraphKind& shown, long from, long to, long e
     std::vector<std::pair<DWORD, DWORD>> runs;
     for (long k = first; k < count && events[k].tick <= to && events[k].tick < end; ++k) {
         const tagEVENT& e = events[k];
-        const bool match =
-            e.type == EVT_CHANNEL && BYTE(e.msg & 0xFF) == BYTE(status | shown.channel) &&
-            (shown.kind != CK_CONTROL || int((e.msg >> 8) & 0x7F) == shown.controller);
+        const bool match = e.type == EVT_CHANNEL &&
+                           MsgStatus(e.msg) == BYTE(status | shown.channel) &&
+                           (shown.kind != CK_CONTROL || MsgKey(e.msg) == shown.controller);
         if (!match)
             continue;
         if (!runs.empty() && runs.back().second + 1 == DWORD(k))

@@ -6,6 +6,7 @@
 #include "common/NoteNames.h"
 #include "edits/SongEditScope.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -21,6 +22,32 @@ constexpr DWORD WHEEL_CENTRE_HIGH = 64;
 
 DWORD Message(BYTE status, DWORD data1, DWORD data2) {
     return status | data1 << 8 | data2 << 16;
+}
+
+// The message of a channel kind for an event that was `old`: a note and key aftertouch take each
+// other's key and velocity, channel aftertouch the velocity of either; the rest start afresh.
+DWORD ChannelMessageOfKind(const tagEVENT& old, int kind, BYTE channel) {
+    const bool wasNote = CTrack::IsNote(old);
+    const bool wasKeyPressure = old.type == EVT_CHANNEL && MsgKind(old.msg) == MIDI_KEY_PRESSURE;
+    const DWORD d1 = DWORD(MsgKey(old.msg));
+    const DWORD d2 = DWORD(MsgVelocity(old.msg));
+    switch (kind) {
+    case KIND_NOTE:
+        return Message(MIDI_NOTE_ON | channel, wasKeyPressure ? d1 : DEFAULT_KEY,
+                       wasKeyPressure ? d2 : DEFAULT_VELOCITY);
+    case KIND_KEY_AFTERTOUCH:
+        return Message(MIDI_KEY_PRESSURE | channel, wasNote ? d1 : DEFAULT_KEY,
+                       wasNote ? d2 : DEFAULT_VELOCITY);
+    case KIND_CONTROL:
+        return Message(MIDI_CONTROL_CHANGE | channel, 0, 0);
+    case KIND_INSTRUMENT:
+        return Message(MIDI_PROGRAM_CHANGE | channel, 0, 0);
+    case KIND_CHANNEL_AFTERTOUCH:
+        return Message(MIDI_CHANNEL_PRESSURE | channel,
+                       wasNote || wasKeyPressure ? d2 : DEFAULT_VELOCITY, 0);
+    default:
+        return Message(MIDI_PITCH_BEND | channel, 0, WHEEL_CENTRE_HIGH);
+    }
 }
 
 } // namespace
@@ -39,58 +66,51 @@ std::optional<DWORD> EventListEditor::ChangeKind(DWORD row, int kind) {
     if (live == nullptr || kind < 0 || kind >= KIND_COUNT)
         return std::nullopt;
     const tagEVENT old = *live;
-    if (GetEventKindIndex(old.type, BYTE(old.msg)) == kind)
+    if (GetEventKindIndex(old.type, MsgStatus(old.msg)) == kind)
         return row;
     if (!BackupChange(row))
         return std::nullopt;
+    bool lyric = false;
+    const std::optional<tagEVENT> e = EventOfKind(old, kind, &lyric);
+    if (!e)
+        return std::nullopt;
+    // Deselected through the track, so that its count of selected events stays right.
+    if (old.flags & EVENT_SELECTED)
+        m_trackObject->Deselect(long(row));
+    m_edit->EditEvent(m_trackObject, row, [&](tagEVENT& event) { event = *e; });
+    m_trackObject->ComputeMSec(row);
+    if (lyric || (IsLyricLikeType(old.type) && old.type <= EVT_PREPARE_LINE))
+        FinishLyric();
+    m_song.SetDataChange(1);
+    return row;
+}
 
-    const BYTE status = BYTE(old.msg & 0xF0);
-    const bool wasChannel = old.type == EVT_CHANNEL && status >= 0x80 && status < 0xF0;
-    const bool wasNote = CTrack::IsNote(old);
-    const bool wasKeyPressure = wasChannel && status == 0xA0;
-    const bool wasLyricFamily = IsLyricLikeType(old.type) && old.type <= EVT_PREPARE_LINE;
-    const BYTE override = m_trackObject->GetChannel();
-    const BYTE channel = wasChannel                       ? BYTE(old.msg & 0x0F)
-                         : override < NO_CHANNEL_OVERRIDE ? BYTE(override & 0x0F)
-                                                          : 0;
-    const long quarter = m_song.GetTimebase();
-    const DWORD d1 = (old.msg >> 8) & 0x7F;
-    const DWORD d2 = (old.msg >> 16) & 0x7F;
-
+std::optional<tagEVENT> EventListEditor::EventOfKind(const tagEVENT& old, int kind, bool* lyric) {
     tagEVENT e = old;
     e.msg0 = 0;
     e.flags = 0;
     e.duration = 0;
-    auto channelMessage = [&](BYTE newStatus, DWORD data1, DWORD data2) {
+    const long quarter = m_song.GetTimebase();
+    if (kind <= KIND_PITCH_WHEEL) {
+        // A channel message keeps the channel of one, else takes the track's channel override.
+        const BYTE kindOfOld = MsgKind(old.msg);
+        const bool wasChannel =
+            old.type == EVT_CHANNEL && kindOfOld >= MIDI_NOTE_OFF && kindOfOld < 0xF0;
+        const BYTE override = m_trackObject->GetChannel();
+        const BYTE channel = wasChannel                       ? BYTE(MsgChannel(old.msg))
+                             : override < NO_CHANNEL_OVERRIDE ? BYTE(override & 0x0F)
+                                                              : 0;
         e.type = EVT_CHANNEL;
-        e.msg = Message(BYTE(newStatus | channel), data1, data2);
-    };
+        e.msg = ChannelMessageOfKind(old, kind, channel);
+        if (kind == KIND_NOTE)
+            e.duration = old.type == EVT_LYRIC ? old.duration : quarter;
+        return e;
+    }
     auto textEvent = [&](BYTE type, BYTE slotKind) {
         e.type = type;
         e.msg = DWORD(m_trackObject->AddTextBuffer("", slotKind));
     };
-    bool lyric = false;
     switch (kind) {
-    case KIND_NOTE:
-        e.duration = old.type == EVT_LYRIC ? old.duration : quarter;
-        channelMessage(0x90, wasKeyPressure ? d1 : DEFAULT_KEY,
-                       wasKeyPressure ? d2 : DEFAULT_VELOCITY);
-        break;
-    case KIND_KEY_AFTERTOUCH:
-        channelMessage(0xA0, wasNote ? d1 : DEFAULT_KEY, wasNote ? d2 : DEFAULT_VELOCITY);
-        break;
-    case KIND_CONTROL:
-        channelMessage(0xB0, 0, 0);
-        break;
-    case KIND_INSTRUMENT:
-        channelMessage(0xC0, 0, 0);
-        break;
-    case KIND_CHANNEL_AFTERTOUCH:
-        channelMessage(0xD0, wasNote || wasKeyPressure ? d2 : DEFAULT_VELOCITY, 0);
-        break;
-    case KIND_PITCH_WHEEL:
-        channelMessage(0xE0, 0, WHEEL_CENTRE_HIGH);
-        break;
     case KIND_SYSTEM_EXCLUSIVE:
         e.type = EVT_SYSEX;
         e.msg = 0;
@@ -103,21 +123,21 @@ std::optional<DWORD> EventListEditor::ChangeKind(DWORD row, int kind) {
         e.msg = 0;
         break;
     case KIND_LYRIC: {
-        e.duration = wasNote ? old.duration : quarter;
+        e.duration = CTrack::IsNote(old) ? old.duration : quarter;
         char syllable[] = "---";
         const long offset = m_trackObject->AddLyricText(syllable);
         if (offset < 0)
             return std::nullopt;
         e.type = EVT_LYRIC;
         e.msg = DWORD(sizeof syllable - 1) << 16 | DWORD(offset);
-        lyric = true;
+        *lyric = true;
         break;
     }
     case KIND_LINE_BREAK:
     case KIND_NEXT_LINE:
         e.type = kind == KIND_LINE_BREAK ? EVT_LINE_BREAK : EVT_PREPARE_LINE;
         e.msg = 0;
-        lyric = true;
+        *lyric = true;
         break;
     case KIND_IMAGE:
         e.duration = old.duration;
@@ -136,15 +156,7 @@ std::optional<DWORD> EventListEditor::ChangeKind(DWORD row, int kind) {
         textEvent(EVT_SMF_LYRIC, EVT_SMF_LYRIC);
         break;
     }
-    // Deselected through the track, so that its count of selected events stays right.
-    if (old.flags & EVENT_SELECTED)
-        m_trackObject->Deselect(long(row));
-    m_edit->EditEvent(m_trackObject, row, [&](tagEVENT& event) { event = e; });
-    m_trackObject->ComputeMSec(row);
-    if (lyric || wasLyricFamily)
-        FinishLyric();
-    m_song.SetDataChange(1);
-    return row;
+    return e;
 }
 
 } // namespace event_list

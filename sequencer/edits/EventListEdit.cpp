@@ -3,6 +3,7 @@
 #include "common/NoteNames.h"
 #include "edits/SongEditScope.h"
 
+#include "records/EventFields.h"
 #include "seqcore/BusyByte.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
@@ -26,7 +27,7 @@ bool IsSeparator(char c) {
 }
 
 BYTE Status(const tagEVENT& e) {
-    return BYTE(e.msg & 0xF0);
+    return MsgKind(e.msg);
 }
 
 bool IsChannelMessage(const tagEVENT& e) {
@@ -335,11 +336,11 @@ std::optional<DWORD> EventListEditor::StepValue(DWORD row, int column, long delt
         if (!IsChannelMessage(e) || !BackupChange(row))
             return std::nullopt;
         m_song.ChangeEventChannel(m_track, row,
-                                  BYTE(std::clamp(long(e.msg & 0x0F) + delta, 0L, 15L)));
+                                  BYTE(std::clamp(long(MsgChannel(e.msg)) + delta, 0L, 15L)));
         return row;
     case COL_VALUE1: {
-        const BYTE d1 = BYTE(e.msg >> 8);
-        const BYTE d2 = BYTE(e.msg >> 16);
+        const BYTE d1 = MsgData1(e.msg);
+        const BYTE d2 = MsgData2(e.msg);
         if (IsChannelMessage(e)) {
             if (!BackupChange(row))
                 return std::nullopt;
@@ -368,7 +369,7 @@ std::optional<DWORD> EventListEditor::StepValue(DWORD row, int column, long delt
         if (!TakesData2(e) || !BackupChange(row))
             return std::nullopt;
         m_song.ChangeEventData2(m_track, row,
-                                BYTE(std::clamp(long((e.msg >> 16) & 0x7F) + delta, 0L, 127L)));
+                                BYTE(std::clamp(long(MsgVelocity(e.msg)) + delta, 0L, 127L)));
         return row;
     case COL_VALUE3:
         if (!TakesLength(e) || !BackupChange(row))

@@ -84,6 +84,10 @@ private:
     std::optional<DWORD> CommitValue1(DWORD row, std::string_view text);
     std::optional<DWORD> CommitLength(DWORD row, const std::vector<long>& fields);
     std::optional<DWORD> ChangeKind(DWORD row, int kind);
+    // The event that `old` becomes as an event of the kind, its text or syllable added to the
+    // track; lyric tells whether the new event is of the lyric family. None when the syllable
+    // cannot be added.
+    std::optional<tagEVENT> EventOfKind(const tagEVENT& old, int kind, bool* lyric);
     void SetPitchWheel(DWORD row, long value);
     // The lyric text, the ends and the song's length after a change of the track's lyric.
     void FinishLyric();

@@ -3,6 +3,7 @@
 #include "edits/SongEditScope.h"
 #include "edits/TrackChanges.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -32,7 +33,7 @@ long Toward(long value, long target, double strength) {
 }
 
 BYTE Velocity(const tagEVENT& e) {
-    return BYTE(e.msg >> 16);
+    return MsgData2(e.msg);
 }
 
 } // namespace
@@ -46,7 +47,7 @@ GrooveRun::GrooveRun(const GrooveSettings& s, long o)
 bool TakesPartInGroove(const tagEVENT& e) {
     if (!(e.flags & EVENT_SELECTED))
         return false;
-    return e.type == EVT_LYRIC || (e.type == EVT_CHANNEL && (e.msg & 0xF0) == 0x90);
+    return e.type == EVT_LYRIC || (e.type == EVT_CHANNEL && MsgKind(e.msg) == MIDI_NOTE_ON);
 }
 
 void GrooveQuantizeEvent(tagEVENT& e, const Groove& groove, const GrooveRun& run) {
@@ -67,7 +68,7 @@ void GrooveQuantizeEvent(tagEVENT& e, const Groove& groove, const GrooveRun& run
         e.duration = std::int32_t(std::max(0L, Toward(e.duration, entry.length, run.sl)));
     if (s.adjustVelocity && e.type == EVT_CHANNEL) {
         const long v = std::clamp(Toward(Velocity(e), entry.velocity, run.sv), 0L, 127L);
-        e.msg = (e.msg & ~0xFF0000u) | (DWORD(v) << 16);
+        e.msg = WithData2(e.msg, v);
     }
 }
 

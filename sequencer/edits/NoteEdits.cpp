@@ -2,6 +2,7 @@
 
 #include "edits/SongEditScope.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
@@ -190,8 +191,8 @@ bool ShiftSelectedNotes(CMusic* song, CTrack* track, bool copy, long dTick, int 
             return false;
         tagEVENT moved = e;
         moved.tick = std::int32_t(std::max(0L, long(e.tick) + dTick));
-        const int key = std::clamp(int((e.msg >> 8) & 0x7F) + dKey, 0, 127);
-        moved.msg = (e.msg & ~0xFF00u) | DWORD(key) << 8;
+        const int key = std::clamp(MsgKey(e.msg) + dKey, 0, 127);
+        moved.msg = WithData1(e.msg, key);
         shifted.push_back(moved);
         if (!copy)
             e.flags |= 4; // marked for removal below

@@ -1,4 +1,5 @@
 #include "Quantize.h"
+#include "records/EventFields.h"
 
 #include <algorithm>
 
@@ -25,8 +26,8 @@ long QuantizeRule::HalfWindowOf(long grid, unsigned window) {
 }
 
 int QuantizeEvent(tagEVENT& e, const QuantizeRule& rule) {
-    const bool note = e.type == 0 && (e.msg & 0xF0) == 0x90;
-    if (!(e.flags & 1) || !(note || e.type == 16))
+    const bool note = e.type == EVT_CHANNEL && MsgKind(e.msg) == MIDI_NOTE_ON;
+    if (!(e.flags & EVENT_SELECTED) || !(note || e.type == EVT_LYRIC))
         return 0;
     const long g = std::max(1L, rule.grid);
     const long a = rule.halfWindow;

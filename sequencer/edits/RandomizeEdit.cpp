@@ -4,6 +4,7 @@
 #include "edits/SongEditScope.h"
 #include "edits/TrackChanges.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -47,11 +48,12 @@ bool RandomizeWith(CMusic* song, const RandomizeParams& params, Random& random) 
     SongEditScope edit(song);
     ChangeTracks(edit, dialogs::UNDO_RANDOMIZE, TrackScope::SELECTED, [&](CTrack* track) {
         const bool changed = edit.EachEvent(track, [&](tagEVENT& e, long) {
-            if (!(e.flags & 1) || e.type != 0 || (e.msg & 0xF0) != 0x90)
+            if (!(e.flags & EVENT_SELECTED) || e.type != EVT_CHANNEL ||
+                MsgKind(e.msg) != MIDI_NOTE_ON)
                 return false;
             if (velocity) {
-                const int v = int(e.msg >> 16 & 0xFF) + Deviation(random, params.velocityAmount);
-                e.msg = (e.msg & 0xFF00FFFFu) | std::uint32_t(std::clamp(v, 0, 127)) << 16;
+                const int v = int(MsgData2(e.msg)) + Deviation(random, params.velocityAmount);
+                e.msg = WithData2(e.msg, std::clamp(v, 0, 127));
             }
             if (length)
                 e.duration = std::max(0, e.duration + Deviation(random, params.lengthAmount));

@@ -3,6 +3,7 @@
 #include "edits/SongEditScope.h"
 #include "edits/TrackChanges.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CMusicBackupData.h"
 #include "seqcore/CTrack.h"
@@ -17,7 +18,7 @@ bool IsSelected(const tagEVENT& e) {
 }
 
 bool IsNoteOn(const tagEVENT& e) {
-    return e.type == EVT_CHANNEL && (e.msg & 0xF0) == 0x90;
+    return e.type == EVT_CHANNEL && MsgKind(e.msg) == MIDI_NOTE_ON;
 }
 
 BYTE DataByte(const tagEVENT& e, int which) {
@@ -88,9 +89,9 @@ void ChangeChannel(CMusic* song, int channel) {
     SongEditScope scope(song);
     ChangeTracks(scope, UNDO_CHANGE_CHANNEL, TrackScope::SELECTED, [&](CTrack* track) {
         EachSelected(scope, track, [&](tagEVENT& e, long) {
-            const DWORD status = e.msg & 0xFF;
+            const DWORD status = MsgStatus(e.msg);
             if (e.type == EVT_CHANNEL && status >= 0x80 && status <= 0xEF)
-                e.msg = (e.msg & ~0xFFu) | (status & 0xF0) | nibble;
+                e.msg = WithChannel(e.msg, int(nibble));
         });
         return true;
     });

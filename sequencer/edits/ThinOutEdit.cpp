@@ -4,6 +4,7 @@
 #include "edits/SongEditScope.h"
 #include "edits/TrackChanges.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -15,11 +16,11 @@ constexpr BYTE DELETE_MARK = 4; // flag bit 2; replaces the selection bit
 
 // The value of a matching event, or -1 for an event that does not match.
 int MatchingValue(const tagEVENT& e, const ThinOutParams& params) {
-    if (!(e.flags & 1) || e.type != 0)
+    if (!(e.flags & EVENT_SELECTED) || e.type != EVT_CHANNEL)
         return -1;
-    const int status = int(e.msg & 0xF0);
-    const int data1 = int(e.msg >> 8 & 0x7F);
-    const int data2 = int(e.msg >> 16 & 0x7F);
+    const int status = int(MsgKind(e.msg));
+    const int data1 = MsgKey(e.msg);
+    const int data2 = MsgVelocity(e.msg);
     if (params.wheel)
         return status == 0xE0 ? data1 + 128 * data2 : -1;
     return status == 0xB0 && data1 == params.controller ? data2 : -1;

@@ -3,6 +3,7 @@
 #include "edits/SongEditScope.h"
 #include "edits/TrackChanges.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -15,10 +16,10 @@ namespace {
 constexpr int WHEEL_CENTRE = 8192;
 
 int FirstDataByte(const tagEVENT& e) {
-    return int((e.msg >> 8) & 0xFF);
+    return int(MsgData1(e.msg));
 }
 int SecondDataByte(const tagEVENT& e) {
-    return int((e.msg >> 16) & 0xFF);
+    return int(MsgData2(e.msg));
 }
 int Wheel(const tagEVENT& e) {
     return FirstDataByte(e) + 128 * SecondDataByte(e);
@@ -94,8 +95,8 @@ bool RemapMatches(const tagEVENT& e, const RemapSettings& s, short beat, short t
     if (e.type != EVT_CHANNEL)
         return false;
     const bool channelOn = s.channelTimePage && s.channel.on;
-    const int status = int(e.msg & 0xF0);
-    if (channelOn && !s.channel.Holds(long(e.msg & 0x0F) + 1))
+    const int status = int(MsgKind(e.msg));
+    if (channelOn && !s.channel.Holds(long(MsgChannel(e.msg)) + 1))
         return false;
     if (s.channelTimePage && s.beat.on && !s.beat.Holds(beat + 1))
         return false;
@@ -143,14 +144,14 @@ bool RemapMatches(const tagEVENT& e, const RemapSettings& s, short beat, short t
 }
 
 void RemapEvent(tagEVENT& e, const RemapSettings& s) {
-    const DWORD status = e.msg & 0xFF;
+    const DWORD status = MsgStatus(e.msg);
     if (status < 0x80 || status > 0xEF)
         return;
     if (s.channelTimePage && s.channel.on) {
-        const long channel = s.channel.Moved(-1).Map(long(status & 0x0F), 0, 15);
-        e.msg = (e.msg & ~0xFFu) | (status & 0xF0) | DWORD(channel);
+        const long channel = s.channel.Moved(-1).Map(long(MsgChannel(status)), 0, 15);
+        e.msg = WithChannel(e.msg, channel);
     }
-    switch (status & 0xF0) {
+    switch (MsgKind(status)) {
     case 0x90:
         if (!s.notePage)
             break;

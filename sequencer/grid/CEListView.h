@@ -19,6 +19,9 @@
 #include <optional>
 
 class COstraDoc;
+namespace event_list {
+struct EventRow;
+}
 
 class CEListView : public CGridView, public EventListPane {
 public:
@@ -78,6 +81,10 @@ private:
     void StartSounding();
     void StopSounding();
     QString PreviewText(int column, long delta) const;
+    void BeginValueEdit(const tagEVENT& e, const event_list::EventRow& texts, int ch,
+                        bool byDoubleClick);
+    void ShowSlotList(const tagEVENT& e);
+    void EditCell(int ch, const QString& current, Qt::Alignment align, int width = 0);
 
     CMusic* m_song = nullptr;
     long m_highlighted = -1;

@@ -17,6 +17,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/ResourceBundle.h"
 #include "platform/SongText.h"
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/GeneralMidiNames.h"
@@ -51,7 +52,12 @@ constexpr const char* kKindNames[KIND_COUNT] = {"Note",
                                                 "Text MID Lyric"};
 
 bool IsChannelMessage(const tagEVENT& e) {
-    return e.type == EVT_CHANNEL && (e.msg & 0xF0) >= 0x80 && (e.msg & 0xF0) < 0xF0;
+    return e.type == EVT_CHANNEL && MsgKind(e.msg) >= MIDI_NOTE_OFF && MsgKind(e.msg) < 0xF0;
+}
+
+// A wave event names its wave slot in the message's low byte.
+int WaveSlot(const tagEVENT& e) {
+    return int(MsgStatus(e.msg));
 }
 
 bool IsTextType(BYTE type) {
@@ -72,20 +78,14 @@ void CEListView::BeginEdit(int ch, bool byDoubleClick) {
     EventRow texts;
     MakeEventRow(*m_song, TrackNumber(), DWORD(row), Document()->Settings(), texts);
     const bool digit = ch >= '0' && ch <= '9';
-    const QString typed = ch >= 0 ? QString(QChar(ch)) : QString();
-    const BYTE status = BYTE(e.msg & 0xF0);
-    auto edit = [&](const QString& current, Qt::Alignment align, int width = 0) {
-        if (ch >= 0)
-            ShowEditBox(row, column, typed, FALSE, width, align);
-        else
-            ShowEditBox(row, column, current, TRUE, width, align);
-    };
+    const BYTE kind = MsgKind(e.msg);
     switch (column) {
     case COL_TIME:
     case COL_POSITION:
         if (ch >= 0 && !digit)
             return;
-        edit(
+        EditCell(
+            ch,
             texts.texts[std::size_t(column)].remove(QChar(' ')).replace(':', QStringLiteral(" : ")),
             Qt::AlignRight);
         return;
@@ -97,43 +97,52 @@ void CEListView::BeginEdit(int ch, bool byDoubleClick) {
             const QString format = Document()->Strings().LoadString(str::ChannelEntry);
             for (int c = 1; c <= 16; ++c)
                 channels << settings::FormatString(format, {QString::number(c)});
-            ShowComboBox(row, column, int(e.msg & 0x0F), channels, CHANNEL_LIST_WIDTH,
+            ShowComboBox(row, column, MsgChannel(e.msg), channels, CHANNEL_LIST_WIDTH,
                          CHANNEL_LIST_WIDTH, LIST_HEIGHT);
             return;
         }
-        edit(texts.texts[COL_CHANNEL], Qt::AlignHCenter);
+        EditCell(ch, texts.texts[COL_CHANNEL], Qt::AlignHCenter);
         return;
     case COL_KIND: {
         if (ch >= 0)
             return;
         QStringList kinds;
-        for (const char* kind : kKindNames)
-            kinds << QString::fromLatin1(kind);
+        for (const char* kindName : kKindNames)
+            kinds << QString::fromLatin1(kindName);
         const int width = CellRect(row, COL_VALUE2).right() - CellRect(row, COL_KIND).left() - 1;
-        ShowComboBox(row, column, GetEventKindIndex(e.type, BYTE(e.msg)), kinds, width, width,
+        ShowComboBox(row, column, GetEventKindIndex(e.type, MsgStatus(e.msg)), kinds, width, width,
                      LIST_HEIGHT);
         return;
     }
     case COL_VALUE1:
-        break;
+        BeginValueEdit(e, texts, ch, byDoubleClick);
+        return;
     case COL_VALUE2:
-        if (!(e.type == EVT_CHANNEL && (status == 0x90 || status == 0xA0 || status == 0xB0)) ||
+        if (!(e.type == EVT_CHANNEL &&
+              (kind == MIDI_NOTE_ON || kind == MIDI_KEY_PRESSURE || kind == MIDI_CONTROL_CHANGE)) ||
             (ch >= 0 && !digit))
             return;
-        edit(texts.texts[COL_VALUE2], Qt::AlignRight);
+        EditCell(ch, texts.texts[COL_VALUE2], Qt::AlignRight);
         return;
     case COL_VALUE3:
         if (!(CTrack::IsNote(e) || e.type == EVT_LYRIC) ||
             (ch >= 0 && !digit && e.type != EVT_LYRIC))
             return;
-        edit(texts.texts[COL_VALUE3].remove(QChar(' ')), Qt::AlignRight);
+        EditCell(ch, texts.texts[COL_VALUE3].remove(QChar(' ')), Qt::AlignRight);
         return;
     default:
         return;
     }
+}
 
-    // The first value, by the event.
+// The first value, by the event: a text, a list of programs or of wave or system-exclusive
+// slots, the pitch wheel's signed value, a note's name or a number.
+void CEListView::BeginValueEdit(const tagEVENT& e, const EventRow& texts, int ch,
+                                bool byDoubleClick) {
+    const int row = GetFocusRow();
     const QRect cell = CellRect(row, COL_VALUE1);
+    const bool digit = ch >= '0' && ch <= '9';
+    const BYTE kind = MsgKind(e.msg);
     if (IsTextType(e.type) || e.type == EVT_LYRIC) {
         // The whole text, however long, reaching to the client area's right edge.
         QString text = texts.texts[COL_VALUE1];
@@ -142,57 +151,70 @@ void CEListView::BeginEdit(int ch, bool byDoubleClick) {
             text = slot != nullptr && slot->text != nullptr ? platform::SongTextToString(slot->text)
                                                             : QString();
         }
-        edit(text, Qt::AlignLeft, ClientWidth() - cell.left());
+        EditCell(ch, text, Qt::AlignLeft, ClientWidth() - cell.left());
         return;
     }
-    if (e.type == EVT_CHANNEL && status == 0xC0 && byDoubleClick) {
+    if (e.type == EVT_CHANNEL && kind == MIDI_PROGRAM_CHANGE && byDoubleClick) {
         QStringList programs;
         for (int p = 0; p < 128; ++p)
             programs << QStringLiteral("%1. %2").arg(p).arg(
                 QString::fromLatin1(seqcore::GeneralMidiProgramName(BYTE(p))));
         const int width = CellRect(row, COL_VALUE3).right() - cell.left() - 1;
-        ShowComboBox(row, column, int((e.msg >> 8) & 0x7F), programs, width, NAME_LIST_WIDTH,
+        ShowComboBox(row, COL_VALUE1, MsgKey(e.msg), programs, width, NAME_LIST_WIDTH,
                      SHORT_LIST_HEIGHT);
         return;
     }
     if ((e.type == EVT_WAVE || e.type == EVT_SYSEX) && byDoubleClick) {
-        QStringList entries;
-        for (int i = 0; i < 256; ++i) {
-            const char* name = nullptr;
-            if (e.type == EVT_WAVE && m_song->GetWave(BYTE(i)) != nullptr)
-                name = m_song->GetWave(BYTE(i))->name;
-            else if (e.type == EVT_SYSEX && m_song->IsSysExUsed(WORD(i)))
-                name = m_song->GetSysExName(WORD(i), nullptr);
-            entries << (name != nullptr
-                            ? QStringLiteral("%1: %2").arg(i).arg(
-                                  platform::SongTextToString(name).left(SLOT_NAME_WIDTH))
-                            : QString::number(i));
-        }
-        const int selected = e.type == EVT_WAVE ? int(e.msg & 0xFF) : int(e.msg0);
-        ShowComboBox(row, column, selected, entries, 0, NAME_LIST_WIDTH, SHORT_LIST_HEIGHT);
+        ShowSlotList(e);
         return;
     }
-    if (e.type == EVT_CHANNEL && status == 0xE0) {
-        if (ch >= 0 && (digit || ch == '-'))
-            ShowEditBox(row, column, typed, FALSE, 0, Qt::AlignRight);
-        else
-            ShowEditBox(row, column, texts.texts[COL_VALUE1], TRUE, 0, Qt::AlignRight);
+    if (e.type == EVT_CHANNEL && kind == MIDI_PITCH_BEND) {
+        // Typing starts the value with a digit or its sign; any other key edits it whole.
+        EditCell(digit || ch == '-' ? ch : -1, texts.texts[COL_VALUE1], Qt::AlignRight);
         return;
     }
-    if (CTrack::IsNote(e) || (e.type == EVT_CHANNEL && (status == 0xA0 || status == 0xD0))) {
-        edit(texts.texts[COL_VALUE1], Qt::AlignRight);
+    if (CTrack::IsNote(e) ||
+        (e.type == EVT_CHANNEL && (kind == MIDI_KEY_PRESSURE || kind == MIDI_CHANNEL_PRESSURE))) {
+        EditCell(ch, texts.texts[COL_VALUE1], Qt::AlignRight);
         return;
     }
     if (ch >= 0 && !digit)
         return;
-    if (e.type == EVT_CHANNEL && status == 0xC0)
-        edit(QString::number((e.msg >> 8) & 0x7F), Qt::AlignRight);
+    if (e.type == EVT_CHANNEL && kind == MIDI_PROGRAM_CHANGE)
+        EditCell(ch, QString::number(MsgKey(e.msg)), Qt::AlignRight);
     else if (e.type == EVT_WAVE)
-        edit(QString::number(e.msg & 0xFF), Qt::AlignRight);
+        EditCell(ch, QString::number(WaveSlot(e)), Qt::AlignRight);
     else if (e.type == EVT_SYSEX)
-        edit(QString::number(e.msg0), Qt::AlignRight);
+        EditCell(ch, QString::number(e.msg0), Qt::AlignRight);
     else if (IsChannelMessage(e) || e.type == EVT_SINGER)
-        edit(texts.texts[COL_VALUE1], Qt::AlignRight);
+        EditCell(ch, texts.texts[COL_VALUE1], Qt::AlignRight);
+}
+
+// The list of the song's wave or system-exclusive slots, with the names of the used ones.
+void CEListView::ShowSlotList(const tagEVENT& e) {
+    QStringList entries;
+    for (int i = 0; i < 256; ++i) {
+        const char* name = nullptr;
+        if (e.type == EVT_WAVE && m_song->GetWave(BYTE(i)) != nullptr)
+            name = m_song->GetWave(BYTE(i))->name;
+        else if (e.type == EVT_SYSEX && m_song->IsSysExUsed(WORD(i)))
+            name = m_song->GetSysExName(WORD(i), nullptr);
+        entries << (name != nullptr ? QStringLiteral("%1: %2").arg(i).arg(
+                                          platform::SongTextToString(name).left(SLOT_NAME_WIDTH))
+                                    : QString::number(i));
+    }
+    const int selected = e.type == EVT_WAVE ? WaveSlot(e) : int(e.msg0);
+    ShowComboBox(GetFocusRow(), COL_VALUE1, selected, entries, 0, NAME_LIST_WIDTH,
+                 SHORT_LIST_HEIGHT);
+}
+
+// The edit box over the focus cell: when typing began the edit (ch >= 0) it holds the typed
+// character alone, else the cell's text, selected.
+void CEListView::EditCell(int ch, const QString& current, Qt::Alignment align, int width) {
+    if (ch >= 0)
+        ShowEditBox(GetFocusRow(), GetFocusColumn(), QString(QChar(ch)), FALSE, width, align);
+    else
+        ShowEditBox(GetFocusRow(), GetFocusColumn(), current, TRUE, width, align);
 }
 
 int CEListView::CommitText(const QString& text) {
@@ -352,8 +374,8 @@ void CEListView::StartSounding() {
 
 void CEListView::StopSounding() {
     m_sounding = false;
-    if ((m_soundedMessage & 0xF0) == 0x90)
-        m_song->SendShortMsg(ShownTrack(), (m_soundedMessage & ~0xF0u) | 0x80);
+    if (MsgKind(m_soundedMessage) == MIDI_NOTE_ON)
+        m_song->SendShortMsg(ShownTrack(), (m_soundedMessage & ~0xF0u) | MIDI_NOTE_OFF);
     m_soundedMessage = 0;
     CGridView::OnKeyDown(Qt::Key_Down, Qt::NoModifier);
     if (IsEvent(GetFocusRow()))
@@ -363,27 +385,27 @@ void CEListView::StopSounding() {
 // The text a held step of delta would show in column, the song unchanged.
 QString CEListView::PreviewText(int column, long delta) const {
     const tagEVENT& e = *ShownTrack()->GetEvent(DWORD(GetFocusRow()), 1);
-    const long d1 = long((e.msg >> 8) & 0x7F);
-    const long d2 = long((e.msg >> 16) & 0x7F);
+    const long d1 = MsgKey(e.msg);
+    const long d2 = MsgVelocity(e.msg);
     switch (column) {
     case COL_TIME:
         return TimeText(*m_song, std::max(0L, e.msec + delta * 1000 / m_song->GetSyncFPS()));
     case COL_POSITION:
         return PositionText(*m_song, std::max(0L, e.tick + delta));
     case COL_CHANNEL:
-        return QString::number(std::clamp(long(e.msg & 0x0F) + delta, 0L, 15L) + 1);
+        return QString::number(std::clamp(long(MsgChannel(e.msg)) + delta, 0L, 15L) + 1);
     case COL_VALUE1:
-        if (CTrack::IsNote(e) || (e.msg & 0xF0) == 0xA0) {
+        if (CTrack::IsNote(e) || MsgKind(e.msg) == MIDI_KEY_PRESSURE) {
             char name[8] = {};
             NoteNumberToName(BYTE(std::clamp(d1 + delta, 0L, 127L)), name);
             return QString::fromLatin1(name);
         }
-        if ((e.msg & 0xF0) == 0xE0)
+        if (MsgKind(e.msg) == MIDI_PITCH_BEND)
             return QString::number(std::clamp(d2 * 128 + d1 - 8192 + delta, -8192L, 8191L));
         if (e.type == EVT_SYSEX)
             return QString::number(std::clamp(long(e.msg0) + delta, 0L, 255L));
         if (e.type == EVT_WAVE)
-            return QString::number(std::clamp(long(e.msg & 0xFF) + delta, 0L, 255L));
+            return QString::number(std::clamp(long(WaveSlot(e)) + delta, 0L, 255L));
         return QString::number(std::clamp(d1 + delta, 0L, 127L));
     case COL_VALUE2:
         return QString::number(std::clamp(d2 + delta, 0L, 127L));

@@ -9,6 +9,7 @@
 #include "rOstraIds.h"
 
 #include "platform/ResourceBundle.h"
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -177,7 +178,7 @@ void CMeasureView::BuildSummary(int number) {
                 break;
             case 12:
                 ++record.programChanges;
-                icon = BYTE((e.msg >> 8) & 0x7F);
+                icon = BYTE(MsgKey(e.msg));
                 break;
             case 13:
                 ++record.channelPressure;
@@ -196,7 +197,7 @@ void CMeasureView::BuildSummary(int number) {
             icon = 131;
         }
         record.iconCode = icon;
-        if (channel == 9 || (channel > 15 && (e.msg & 0x0F) == 9))
+        if (channel == 9 || (channel > 15 && MsgChannel(e.msg) == 9))
             record.iconCode = 128;
     }
 }
@@ -328,6 +329,32 @@ int CMeasureView::GridNotify(int code, LPARAM a, LPARAM b) {
         m_song->DeselectAll(1);
         break;
     case GN_SELECTCOLUMNS:
+    case GN_ADDCOLUMNS:
+    case GN_DESELECTCOLUMN:
+    case GN_CLEARCOLUMNS:
+        SelectColumns(code, first, last);
+        break;
+    case GN_RANGE:
+    case GN_RANGEADD:
+        SelectRange(reinterpret_cast<const int*>(a), code == GN_RANGEADD);
+        return 1;
+    case GN_BANDDBLCLK:
+        return OnBandDoubleClick(first);
+    case GN_CORNERDBLCLK:
+        return OnCornerDoubleClick();
+    default:
+        return 0;
+    }
+    m_song->UpdateFromThru(1, 1);
+    UpdateAllViews(-3);
+    return 1;
+}
+
+// The measure columns' selection notices: the marks above the measures and the events of those
+// measures in the selected tracks.
+void CMeasureView::SelectColumns(int code, int first, int last) {
+    switch (code) {
+    case GN_SELECTCOLUMNS:
         SetMarks(0, first - 1, 0);
         SetMarks(first, last, 1);
         SetMarks(last + 1, kMarkedMeasures, 0);
@@ -336,44 +363,37 @@ int CMeasureView::GridNotify(int code, LPARAM a, LPARAM b) {
             SelectBlockInSelectedTracks(0, 0, kTrackSlots - 1, first - 1, 0);
         SelectBlockInSelectedTracks(0, last + 1, kTrackSlots - 1,
                                     std::max(m_measureCount, last + 1), 0);
-        break;
+        return;
     case GN_ADDCOLUMNS:
         SetMarks(first, last, 1);
         SelectBlockInSelectedTracks(0, first, kTrackSlots - 1, last, 1);
-        break;
+        return;
     case GN_DESELECTCOLUMN:
         SetMarks(first, last, 0);
         SelectBlockInSelectedTracks(0, first, kTrackSlots - 1, last, 0);
-        break;
+        return;
     case GN_CLEARCOLUMNS:
         SetMarks(0, kMarkedMeasures, 0);
         SelectBlockInSelectedTracks(0, 0, kTrackSlots - 1, std::max(m_measureCount, 1), 0);
-        break;
-    case GN_RANGE:
-    case GN_RANGEADD:
-        SelectRange(reinterpret_cast<const int*>(a), code == GN_RANGEADD);
-        return 1;
-    case GN_BANDDBLCLK:
-        return OnBandDoubleClick(first);
-    case GN_CORNERDBLCLK: {
-        const bool someUnselected = SomeTrackUnselected();
-        for (int j = 0; j < kTrackSlots; ++j) {
-            CTrack* track = m_song->GetTrack(j);
-            if (track == nullptr)
-                continue;
-            SelectTrackRows(j, j, someUnselected ? 1 : 0);
-            if (!someUnselected)
-                track->Deselect();
-        }
-        m_song->UpdateFromThru(1, 1);
-        RebuildSummaries(-1);
-        UpdateAllViews(-3);
-        return 1;
-    }
+        return;
     default:
-        return 0;
+        return;
+    }
+}
+
+// A double click on the corner selects every track, or deselects all when all are selected.
+int CMeasureView::OnCornerDoubleClick() {
+    const bool someUnselected = SomeTrackUnselected();
+    for (int j = 0; j < kTrackSlots; ++j) {
+        CTrack* track = m_song->GetTrack(j);
+        if (track == nullptr)
+            continue;
+        SelectTrackRows(j, j, someUnselected ? 1 : 0);
+        if (!someUnselected)
+            track->Deselect();
     }
     m_song->UpdateFromThru(1, 1);
+    RebuildSummaries(-1);
     UpdateAllViews(-3);
     return 1;
 }

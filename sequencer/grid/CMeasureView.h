@@ -111,6 +111,8 @@ private:
 
     int GridNotify(int code, LPARAM a, LPARAM b);
     int OnBandDoubleClick(int x);
+    int OnCornerDoubleClick();
+    void SelectColumns(int code, int first, int last);
     void SelectRange(const int* range, bool add);
     void RepaintCells();
     void BuildSummary(int track);

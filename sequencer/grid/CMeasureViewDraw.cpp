@@ -5,6 +5,7 @@
 #include "app/CSequencerApp.h"
 #include "common/InstrumentPictures.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -128,7 +129,7 @@ void CMeasureView::PaintEventMark(QPainter& dc, const tagEVENT& e, int row) {
     QRect en = CellRect(row, mE);
     const int left = s.left() + 1, width = s.width() - 1;
     const int top = s.top(), height = s.height();
-    const int data1 = (e.msg >> 8) & 0x7F, data2 = (e.msg >> 16) & 0x7F;
+    const int data1 = MsgKey(e.msg), data2 = MsgVelocity(e.msg);
     if (kind == 9) {
         const int x1 = left + int(SafeDiv((tick - d) * width, eLast - d));
         const int x2 = en.left() + 1 + int(SafeDiv((endTick - d2) * (en.width() - 1), f - d2));

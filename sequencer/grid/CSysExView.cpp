@@ -15,6 +15,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/DialogItems.h"
 #include "platform/FileDialogs.h"
+#include "platform/GuiThread.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
 #include "platform/SongText.h"
@@ -154,6 +155,7 @@ BOOL CSysExView::StatusProc(int, DWORD, void* user, MCBPARAM, MCBPARAM, MCBPARAM
 }
 
 void CSysExView::FollowTransport() {
+    platform::AssertGuiThread();
     if (m_song->IsPlay() || m_song->IsRecord()) {
         EnableControls(CS_PLAYING);
     } else {

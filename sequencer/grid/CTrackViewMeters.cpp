@@ -5,6 +5,7 @@
 #include "CMeasureView.h"
 
 #include "platform/Clock.h"
+#include "records/EventFields.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
@@ -209,11 +210,11 @@ void CTrackView::UpdateMeters(long tick, BOOL reset) {
             bool noteOns = false;
             for (long i = std::min(playIndex, count - 1); i >= cursor; --i) {
                 const tagEVENT& e = events[i];
-                if (e.type != EVT_CHANNEL || (e.msg & 0xF0) != 0x90)
+                if (e.type != EVT_CHANNEL || MsgKind(e.msg) != MIDI_NOTE_ON)
                     continue;
                 noteOns = true;
                 if (e.tick <= tick) {
-                    exact = std::int64_t((e.msg >> 16) & 0x7F) * kMilli;
+                    exact = std::int64_t(MsgVelocity(e.msg)) * kMilli;
                     cursor = i + 1;
                     taken = true;
                     break;

@@ -3,6 +3,7 @@
 #include "common/ConfigSettings.h"
 
 #include "platform/SongText.h"
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -46,13 +47,13 @@ QString PositionText(CMusic& song, long tick) {
 
 COLORREF EventColor(const tagEVENT& event, const ConfigSettings& settings) {
     if (event.type == EVT_CHANNEL) {
-        switch (event.msg & 0xF0) {
+        switch (MsgKind(event.msg)) {
         case 0x90:
             return 0x000000;
         case 0xA0:
             return 0x00C6C6;
         case 0xB0:
-            return settings.controlColors[(event.msg >> 8) & 0x7F];
+            return settings.controlColors[std::size_t(MsgKey(event.msg))];
         case 0xC0:
             return 0xFF00C6;
         case 0xD0:

@@ -7,6 +7,7 @@
 #include "settings/SettingsSupport.h"
 
 #include "platform/CommandRouter.h"
+#include "platform/GuiThread.h"
 #include "platform/MenuTemplate.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
@@ -69,6 +70,7 @@ void TrackWindowPane::SongNotice(DWORD mask, MCBPARAM p1) {
     QMetaObject::invokeMethod(
         widget,
         [this, alive, mask, p1] {
+            platform::AssertGuiThread("TrackWindowPane::SongNotice");
             if (alive)
                 OnSongNotice(mask, p1);
         },

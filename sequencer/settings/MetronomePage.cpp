@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
+#include "records/EventFields.h"
 #include "seqcore/CEngine.h"
 #include "seqcore/CMIDIOutDeviceManager.h"
 #include "seqcore/CMusic.h"
@@ -97,10 +98,10 @@ bool CMetronomePage::OnInitDialog() {
 // The key edit shows a note name and its spin the number; each follows the other while the
 // name reads as a key.
 void CMetronomePage::InitClick(const Click& controls, const tagEVENT& click, int port) {
-    platform::SetDlgItemNumber(this, controls.channel, 1, 16, int(click.msg & 0x0F) + 1);
+    platform::SetDlgItemNumber(this, controls.channel, 1, 16, MsgChannel(click.msg) + 1);
     platform::SetDlgItemNumber(this, controls.duration, 0, MAX_DURATION, click.duration);
-    platform::SetDlgItemNumber(this, controls.velocity, 1, 127, int((click.msg >> 16) & 0xFF));
-    platform::SetDlgItemNumber(this, controls.key, 0, 127, int((click.msg >> 8) & 0xFF));
+    platform::SetDlgItemNumber(this, controls.velocity, 1, 127, int(MsgData2(click.msg)));
+    platform::SetDlgItemNumber(this, controls.key, 0, 127, int(MsgData1(click.msg)));
     auto* name = GetDlgItemAs<QLineEdit>(controls.keyName);
     auto* key = GetDlgItemAs<QSpinBox>(controls.key);
     name->setText(NameOf(key->value()));
@@ -138,7 +139,7 @@ bool CMetronomePage::ReadClick(const Click& controls, tagEVENT& click, std::int1
         return false;
     }
     const DWORD status =
-        (click.msg & 0xF0) | DWORD(platform::GetDlgItemNumber(this, controls.channel) - 1);
+        DWORD(MsgKind(click.msg)) | DWORD(platform::GetDlgItemNumber(this, controls.channel) - 1);
     click.msg =
         status | DWORD(key) << 8 | DWORD(platform::GetDlgItemNumber(this, controls.velocity)) << 16;
     click.duration = platform::GetDlgItemNumber(this, controls.duration);

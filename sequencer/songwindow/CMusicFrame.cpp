@@ -8,6 +8,7 @@
 #include "document/COstraDoc.h"
 #include "toolbars/CPlayToolBar.h"
 
+#include "platform/GuiThread.h"
 #include "platform/MenuTemplate.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceBundle.h"
@@ -416,6 +417,7 @@ LRESULT CMusicFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMusicFrame::OnEngineNotify(WPARAM notice, LPARAM lParam) {
+    platform::AssertGuiThread();
     if (m_song == nullptr)
         return;
     if (notice == SMN_POSITION) {
@@ -439,6 +441,7 @@ BOOL CMusicFrame::MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, MC
     auto* frame = static_cast<CMusicFrame*>(user);
     if (frame == nullptr || frame->m_callbackKey != key)
         return 0;
+    platform::AssertGuiThread();
     switch (mask) {
     case MCB_DATA_UPDATE:
         frame->m_document->UpdateAllViews(nullptr, LPARAM(p1));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -283,21 +284,27 @@ TEST_F(ConfigSettingsTest, RectangleKeysAreWrittenOnlyForShowTypeOne) {
     EXPECT_EQ(FileText().find("[TrackFrame]\nShowType=2\nx="), std::string::npos);
 }
 
-// Each record section: change every value, write, read into a fresh record, compare.
-TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
-    struct Case {
-        const char* section;
-        std::function<void(ConfigSettings&)> change;
-        std::function<void(ConfigSettings&)> write;
-        std::function<void(ConfigSettings&)> read;
-        std::function<bool(const ConfigSettings&, const ConfigSettings&)> same;
-    };
-    auto bump = [](auto& values) {
-        int n = 3;
-        for (auto& v : values)
-            v = decltype(+v)(n++ * 7);
-    };
-    const Case cases[] = {
+// One record section of the settings file: change every value, write, read into a fresh
+// record, compare.
+struct SectionCase {
+    const char* section;
+    std::function<void(ConfigSettings&)> change;
+    std::function<void(ConfigSettings&)> write;
+    std::function<void(ConfigSettings&)> read;
+    std::function<bool(const ConfigSettings&, const ConfigSettings&)> same;
+};
+
+// Gives every value of the array another one.
+template <typename Values>
+void Bump(Values& values) {
+    int n = 3;
+    for (auto& v : values)
+        v = decltype(+v)(n++ * 7);
+}
+
+// The windows' sections: the song window, the play tool bar, the track window.
+std::vector<SectionCase> WindowSections() {
+    return {
         {"MusicFrame",
          [](ConfigSettings& s) {
              s.ReadMusicFrame();
@@ -343,10 +350,15 @@ TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
                     a.trackInfoViewWidth == b.trackInfoViewWidth &&
                     a.trackViewWidth == b.trackViewWidth;
          }},
-        // Sizes of every kind, and kinds and flags within what the program can set.
+    };
+}
+
+// The views' sections: sizes of every kind, and kinds and flags within what the program can set.
+std::vector<SectionCase> ViewSections() {
+    return {
         {"TrackView",
-         [&](ConfigSettings& s) {
-             bump(s.trackView);
+         [](ConfigSettings& s) {
+             Bump(s.trackView);
              s.trackView[ConfigSettings::TV_LEVEL_METER_TYPE] = 3;
          },
          [](ConfigSettings& s) { s.WriteTrackView(); },
@@ -355,8 +367,8 @@ TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
              return a.trackView == b.trackView;
          }},
         {"MeasureView",
-         [&](ConfigSettings& s) {
-             bump(s.measureView);
+         [](ConfigSettings& s) {
+             Bump(s.measureView);
              s.measureView[ConfigSettings::MV_DRAW_STYLE] = 1;
              s.measureView[ConfigSettings::MV_VIEW_MODE] = 1;
          },
@@ -365,15 +377,15 @@ TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
          [](const ConfigSettings& a, const ConfigSettings& b) {
              return a.measureView == b.measureView;
          }},
-        {"EventListView", [&](ConfigSettings& s) { bump(s.eventListView); },
+        {"EventListView", [](ConfigSettings& s) { Bump(s.eventListView); },
          [](ConfigSettings& s) { s.WriteEventListView(); },
          [](ConfigSettings& s) { s.ReadEventListView(); },
          [](const ConfigSettings& a, const ConfigSettings& b) {
              return a.eventListView == b.eventListView;
          }},
         {"PianoRollView",
-         [&](ConfigSettings& s) {
-             bump(s.channelColors);
+         [](ConfigSettings& s) {
+             Bump(s.channelColors);
              s.channelColors[3] = 0xFFFFFF;
              s.pianoRollFlags = {0, 0, 1, 0, 0};
          },
@@ -383,11 +395,11 @@ TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
              return a.channelColors == b.channelColors && a.pianoRollFlags == b.pianoRollFlags;
          }},
         {"ControllerView",
-         [&](ConfigSettings& s) {
-             bump(s.controlColors);
+         [](ConfigSettings& s) {
+             Bump(s.controlColors);
              for (std::size_t i = 0; i < s.controlUse.size(); ++i)
                  s.controlUse[i] = int(i % 3 == 0);
-             bump(s.colors);
+             Bump(s.colors);
              s.controllerFlags = {1, 0, 0};
          },
          [](ConfigSettings& s) { s.WriteControllerView(); },
@@ -397,7 +409,13 @@ TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
                     a.colors == b.colors && a.controllerFlags == b.controllerFlags;
          }},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(ConfigSettingsTest, EverySectionRoundTrips) {
+    std::vector<SectionCase> cases = WindowSections();
+    for (SectionCase& c : ViewSections())
+        cases.push_back(std::move(c));
+    for (const SectionCase& c : cases) {
         c.change(settings);
         c.write(settings);
         ConfigSettings other = Fresh();

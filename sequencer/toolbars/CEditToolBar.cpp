@@ -8,6 +8,7 @@
 
 #include "Controls/CZelBtn.h"
 #include "platform/SongText.h"
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 
@@ -263,7 +264,7 @@ void CEditToolBar::RebuildFirstChannels() {
         const long count = track->GetNumEvents();
         for (long i = 0; i < count; ++i) {
             if (events[i].type == EVT_CHANNEL) {
-                m_firstChannel[size_t(number)] = BYTE(events[i].msg & 0x0F);
+                m_firstChannel[size_t(number)] = BYTE(MsgChannel(events[i].msg));
                 break;
             }
         }

@@ -11,6 +11,7 @@
 #include "Controls/CZelSlider.h"
 #include "Controls/CZelText.h"
 #include "platform/CommandRouter.h"
+#include "platform/GuiThread.h"
 #include "platform/ResourceBundle.h"
 #include "seqcore/CMusic.h"
 
@@ -400,6 +401,7 @@ BOOL CPlayToolBar::MusicCallback(int key, DWORD mask, void* user, MCBPARAM p1, M
 }
 
 BOOL CPlayToolBar::OnMusicNotice(DWORD mask, MCBPARAM p1, MCBPARAM p2) {
+    platform::AssertGuiThread();
     switch (mask) {
     case MCB_POSITION: {
         const long tick = long(p1);

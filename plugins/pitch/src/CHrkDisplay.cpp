@@ -3,6 +3,8 @@
 #include "CHrkRecognizer.h"
 #include "TonegrabModule.h"
 
+#include "platform/GuiThread.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -93,6 +95,7 @@ void CHrkDisplay::Rebuild() {
 }
 
 LRESULT CHrkDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::AssertGuiThread();
     if (message == WM_COMMAND && wParam == HRK_NOTICE && lParam == LPARAM(Handle())) {
         if (m_dirty)
             Rebuild();

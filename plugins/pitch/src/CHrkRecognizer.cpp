@@ -2,6 +2,7 @@
 
 #include "EngineCallbacks.h"
 
+#include "platform/GuiThread.h"
 #include "platform/WindowMessages.h"
 
 #include <algorithm>
@@ -264,6 +265,7 @@ void CHrkRecognizer::OnTick() {
 }
 
 LRESULT CHrkRecognizer::WindowProc(UINT message, WPARAM wParam, LPARAM) {
+    platform::AssertGuiThread();
     if (message == WM_TIMER && wParam == kTimerId && m_status == 1 && !m_paused && !m_inTick)
         OnTick();
     return 0;

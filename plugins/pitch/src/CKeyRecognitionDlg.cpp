@@ -9,6 +9,7 @@
 #include "TonegrabModule.h"
 
 #include "platform/DialogItems.h"
+#include "platform/GuiThread.h"
 #include "platform/ResourceBundle.h"
 #include "rtonegrabIds.h"
 
@@ -312,6 +313,7 @@ bool CKeyRecognitionDlg::eventFilter(QObject* watched, QEvent* e) {
 }
 
 LRESULT CKeyRecognitionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::AssertGuiThread();
     if (message == WM_COMMAND && wParam == HRK_NOTICE && lParam == LPARAM(Handle()))
         OnNotice();
     return 0;

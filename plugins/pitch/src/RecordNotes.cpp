@@ -3,6 +3,8 @@
 #include "CHrkRecognizer.h"
 #include "EngineCallbacks.h"
 
+#include <records/EventFields.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,8 +27,7 @@ std::vector<tagEVENT> RecognizedEvents(const CHrkRecognizer& recognizer, CMusic*
         event.msec = std::max(0L, long(event.msec) - halfWindow);
         event.tick = engine.MSecToTick(music, event.msec);
         if (velocityEntry > 0) {
-            const DWORD velocity = DWORD(std::clamp(128 - velocityEntry, 1, 127));
-            event.msg = (event.msg & 0xFFFFu) | velocity << 16;
+            event.msg = WithData2(event.msg, std::clamp(128 - velocityEntry, 1, 127));
         }
     }
     return events;

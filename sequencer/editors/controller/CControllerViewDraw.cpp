@@ -2,6 +2,7 @@
 // shown kind and the play cursor.
 #include "CControllerView.h"
 
+#include "records/EventFields.h"
 #include "seqcore/CMusic.h"
 #include "seqcore/CTrack.h"
 #include "seqcore/SongMaps.h"
@@ -18,13 +19,13 @@
 namespace {
 
 BYTE StatusOf(const tagEVENT& e) {
-    return BYTE(e.msg & 0xFF);
+    return MsgStatus(e.msg);
 }
 int Data1(const tagEVENT& e) {
-    return int((e.msg >> 8) & 0x7F);
+    return MsgKey(e.msg);
 }
 int Data2(const tagEVENT& e) {
-    return int((e.msg >> 16) & 0x7F);
+    return MsgVelocity(e.msg);
 }
 // A channel message of that status nibble on the channel.
 bool IsMessage(const tagEVENT& e, BYTE nibble, int channel) {

@@ -153,6 +153,85 @@ void AccumulateLeft(CMatrix& u, const std::vector<double>& w) {
     }
 }
 
+// The start l of the unreduced block that ends at k: e[l] is negligible, or w[l - 1] is (then
+// *cancel is set, and e[l] must be chased out of the block first).
+int BlockStart(const std::vector<double>& w, const std::vector<double>& e, int k, double norm,
+               bool* cancel) {
+    *cancel = false;
+    for (int l = k; l > 0; --l) {
+        if (std::fabs(e[l]) + norm == norm)
+            return l;
+        if (std::fabs(w[l - 1]) + norm == norm) {
+            *cancel = true;
+            return l;
+        }
+    }
+    return 0;
+}
+
+// w[l - 1] is negligible: chases e[l] out of the block l..k with rotations of u's columns.
+void CancelSuperdiagonal(CMatrix& u, std::vector<double>& w, std::vector<double>& e, int l, int k,
+                         double norm) {
+    const int nm = l - 1;
+    double c = 0.0, s = 1.0;
+    for (int i = l; i <= k; ++i) {
+        const double f = s * e[i];
+        e[i] = c * e[i];
+        if (std::fabs(f) + norm == norm)
+            break;
+        const double g = w[i];
+        const double h = Hypotenuse(f, g);
+        w[i] = h;
+        c = g / h;
+        s = -f / h;
+        Rotate(u, nm, i, c, s);
+    }
+}
+
+// One implicit QR step on the block l..k, shifted by the eigenvalue of the bottom 2 x 2 minor
+// nearer to its last element.
+void ShiftedQrStep(CMatrix& u, std::vector<double>& w, std::vector<double>& e, CMatrix& v, int l,
+                   int k) {
+    const double z = w[k];
+    double x = w[l];
+    const int nm = k - 1;
+    double y = w[nm];
+    double g = e[nm];
+    double h = e[k];
+    double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
+    g = Hypotenuse(f, 1.0);
+    f = ((x - z) * (x + z) + h * ((y / (f + std::copysign(g, f))) - h)) / x;
+    double c = 1.0, s = 1.0;
+    for (int j = l; j <= nm; ++j) {
+        const int i = j + 1;
+        g = e[i];
+        y = w[i];
+        h = s * g;
+        g = c * g;
+        double r = Hypotenuse(f, h);
+        e[j] = r;
+        c = f / r;
+        s = h / r;
+        f = x * c + g * s;
+        g = g * c - x * s;
+        h = y * s;
+        y *= c;
+        Rotate(v, j, i, c, s);
+        r = Hypotenuse(f, h);
+        w[j] = r;
+        if (r != 0.0) {
+            c = f / r;
+            s = h / r;
+        }
+        f = c * g + s * y;
+        x = c * y - s * g;
+        Rotate(u, j, i, c, s);
+    }
+    e[l] = 0.0;
+    e[k] = f;
+    w[k] = x;
+}
+
 // Implicit shifted QR steps on the bidiagonal form until every superdiagonal element is
 // negligible; false when one value takes more than the allowed iterations.
 bool Diagonalize(CMatrix& u, std::vector<double>& w, std::vector<double>& e, CMatrix& v,
@@ -160,40 +239,14 @@ bool Diagonalize(CMatrix& u, std::vector<double>& w, std::vector<double>& e, CMa
     const int n = u.Columns();
     for (int k = n - 1; k >= 0; --k) {
         for (int iteration = 1;; ++iteration) {
-            // Find the start l of the unreduced block ending at k.
-            bool cancel = true;
-            int l = k;
-            for (; l > 0; --l) {
-                if (std::fabs(e[l]) + norm == norm) {
-                    cancel = false;
-                    break;
-                }
-                if (std::fabs(w[l - 1]) + norm == norm)
-                    break;
-            }
-            if (l == 0)
-                cancel = false;
-            if (cancel) {
-                // w[l - 1] is negligible: chase e[l] out of the block.
-                const int nm = l - 1;
-                double c = 0.0, s = 1.0;
-                for (int i = l; i <= k; ++i) {
-                    const double f = s * e[i];
-                    e[i] = c * e[i];
-                    if (std::fabs(f) + norm == norm)
-                        break;
-                    const double g = w[i];
-                    const double h = Hypotenuse(f, g);
-                    w[i] = h;
-                    c = g / h;
-                    s = -f / h;
-                    Rotate(u, nm, i, c, s);
-                }
-            }
-            const double z = w[k];
+            bool cancel = false;
+            const int l = BlockStart(w, e, k, norm, &cancel);
+            if (cancel)
+                CancelSuperdiagonal(u, w, e, l, k, norm);
             if (l == k) {
-                if (z < 0.0) {
-                    w[k] = -z;
+                // Converged: the singular value is made non-negative.
+                if (w[k] < 0.0) {
+                    w[k] = -w[k];
                     for (int j = 0; j < n; ++j)
                         v[j][k] = -v[j][k];
                 }
@@ -201,44 +254,7 @@ bool Diagonalize(CMatrix& u, std::vector<double>& w, std::vector<double>& e, CMa
             }
             if (iteration >= kMaxIterations)
                 return false;
-            // The shift from the bottom 2 x 2 minor.
-            double x = w[l];
-            const int nm = k - 1;
-            double y = w[nm];
-            double g = e[nm];
-            double h = e[k];
-            double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
-            g = Hypotenuse(f, 1.0);
-            f = ((x - z) * (x + z) + h * ((y / (f + std::copysign(g, f))) - h)) / x;
-            double c = 1.0, s = 1.0;
-            for (int j = l; j <= nm; ++j) {
-                const int i = j + 1;
-                g = e[i];
-                y = w[i];
-                h = s * g;
-                g = c * g;
-                double r = Hypotenuse(f, h);
-                e[j] = r;
-                c = f / r;
-                s = h / r;
-                f = x * c + g * s;
-                g = g * c - x * s;
-                h = y * s;
-                y *= c;
-                Rotate(v, j, i, c, s);
-                r = Hypotenuse(f, h);
-                w[j] = r;
-                if (r != 0.0) {
-                    c = f / r;
-                    s = h / r;
-                }
-                f = c * g + s * y;
-                x = c * y - s * g;
-                Rotate(u, j, i, c, s);
-            }
-            e[l] = 0.0;
-            e[k] = f;
-            w[k] = x;
+            ShiftedQrStep(u, w, e, v, l, k);
         }
     }
     return true;

@@ -1,4 +1,5 @@
 #include "ControlStartValues.h"
+#include "records/EventFields.h"
 
 #include <algorithm>
 
@@ -10,11 +11,11 @@ void ControlStartValues::Clear() {
 }
 
 void ControlStartValues::Apply(Values& values, const tagEVENT& e) const {
-    if (e.type != EVT_CHANNEL || int(e.msg & 0x0F) != m_channel)
+    if (e.type != EVT_CHANNEL || MsgChannel(e.msg) != m_channel)
         return;
-    const int data1 = int((e.msg >> 8) & 0x7F);
-    const int data2 = int((e.msg >> 16) & 0x7F);
-    switch (e.msg & 0xF0) {
+    const int data1 = MsgKey(e.msg);
+    const int data2 = MsgVelocity(e.msg);
+    switch (MsgKind(e.msg)) {
     case 0xB0:
         values.control[std::size_t(data1)] = std::int16_t(data2);
         break;

@@ -8,6 +8,7 @@
 // filling sweep writes it. All builder state (the triplet group included) lives in the object
 // and is reset for every build. GUI thread; the lists are owned by the builder.
 
+#include <records/EventFields.h>
 #include <records/WinTypes.h>
 #include <records/tagEVENT.h>
 
@@ -20,7 +21,7 @@ class CMusic;
 
 // The key of a note event: its message's first data byte.
 inline int NoteKey(const tagEVENT& event) {
-    return int((event.msg >> 8) & 0x7F);
+    return MsgKey(event.msg);
 }
 
 // Pitch of a rest item.

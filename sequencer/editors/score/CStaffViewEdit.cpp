@@ -15,6 +15,7 @@
 
 #include "platform/DialogItems.h"
 
+#include <records/EventFields.h>
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
@@ -116,8 +117,8 @@ void CStaffView::FinishNewNote(const ScorePoint& at) {
 
 void CStaffView::FinishCopy(const ScorePoint& at) {
     const tagEVENT e = m_song->GetEvents(BYTE(m_pressed.track))[m_pressed.event];
-    if (const auto note = ScoreNote(at.snapped, e.duration, at.pitch, int(e.msg >> 16 & 0x7F),
-                                    int(e.msg & 0x0F), BYTE(e.flags & EVENT_SELECTED)))
+    if (const auto note = ScoreNote(at.snapped, e.duration, at.pitch, MsgVelocity(e.msg),
+                                    MsgChannel(e.msg), BYTE(e.flags & EVENT_SELECTED)))
         InsertNotes(m_song, at.track, {*note}, UNDO_INSERT_NOTE, UNDO_FURTHER_NOTES);
     if (e.flags & EVENT_SELECTED)
         m_song->UpdateFromThru(0, 1);
@@ -129,7 +130,7 @@ void CStaffView::MoveNote(int track, long event, int toTrack, long tick, int pit
                           bool keepTick) {
     const DWORD index = DWORD(event);
     const tagEVENT old = m_song->GetEvents(BYTE(track))[index];
-    const DWORD message = (old.msg & ~0xFF00u) | DWORD(pitch) << 8;
+    const DWORD message = WithData1(old.msg, pitch);
     if (toTrack == track) {
         NoteChange change;
         change.message0 = old.msg0;

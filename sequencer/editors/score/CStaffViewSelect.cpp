@@ -8,6 +8,7 @@
 #include "editors/EditorAxis.h"
 #include "edits/NoteEdits.h"
 
+#include <records/EventFields.h>
 #include <seqcore/CMusic.h>
 #include <seqcore/CTrack.h>
 
@@ -140,7 +141,7 @@ void CStaffView::FinishSelectionDrag() {
             Notify(trackNumber);
     } else if (m_additive) {
         if (const auto note =
-                ScoreNote(tick, e.duration, pitch, int(e.msg >> 16 & 0x7F), int(e.msg & 0x0F), 0))
+                ScoreNote(tick, e.duration, pitch, MsgVelocity(e.msg), MsgChannel(e.msg), 0))
             InsertNotes(m_song, trackNumber, {*note}, UNDO_INSERT_NOTE, UNDO_FURTHER_NOTES);
         Notify(trackNumber);
     } else {
@@ -181,7 +182,7 @@ void CStaffView::HighlightEvent(int track, int event, int colour, int flags) {
     if (!e || !CTrack::IsNote(*e) || e->tick < m_startTick || e->tick > GetRightTick())
         return;
     if (RowOfTrack(track) < 0) {
-        if (!(flags & 1))
+        if (!(flags & EVENT_SELECTED))
             return;
         m_currentTrack = track;
         SyncTrackAndRow(0, track);

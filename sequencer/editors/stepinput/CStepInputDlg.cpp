@@ -76,6 +76,38 @@ bool CStepInputDlg::OnInitDialog() {
     const long timebase = m_song->GetTimebase();
     m_stepLength = m_gateLength = timebase;
     FillTrackCombo();
+    ConnectPositionControls();
+    if (auto* advance = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Advance))
+        advance->setChecked(true);
+    if (auto* rest = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Rest))
+        connect(rest, &QAbstractButton::clicked, this,
+                [this] { SetPosition(m_position + EditValue(ctl::stepInput::Step)); });
+    ConnectLength(StepControls(), true);
+    ConnectLength(GateControls(), false);
+    if (auto* follows = GetDlgItemAs<QAbstractButton>(ctl::stepInput::GateFollows))
+        connect(follows, &QAbstractButton::toggled, this, [this](bool on) {
+            m_gateFollowsStep = on;
+            if (on)
+                SetLength(GateControls(), EditValue(ctl::stepInput::Step), false);
+        });
+    if (auto* insert = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Insert))
+        connect(insert, &QAbstractButton::clicked, this, [this] { Insert(); });
+    if (auto* clear = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Clear))
+        connect(clear, &QAbstractButton::clicked, this, [this] { Clear(); });
+    SetHelpContext(ProgramHelpFile(), help::StepInput, ctl::Help);
+    SetLength(StepControls(), m_stepLength, true);
+    SetLength(GateControls(), m_gateLength, false);
+    EnableWrite(false);
+    SetPosition(m_song->GetPosition());
+    m_relay = std::make_unique<MidiInputRelay>(m_song, [this](const MidiInput& input) {
+        if (!input.isLong)
+            OnMidiInput(input.shortMessage);
+    });
+    return true;
+}
+
+// The position's measure arrows, its edit and its bar move the insert position.
+void CStepInputDlg::ConnectPositionControls() {
     if (auto* spin = GetDlgItemAs<QScrollBar>(ctl::stepInput::MeasureSpin)) {
         spin->setRange(1, 32767);
         spin->setInvertedControls(true);
@@ -99,8 +131,6 @@ bool CStepInputDlg::OnInitDialog() {
             platform::MessageBox(this, m_bundle, kBadPositionText, 0, MB_OK | MB_ICONERROR);
         });
     }
-    if (auto* advance = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Advance))
-        advance->setChecked(true);
     if (auto* bar = GetDlgItemAs<QScrollBar>(ctl::stepInput::PositionBar)) {
         bar->setRange(0, int(std::min(m_song->GetTotalTS() + kPositionHeadroom, kPositionLimit)));
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
@@ -128,31 +158,6 @@ bool CStepInputDlg::OnInitDialog() {
                 SetPosition(value);
         });
     }
-    if (auto* rest = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Rest))
-        connect(rest, &QAbstractButton::clicked, this,
-                [this] { SetPosition(m_position + EditValue(ctl::stepInput::Step)); });
-    ConnectLength(StepControls(), true);
-    ConnectLength(GateControls(), false);
-    if (auto* follows = GetDlgItemAs<QAbstractButton>(ctl::stepInput::GateFollows))
-        connect(follows, &QAbstractButton::toggled, this, [this](bool on) {
-            m_gateFollowsStep = on;
-            if (on)
-                SetLength(GateControls(), EditValue(ctl::stepInput::Step), false);
-        });
-    if (auto* insert = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Insert))
-        connect(insert, &QAbstractButton::clicked, this, [this] { Insert(); });
-    if (auto* clear = GetDlgItemAs<QAbstractButton>(ctl::stepInput::Clear))
-        connect(clear, &QAbstractButton::clicked, this, [this] { Clear(); });
-    SetHelpContext(ProgramHelpFile(), help::StepInput, ctl::Help);
-    SetLength(StepControls(), m_stepLength, true);
-    SetLength(GateControls(), m_gateLength, false);
-    EnableWrite(false);
-    SetPosition(m_song->GetPosition());
-    m_relay = std::make_unique<MidiInputRelay>(m_song, [this](const MidiInput& input) {
-        if (!input.isLong)
-            OnMidiInput(input.shortMessage);
-    });
-    return true;
 }
 
 void CStepInputDlg::FillTrackCombo() {

@@ -68,6 +68,7 @@ private:
     void SetPosition(long tick);
     void ShowPosition();
     void FillTrackCombo();
+    void ConnectPositionControls();
     void Insert();
     void Clear();
     void Close();
