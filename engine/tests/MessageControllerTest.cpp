@@ -25,9 +25,9 @@ struct Received {
     bool operator==(const Received&) const = default;
 };
 
-class Receiver final : public platform::MessageWindow {
+class MessageReceiver final : public platform::MessageWindow {
 public:
-    ~Receiver() override { DestroyWindow(); }
+    ~MessageReceiver() override { DestroyWindow(); }
     std::vector<Received> got;
 
 protected:
@@ -52,9 +52,9 @@ TEST(MessageController, ListsHoldSixteenWindowsEachOnce) {
     CMsgController controller(nullptr);
     constexpr int kFull = int(CMsgController::LIST_SIZE);
     static_assert(kFull >= 16, "every song window of a session gets its notices");
-    std::vector<std::unique_ptr<Receiver>> windows(kFull + 1);
+    std::vector<std::unique_ptr<MessageReceiver>> windows(kFull + 1);
     for (auto& w : windows) {
-        w = std::make_unique<Receiver>();
+        w = std::make_unique<MessageReceiver>();
     }
     for (int i = 0; i < kFull; ++i) {
         ASSERT_TRUE(controller.RegisterStopMsg(windows[i]->Handle()));
@@ -76,7 +76,7 @@ TEST(MessageController, ListsHoldSixteenWindowsEachOnce) {
 
 TEST(MessageController, EachNoticeGoesToItsOwnList) {
     CMsgController controller(nullptr);
-    Receiver stop, prog, misc, event, notifications;
+    MessageReceiver stop, prog, misc, event, notifications;
     controller.RegisterStopMsg(stop.Handle());
     controller.RegisterProgMsg(prog.Handle());
     controller.RegisterMiscMsg(misc.Handle());
@@ -123,7 +123,7 @@ CHILD_TEST(MessageWindows, CreatedFoundAndTakingTheNotices) {
     CMusic* song = e.CreateMusic(3);
     std::vector<Received> statuses;
     song->RegisterCallback(MCB_STATUS, KeepStatus, &statuses);
-    Receiver lyric;
+    MessageReceiver lyric;
     e.SetLyricWindow(lyric.Handle());
     platform::PostMessage(controller->Handle(), WM_USER, SMN_STOP, 3);
     platform::PostMessage(controller->Handle(), WM_USER, SMN_STOP, 4); // no such song

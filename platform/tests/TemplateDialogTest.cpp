@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kBin = QStringLiteral(VELOTTA_BIN_DIR);
+const QString kTemplatesBin = QStringLiteral(VELOTTA_BIN_DIR);
 
 // Takes the title on OK, refusing an empty one.
 class TitleDialog : public platform::TemplateDialog {
@@ -40,7 +40,8 @@ protected:
 class TemplateDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bundle = platform::ResourceBundle::Open(QStringLiteral("rPlatformTest"), nullptr, kBin);
+        bundle =
+            platform::ResourceBundle::Open(QStringLiteral("rPlatformTest"), nullptr, kTemplatesBin);
         ASSERT_TRUE(bundle);
         platform::RegisterWidgetClass(QStringLiteral("CTestSwatch"),
                                       [](QWidget* parent) { return new QWidget(parent); });
